@@ -1,0 +1,19 @@
+#include "foundation/QtRunLoop.h"
+#include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Palvo"));
+    QApplication::setOrganizationDomain(QStringLiteral("verinalt"));
+    auto loop = std::make_shared<palvo::QtRunLoop>();
+    palvo::RunLoop::install(loop);
+    // Nothing to show yet: start and leave cleanly.
+    loop->post([] { QCoreApplication::quit(); });
+    const int status = QApplication::exec();
+    palvo::UserDefaults::synchronizeAll();
+    return status;
+}

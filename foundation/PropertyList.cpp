@@ -1,0 +1,337 @@
+#include "foundation/PropertyList.h"
+
+#include <plist/plist.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace palvo {
+
+PlistValue::PlistValue(const QStringList& strings)
+{
+    Array array;
+    array.reserve(strings.size());
+    for (const QString& string : strings)
+        array.emplace_back(string);
+    storage_ = std::make_shared<const Array>(std::move(array));
+}
+
+std::optional<bool> PlistValue::asBool() const
+{
+    if (auto* value = std::get_if<bool>(&storage_))
+        return *value;
+    return std::nullopt;
+}
+
+std::optional<qint64> PlistValue::asInteger() const
+{
+    if (auto* value = std::get_if<qint64>(&storage_))
+        return *value;
+    if (auto* real = std::get_if<double>(&storage_)) {
+        // 2^63 is exactly representable; anything at or beyond it does not fit.
+        constexpr double limit = 9223372036854775808.0;
+        if (std::isfinite(*real) && std::trunc(*real) == *real && *real >= -limit && *real < limit)
+            return static_cast<qint64>(*real);
+    }
+    return std::nullopt;
+}
+
+std::optional<double> PlistValue::asReal() const
+{
+    if (auto* value = std::get_if<double>(&storage_))
+        return *value;
+    if (auto* value = std::get_if<qint64>(&storage_))
+        return static_cast<double>(*value);
+    return std::nullopt;
+}
+
+std::optional<QString> PlistValue::asString() const
+{
+    if (auto* value = std::get_if<QString>(&storage_))
+        return *value;
+    return std::nullopt;
+}
+
+std::optional<QByteArray> PlistValue::asData() const
+{
+    if (auto* value = std::get_if<QByteArray>(&storage_))
+        return *value;
+    return std::nullopt;
+}
+
+std::optional<QDateTime> PlistValue::asDate() const
+{
+    if (auto* value = std::get_if<QDateTime>(&storage_))
+        return *value;
+    return std::nullopt;
+}
+
+std::optional<QStringList> PlistValue::asStringList() const
+{
+    if (!isArray())
+        return std::nullopt;
+    QStringList strings;
+    for (const PlistValue& element : array()) {
+        auto string = element.asString();
+        if (!string)
+            return std::nullopt;
+        strings.append(*string);
+    }
+    return strings;
+}
+
+const PlistValue::Array& PlistValue::array() const
+{
+    static const Array empty;
+    if (auto* value = std::get_if<std::shared_ptr<const Array>>(&storage_))
+        return **value;
+    return empty;
+}
+
+const PlistValue::Dictionary& PlistValue::dictionary() const
+{
+    static const Dictionary empty;
+    if (auto* value = std::get_if<std::shared_ptr<const Dictionary>>(&storage_))
+        return **value;
+    return empty;
+}
+
+PlistValue PlistValue::value(const QString& key) const
+{
+    const auto& dict = dictionary();
+    auto it = dict.find(key);
+    return it == dict.end() ? PlistValue() : it->second;
+}
+
+bool PlistValue::operator==(const PlistValue& other) const
+{
+    if (kind() != other.kind())
+        return false;
+    switch (kind()) {
+    case Kind::Array:
+        return array() == other.array();
+    case Kind::Dictionary:
+        return dictionary() == other.dictionary();
+    default:
+        return storage_ == other.storage_;
+    }
+}
+
+namespace plist {
+
+QDateTime referenceDate()
+{
+    return QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+}
+
+double secondsSinceReferenceDate(const QDateTime& date)
+{
+    return static_cast<double>(date.toMSecsSinceEpoch() - referenceDate().toMSecsSinceEpoch()) / 1000.0;
+}
+
+QDateTime dateFromReferenceSeconds(double seconds)
+{
+    return referenceDate().addMSecs(static_cast<qint64>(std::llround(seconds * 1000.0))).toUTC();
+}
+
+namespace {
+
+struct NodeDeleter {
+    void operator()(void* node) const
+    {
+        if (node)
+            plist_free(static_cast<plist_t>(node));
+    }
+};
+using NodePtr = std::unique_ptr<void, NodeDeleter>;
+
+PlistValue fromNode(plist_t node, int depth)
+{
+    if (!node || depth > 512)
+        return {};
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        return PlistValue(value != 0);
+    }
+    case PLIST_UINT:
+    case PLIST_UID: {
+        uint64_t value = 0;
+        if (plist_get_node_type(node) == PLIST_UID)
+            plist_get_uid_val(node, &value);
+        else
+            plist_get_uint_val(node, &value);
+        // Integers are stored as 64-bit two's complement; negative values come back as such.
+        return PlistValue(static_cast<qint64>(value));
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        return PlistValue(value);
+    }
+    case PLIST_STRING:
+    case PLIST_KEY: {
+        char* value = nullptr;
+        if (plist_get_node_type(node) == PLIST_KEY)
+            plist_get_key_val(node, &value);
+        else
+            plist_get_string_val(node, &value);
+        QString string = QString::fromUtf8(value ? value : "");
+        std::free(value);
+        return PlistValue(string);
+    }
+    case PLIST_DATA: {
+        char* value = nullptr;
+        uint64_t length = 0;
+        plist_get_data_val(node, &value, &length);
+        QByteArray data(value ? value : "", static_cast<qsizetype>(length));
+        std::free(value);
+        return PlistValue(data);
+    }
+    case PLIST_DATE: {
+        int32_t seconds = 0;
+        int32_t micros = 0;
+        plist_get_date_val(node, &seconds, &micros);
+        QDateTime date = referenceDate().addSecs(seconds).addMSecs(micros / 1000);
+        return PlistValue(date);
+    }
+    case PLIST_ARRAY: {
+        PlistValue::Array array;
+        const uint32_t count = plist_array_get_size(node);
+        array.reserve(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            PlistValue element = fromNode(plist_array_get_item(node, i), depth + 1);
+            if (element.isValid())
+                array.push_back(std::move(element));
+        }
+        return PlistValue(std::move(array));
+    }
+    case PLIST_DICT: {
+        PlistValue::Dictionary dict;
+        plist_dict_iter iter = nullptr;
+        plist_dict_new_iter(node, &iter);
+        for (;;) {
+            char* key = nullptr;
+            plist_t item = nullptr;
+            plist_dict_next_item(node, iter, &key, &item);
+            if (!item) {
+                std::free(key);
+                break;
+            }
+            PlistValue element = fromNode(item, depth + 1);
+            if (key && element.isValid())
+                dict.emplace(QString::fromUtf8(key), std::move(element));
+            std::free(key);
+        }
+        std::free(iter);
+        return PlistValue(std::move(dict));
+    }
+    default:
+        return {};
+    }
+}
+
+plist_t toNode(const PlistValue& value)
+{
+    switch (value.kind()) {
+    case PlistValue::Kind::Invalid:
+        return nullptr;
+    case PlistValue::Kind::Bool:
+        return plist_new_bool(*value.asBool() ? 1 : 0);
+    case PlistValue::Kind::Integer:
+        return plist_new_uint(static_cast<uint64_t>(*value.asInteger()));
+    case PlistValue::Kind::Real:
+        return plist_new_real(*value.asReal());
+    case PlistValue::Kind::String:
+        return plist_new_string(value.asString()->toUtf8().constData());
+    case PlistValue::Kind::Data: {
+        const QByteArray data = *value.asData();
+        return plist_new_data(data.constData(), static_cast<uint64_t>(data.size()));
+    }
+    case PlistValue::Kind::Date: {
+        const qint64 ms = value.asDate()->toMSecsSinceEpoch() - referenceDate().toMSecsSinceEpoch();
+        const qint64 seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+        const qint64 micros = (ms - seconds * 1000) * 1000;
+        return plist_new_date(static_cast<int32_t>(seconds), static_cast<int32_t>(micros));
+    }
+    case PlistValue::Kind::Array: {
+        plist_t array = plist_new_array();
+        for (const PlistValue& element : value.array())
+            if (plist_t child = toNode(element))
+                plist_array_append_item(array, child);
+        return array;
+    }
+    case PlistValue::Kind::Dictionary: {
+        plist_t dict = plist_new_dict();
+        for (const auto& [key, element] : value.dictionary())
+            if (plist_t child = toNode(element))
+                plist_dict_set_item(dict, key.toUtf8().constData(), child);
+        return dict;
+    }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<PlistValue> parse(const QByteArray& bytes, QString* error)
+{
+    auto fail = [error](const char* reason) -> std::optional<PlistValue> {
+        if (error)
+            *error = QString::fromUtf8(reason);
+        return std::nullopt;
+    };
+    if (bytes.isEmpty())
+        return fail("empty file");
+    if (bytes.size() > std::numeric_limits<int32_t>::max())
+        return fail("file too large");
+    plist_t root = nullptr;
+    const auto length = static_cast<uint32_t>(bytes.size());
+    if (plist_is_binary(bytes.constData(), length)) {
+        plist_from_bin(bytes.constData(), length, &root);
+    } else {
+        // The XML reader wants to see the document's root element; anything else is not ours.
+        if (!bytes.contains("<plist"))
+            return fail("not a property list");
+        plist_from_xml(bytes.constData(), length, &root);
+    }
+    NodePtr owner(root);
+    if (!root)
+        return fail("malformed property list");
+    PlistValue value = fromNode(root, 0);
+    if (!value.isValid())
+        return fail("unsupported property-list value");
+    return value;
+}
+
+QByteArray toXml(const PlistValue& value)
+{
+    NodePtr node(toNode(value));
+    if (!node)
+        return {};
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(static_cast<plist_t>(node.get()), &xml, &length);
+    QByteArray bytes(xml, static_cast<qsizetype>(length));
+    plist_to_xml_free(xml);
+    return bytes;
+}
+
+QByteArray toBinary(const PlistValue& value)
+{
+    NodePtr node(toNode(value));
+    if (!node)
+        return {};
+    char* bin = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(static_cast<plist_t>(node.get()), &bin, &length);
+    QByteArray bytes(bin, static_cast<qsizetype>(length));
+    plist_to_bin_free(bin);
+    return bytes;
+}
+
+} // namespace plist
+
+} // namespace palvo

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <typeindex>
+#include <typeinfo>
+
+namespace palvo {
+
+// The registry of process-wide service instances. `Type::shared()` creates the one
+// instance on first use, on the main thread. Creating one service inside the creation
+// of another works (no function-local statics that deadlock on re-entry); a service
+// that needs itself while being created is a programming error and aborts.
+// Tests reset the registry to start every test from a fresh world; instances are
+// destroyed in the reverse order of their creation.
+class SharedInstances {
+public:
+    template <class T>
+    static T& get()
+    {
+        if (void* existing = find(typeid(T)))
+            return *static_cast<T*>(existing);
+        beginCreation(typeid(T));
+        T* created = new T();
+        finishCreation(typeid(T), Holder(created, [](void* p) { delete static_cast<T*>(p); }));
+        return *created;
+    }
+
+    // Installs a ready-made instance (a test double or a differently configured service).
+    template <class T>
+    static T& install(std::unique_ptr<T> instance)
+    {
+        T* raw = instance.release();
+        replace(typeid(T), Holder(raw, [](void* p) { delete static_cast<T*>(p); }));
+        return *raw;
+    }
+
+    template <class T>
+    static bool exists()
+    {
+        return find(typeid(T)) != nullptr;
+    }
+
+    static void resetForTesting();
+
+private:
+    using Holder = std::unique_ptr<void, void (*)(void*)>;
+    static void* find(const std::type_info& type);
+    static void beginCreation(const std::type_info& type);
+    static void finishCreation(const std::type_info& type, Holder holder);
+    static void replace(const std::type_info& type, Holder holder);
+};
+
+// Declares `Type::shared()` in a service class. Constructors may stay private.
+#define PALVO_SHARED_INSTANCE(Type)                                         \
+public:                                                                     \
+    static Type& shared() { return ::palvo::SharedInstances::get<Type>(); } \
+                                                                            \
+private:                                                                    \
+    friend class ::palvo::SharedInstances;
+
+} // namespace palvo

@@ -1,0 +1,139 @@
+#include "foundation/ManualRunLoop.h"
+#include "foundation/QtRunLoop.h"
+#include "tests/support/TestWorld.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace palvo;
+using palvo::test::runLoop;
+
+TEST(ManualRunLoop, PostIsFifoAndNeverRunsInsideTheCaller)
+{
+    std::vector<int> order;
+    postToMain([&] {
+        order.push_back(1);
+        postToMain([&] { order.push_back(3); });
+        order.push_back(2);
+    });
+    postToMain([&] { order.push_back(4); });
+    EXPECT_TRUE(order.empty());
+    EXPECT_EQ(runLoop().runUntilIdle(), 3);
+    EXPECT_EQ(order, (std::vector<int> { 1, 2, 4, 3 }));
+}
+
+TEST(ManualRunLoop, AdvanceFiresDueTimersInTimeOrderAndRunsWhatTheyPost)
+{
+    std::vector<std::string> events;
+    auto late = RunLoop::main().schedule(2.0, [&] { events.push_back("late@" + std::to_string(RunLoop::main().now())); });
+    auto early = RunLoop::main().schedule(0.5, [&] {
+        events.push_back("early");
+        postToMain([&] { events.push_back("posted-by-early"); });
+    });
+    auto sameTimeSecond = RunLoop::main().schedule(0.5, [&] { events.push_back("early-second"); });
+
+    runLoop().advance(1.0);
+    EXPECT_EQ(events, (std::vector<std::string> { "early", "posted-by-early", "early-second" }));
+    EXPECT_DOUBLE_EQ(runLoop().now(), 1.0);
+
+    runLoop().advance(1.0);
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[3], "late@2.000000") << "a timer sees the clock at its own due time";
+}
+
+TEST(ManualRunLoop, RepeatingTimerFiresEachIntervalUntilCancelled)
+{
+    int ticks = 0;
+    auto token = RunLoop::main().scheduleRepeating(0.25, [&] { ++ticks; });
+    runLoop().advance(1.0);
+    EXPECT_EQ(ticks, 4);
+    token.cancel();
+    runLoop().advance(1.0);
+    EXPECT_EQ(ticks, 4);
+    EXPECT_EQ(runLoop().pendingTimers(), 0u);
+}
+
+TEST(ManualRunLoop, DroppingTheTokenCancelsAOneShotTimer)
+{
+    bool fired = false;
+    {
+        auto token = RunLoop::main().schedule(0.1, [&] { fired = true; });
+    }
+    runLoop().advance(1.0);
+    EXPECT_FALSE(fired);
+}
+
+TEST(ManualRunLoop, TimerCancelledByAnEarlierTimerInTheSameAdvanceDoesNotFire)
+{
+    bool secondFired = false;
+    Cancellable second;
+    auto first = RunLoop::main().schedule(0.1, [&] { second.cancel(); });
+    second = RunLoop::main().schedule(0.2, [&] { secondFired = true; });
+    runLoop().advance(1.0);
+    EXPECT_FALSE(secondFired);
+}
+
+TEST(ManualRunLoop, JobsPostedFromAnotherThreadRunOnTheMainThread)
+{
+    bool ranOnMain = false;
+    std::thread worker([&] {
+        EXPECT_FALSE(isMainThread());
+        postToMain([&] { ranOnMain = isMainThread(); });
+    });
+    worker.join();
+    runLoop().runUntilIdle();
+    EXPECT_TRUE(ranOnMain);
+}
+
+TEST(ManualRunLoop, SerialQueueHandsItsResultBackToTheMainQueue)
+{
+    SerialQueue queue(QStringLiteral("verinalt.Palvo.Test"));
+    std::vector<int> results;
+    queue.async([] { return 1; }, [&](int value) { results.push_back(value); });
+    queue.async([] { return 2; }, [&](int value) { results.push_back(value); });
+    EXPECT_TRUE(results.empty());
+    runLoop().runUntilIdle();
+    EXPECT_EQ(results, (std::vector<int> { 1, 2 }));
+}
+
+TEST(ManualRunLoop, WallClockMovesWithVirtualTime)
+{
+    const QDateTime start = RunLoop::main().wallClock();
+    runLoop().advance(90.5);
+    EXPECT_EQ(start.msecsTo(RunLoop::main().wallClock()), 90500);
+}
+
+// The application's loop: posts and timers through the Qt event loop.
+TEST(QtRunLoop, PostsTimersAndBackgroundCompletionsRunOnTheEventLoop)
+{
+    auto loop = std::make_shared<QtRunLoop>();
+    RunLoop::install(loop);
+
+    std::vector<std::string> events;
+    QEventLoop eventLoop;
+    loop->post([&] { events.push_back("posted"); });
+    auto cancelled = loop->schedule(0.001, [&] { events.push_back("cancelled-timer"); });
+    cancelled.cancel();
+    SerialQueue queue(QStringLiteral("verinalt.Palvo.QtTest"));
+    queue.async([] { return std::this_thread::get_id(); }, [&](std::thread::id worker) {
+        events.push_back(worker == std::this_thread::get_id() ? "background-on-main" : "background");
+        EXPECT_TRUE(isMainThread());
+    });
+    auto timer = loop->schedule(0.02, [&] {
+        events.push_back("timer");
+        eventLoop.quit();
+    });
+    QTimer::singleShot(5000, &eventLoop, &QEventLoop::quit);
+    eventLoop.exec();
+
+    EXPECT_EQ(events.front(), "posted");
+    EXPECT_NE(std::find(events.begin(), events.end(), "background"), events.end());
+    EXPECT_EQ(events.back(), "timer");
+    EXPECT_EQ(std::find(events.begin(), events.end(), "cancelled-timer"), events.end());
+    RunLoop::install(nullptr);
+}
