@@ -1,0 +1,27 @@
+#pragma once
+
+#include "foundation/Cancellable.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace palvo {
+
+// The privacy permissions Palvo asks for.
+enum class Permission { userFolders, finderAutomation, accessibility, systemEventsAutomation, screenCapture, location };
+
+enum class PermissionStatus { granted, denied, notDetermined };
+
+// The system's record of what the user allowed this process.
+class PrivacyPermissions {
+public:
+    virtual ~PrivacyPermissions() = default;
+    virtual PermissionStatus status(Permission permission) const = 0;
+    // Runs `handler` on the main thread after any status changed.
+    [[nodiscard]] virtual Cancellable observeChanges(std::function<void()> handler) = 0;
+};
+
+QString permissionStatusName(PermissionStatus status);
+
+} // namespace palvo

@@ -1,0 +1,66 @@
+#include "app/services/PermissionsService.h"
+
+#include "platform/sim/SimDesktopBuilder.h"
+#include "tests/support/TestWorld.h"
+#include "tests/workspace/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace palvo;
+using palvo::test::runUntilIdle;
+
+TEST(PermissionsService, PublishesThePlatformStatusesAndLaterChanges)
+{
+    auto desktop = SimDesktopBuilder().accessibility(PermissionStatus::notDetermined).screenCapture(PermissionStatus::denied).install();
+    auto& permissions = PermissionsService::shared();
+    QList<PermissionStatus> heard;
+    auto token = permissions.accessibility().sink([&heard](const PermissionStatus& status) { heard.append(status); });
+
+    EXPECT_EQ(heard, QList<PermissionStatus> { PermissionStatus::notDetermined }) << "a subscriber gets the current value at once";
+    EXPECT_EQ(permissions.screenCapture().get(), PermissionStatus::denied);
+
+    desktop->setPermission(Permission::accessibility, PermissionStatus::granted);
+    EXPECT_EQ(heard.size(), 1) << "the change arrives through the run loop";
+    runUntilIdle();
+    EXPECT_EQ(heard, (QList<PermissionStatus> { PermissionStatus::notDetermined, PermissionStatus::granted }));
+
+    desktop->setPermission(Permission::location, PermissionStatus::granted);
+    runUntilIdle();
+    EXPECT_EQ(heard.size(), 2) << "other permissions changing republish nothing";
+}
+
+TEST(PermissionsService, TheAlertNamesThePermissionAndTheLowerCasedReason)
+{
+    struct Case {
+        Permission permission;
+        QString message;
+        QUrl pane;
+    };
+    const QList<Case> cases {
+        { Permission::userFolders, "Full Disk Access is required", QUrl("x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles") },
+        { Permission::finderAutomation, "Automation (Finder) is required", QUrl("x-apple.systempreferences:com.apple.preference.security?Privacy_Automation") },
+        { Permission::accessibility, "Accessibility is required", QUrl("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility") },
+        { Permission::systemEventsAutomation, "Automation (System Events) is required", QUrl("x-apple.systempreferences:com.apple.preference.security?Privacy_Automation") },
+        { Permission::screenCapture, "Screen Recording is required", QUrl("x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture") },
+        { Permission::location, "Location is required", QUrl("x-apple.systempreferences:com.apple.preference.security?Privacy_LocationServices") },
+    };
+    auto desktop = SimDesktopBuilder().install();
+    for (const auto& c : cases) {
+        desktop->answerNextAlert(0);
+        PermissionsService::shared().showPermissionRequiredAlert(c.permission, "Focus App Windows");
+        const Alert shown = desktop->alertsShown().last();
+        EXPECT_EQ(shown.messageText, c.message);
+        EXPECT_EQ(shown.informativeText, "Allow Palvo in Privacy & Security so it can perform focus app windows.");
+        EXPECT_EQ(shown.buttons, (QStringList { "Open System Settings", "Cancel" }));
+        EXPECT_EQ(desktop->openedURLs().last(), c.pane);
+    }
+}
+
+TEST(PermissionsService, CancelOpensNothing)
+{
+    auto desktop = SimDesktopBuilder().install();
+    desktop->answerNextAlert(1);
+    PermissionsService::shared().showPermissionRequiredAlert(Permission::accessibility, "close app windows");
+    EXPECT_EQ(desktop->alertsShown().size(), 1);
+    EXPECT_TRUE(desktop->openedURLs().isEmpty());
+}
