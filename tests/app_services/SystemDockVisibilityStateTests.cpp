@@ -1,4 +1,5 @@
 #include "foundation/PropertyList.h"
+#include "tests/app_services/PlistPrinting.h"
 #include "tests/support/TestWorld.h"
 #include "watchdog/shared/SystemDockVisibilityState.h"
 
