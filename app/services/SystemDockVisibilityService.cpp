@@ -63,8 +63,18 @@ void SystemDockVisibilityService::hideSystemDock()
     // While a snapshot is stored it is the user's: the Dock may show the hiding values
     // right now (a second hide, or a hide after a process died with the Dock hidden).
     std::optional<SystemDockSnapshot> snapshot = storedSnapshot();
-    if (!snapshot)
-        snapshot = captureDockSnapshot();
+    if (!snapshot) {
+        // Capturing now would read the hiding values if the defaults lost their copy while
+        // the Dock is hidden, and the state file written next would then replace the last
+        // copy of the user's values with them. Keep that copy, and store it again.
+        snapshot = snapshotFromStateFile();
+        if (snapshot) {
+            defaults_.set(kSnapshotKey, PlistValue(*snapshot));
+            defaults_.synchronize();
+        } else {
+            snapshot = captureDockSnapshot();
+        }
+    }
     writeWatchdogState(*snapshot);
     launchWatchdog();
     applyHiddenDockValues();
@@ -76,15 +86,9 @@ void SystemDockVisibilityService::restoreSystemDock()
     assertMainThread("SystemDockVisibilityService::restoreSystemDock");
     std::optional<SystemDockSnapshot> snapshot = storedSnapshot();
     if (!snapshot) {
-        // The defaults have lost their copy (removed, or no longer a dictionary) while the
-        // state file still holds one that this process, or a process that is gone, wrote.
-        // That file is then the last copy of the user's values: restore from it rather
-        // than delete it unread. A hide owned by another running instance is not ours to
-        // restore.
-        auto state = readWatchdogState();
-        if (state && state->active && state->snapshot
-            && (state->ownerPID == ownPID() || !isOwnerAlive(state->ownerPID)))
-            snapshot = decodeStateSnapshot(*state->snapshot);
+        // The state file may hold the last copy of the user's values: restore from it
+        // rather than delete it unread.
+        snapshot = snapshotFromStateFile();
     }
     if (!snapshot) {
         clearWatchdogState();
@@ -113,6 +117,18 @@ void SystemDockVisibilityService::recoverStaleHide()
     // wrote the file.
     if (auto snapshot = storedSnapshot())
         restoreFrom(*snapshot);
+}
+
+std::optional<SystemDockSnapshot> SystemDockVisibilityService::snapshotFromStateFile() const
+{
+    // The defaults have lost their copy (removed, or no longer a dictionary) while the
+    // state file still holds one that this process, or a process that is gone, wrote.
+    // A hide owned by another running instance is not ours to use.
+    const auto state = readWatchdogState();
+    if (state && state->active && state->snapshot
+        && (state->ownerPID == ownPID() || !isOwnerAlive(state->ownerPID)))
+        return decodeStateSnapshot(*state->snapshot);
+    return std::nullopt;
 }
 
 void SystemDockVisibilityService::restoreFrom(const SystemDockSnapshot& snapshot)

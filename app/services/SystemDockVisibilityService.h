@@ -84,6 +84,9 @@ private:
     UserDefaults& dockDomain() const;
     // The owner named in a state file runs: a positive 32-bit identifier the probe finds.
     bool isOwnerAlive(qint64 ownerPID) const;
+    // The state file's copy of the user's values, when the file is active and was written
+    // by this process or by one that no longer runs.
+    std::optional<SystemDockSnapshot> snapshotFromStateFile() const;
     // Steps 2 to 5 of a restore.
     void restoreFrom(const SystemDockSnapshot& snapshot);
 

@@ -354,6 +354,20 @@ TEST_F(SystemDockVisibilityServiceTest, ARestoreFallsBackToTheStateFileWhenTheSt
     }
 }
 
+TEST_F(SystemDockVisibilityServiceTest, AHideAfterTheStoredSnapshotIsLostKeepsTheStateFileCopy)
+{
+    defaultsStorage().setDomain(kDock, kUserDock);
+    auto& dockVisibility = service();
+    dockVisibility.hideSystemDock();
+    UserDefaults::standard().remove(kSnapshot);
+
+    dockVisibility.hideSystemDock();
+    EXPECT_EQ(storedApp().at(kSnapshot), PlistValue(userSnapshot())) << "stored again, not the hiding values";
+    dockVisibility.restoreSystemDock();
+
+    EXPECT_EQ(PlistValue(storedDock()), PlistValue(kUserDock));
+}
+
 // ---- Recovering a hide left by an earlier process ----
 
 TEST_F(SystemDockVisibilityServiceTest, AnActiveStateWhoseOwnerRunsIsLeftAlone)
