@@ -4,6 +4,8 @@
 #include "foundation/Published.h"
 #include "foundation/Shared.h"
 #include "platform/Accessibility.h"
+#include "platform/NativeLibraries.h"
+#include "platform/WindowServer.h"
 #include "platform/PrivacyPermissions.h"
 #include "platform/Workspace.h"
 #include "workspace/AppWindow.h"
@@ -77,6 +79,25 @@ public:
     void scheduleScreenCaptureReconciliation();
     void reconcileWithScreenCapture();
 
+    // --- Window actions --------------------------------------------------------------
+    // Focus, minimize, close and zoom need Accessibility: without it they show the
+    // permission-required alert and return false. Setting the frame returns false
+    // silently. Every action first finds a usable element (`liveElement`).
+    bool focus(const AppWindow& window);
+    bool minimize(const AppWindow& window);
+    bool close(const AppWindow& window);
+    bool zoom(const AppWindow& window);
+    // `frame` is in the Accessibility space; true when both position and size were set.
+    bool setFrame(const AppWindow& window, const Rect& frame);
+    // The window's element while it still answers, else the element of the tracked
+    // window of the same process with the same window-server number (after the process
+    // was read again), else none.
+    std::optional<AXElement> liveElement(const AppWindow& window);
+    bool focusThroughWindowServer(std::int32_t processIdentifier, std::uint32_t windowID, const AXElement& element);
+    void postMakeKeyWindowEvents(const ProcessSerialNumber& psn, std::uint32_t windowID);
+
+    static const QString kSkyLightPath;
+
     // --- Observation -----------------------------------------------------------------
     bool observationsActive() const { return observationsActive_; }
     void startObservation();
@@ -114,6 +135,16 @@ private:
     // Bumped when observation stops: a reconciliation still waiting for the capture
     // framework's answer then ends without touching the list.
     std::uint64_t observationEpoch_ = 0;
+    // The window server's private calls, looked up once the library opens.
+    struct WindowServerBridge {
+        std::shared_ptr<NativeLibrary> library;
+        NativeFunction setFrontProcessWithOptions;
+        NativeFunction postEventRecordTo;
+    };
+    void loadWindowServerBridge();
+    bool requireAccessibility(const QString& reason);
+    WindowServerBridge bridge_;
+
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

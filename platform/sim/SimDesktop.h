@@ -158,7 +158,8 @@ public:
 
     // Installs the workspace, Accessibility, window server, process manager, native
     // libraries, screens, Spaces, screen capture, alerts, privacy permissions, usage
-    // reporter and operating system of this desktop with Platform::install.
+    // reporter, operating system and system Dock control of this desktop with
+    // Platform::install.
     void install();
 
     // --- Installed applications -------------------------------------------------

@@ -5,6 +5,7 @@
 #include "foundation/RunLoop.h"
 #include "platform/NativeLibraries.h"
 #include "platform/Platform.h"
+#include "platform/SystemDockControl.h"
 
 #include <QFileInfo>
 
@@ -596,7 +597,7 @@ private:
     std::shared_ptr<SimDesktop> d_;
 };
 
-class SimSystemServices final : public UsageReporter, public OperatingSystem {
+class SimSystemServices final : public UsageReporter, public OperatingSystem, public SystemDockControl {
 public:
     explicit SimSystemServices(std::shared_ptr<SimDesktop> desktop)
         : d_(std::move(desktop))
@@ -604,6 +605,12 @@ public:
     }
     void send(const StructuredLog& log) override { d_->usageLogs_.append(log); }
     OperatingSystemVersion version() const override { return d_->operatingSystemVersion(); }
+    void relaunch() override
+    {
+        d_->request(QStringLiteral("relaunch com.apple.dock"));
+        for (auto pid : d_->processIdentifiers(QStringLiteral("com.apple.dock")))
+            d_->terminate(pid, true);
+    }
 
 private:
     std::shared_ptr<SimDesktop> d_;
@@ -627,6 +634,7 @@ void SimDesktop::install()
     auto services = std::make_shared<SimSystemServices>(self);
     Platform::install<UsageReporter>(services);
     Platform::install<OperatingSystem>(services);
+    Platform::install<SystemDockControl>(services);
 }
 
 } // namespace palvo

@@ -3,6 +3,7 @@
 #include "foundation/UserDefaults.h"
 #include "platform/NativeLibraries.h"
 #include "platform/Platform.h"
+#include "platform/SystemDockControl.h"
 #include "tests/support/TestWorld.h"
 #include "tests/workspace/QtPrinters.h"
 
@@ -242,8 +243,7 @@ TEST(SimDesktop, TheSystemDockComesBackAndRereadsItsDomain)
     EXPECT_EQ(desktop->systemDockLaunchCount(), 1);
 
     UserDefaults::domain(kSystemDockDomain).set("orientation", "left");
-    for (const auto& app : Platform::get<Workspace>().runningApplications("com.apple.dock"))
-        Platform::get<Workspace>().forceTerminate(app.processIdentifier);
+    Platform::get<SystemDockControl>().relaunch();
     runUntilIdle();
     EXPECT_FALSE(desktop->systemDockPid());
 
