@@ -1,0 +1,80 @@
+#pragma once
+
+#include "dock_model/MagnificationGeometry.h"
+#include "foundation/Cancellable.h"
+#include "foundation/Geometry.h"
+#include "foundation/Observation.h"
+#include "foundation/Shared.h"
+
+#include <optional>
+
+namespace palvo {
+
+// The one magnification state of the process: a strength between 0 and 1 that eases
+// in when the pointer enters the dock and out when it leaves, and the pointer's last
+// location. The dock window feeds the pointer and starts the ramps; the tile container
+// reads both (tracked) and sizes its tiles with `magnifiedTileSize`.
+//
+// A ramp lasts 0.15 s from its start, whatever distance it covers, eased out
+// quadratically, stepped by a 60 Hz main-loop timer that exists only while a ramp runs.
+// Main thread only.
+class DockMagnificationService final {
+    PALVO_SHARED_INSTANCE(DockMagnificationService)
+
+public:
+    static constexpr double rampDuration = 0.15;
+    static constexpr double rampInterval = 1.0 / 60.0;
+    // Strength changes this small are not published (views would redraw for nothing).
+    static constexpr double strengthTolerance = 1e-4;
+    // Pointer moves smaller than this in both x and y are not published.
+    static constexpr double pointerThreshold = 0.25;
+
+    ~DockMagnificationService();
+
+    // Tracked: 0 = none, 1 = full.
+    double strength() const { return strength_.get(); }
+    // Tracked: the last pointer location, in the dock window's content-view coordinates
+    // (origin top left, y down). It stays set while the strength eases out, so tiles
+    // shrink back around where the pointer left, and is cleared when a ramp to 0 ends.
+    std::optional<Point> pointerLocation() const { return pointerLocation_.get(); }
+    // Stores the location as given; observers are told only when it differs.
+    void setPointerLocation(std::optional<Point> location);
+
+    // Stores `location` when no location is set or it moved by at least
+    // `pointerThreshold` in x or in y. Returns true when it was stored.
+    bool updatePointerLocation(Point location);
+
+    // Starts a ramp from the current strength to `target`; does nothing when `target`
+    // is the target of the running (or last) ramp, so repeated calls never restart it.
+    void rampStrength(double target);
+    void rampStrengthToZero() { rampStrength(0); }
+
+    // What the dock window does on mouse-entered and mouse-moved: inside the chrome band
+    // it updates the pointer (with the threshold) and ramps to 1; outside it ramps to 0.
+    void pointerMoved(Point location, bool insideChromeBand);
+    // What the dock window does on mouse-exited.
+    void pointerExited() { rampStrengthToZero(); }
+
+    // One step of the running ramp (the timer calls it every 1/60 s).
+    void advanceRamp();
+
+    // The size curve of MagnificationGeometry.h, reachable through the service too.
+    static double magnifiedTileSize(const MagnificationGeometry& geometry, double base, double centre) noexcept
+    {
+        return palvo::magnifiedTileSize(geometry, base, centre);
+    }
+
+private:
+    DockMagnificationService();
+    void startRampTimer();
+
+    ObservationRegistrar registrar_;
+    Tracked<double> strength_ { registrar_, 0.0 };
+    Tracked<std::optional<Point>> pointerLocation_ { registrar_, std::nullopt };
+    double rampSource_ = 0;
+    double rampTarget_ = 0;
+    double rampStart_ = 0;
+    Cancellable rampTimer_;
+};
+
+} // namespace palvo

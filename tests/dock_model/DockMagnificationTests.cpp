@@ -1,0 +1,229 @@
+#include "dock_model/DockMagnificationService.h"
+#include "foundation/Observation.h"
+#include "foundation/Shared.h"
+#include "tests/support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
+
+using namespace palvo;
+using palvo::test::runLoop;
+
+namespace {
+
+DockMagnificationService& service() { return DockMagnificationService::shared(); }
+
+double now() { return runLoop().now(); }
+
+double eased(double elapsed)
+{
+    const double t = std::clamp(elapsed / DockMagnificationService::rampDuration, 0.0, 1.0);
+    return 1 - (1 - t) * (1 - t);
+}
+
+// Runs `count` ticks of the ramp timer.
+void tick(int count = 1)
+{
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE(runLoop().runNextTimer()) << "the ramp timer stopped early";
+}
+
+// Runs the ramp timer until no timer is left; returns the time the last tick ran.
+double runRampToEnd()
+{
+    for (int guard = 0; guard < 1000 && runLoop().runNextTimer(); ++guard) {
+    }
+    return now();
+}
+
+// Counts the changes of the tracked magnification state, re-arming after each one.
+// The counts outlive the counter, so a registration still armed when it goes away is harmless.
+class ChangeCounter {
+public:
+    ChangeCounter()
+    {
+        arm(counts_, [] { (void)service().strength(); }, &Counts::strength);
+        arm(counts_, [] { (void)service().pointerLocation(); }, &Counts::pointer);
+    }
+    ~ChangeCounter() { counts_->active = false; }
+    int strengthChanges() const { return counts_->strength; }
+    int pointerChanges() const { return counts_->pointer; }
+
+private:
+    struct Counts {
+        int strength = 0;
+        int pointer = 0;
+        bool active = true;
+    };
+    static void arm(std::shared_ptr<Counts> counts, void (*read)(), int Counts::*field)
+    {
+        withObservationTracking(read, [counts, read, field] {
+            if (!counts->active)
+                return;
+            ++((*counts).*field);
+            arm(counts, read, field);
+        });
+    }
+    std::shared_ptr<Counts> counts_ = std::make_shared<Counts>();
+};
+
+constexpr double tickEps = 1e-9;
+
+} // namespace
+
+TEST(DockMagnificationRamp, AtRestNoTimerRunsAndRampingToZeroDoesNothing)
+{
+    EXPECT_EQ(service().strength(), 0);
+    EXPECT_FALSE(service().pointerLocation());
+    service().rampStrengthToZero();
+    service().pointerExited();
+    EXPECT_EQ(runLoop().pendingTimers(), 0u);
+    runLoop().advance(1);
+    EXPECT_EQ(service().strength(), 0);
+}
+
+TEST(DockMagnificationRamp, EnteringEasesOutToOneIn015sThenStopsTheTimerAndKeepsThePointer)
+{
+    ChangeCounter changes;
+    service().pointerMoved({ 100, 40 }, true);
+    EXPECT_EQ(runLoop().pendingTimers(), 1u);
+    EXPECT_EQ(service().strength(), 0) << "the first step comes from the timer";
+
+    double previous = 0;
+    while (service().strength() < 1) {
+        tick();
+        if (now() < DockMagnificationService::rampDuration - tickEps) {
+            EXPECT_NEAR(service().strength(), eased(now()), 1e-12) << "at " << now();
+            EXPECT_GT(service().strength(), previous);
+            previous = service().strength();
+        }
+    }
+    EXPECT_EQ(service().strength(), 1.0);
+    EXPECT_GE(now(), DockMagnificationService::rampDuration - tickEps);
+    EXPECT_LE(now(), DockMagnificationService::rampDuration + DockMagnificationService::rampInterval + tickEps);
+    EXPECT_EQ(runLoop().pendingTimers(), 0u) << "no timer at rest";
+    EXPECT_EQ(service().pointerLocation(), (Point { 100, 40 }));
+    EXPECT_EQ(changes.pointerChanges(), 1);
+    EXPECT_GE(changes.strengthChanges(), 8);
+
+    service().rampStrength(1);
+    EXPECT_EQ(runLoop().pendingTimers(), 0u) << "a ramp to the target already reached starts nothing";
+}
+
+TEST(DockMagnificationRamp, RampingAgainToTheSameTargetDoesNotRestartTheRamp)
+{
+    service().rampStrength(1);
+    tick(6); // 0.1 s in
+    const double halfway = service().strength();
+    service().rampStrength(1);
+    service().pointerMoved({ 5, 5 }, true);
+    EXPECT_EQ(runLoop().pendingTimers(), 1u);
+    tick();
+    EXPECT_NEAR(service().strength(), eased(now()), 1e-12) << "still the ramp that started at 0";
+    EXPECT_GT(service().strength(), halfway);
+    EXPECT_LE(runRampToEnd(), DockMagnificationService::rampDuration + DockMagnificationService::rampInterval + tickEps);
+    EXPECT_EQ(service().strength(), 1.0);
+}
+
+TEST(DockMagnificationRamp, LeavingHalfwayRampsDownFromTheStrengthReachedAndClearsThePointerAtTheEnd)
+{
+    service().pointerMoved({ 30, 10 }, true);
+    tick(3); // 0.05 s into the ramp to 1
+    const double reached = service().strength();
+    EXPECT_NEAR(reached, 1 - (1 - 1.0 / 3) * (1 - 1.0 / 3), 1e-9);
+
+    const double leftAt = now();
+    service().pointerExited();
+    EXPECT_EQ(runLoop().pendingTimers(), 1u) << "the running timer is reused";
+    tick();
+    EXPECT_NEAR(service().strength(), reached * (1 - eased(now() - leftAt)), 1e-12);
+
+    // Every tick due before the ramp's 0.15 s are up.
+    while (now() + runLoop().secondsUntilNextTimer() - leftAt < DockMagnificationService::rampDuration - 1e-6) {
+        tick();
+        EXPECT_GT(service().strength(), 0);
+        EXPECT_EQ(service().pointerLocation(), (Point { 30, 10 })) << "the pointer stays while the strength eases out";
+    }
+    const double endedAt = runRampToEnd();
+    EXPECT_GE(endedAt - leftAt, DockMagnificationService::rampDuration - tickEps);
+    EXPECT_LE(endedAt - leftAt, DockMagnificationService::rampDuration + DockMagnificationService::rampInterval + tickEps);
+    EXPECT_EQ(service().strength(), 0.0);
+    EXPECT_FALSE(service().pointerLocation());
+    EXPECT_EQ(runLoop().pendingTimers(), 0u);
+}
+
+TEST(DockMagnificationRamp, LeavingTheChromeBandRampsToZeroLikeExiting)
+{
+    service().pointerMoved({ 30, 10 }, true);
+    runRampToEnd();
+    service().pointerMoved({ 30, -50 }, false);
+    EXPECT_EQ(service().pointerLocation(), (Point { 30, 10 })) << "a pointer outside the band is not stored";
+    runRampToEnd();
+    EXPECT_EQ(service().strength(), 0.0);
+    EXPECT_FALSE(service().pointerLocation());
+}
+
+TEST(DockMagnificationRamp, ChangesWithinTheToleranceAreNeverPublished)
+{
+    ChangeCounter changes;
+    service().rampStrength(0.00005);
+    runRampToEnd();
+    EXPECT_EQ(service().strength(), 0.0) << "every step and the final snap lie within 1e-4";
+    EXPECT_EQ(changes.strengthChanges(), 0);
+    EXPECT_EQ(runLoop().pendingTimers(), 0u);
+}
+
+TEST(DockMagnificationRamp, ATargetThatIsNotANumberIsIgnored)
+{
+    service().rampStrength(std::nan(""));
+    EXPECT_EQ(runLoop().pendingTimers(), 0u);
+    EXPECT_EQ(service().strength(), 0.0);
+}
+
+TEST(DockMagnificationRamp, TheTimerGoesAwayWithTheService)
+{
+    service().rampStrength(1);
+    tick(2);
+    SharedInstances::resetForTesting();
+    EXPECT_EQ(runLoop().pendingTimers(), 0u);
+    runLoop().advance(1); // nothing left to fire into a destroyed service
+}
+
+TEST(DockMagnificationPointer, MovesUnderAQuarterPointInBothCoordinatesAreNotStored)
+{
+    struct Case {
+        Point next;
+        bool stored;
+    };
+    const Case cases[] = {
+        { { 10.2, 10.2 }, false },
+        { { 9.8, 9.8 }, false },
+        { { 10.25, 10 }, true },
+        { { 10, 9.75 }, true },
+        { { 10, 10 }, false },
+    };
+    for (const Case& c : cases) {
+        service().setPointerLocation(Point { 10, 10 });
+        ChangeCounter changes;
+        EXPECT_EQ(service().updatePointerLocation(c.next), c.stored) << c.next;
+        EXPECT_EQ(service().pointerLocation(), (c.stored ? c.next : Point { 10, 10 })) << c.next;
+        EXPECT_EQ(changes.pointerChanges(), c.stored ? 1 : 0) << c.next;
+    }
+
+    service().setPointerLocation(std::nullopt);
+    EXPECT_TRUE(service().updatePointerLocation({ 0, 0 })) << "the first location is always stored";
+}
+
+TEST(DockMagnificationPointer, TwoEventsAFifthOfAPointApartStoreOnlyTheFirst)
+{
+    service().pointerMoved({ 50, 20 }, true);
+    service().pointerMoved({ 50.2, 20.2 }, true);
+    EXPECT_EQ(service().pointerLocation(), (Point { 50, 20 }));
+    service().pointerMoved({ 50.25, 20.2 }, true);
+    EXPECT_EQ(service().pointerLocation(), (Point { 50.25, 20.2 }));
+}
