@@ -1,23 +1,33 @@
 #pragma once
 
+#include <QString>
+
 namespace palvo {
 
 struct OperatingSystemVersion {
-    int majorVersion = 15;
-    int minorVersion = 0;
-    int patchVersion = 0;
-    bool operator==(const OperatingSystemVersion&) const = default;
-    bool isAtLeast(int major, int minor = 0) const
+    int major = 15;
+    int minor = 0;
+    int patch = 0;
+
+    bool isAtLeast(int wantedMajor, int wantedMinor = 0, int wantedPatch = 0) const
     {
-        return majorVersion > major || (majorVersion == major && minorVersion >= minor);
+        if (major != wantedMajor)
+            return major > wantedMajor;
+        if (minor != wantedMinor)
+            return minor > wantedMinor;
+        return patch >= wantedPatch;
     }
 };
 
-// The version of the operating system Palvo runs on, as the system reports it.
+// The version of the operating system the dock believes it runs on. Features that
+// depend on a newer system ask here.
 class OperatingSystem {
 public:
     virtual ~OperatingSystem() = default;
     virtual OperatingSystemVersion version() const = 0;
 };
+
+// The version seen when no implementation is installed: the simulated desktop's default.
+OperatingSystemVersion currentOperatingSystemVersion();
 
 } // namespace palvo

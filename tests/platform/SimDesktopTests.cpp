@@ -49,7 +49,8 @@ TEST(SimDesktopBuilder, DefaultWorldHasAScreenPalvoAndTheSystemDock)
     EXPECT_EQ(workspace.runningApplications(QStringLiteral("com.apple.dock")).size(), 1);
     EXPECT_EQ(Platform::get<PrivacyPermissions>().status(Permission::accessibility), PermissionStatus::granted);
     EXPECT_EQ(Platform::get<PrivacyPermissions>().status(Permission::location), PermissionStatus::notDetermined);
-    EXPECT_EQ(Platform::get<OperatingSystem>().version(), (OperatingSystemVersion { 15, 0, 0 }));
+    EXPECT_EQ(Platform::get<OperatingSystem>().version().major, 15);
+    EXPECT_FALSE(Platform::get<OperatingSystem>().version().isAtLeast(26));
 }
 
 TEST(SimDesktopBuilder, AppsGetLaunchDatesInDeclarationOrderAndTheFirstIsFrontmost)

@@ -1,0 +1,218 @@
+#include "settings_store/DockSettingsService.h"
+
+#include "foundation/UserDefaults.h"
+#include "settings_store/PalvoPreferences.h"
+#include "themes/ThemeManager.h"
+
+namespace palvo {
+
+namespace {
+
+const QString kImportMarkKey = QStringLiteral("palvo.dockSettings.hasImportedSystemDockSettings");
+const QString kTileSizeKey = QStringLiteral("palvo.dockSettings.tileSize");
+const QString kLargeSizeKey = QStringLiteral("palvo.dockSettings.largeSize");
+// Where the system Dock's own values are kept while Palvo hides it, and how a key the
+// system Dock had no value for is recorded there.
+const QString kSnapshotKey = QStringLiteral("palvo.systemDockVisibilitySnapshot");
+const QString kSnapshotNullMarker = QStringLiteral("__palvo_null__");
+
+struct Keys {
+    QString own;
+    const char* systemDock;
+};
+
+const Keys kOrientation { QStringLiteral("palvo.dockSettings.orientation"), "orientation" };
+const Keys kTileSize { kTileSizeKey, "tilesize" };
+const Keys kLargeSize { kLargeSizeKey, "largesize" };
+const Keys kMagnification { QStringLiteral("palvo.dockSettings.magnification"), "magnification" };
+const Keys kAutohide { QStringLiteral("palvo.dockSettings.autohide"), "autohide" };
+const Keys kAutohideDelay { QStringLiteral("palvo.dockSettings.autohideDelay"), "autohide-delay" };
+const Keys kAutohideTimeModifier { QStringLiteral("palvo.dockSettings.autohideTimeModifier"), "autohide-time-modifier" };
+const Keys kMinimizeEffect { QStringLiteral("palvo.dockSettings.minimizeEffect"), "mineffect" };
+const Keys kMinimizeToApplication { QStringLiteral("palvo.dockSettings.minimizeToApplication"), "minimize-to-application" };
+const Keys kShowRecents { QStringLiteral("palvo.dockSettings.showRecents"), "show-recents" };
+const Keys kShowProcessIndicators { QStringLiteral("palvo.dockSettings.showProcessIndicators"), "show-process-indicators" };
+
+const char* const kSystemDockKeys[] = { "orientation", "tilesize", "largesize", "magnification", "autohide",
+    "autohide-delay", "autohide-time-modifier", "mineffect", "minimize-to-application", "show-recents",
+    "show-process-indicators", "persistent-apps", "persistent-others" };
+// Of the keys Palvo changes to hide the system Dock (and whose user values it saves
+// first), those read here.
+const char* const kHidingKeys[] = { "orientation", "autohide", "autohide-delay", "autohide-time-modifier" };
+
+// The system Dock keeps Booleans and numbers alike as numbers.
+std::optional<double> number(const PlistValue& value)
+{
+    if (const auto flag = value.asBool())
+        return *flag ? 1.0 : 0.0;
+    return value.asReal();
+}
+
+} // namespace
+
+DockSettingsService::DockSettingsService()
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    if (defaults.boolValue(kImportMarkKey).value_or(false)) {
+        loadSavedSettings();
+        clampLargeSize();
+        return;
+    }
+    // Without system Dock settings nothing is written, so the next start tries again.
+    if (const auto preferences = readSystemDockPreferences()) {
+        applySystemDockPreferences(*preferences);
+        save(true);
+    }
+}
+
+std::optional<PlistValue::Dictionary> DockSettingsService::readSystemDockPreferences()
+{
+    UserDefaults& systemDock = UserDefaults::domain(QString::fromLatin1(kSystemDockDomain));
+    systemDock.reload();
+    PlistValue::Dictionary result;
+    for (const char* key : kSystemDockKeys) {
+        const QString name = QString::fromLatin1(key);
+        if (PlistValue value = systemDock.object(name); value.isValid())
+            result[name] = std::move(value);
+    }
+    // While Palvo hides the system Dock, its domain holds Palvo's hiding values; the
+    // user's own values are the ones saved before the hide.
+    if (const auto snapshot = UserDefaults::standard().dictionary(kSnapshotKey)) {
+        for (const char* key : kHidingKeys) {
+            const QString name = QString::fromLatin1(key);
+            const auto saved = snapshot->find(name);
+            if (saved == snapshot->end() || saved->second.asString() == kSnapshotNullMarker)
+                result.erase(name);
+            else
+                result[name] = saved->second;
+        }
+    }
+    if (result.empty())
+        return std::nullopt;
+    return result;
+}
+
+void DockSettingsService::applySystemDockPreferences(const PlistValue::Dictionary& preferences)
+{
+    const auto value = [&preferences](const Keys& keys) {
+        const auto it = preferences.find(QString::fromLatin1(keys.systemDock));
+        return it == preferences.end() ? PlistValue() : it->second;
+    };
+    const auto text = [&](const Keys& keys) { return value(keys).asString().value_or(QString()); };
+    if (auto v = enumFromRawValue<Orientation>(text(kOrientation)))
+        orientation.set(*v);
+    if (auto v = number(value(kTileSize)))
+        tileSize.set(*v);
+    if (auto v = number(value(kLargeSize)))
+        largeSize.set(*v);
+    if (auto v = number(value(kMagnification)))
+        magnification.set(*v != 0);
+    if (auto v = number(value(kAutohide)))
+        autohide.set(*v != 0);
+    if (auto v = number(value(kAutohideDelay)))
+        autohideDelay.set(*v);
+    if (auto v = number(value(kAutohideTimeModifier)))
+        autohideTimeModifier.set(*v);
+    if (auto v = enumFromRawValue<MinimizeEffect>(text(kMinimizeEffect)))
+        minimizeEffect.set(*v);
+    if (auto v = number(value(kMinimizeToApplication)))
+        minimizeToApplication.set(*v != 0);
+    if (auto v = number(value(kShowRecents)))
+        showRecents.set(*v != 0);
+    if (auto v = number(value(kShowProcessIndicators)))
+        showProcessIndicators.set(*v != 0);
+    clampLargeSize();
+}
+
+void DockSettingsService::loadSavedSettings()
+{
+    const UserDefaults& defaults = UserDefaults::standard();
+    if (auto v = enumFromRawValue<Orientation>(defaults.string(kOrientation.own).value_or(QString())))
+        orientation.set(*v);
+    if (auto v = defaults.real(kTileSize.own))
+        tileSize.set(*v);
+    if (auto v = defaults.real(kLargeSize.own))
+        largeSize.set(*v);
+    if (auto v = defaults.boolValue(kMagnification.own))
+        magnification.set(*v);
+    if (auto v = defaults.boolValue(kAutohide.own))
+        autohide.set(*v);
+    if (auto v = defaults.real(kAutohideDelay.own))
+        autohideDelay.set(*v);
+    if (auto v = defaults.real(kAutohideTimeModifier.own))
+        autohideTimeModifier.set(*v);
+    if (auto v = enumFromRawValue<MinimizeEffect>(defaults.string(kMinimizeEffect.own).value_or(QString())))
+        minimizeEffect.set(*v);
+    if (auto v = defaults.boolValue(kMinimizeToApplication.own))
+        minimizeToApplication.set(*v);
+    if (auto v = defaults.boolValue(kShowRecents.own))
+        showRecents.set(*v);
+    if (auto v = defaults.boolValue(kShowProcessIndicators.own))
+        showProcessIndicators.set(*v);
+}
+
+void DockSettingsService::clampLargeSize()
+{
+    if (largeSize.peek() < tileSize.peek())
+        largeSize.set(tileSize.peek());
+}
+
+void DockSettingsService::save(std::optional<bool> importMark)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.set(kOrientation.own, rawValue(orientation.peek()));
+    defaults.set(kTileSize.own, tileSize.peek());
+    defaults.set(kLargeSize.own, largeSize.peek());
+    defaults.set(kMagnification.own, magnification.peek());
+    defaults.set(kAutohide.own, autohide.peek());
+    defaults.set(kAutohideDelay.own, autohideDelay.peek());
+    defaults.set(kAutohideTimeModifier.own, autohideTimeModifier.peek());
+    defaults.set(kMinimizeEffect.own, rawValue(minimizeEffect.peek()));
+    defaults.set(kMinimizeToApplication.own, minimizeToApplication.peek());
+    defaults.set(kShowRecents.own, showRecents.peek());
+    defaults.set(kShowProcessIndicators.own, showProcessIndicators.peek());
+    if (importMark)
+        defaults.set(kImportMarkKey, *importMark);
+}
+
+bool DockSettingsService::syncWithSystemDock()
+{
+    const auto preferences = readSystemDockPreferences();
+    if (!preferences)
+        return false;
+    applySystemDockPreferences(*preferences);
+    save(true);
+    return true;
+}
+
+double DockSettingsService::effectiveTileSize() const
+{
+    if (!PalvoPreferences::shared().isAppearanceKeyOverridden(kTileSizeKey))
+        if (const auto theme = ThemeManager::shared().activeTheme())
+            if (theme->behavior && theme->behavior->tileSize && *theme->behavior->tileSize > 0)
+                return *theme->behavior->tileSize;
+    return tileSize.get();
+}
+
+void DockSettingsService::applyUserTileSize(double size)
+{
+    tileSize.set(size);
+    if (largeSize.peek() < tileSize.peek())
+        largeSize.set(tileSize.peek());
+    save();
+    PalvoPreferences::shared().markAppearanceKeyOverridden(kTileSizeKey);
+}
+
+void DockSettingsService::applyUserLargeSize(double size)
+{
+    largeSize.set(std::max(size, tileSize.peek()));
+    save();
+    PalvoPreferences::shared().markAppearanceKeyOverridden(kLargeSizeKey);
+}
+
+ResolvedDockWindowPosition resolvedDockWindowPosition()
+{
+    return resolveDockWindowPosition(PalvoPreferences::shared().windowPosition(), DockSettingsService::shared().orientation.get());
+}
+
+} // namespace palvo

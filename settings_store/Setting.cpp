@@ -1,0 +1,28 @@
+#include "settings_store/Setting.h"
+
+namespace palvo {
+
+std::optional<std::set<TileSpan>> SettingValue<std::set<TileSpan>>::read(const PlistValue& stored)
+{
+    if (!stored.isArray())
+        return std::nullopt;
+    std::set<TileSpan> spans;
+    for (const PlistValue& element : stored.array()) {
+        const auto width = element.asInteger();
+        if (!width)
+            return std::nullopt;
+        if (auto span = tileSpanFromRawValue(*width))
+            spans.insert(*span);
+    }
+    return spans;
+}
+
+PlistValue SettingValue<std::set<TileSpan>>::write(const std::set<TileSpan>& value)
+{
+    PlistValue::Array widths;
+    for (TileSpan span : value)
+        widths.emplace_back(rawValue(span));
+    return PlistValue(std::move(widths));
+}
+
+} // namespace palvo

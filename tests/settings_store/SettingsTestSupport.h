@@ -1,0 +1,115 @@
+#pragma once
+
+#include "foundation/Observation.h"
+#include "foundation/PropertyList.h"
+#include "foundation/Shared.h"
+#include "foundation/UserDefaults.h"
+#include "settings_store/SystemEffects.h"
+#include "tests/support/TestWorld.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace palvo::test {
+
+inline QString appDomain() { return QString::fromLatin1(kApplicationDomain); }
+
+// Puts values into the application's stored domain before anything reads it.
+inline void storeDefaults(PlistValue::Dictionary values) { defaultsStorage().setDomain(appDomain(), std::move(values)); }
+
+// What the application's domain holds on disk after every pending change was written.
+inline PlistValue::Dictionary storedDefaults()
+{
+    UserDefaults::standard().synchronize();
+    return defaultsStorage().stored(appDomain());
+}
+inline PlistValue storedValue(const QString& key)
+{
+    const auto values = storedDefaults();
+    const auto it = values.find(key);
+    return it == values.end() ? PlistValue() : it->second;
+}
+// How many times the application's domain was written (pending changes first).
+inline int writeCount()
+{
+    UserDefaults::standard().synchronize();
+    return defaultsStorage().saveCount(appDomain());
+}
+
+inline QByteArray jsonData(const char* json) { return QByteArray(json); }
+
+// Records what the settings asked of the world outside the store.
+class RecordingSystemEffects final : public SystemEffects {
+public:
+    QStringList calls;
+    bool loginItemEnabled = false;
+    bool loginItemChangesSucceed = true;
+
+    void hideSystemDock() override { calls.append(QStringLiteral("hide")); }
+    void restoreSystemDock() override { calls.append(QStringLiteral("restore")); }
+    void relaunchSystemDock() override { calls.append(QStringLiteral("relaunch")); }
+    bool setLaunchAtLogin(bool enabled) override
+    {
+        calls.append(enabled ? QStringLiteral("loginItem:on") : QStringLiteral("loginItem:off"));
+        if (loginItemChangesSucceed)
+            loginItemEnabled = enabled;
+        return loginItemChangesSucceed;
+    }
+    bool isLaunchAtLoginEnabled() const override { return loginItemEnabled; }
+};
+
+inline RecordingSystemEffects& installRecordingEffects()
+{
+    return static_cast<RecordingSystemEffects&>(SharedInstances::install<SystemEffects>(std::make_unique<RecordingSystemEffects>()));
+}
+
+// Creates a file (and its folders) with `contents`; returns its path.
+inline QString writeFile(const QString& path, const QByteArray& contents = QByteArray("x"))
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(contents);
+    return path;
+}
+
+inline QString temporaryPath(const QString& name) { return QDir(temporaryFolder()).filePath(name); }
+
+// Counts the changes a tracked read sees; re-arms after each one, like a view would.
+class ChangeCounter {
+public:
+    explicit ChangeCounter(std::function<void()> read)
+        : state_(std::make_shared<State>())
+    {
+        state_->read = std::move(read);
+        arm(state_);
+    }
+    int count() const { return state_->count; }
+
+private:
+    struct State {
+        std::function<void()> read;
+        int count = 0;
+    };
+    static void arm(const std::shared_ptr<State>& state)
+    {
+        std::weak_ptr<State> weak = state;
+        withObservationTracking(state->read, [weak] {
+            if (auto s = weak.lock()) {
+                ++s->count;
+                arm(s);
+            }
+        });
+    }
+    std::shared_ptr<State> state_;
+};
+
+} // namespace palvo::test

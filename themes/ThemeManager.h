@@ -1,0 +1,76 @@
+#pragma once
+
+#include "foundation/Observation.h"
+#include "foundation/Shared.h"
+#include "themes/ThemeColor.h"
+#include "themes/ThemeManifest.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace palvo {
+
+// One installed theme: its decoded manifest and its folder.
+struct InstalledTheme {
+    std::shared_ptr<const ThemeManifest> manifest;
+    QUrl bundleURL;
+    bool isBundled = false;
+
+    QString folderPath() const { return bundleURL.toLocalFile(); }
+    bool operator==(const InstalledTheme& other) const;
+};
+
+// The owner of the installed themes and of the choice of the active one. The settings
+// store reads the active theme here every time it computes an appearance value; the
+// reads are tracked, so whatever shows such a value follows a theme change. A theme
+// never writes a setting. Main thread only.
+class ThemeManager {
+    PALVO_SHARED_INSTANCE(ThemeManager)
+
+    ObservationRegistrar registrar_;
+
+public:
+    ThemeManager();
+
+    // Keyed by the manifest's id. Writes notify only when the map changes.
+    Tracked<std::map<QString, InstalledTheme>> installedThemes { registrar_ };
+    // The active theme's id, none when no theme is active. A direct write does not persist.
+    Tracked<std::optional<QString>> activeThemeID { registrar_ };
+
+    // The active theme's manifest: none when no id is set or the id names no installed
+    // theme. A tracked read of the id and, when it is set, of the installed themes.
+    std::shared_ptr<const ThemeManifest> activeTheme() const;
+    // The active theme's folder, by the same lookup.
+    std::optional<QString> activeThemeDirectory() const;
+
+    // A path from the active manifest resolved inside the active theme's folder: none for
+    // an absent or empty path, without an active theme, when the result would lie outside
+    // the theme's folder (climbing out with "..", or through a symbolic link), or when
+    // nothing exists there. A leading "/" does not make the path absolute.
+    std::optional<QUrl> assetURL(const std::optional<QString>& relativePath) const;
+    // The image "<name>.png", ".jpg" or ".jpeg" (first existing, in that order) in the
+    // active theme's "assets" folder; none for an empty name or without an active theme.
+    std::optional<QUrl> namedAssetURL(const QString& name) const;
+
+    // Makes an installed theme active and remembers it under "palvo.activeThemeID".
+    void activateTheme(const QString& id);
+    // Makes no theme active and forgets the remembered id.
+    void deactivateTheme();
+    // Scans the built-in and the user themes folders (a user theme replaces a built-in one
+    // of the same id); an active id that is no longer installed is deactivated.
+    void reloadThemes();
+
+    // "<Application Support>/Themes".
+    static QString userThemesDirectory();
+    // The themes that ship with the application, when that folder exists.
+    static std::optional<QString> builtInThemesDirectory();
+
+private:
+    const InstalledTheme* activeInstalledTheme() const;
+};
+
+} // namespace palvo
