@@ -15,7 +15,7 @@ namespace palvo {
 template <class T>
 using Sink = std::function<void(const T&)>;
 
-namespace detail {
+namespace published_detail {
 
 template <class T>
 struct Subscriber {
@@ -84,7 +84,7 @@ private:
     std::vector<std::shared_ptr<Subscriber<T>>> subscribers_;
 };
 
-} // namespace detail
+} // namespace published_detail
 
 // A stream of values that can be subscribed to. Publishers are cheap handles; each
 // `sink` makes an independent subscription whose token ends it.
@@ -228,7 +228,7 @@ template <class T>
 class PassthroughSubject {
 public:
     PassthroughSubject()
-        : core_(detail::SubjectCore<T>::make())
+        : core_(published_detail::SubjectCore<T>::make())
     {
     }
     void send(const T& value) { core_->send(value); }
@@ -241,7 +241,7 @@ public:
     std::size_t subscriberCount() const { return core_->subscriberCount(); }
 
 private:
-    std::shared_ptr<detail::SubjectCore<T>> core_;
+    std::shared_ptr<published_detail::SubjectCore<T>> core_;
 };
 
 // A published property. Assigning tells every subscriber the new value *before* it is
@@ -291,11 +291,11 @@ private:
     struct Box {
         explicit Box(T initial)
             : value(std::move(initial))
-            , core(detail::SubjectCore<T>::make())
+            , core(published_detail::SubjectCore<T>::make())
         {
         }
         T value;
-        std::shared_ptr<detail::SubjectCore<T>> core;
+        std::shared_ptr<published_detail::SubjectCore<T>> core;
     };
     std::shared_ptr<Box> box_;
 };
