@@ -100,6 +100,11 @@ void WorkspaceService::refreshMinimizedWindowPreviews(const QList<AppWindow>&)
     // Capturing previews belongs to the window-preview cache, which fills this in.
 }
 
+void WorkspaceService::capturePreviewAfterFocus(const AppWindow&)
+{
+    // Capturing previews belongs to the window-preview cache, which fills this in.
+}
+
 void WorkspaceService::storeAppWindowPreview(const AppWindow& window, const QImage& image)
 {
     const QString identifier = window.previewIdentifier();

@@ -3,6 +3,9 @@
 #include "foundation/Cancellable.h"
 #include "foundation/Published.h"
 #include "foundation/Shared.h"
+#include "platform/NativeLibraries.h"
+#include "platform/PlatformError.h"
+#include "platform/Screens.h"
 #include "platform/Workspace.h"
 #include "workspace/AppWindow.h"
 #include "workspace/RunningApp.h"
@@ -14,10 +17,14 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace palvo {
+
+// How two to four windows are arranged side by side on the screen of the first.
+enum class WindowTilingLayout { leftAndRight, rightAndLeft, topAndBottom, bottomAndTop, quarters };
 
 // The process-wide model of the other applications that run on this desktop: the
 // running regular applications, the frontmost application, the minimized windows the
@@ -65,7 +72,37 @@ public:
     void setFrontmostApplication(const std::optional<RunningApplication>& application);
     void invalidateAppWindowPreview(const QString& previewIdentifier);
 
+    // --- Acting on applications ------------------------------------------------------
+    // What a click on an application tile does: launch it when it does not run; else,
+    // with Accessibility, the frontmost-click behaviour for the frontmost application
+    // with visible windows, the last minimized window restored when every window is
+    // minimized, a reopen when it has no window; otherwise unhide and activate.
+    void activateApplication(const QString& bundleIdentifier);
+    void performFrontmostClickBehavior(const RunningApplication& application, const QList<AppWindow>& visibleWindows);
+    void triggerAppExpose();
+    // Arranges the first two (four for quarters) windows on the visible frame of the
+    // first window's screen and focuses them, the first ending in front. True when every
+    // arranged window took its frame.
+    bool tileWindows(const QList<AppWindow>& windows, WindowTilingLayout layout);
+    // Minimizes each window. Without Accessibility the permission alert is shown once.
+    void minimizeWindows(const QList<AppWindow>& windows);
+    void minimizeAllWindows(const QList<AppWindow>& windows);
+    void revealApplicationInFinder(const QString& bundleIdentifier);
+    // Quits the first running instance only.
+    void terminateApplication(const QString& bundleIdentifier, bool force);
+    // Opens the files with the application (activating it). A failure is logged; the
+    // completion, when given, learns whether the open succeeded.
+    void openDroppedFiles(const QList<QUrl>& urls, const QString& bundleIdentifier, std::function<void(bool opened)> completion = {});
+    void logOpenDroppedFilesFailure(const QString& bundleIdentifier, const QList<QUrl>& urls, const std::optional<PlatformError>& error);
+    // The screen holding the largest part of the window (its frame converted from the
+    // Accessibility space), or the main screen.
+    std::optional<Screen> screen(const AppWindow& window) const;
+    // Moves and resizes a window to a rectangle in the screen space.
+    bool setFrame(const AppWindow& window, const Rect& frame);
+
     // --- The preview cache's share (filled by the window-preview subsystem) ----------
+    // Captures a fresh preview shortly after a window was focused.
+    void capturePreviewAfterFocus(const AppWindow& window);
     void refreshAppWindowPreviews(const QList<AppWindow>& windows);
     void refreshMinimizedWindowPreviews(const QList<AppWindow>& windows);
     // Stores a fresh preview of an open window (and drops its minimized preview).
@@ -89,6 +126,9 @@ private:
     QSet<QString> attemptedMinimizedWindowPreviewIDs_;
     QSet<QString> attemptedAppWindowPreviewIDs_;
     QHash<QString, PreviewMetadata> appWindowPreviewMetadata_;
+    // App Exposé's entry point, held for the life of the process once found.
+    std::shared_ptr<NativeLibrary> exposeLibrary_;
+    NativeFunction exposeFunction_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
