@@ -27,10 +27,10 @@ std::shared_ptr<SimDesktop> busyDesktop()
         // 100 windows over 40 applications: two or three each, every seventh minimized.
         const int count = (app % 2 == 0) ? 3 : 2;
         for (int i = 0; i < count && window < kWindows; ++i, ++window) {
-            auto spec = SimWindowSpec::titled(QStringLiteral("Window %1").arg(window), Rect(20.0 * i, 25 + 10.0 * i, 800, 600));
+            auto setup = SimWindowSetup::titled(QStringLiteral("Window %1").arg(window), Rect(20.0 * i, 25 + 10.0 * i, 800, 600));
             if (window % 7 == 0)
-                spec.setMinimized();
-            builder.window(spec);
+                setup.setMinimized();
+            builder.window(setup);
         }
     }
     return builder.install();

@@ -43,7 +43,7 @@ SimDesktop::~SimDesktop() = default;
 
 // --- Installed applications --------------------------------------------------------
 
-void SimDesktop::installApplication(SimAppSpec app)
+void SimDesktop::installApplication(SimAppSetup app)
 {
     if (!app.bundleURL && app.name)
         app.bundleURL = QUrl::fromLocalFile(QStringLiteral("/Applications/") + *app.name + QStringLiteral(".app"));
@@ -59,7 +59,7 @@ void SimDesktop::installApplication(SimAppSpec app)
     installed_.push_back(std::move(app));
 }
 
-std::optional<SimAppSpec> SimDesktop::installedApplication(const QString& bundleIdentifier) const
+std::optional<SimAppSetup> SimDesktop::installedApplication(const QString& bundleIdentifier) const
 {
     std::lock_guard lock(installedMutex_);
     for (const auto& app : installed_)
@@ -68,13 +68,13 @@ std::optional<SimAppSpec> SimDesktop::installedApplication(const QString& bundle
     return std::nullopt;
 }
 
-QList<SimAppSpec> SimDesktop::installedApplications() const
+QList<SimAppSetup> SimDesktop::installedApplications() const
 {
     std::lock_guard lock(installedMutex_);
-    return QList<SimAppSpec>(installed_.begin(), installed_.end());
+    return QList<SimAppSetup>(installed_.begin(), installed_.end());
 }
 
-std::optional<SimAppSpec> SimDesktop::installedByURL(const QUrl& url) const
+std::optional<SimAppSetup> SimDesktop::installedByURL(const QUrl& url) const
 {
     const QString path = QUrl(url).adjusted(QUrl::StripTrailingSlash).path();
     std::lock_guard lock(installedMutex_);
@@ -86,8 +86,8 @@ std::optional<SimAppSpec> SimDesktop::installedByURL(const QUrl& url) const
 
 // --- Processes ---------------------------------------------------------------------
 
-std::int32_t SimDesktop::addProcess(const SimAppSpec& app, std::optional<QDateTime> launchDate, bool hidden, std::optional<std::int32_t> pid,
-    std::optional<QList<SimWindowSpec>> windows)
+std::int32_t SimDesktop::addProcess(const SimAppSetup& app, std::optional<QDateTime> launchDate, bool hidden, std::optional<std::int32_t> pid,
+    std::optional<QList<SimWindowSetup>> windows)
 {
     SimProcess process;
     process.pid = pid.value_or(nextPid_++);
@@ -100,11 +100,11 @@ std::int32_t SimDesktop::addProcess(const SimAppSpec& app, std::optional<QDateTi
     process.hidden = hidden;
     processes_.push_back(process);
     activationOrder_.push_back(process.pid);
-    for (const auto& spec : windows.value_or(app.launchWindows))
-        zOrder_.push_back(addWindow(process.pid, spec));
+    for (const auto& setup : windows.value_or(app.launchWindows))
+        zOrder_.push_back(addWindow(process.pid, setup));
     if (auto* added = mutableProcess(process.pid)) {
         for (auto number : windowsOf(process.pid)) {
-            if (!windows_.at(number).spec.minimized && windows_.at(number).spec.accessible) {
+            if (!windows_.at(number).setup.minimized && windows_.at(number).setup.accessible) {
                 added->focusedWindow = number;
                 break;
             }
@@ -122,7 +122,7 @@ std::int32_t SimDesktop::launch(const QString& bundleIdentifier, bool activates)
     // A launched application's windows come up in front, in their own order.
     const auto launched = windowsOf(pid);
     for (auto it = launched.rbegin(); it != launched.rend(); ++it)
-        if (!windows_.at(*it).spec.minimized)
+        if (!windows_.at(*it).setup.minimized)
             bringToFront(*it);
     postWorkspace(WorkspaceNotification::didLaunchApplication, runningApplication(*process(pid)));
     if (activates)
@@ -130,7 +130,7 @@ std::int32_t SimDesktop::launch(const QString& bundleIdentifier, bool activates)
     return pid;
 }
 
-std::int32_t SimDesktop::startProcess(const SimAppSpec& app, std::optional<QDateTime> launchDate, bool hidden)
+std::int32_t SimDesktop::startProcess(const SimAppSetup& app, std::optional<QDateTime> launchDate, bool hidden)
 {
     const auto pid = addProcess(app, std::move(launchDate), hidden);
     postWorkspace(WorkspaceNotification::didLaunchApplication, runningApplication(*process(pid)));
@@ -329,38 +329,38 @@ QString SimDesktop::describe(std::int32_t pid) const
 
 QString SimDesktop::describeWindow(std::uint32_t number) const
 {
-    if (const auto* w = window(number); w && w->spec.title)
-        return *w->spec.title;
+    if (const auto* w = window(number); w && w->setup.title)
+        return *w->setup.title;
     return QStringLiteral("#") + QString::number(number);
 }
 
 // --- Windows -----------------------------------------------------------------------
 
-std::uint32_t SimDesktop::addWindow(std::int32_t pid, const SimWindowSpec& spec)
+std::uint32_t SimDesktop::addWindow(std::int32_t pid, const SimWindowSetup& setup)
 {
     SimWindow window;
     window.number = nextWindowNumber_++;
     window.pid = pid;
     window.elementToken = nextElementToken_++;
-    window.spec = spec;
-    window.space = spec.space.value_or(activeSpace_);
+    window.setup = setup;
+    window.space = setup.space.value_or(activeSpace_);
     windows_[window.number] = window;
     windowByElementToken_.insert(window.elementToken, window.number);
     return window.number;
 }
 
-std::uint32_t SimDesktop::openWindow(std::int32_t pid, const SimWindowSpec& spec)
+std::uint32_t SimDesktop::openWindow(std::int32_t pid, const SimWindowSetup& setup)
 {
     if (!process(pid))
         return 0;
-    const auto number = addWindow(pid, spec);
-    if (spec.minimized)
+    const auto number = addWindow(pid, setup);
+    if (setup.minimized)
         zOrder_.push_back(number);
     else
         zOrder_.insert(zOrder_.begin(), number);
     auto& created = windows_.at(number);
     postAccessibility(pid, AXElement(pid, created.elementToken), ax::kWindowCreated);
-    if (!spec.minimized && spec.accessible)
+    if (!setup.minimized && setup.accessible)
         makeFocused(created, true);
     return number;
 }
@@ -381,7 +381,7 @@ bool SimDesktop::closeWindow(std::uint32_t number)
         owner->focusedWindow.reset();
         for (auto candidate : windowsOf(pid)) {
             auto& next = windows_.at(candidate);
-            if (!next.spec.minimized && next.spec.accessible) {
+            if (!next.setup.minimized && next.setup.accessible) {
                 makeFocused(next, true);
                 break;
             }
@@ -395,8 +395,8 @@ bool SimDesktop::setWindowFrame(std::uint32_t number, const Rect& frame)
     auto* target = mutableWindow(number);
     if (!target)
         return false;
-    const Rect old = target->spec.frame;
-    target->spec.frame = frame;
+    const Rect old = target->setup.frame;
+    target->setup.frame = frame;
     const AXElement element(target->pid, target->elementToken);
     if (old.origin != frame.origin)
         postAccessibility(target->pid, element, ax::kWindowMoved);
@@ -408,21 +408,21 @@ bool SimDesktop::setWindowFrame(std::uint32_t number, const Rect& frame)
 bool SimDesktop::moveWindow(std::uint32_t number, const Point& origin)
 {
     const auto* target = window(number);
-    return target && setWindowFrame(number, Rect(origin, target->spec.frame.size));
+    return target && setWindowFrame(number, Rect(origin, target->setup.frame.size));
 }
 
 bool SimDesktop::resizeWindow(std::uint32_t number, const Size& size)
 {
     const auto* target = window(number);
-    return target && setWindowFrame(number, Rect(target->spec.frame.origin, size));
+    return target && setWindowFrame(number, Rect(target->setup.frame.origin, size));
 }
 
 bool SimDesktop::minimizeWindow(std::uint32_t number)
 {
     auto* target = mutableWindow(number);
-    if (!target || target->spec.minimized)
+    if (!target || target->setup.minimized)
         return false;
-    target->spec.minimized = true;
+    target->setup.minimized = true;
     sendToBack(number);
     const auto pid = target->pid;
     postAccessibility(pid, AXElement(pid, target->elementToken), ax::kWindowMiniaturized);
@@ -431,7 +431,7 @@ bool SimDesktop::minimizeWindow(std::uint32_t number)
         owner->focusedWindow.reset();
         for (auto candidate : windowsOf(pid)) {
             auto& next = windows_.at(candidate);
-            if (!next.spec.minimized && next.spec.accessible) {
+            if (!next.setup.minimized && next.setup.accessible) {
                 makeFocused(next, true);
                 break;
             }
@@ -443,9 +443,9 @@ bool SimDesktop::minimizeWindow(std::uint32_t number)
 bool SimDesktop::deminiaturizeWindow(std::uint32_t number)
 {
     auto* target = mutableWindow(number);
-    if (!target || !target->spec.minimized)
+    if (!target || !target->setup.minimized)
         return false;
-    target->spec.minimized = false;
+    target->setup.minimized = false;
     bringToFront(number);
     postAccessibility(target->pid, AXElement(target->pid, target->elementToken), ax::kWindowDeminiaturized);
     makeFocused(*target, true);
@@ -468,7 +468,7 @@ bool SimDesktop::focusWindow(std::uint32_t number)
     if (!target)
         return false;
     const auto pid = target->pid;
-    if (target->spec.minimized)
+    if (target->setup.minimized)
         deminiaturizeWindow(number);
     if (const auto* owner = process(pid); owner && owner->hidden)
         unhide(pid);
@@ -482,7 +482,7 @@ bool SimDesktop::setWindowTitle(std::uint32_t number, std::optional<QString> tit
     auto* target = mutableWindow(number);
     if (!target)
         return false;
-    target->spec.title = std::move(title);
+    target->setup.title = std::move(title);
     postAccessibility(target->pid, AXElement(target->pid, target->elementToken), ax::kTitleChanged);
     return true;
 }
@@ -497,7 +497,7 @@ bool SimDesktop::zoomWindow(std::uint32_t number)
         target->frameBeforeZoom.reset();
         return setWindowFrame(number, previous);
     }
-    target->frameBeforeZoom = target->spec.frame;
+    target->frameBeforeZoom = target->setup.frame;
     return setWindowFrame(number, visibleFrameInAccessibilitySpace(*target));
 }
 
@@ -530,7 +530,7 @@ SimWindow* SimDesktop::mutableWindow(std::uint32_t number)
 std::optional<std::uint32_t> SimDesktop::windowTitled(const QString& title) const
 {
     for (auto number : zOrder_)
-        if (windows_.at(number).spec.title == title)
+        if (windows_.at(number).setup.title == title)
             return number;
     return std::nullopt;
 }
@@ -604,7 +604,7 @@ void SimDesktop::makeFocused(SimWindow& target, bool notify)
 bool SimDesktop::isOnScreen(const SimWindow& w) const
 {
     const auto* owner = process(w.pid);
-    if (!owner || owner->hidden || w.spec.minimized)
+    if (!owner || owner->hidden || w.setup.minimized)
         return false;
     return w.space == 0 || w.space == activeSpace_;
 }
@@ -612,9 +612,9 @@ bool SimDesktop::isOnScreen(const SimWindow& w) const
 Rect SimDesktop::visibleFrameInAccessibilitySpace(const SimWindow& w) const
 {
     if (screens_.isEmpty())
-        return w.spec.frame;
+        return w.setup.frame;
     const double firstHeight = screens_.first().frame.height();
-    const Rect inScreenSpace = w.spec.frame.flipped(firstHeight);
+    const Rect inScreenSpace = w.setup.frame.flipped(firstHeight);
     const Screen* best = &screens_.first();
     double bestArea = 0;
     for (const auto& screen : screens_) {

@@ -44,8 +44,8 @@ struct SimIcon {
 
 // One window of a simulated application. Frames are in the Accessibility space (origin
 // at the top left of the first screen, y downwards). The setters chain:
-//   SimWindowSpec::titled("Inbox", {0, 25, 1440, 875}).setMinimized().withoutDirectNumber()
-struct SimWindowSpec {
+//   SimWindowSetup::titled("Inbox", {0, 25, 1440, 875}).setMinimized().withoutDirectNumber()
+struct SimWindowSetup {
     std::optional<QString> title;
     Rect frame { 120, 80, 900, 640 };
     bool minimized = false;
@@ -67,47 +67,47 @@ struct SimWindowSpec {
     std::optional<std::uint64_t> space;      // the Space it is on (the active one when absent)
     int layer = 0;
 
-    static SimWindowSpec titled(const QString& title, const Rect& frame = { 120, 80, 900, 640 })
+    static SimWindowSetup titled(const QString& title, const Rect& frame = { 120, 80, 900, 640 })
     {
-        SimWindowSpec spec;
-        spec.title = title;
-        spec.frame = frame;
-        return spec;
+        SimWindowSetup setup;
+        setup.title = title;
+        setup.frame = frame;
+        return setup;
     }
-    static SimWindowSpec untitled(const Rect& frame = { 120, 80, 900, 640 })
+    static SimWindowSetup untitled(const Rect& frame = { 120, 80, 900, 640 })
     {
-        SimWindowSpec spec;
-        spec.frame = frame;
-        return spec;
+        SimWindowSetup setup;
+        setup.frame = frame;
+        return setup;
     }
-    SimWindowSpec& setMinimized(bool value = true) { minimized = value; return *this; }
-    SimWindowSpec& withRole(const QString& value) { role = value; return *this; }
-    SimWindowSpec& withSubrole(std::optional<QString> value) { subrole = std::move(value); return *this; }
-    SimWindowSpec& withoutCloseButton() { closeButton = false; return *this; }
-    SimWindowSpec& withoutZoomButton() { zoomButton = false; return *this; }
-    SimWindowSpec& withCloseAction() { closeAction = true; return *this; }
-    SimWindowSpec& refusingPosition() { positionSettable = false; return *this; }
-    SimWindowSpec& refusingSize() { sizeSettable = false; return *this; }
-    SimWindowSpec& refusingRaise() { raisable = false; return *this; }
-    SimWindowSpec& withoutDirectNumber() { directNumber = false; return *this; }
-    SimWindowSpec& withUnreadableFrame() { frameReadable = false; return *this; }
-    SimWindowSpec& withoutAXWindowNumber() { axWindowNumber = false; return *this; }
-    SimWindowSpec& listedTwiceInAX() { listedTwice = true; return *this; }
-    SimWindowSpec& notAccessible() { accessible = false; return *this; }
-    SimWindowSpec& withWindowServerName(const QString& name) { windowServerName = name; return *this; }
-    SimWindowSpec& withWindowServerBounds(const Rect& bounds) { windowServerBounds = bounds; return *this; }
-    SimWindowSpec& onSpace(std::uint64_t value) { space = value; return *this; }
-    SimWindowSpec& onLayer(int value) { layer = value; return *this; }
+    SimWindowSetup& setMinimized(bool value = true) { minimized = value; return *this; }
+    SimWindowSetup& withRole(const QString& value) { role = value; return *this; }
+    SimWindowSetup& withSubrole(std::optional<QString> value) { subrole = std::move(value); return *this; }
+    SimWindowSetup& withoutCloseButton() { closeButton = false; return *this; }
+    SimWindowSetup& withoutZoomButton() { zoomButton = false; return *this; }
+    SimWindowSetup& withCloseAction() { closeAction = true; return *this; }
+    SimWindowSetup& refusingPosition() { positionSettable = false; return *this; }
+    SimWindowSetup& refusingSize() { sizeSettable = false; return *this; }
+    SimWindowSetup& refusingRaise() { raisable = false; return *this; }
+    SimWindowSetup& withoutDirectNumber() { directNumber = false; return *this; }
+    SimWindowSetup& withUnreadableFrame() { frameReadable = false; return *this; }
+    SimWindowSetup& withoutAXWindowNumber() { axWindowNumber = false; return *this; }
+    SimWindowSetup& listedTwiceInAX() { listedTwice = true; return *this; }
+    SimWindowSetup& notAccessible() { accessible = false; return *this; }
+    SimWindowSetup& withWindowServerName(const QString& name) { windowServerName = name; return *this; }
+    SimWindowSetup& withWindowServerBounds(const Rect& bounds) { windowServerBounds = bounds; return *this; }
+    SimWindowSetup& onSpace(std::uint64_t value) { space = value; return *this; }
+    SimWindowSetup& onLayer(int value) { layer = value; return *this; }
 };
 
 // An installed application of the simulated desktop.
-struct SimAppSpec {
+struct SimAppSetup {
     std::optional<QString> bundleIdentifier;
     std::optional<QString> name;        // the localized name (absent: the system gives none)
     std::optional<QUrl> bundleURL;      // default: /Applications/<name>.app
     SimIcon icon;
     ActivationPolicy policy = ActivationPolicy::regular;
-    QList<SimWindowSpec> launchWindows; // the windows a launch opens
+    QList<SimWindowSetup> launchWindows; // the windows a launch opens
     bool reopenOpensWindow = true;      // opening it again while it has no window opens the first launch window
     bool refusesTerminate = false;      // an ordinary quit request is refused (a force quit is not)
     bool opensDocuments = true;         // opening files with it succeeds
@@ -117,19 +117,19 @@ struct SimAppSpec {
 // A running process of the simulated desktop.
 struct SimProcess {
     std::int32_t pid = 0;
-    SimAppSpec app;
+    SimAppSetup app;
     std::optional<QDateTime> launchDate;
     bool hidden = false;
     bool unresponsive = false; // every Accessibility call to it fails
     std::optional<std::uint32_t> focusedWindow;
 };
 
-// A window of the simulated desktop. `spec` holds its current state.
+// A window of the simulated desktop. `setup` holds its current state.
 struct SimWindow {
     std::uint32_t number = 0;
     std::int32_t pid = 0;
     std::uint64_t elementToken = 0;
-    SimWindowSpec spec;
+    SimWindowSetup setup;
     std::uint64_t space = 1;
     std::optional<Rect> frameBeforeZoom;
 };
@@ -163,9 +163,9 @@ public:
     void install();
 
     // --- Installed applications -------------------------------------------------
-    void installApplication(SimAppSpec app);
-    std::optional<SimAppSpec> installedApplication(const QString& bundleIdentifier) const;
-    QList<SimAppSpec> installedApplications() const;
+    void installApplication(SimAppSetup app);
+    std::optional<SimAppSetup> installedApplication(const QString& bundleIdentifier) const;
+    QList<SimAppSetup> installedApplications() const;
 
     // --- Processes ---------------------------------------------------------------
     // Launches an installed application as the user would (posts the launch and, when
@@ -173,7 +173,7 @@ public:
     std::int32_t launch(const QString& bundleIdentifier, bool activates = true);
     // Starts a process for any application, installed or not, with the given launch
     // date (posts the launch notification). Returns its process identifier.
-    std::int32_t startProcess(const SimAppSpec& app, std::optional<QDateTime> launchDate, bool hidden = false);
+    std::int32_t startProcess(const SimAppSetup& app, std::optional<QDateTime> launchDate, bool hidden = false);
     bool terminate(std::int32_t pid, bool force = false);
     bool hide(std::int32_t pid);
     bool unhide(std::int32_t pid);
@@ -198,7 +198,7 @@ public:
     // --- Windows -----------------------------------------------------------------
     // Opens a window of a running process (posts "AXWindowCreated"). Returns its
     // window-server number.
-    std::uint32_t openWindow(std::int32_t pid, const SimWindowSpec& spec);
+    std::uint32_t openWindow(std::int32_t pid, const SimWindowSetup& setup);
     bool closeWindow(std::uint32_t number);
     bool setWindowFrame(std::uint32_t number, const Rect& frame);
     bool moveWindow(std::uint32_t number, const Point& origin);
@@ -318,9 +318,9 @@ private:
     SimWindow* mutableWindow(std::uint32_t number);
     SimWindow* windowForElement(const AXElement& element);
     const SimWindow* windowForElement(const AXElement& element) const;
-    std::uint32_t addWindow(std::int32_t pid, const SimWindowSpec& spec);
-    std::int32_t addProcess(const SimAppSpec& app, std::optional<QDateTime> launchDate, bool hidden, std::optional<std::int32_t> pid = {},
-        std::optional<QList<SimWindowSpec>> windows = {});
+    std::uint32_t addWindow(std::int32_t pid, const SimWindowSetup& setup);
+    std::int32_t addProcess(const SimAppSetup& app, std::optional<QDateTime> launchDate, bool hidden, std::optional<std::int32_t> pid = {},
+        std::optional<QList<SimWindowSetup>> windows = {});
     bool isOnScreen(const SimWindow& window) const;
     Rect visibleFrameInAccessibilitySpace(const SimWindow& window) const;
     void bringToFront(std::uint32_t number);
@@ -358,7 +358,7 @@ private:
     double backingScaleFor(const Rect& accessibilityFrame) const;
 
     // The workspace side.
-    std::optional<SimAppSpec> installedByURL(const QUrl& url) const;
+    std::optional<SimAppSetup> installedByURL(const QUrl& url) const;
     std::int32_t reopen(std::int32_t pid, bool activates);
 
     // Notifications, delivered on later turns of the main run loop.
@@ -381,7 +381,7 @@ private:
     std::optional<QString> mainBundleIdentifier_ = QStringLiteral("verinalt.Palvo");
 
     mutable std::mutex installedMutex_; // installed applications are read from any thread
-    std::vector<SimAppSpec> installed_;
+    std::vector<SimAppSetup> installed_;
 
     QList<std::uint64_t> spaces_ { 1 };
     std::uint64_t activeSpace_ = 1;

@@ -84,18 +84,18 @@ SimDesktopBuilder& SimDesktopBuilder::installedApp(const QString& bundleIdentifi
     return *this;
 }
 
-SimDesktopBuilder& SimDesktopBuilder::window(const SimWindowSpec& spec)
+SimDesktopBuilder& SimDesktopBuilder::window(const SimWindowSetup& setup)
 {
-    current().windows.append(spec);
+    current().windows.append(setup);
     return *this;
 }
 
-SimDesktopBuilder& SimDesktopBuilder::window(const QString& title, const Rect& frame) { return window(SimWindowSpec::titled(title, frame)); }
+SimDesktopBuilder& SimDesktopBuilder::window(const QString& title, const Rect& frame) { return window(SimWindowSetup::titled(title, frame)); }
 
-SimDesktopBuilder& SimDesktopBuilder::launchWindow(const SimWindowSpec& spec)
+SimDesktopBuilder& SimDesktopBuilder::launchWindow(const SimWindowSetup& setup)
 {
     auto& entry = current();
-    entry.app.launchWindows.append(spec);
+    entry.app.launchWindows.append(setup);
     entry.launchWindowsGiven = true;
     return *this;
 }
@@ -321,14 +321,14 @@ std::shared_ptr<SimDesktop> SimDesktopBuilder::build() const
     d.mainBundleIdentifier_ = mainBundleIdentifier_;
 
     if (systemDock_) {
-        SimAppSpec dock;
+        SimAppSetup dock;
         dock.bundleIdentifier = QStringLiteral("com.apple.dock");
         dock.name = QStringLiteral("Dock");
         dock.bundleURL = QUrl::fromLocalFile(QStringLiteral("/System/Library/CoreServices/Dock.app"));
         dock.policy = ActivationPolicy::accessory;
         dock.icon = SimIcon { QColor(0x30, 0x30, 0x38), QStringLiteral("bars"), {} };
         const Rect first = screens_.isEmpty() ? Rect(0, 0, 1440, 900) : screens_.first().frame;
-        dock.launchWindows.append(SimWindowSpec::titled(QStringLiteral("Dock"), Rect(0, first.height() - 4, first.width(), 4)).notAccessible().onLayer(20).onSpace(0));
+        dock.launchWindows.append(SimWindowSetup::titled(QStringLiteral("Dock"), Rect(0, first.height() - 4, first.width(), 4)).notAccessible().onLayer(20).onSpace(0));
         d.installApplication(dock);
         auto& defaults = UserDefaults::domain(QString::fromLatin1(kSystemDockDomain));
         for (const auto& [key, value] : dockSeed_)
@@ -340,21 +340,21 @@ std::shared_ptr<SimDesktop> SimDesktopBuilder::build() const
         d.systemDockEnabled_ = false;
     }
 
-    SimAppSpec own;
+    SimAppSetup own;
     own.bundleIdentifier = mainBundleIdentifier_;
     own.name = QStringLiteral("Palvo");
     own.bundleURL = QUrl::fromLocalFile(QStringLiteral("/Applications/Palvo.app"));
     own.policy = ownPolicy_;
-    d.ownPid_ = d.addProcess(own, builderNow().addSecs(-4000), false, std::nullopt, QList<SimWindowSpec> {});
+    d.ownPid_ = d.addProcess(own, builderNow().addSecs(-4000), false, std::nullopt, QList<SimWindowSetup> {});
 
     const QDateTime base = builderNow().addSecs(-3600);
     int runningIndex = 0;
     std::optional<std::int32_t> frontmost;
     std::optional<std::int32_t> firstCandidate;
     for (const auto& entry : entries_) {
-        SimAppSpec app = entry.app;
+        SimAppSetup app = entry.app;
         if (!entry.launchWindowsGiven)
-            app.launchWindows = entry.windows.isEmpty() ? QList<SimWindowSpec> { SimWindowSpec::titled(app.name.value_or(QStringLiteral("Untitled"))) } : entry.windows;
+            app.launchWindows = entry.windows.isEmpty() ? QList<SimWindowSetup> { SimWindowSetup::titled(app.name.value_or(QStringLiteral("Untitled"))) } : entry.windows;
         if (!app.bundleURL && app.name)
             app.bundleURL = QUrl::fromLocalFile(QStringLiteral("/Applications/") + *app.name + QStringLiteral(".app"));
         d.installApplication(app);
@@ -389,7 +389,7 @@ std::shared_ptr<SimDesktop> SimDesktopBuilder::build() const
         std::erase(d.activationOrder_, *frontmost);
         d.activationOrder_.insert(d.activationOrder_.begin(), *frontmost);
     }
-    std::stable_partition(z.begin(), z.end(), [&](std::uint32_t n) { return !d.windows_.at(n).spec.minimized; });
+    std::stable_partition(z.begin(), z.end(), [&](std::uint32_t n) { return !d.windows_.at(n).setup.minimized; });
     return desktop;
 }
 
@@ -442,11 +442,11 @@ std::optional<Permission> permissionFrom(const QString& text)
     return std::nullopt;
 }
 
-std::optional<SimWindowSpec> windowFrom(const QJsonObject& object, QString* error)
+std::optional<SimWindowSetup> windowFrom(const QJsonObject& object, QString* error)
 {
-    SimWindowSpec spec;
+    SimWindowSetup setup;
     if (object.contains(QStringLiteral("title")))
-        spec.title = object.value(QStringLiteral("title")).toString();
+        setup.title = object.value(QStringLiteral("title")).toString();
     if (object.contains(QStringLiteral("frame"))) {
         auto frame = rectFrom(object.value(QStringLiteral("frame")));
         if (!frame) {
@@ -454,14 +454,14 @@ std::optional<SimWindowSpec> windowFrom(const QJsonObject& object, QString* erro
                 *error = QStringLiteral("a window frame must be [x, y, width, height]");
             return std::nullopt;
         }
-        spec.frame = *frame;
+        setup.frame = *frame;
     }
-    spec.minimized = object.value(QStringLiteral("minimized")).toBool(false);
+    setup.minimized = object.value(QStringLiteral("minimized")).toBool(false);
     if (object.contains(QStringLiteral("subrole")))
-        spec.subrole = object.value(QStringLiteral("subrole")).toString();
+        setup.subrole = object.value(QStringLiteral("subrole")).toString();
     if (object.contains(QStringLiteral("space")))
-        spec.space = static_cast<std::uint64_t>(object.value(QStringLiteral("space")).toInt(1));
-    return spec;
+        setup.space = static_cast<std::uint64_t>(object.value(QStringLiteral("space")).toInt(1));
+    return setup;
 }
 
 } // namespace
@@ -538,16 +538,16 @@ std::optional<SimDesktopBuilder> SimDesktopBuilder::fromJson(const QByteArray& j
         if (object.contains(QStringLiteral("badge")))
             builder.badge(object.value(QStringLiteral("badge")).toString());
         for (const auto& window : object.value(QStringLiteral("windows")).toArray()) {
-            auto spec = windowFrom(window.toObject(), error);
-            if (!spec)
+            auto setup = windowFrom(window.toObject(), error);
+            if (!setup)
                 return std::nullopt;
-            builder.window(*spec);
+            builder.window(*setup);
         }
         for (const auto& window : object.value(QStringLiteral("launchWindows")).toArray()) {
-            auto spec = windowFrom(window.toObject(), error);
-            if (!spec)
+            auto setup = windowFrom(window.toObject(), error);
+            if (!setup)
                 return std::nullopt;
-            builder.launchWindow(*spec);
+            builder.launchWindow(*setup);
         }
     }
 

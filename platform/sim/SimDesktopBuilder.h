@@ -26,7 +26,7 @@ struct SimDockFolder {
 //   auto desktop = SimDesktopBuilder()
 //       .app("com.apple.Safari", "Safari").frontmost()
 //           .window("Start Page", {0, 25, 1440, 875})
-//           .window(SimWindowSpec::titled("Downloads").setMinimized())
+//           .window(SimWindowSetup::titled("Downloads").setMinimized())
 //       .app("com.apple.mail", "Mail").hidden()
 //       .installedApp("com.apple.Notes", "Notes")
 //       .screenCapture(PermissionStatus::denied)
@@ -53,11 +53,11 @@ public:
     // Applications.
     SimDesktopBuilder& app(const QString& bundleIdentifier, const QString& name);
     SimDesktopBuilder& installedApp(const QString& bundleIdentifier, const QString& name);
-    SimDesktopBuilder& window(const SimWindowSpec& spec);
+    SimDesktopBuilder& window(const SimWindowSetup& setup);
     SimDesktopBuilder& window(const QString& title, const Rect& frame = { 120, 80, 900, 640 });
     // A window that a launch of the application opens (default: one window titled with
     // its name, or the windows given with `window`).
-    SimDesktopBuilder& launchWindow(const SimWindowSpec& spec);
+    SimDesktopBuilder& launchWindow(const SimWindowSetup& setup);
     SimDesktopBuilder& hidden(bool value = true);
     SimDesktopBuilder& frontmost();
     SimDesktopBuilder& launchedAt(const QDateTime& date);
@@ -107,7 +107,7 @@ public:
 
 private:
     struct Entry {
-        SimAppSpec app;
+        SimAppSetup app;
         bool running = false;
         bool hidden = false;
         bool frontmost = false;
@@ -115,7 +115,7 @@ private:
         bool withoutLaunchDate = false;
         std::optional<QDateTime> launchDate;
         std::optional<std::int32_t> pid;
-        QList<SimWindowSpec> windows;
+        QList<SimWindowSetup> windows;
         bool launchWindowsGiven = false;
         QString badge;
     };

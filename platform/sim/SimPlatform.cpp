@@ -329,7 +329,7 @@ public:
         if (d_->checkElement(element) != AXError::success)
             return std::nullopt;
         const auto* w = d_->windowForElement(element);
-        if (!w || !w->spec.directNumber)
+        if (!w || !w->setup.directNumber)
             return std::nullopt;
         return w->number;
     }

@@ -41,11 +41,11 @@ QList<AXElement> SimDesktop::axWindowsOf(std::int32_t pid) const
     QList<AXElement> elements;
     for (auto number : windowsOf(pid)) {
         const auto& w = windows_.at(number);
-        if (!w.spec.accessible || (w.space != 0 && w.space != activeSpace_))
+        if (!w.setup.accessible || (w.space != 0 && w.space != activeSpace_))
             continue;
         const AXElement element(pid, w.elementToken);
         elements.append(element);
-        if (w.spec.listedTwice)
+        if (w.setup.listedTwice)
             elements.append(element);
     }
     return elements;
@@ -71,7 +71,7 @@ AXAttributeResult SimDesktop::axCopyAttribute(const AXElement& element, const QS
             if (!owner->focusedWindow)
                 return failure(AXError::noValue);
             const auto* focused = window(*owner->focusedWindow);
-            if (!focused || !focused->spec.accessible)
+            if (!focused || !focused->setup.accessible)
                 return failure(AXError::noValue);
             return value(AXElement(pid, focused->elementToken));
         }
@@ -135,25 +135,25 @@ AXAttributeResult SimDesktop::axCopyAttribute(const AXElement& element, const QS
         return failure(AXError::attributeUnsupported);
     }
 
-    const auto& spec = w->spec;
+    const auto& setup = w->setup;
     if (attribute == ax::kRole)
-        return value(spec.role);
+        return value(setup.role);
     if (attribute == ax::kSubrole)
-        return spec.subrole ? value(*spec.subrole) : failure(AXError::noValue);
+        return setup.subrole ? value(*setup.subrole) : failure(AXError::noValue);
     if (attribute == ax::kTitle)
-        return spec.title ? value(*spec.title) : failure(AXError::noValue);
+        return setup.title ? value(*setup.title) : failure(AXError::noValue);
     if (attribute == ax::kMinimized)
-        return value(spec.minimized);
+        return value(setup.minimized);
     if (attribute == ax::kWindowNumber)
-        return spec.axWindowNumber ? value(static_cast<std::int64_t>(w->number)) : failure(AXError::attributeUnsupported);
+        return setup.axWindowNumber ? value(static_cast<std::int64_t>(w->number)) : failure(AXError::attributeUnsupported);
     if (attribute == ax::kPosition)
-        return spec.frameReadable ? value(spec.frame.origin) : failure(AXError::cannotComplete);
+        return setup.frameReadable ? value(setup.frame.origin) : failure(AXError::cannotComplete);
     if (attribute == ax::kSize)
-        return spec.frameReadable ? value(spec.frame.size) : failure(AXError::cannotComplete);
+        return setup.frameReadable ? value(setup.frame.size) : failure(AXError::cannotComplete);
     if (attribute == ax::kCloseButton)
-        return spec.closeButton ? value(AXElement(pid, makeToken(TokenKind::closeButton, w->elementToken))) : failure(AXError::noValue);
+        return setup.closeButton ? value(AXElement(pid, makeToken(TokenKind::closeButton, w->elementToken))) : failure(AXError::noValue);
     if (attribute == ax::kZoomButton)
-        return spec.zoomButton ? value(AXElement(pid, makeToken(TokenKind::zoomButton, w->elementToken))) : failure(AXError::noValue);
+        return setup.zoomButton ? value(AXElement(pid, makeToken(TokenKind::zoomButton, w->elementToken))) : failure(AXError::noValue);
     if (attribute == ax::kMinimizeButton)
         return value(AXElement(pid, makeToken(TokenKind::minimizeButton, w->elementToken)));
     if (attribute == ax::kMain)
@@ -195,7 +195,7 @@ AXError SimDesktop::axSetAttribute(const AXElement& element, const QString& attr
         if (!point)
             return AXError::illegalArgument;
         request(QStringLiteral("setPosition %1 %2,%3").arg(name).arg(point->x).arg(point->y));
-        if (!w->spec.positionSettable)
+        if (!w->setup.positionSettable)
             return AXError::cannotComplete;
         moveWindow(number, *point);
         return AXError::success;
@@ -205,7 +205,7 @@ AXError SimDesktop::axSetAttribute(const AXElement& element, const QString& attr
         if (!size)
             return AXError::illegalArgument;
         request(QStringLiteral("setSize %1 %2x%3").arg(name).arg(size->width).arg(size->height));
-        if (!w->spec.sizeSettable)
+        if (!w->setup.sizeSettable)
             return AXError::cannotComplete;
         resizeWindow(number, *size);
         return AXError::success;
@@ -289,14 +289,14 @@ AXError SimDesktop::axPerformAction(const AXElement& element, const QString& act
     }
     if (action == ax::kActionRaise) {
         request(QStringLiteral("raise %1").arg(name));
-        if (!w->spec.raisable)
+        if (!w->setup.raisable)
             return AXError::actionUnsupported;
         raiseWindow(number);
         return AXError::success;
     }
     if (action == ax::kActionClose) {
         request(QStringLiteral("close %1").arg(name));
-        if (!w->spec.closeAction)
+        if (!w->setup.closeAction)
             return AXError::actionUnsupported;
         closeWindow(number);
         return AXError::success;
@@ -314,15 +314,15 @@ WindowInfo SimDesktop::windowInfo(const SimWindow& w) const
         info.ownerName = owner->app.name;
     // Window names go only to processes allowed to record the screen.
     if (permission(Permission::screenCapture) == PermissionStatus::granted) {
-        if (w.spec.windowServerName)
-            info.name = *w.spec.windowServerName;
+        if (w.setup.windowServerName)
+            info.name = *w.setup.windowServerName;
         else
-            info.name = w.spec.title.value_or(QString());
+            info.name = w.setup.title.value_or(QString());
     }
     info.number = w.number;
-    const Rect bounds = w.spec.windowServerBounds.value_or(w.spec.frame);
+    const Rect bounds = w.setup.windowServerBounds.value_or(w.setup.frame);
     info.bounds = WindowBoundsEntry { bounds.x(), bounds.y(), bounds.width(), bounds.height() };
-    info.layer = w.spec.layer;
+    info.layer = w.setup.layer;
     info.isOnScreen = isOnScreen(w);
     info.alpha = 1.0;
     return info;
@@ -350,7 +350,7 @@ QList<WindowInfo> SimDesktop::windowList(unsigned options, std::uint32_t relativ
         const bool onScreenOnly = options & (windowListOnScreenOnly | windowListOnScreenAboveWindow | windowListOnScreenBelowWindow);
         if (onScreenOnly && !isOnScreen(w))
             continue;
-        if ((options & windowListExcludeDesktopElements) && w.spec.layer < 0)
+        if ((options & windowListExcludeDesktopElements) && w.setup.layer < 0)
             continue;
         result.append(windowInfo(w));
     }
@@ -380,11 +380,11 @@ QImage SimDesktop::windowImage(std::uint32_t windowID, bool bestResolution) cons
     if (permission(Permission::screenCapture) != PermissionStatus::granted)
         return {};
     const auto* w = window(windowID);
-    if (!w || w->spec.minimized || w->spec.frame.width() < 1 || w->spec.frame.height() < 1)
+    if (!w || w->setup.minimized || w->setup.frame.width() < 1 || w->setup.frame.height() < 1)
         return {};
-    const double scale = bestResolution ? backingScaleFor(w->spec.frame) : 1.0;
-    const int width = std::max(1, static_cast<int>(w->spec.frame.width() * scale));
-    const int height = std::max(1, static_cast<int>(w->spec.frame.height() * scale));
+    const double scale = bestResolution ? backingScaleFor(w->setup.frame) : 1.0;
+    const int width = std::max(1, static_cast<int>(w->setup.frame.width() * scale));
+    const int height = std::max(1, static_cast<int>(w->setup.frame.height() * scale));
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     const auto* owner = process(w->pid);
     const QColor tint = owner ? owner->app.icon.color : QColor(Qt::gray);
@@ -405,17 +405,17 @@ QList<ShareableWindow> SimDesktop::shareableWindows(bool excludingDesktopWindows
         const bool onScreen = isOnScreen(w);
         if (onScreenWindowsOnly && !onScreen)
             continue;
-        if (excludingDesktopWindows && w.spec.layer < 0)
+        if (excludingDesktopWindows && w.setup.layer < 0)
             continue;
         ShareableWindow shareable;
         shareable.windowID = w.number;
-        shareable.frame = w.spec.windowServerBounds.value_or(w.spec.frame);
-        shareable.title = w.spec.windowServerName ? w.spec.windowServerName : w.spec.title;
+        shareable.frame = w.setup.windowServerBounds.value_or(w.setup.frame);
+        shareable.title = w.setup.windowServerName ? w.setup.windowServerName : w.setup.title;
         if (const auto* owner = process(w.pid)) {
             shareable.owningApplication = ShareableApplication { owner->pid, owner->app.bundleIdentifier.value_or(QString()),
                 owner->app.name.value_or(QString()) };
         }
-        shareable.windowLayer = w.spec.layer;
+        shareable.windowLayer = w.setup.layer;
         shareable.isOnScreen = onScreen;
         result.append(shareable);
     }

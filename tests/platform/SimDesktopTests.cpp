@@ -114,7 +114,7 @@ TEST(SimDesktop, AccessibilityListsWindowsFrontToBackAndFailsWhenNotTrusted)
     auto desktop = SimDesktopBuilder()
                        .app("com.example.one", "One")
                        .window("Front", { 0, 25, 400, 300 })
-                       .window(SimWindowSpec::titled("Tiny").setMinimized())
+                       .window(SimWindowSetup::titled("Tiny").setMinimized())
                        .window("Back")
                        .install();
     auto& ax = Platform::get<Accessibility>();
@@ -162,8 +162,8 @@ TEST(SimDesktop, SettingAttributesChangesTheWorldAndRespectsRefusals)
 {
     auto desktop = SimDesktopBuilder()
                        .app("com.example.one", "One")
-                       .window(SimWindowSpec::titled("Stubborn", { 0, 25, 400, 300 }).refusingSize().withoutZoomButton())
-                       .window(SimWindowSpec::titled("Plain", { 50, 50, 400, 300 }))
+                       .window(SimWindowSetup::titled("Stubborn", { 0, 25, 400, 300 }).refusingSize().withoutZoomButton())
+                       .window(SimWindowSetup::titled("Plain", { 50, 50, 400, 300 }))
                        .install();
     auto& ax = Platform::get<Accessibility>();
     const auto stubborn = desktop->elementOf(*desktop->windowTitled("Stubborn"));
@@ -171,13 +171,13 @@ TEST(SimDesktop, SettingAttributesChangesTheWorldAndRespectsRefusals)
 
     EXPECT_EQ(ax.setAttributeValue(stubborn, ax::kPosition, Point { 5, 30 }), AXError::success);
     EXPECT_EQ(ax.setAttributeValue(stubborn, ax::kSize, Size { 10, 10 }), AXError::cannotComplete);
-    EXPECT_EQ(desktop->window(*desktop->windowTitled("Stubborn"))->spec.frame, Rect(5, 30, 400, 300));
+    EXPECT_EQ(desktop->window(*desktop->windowTitled("Stubborn"))->setup.frame, Rect(5, 30, 400, 300));
     EXPECT_FALSE(ax.copyAttributeValue(stubborn, ax::kZoomButton).ok());
 
     auto zoom = ax::asElement(ax.copyAttributeValue(plain, ax::kZoomButton).value);
     ASSERT_TRUE(zoom);
     EXPECT_EQ(ax.performAction(*zoom, ax::kActionPress), AXError::success);
-    EXPECT_EQ(desktop->window(*desktop->windowTitled("Plain"))->spec.frame, Rect(0, 25, 1440, 875)) << "the visible frame in the top-left space";
+    EXPECT_EQ(desktop->window(*desktop->windowTitled("Plain"))->setup.frame, Rect(0, 25, 1440, 875)) << "the visible frame in the top-left space";
 
     EXPECT_EQ(ax.performAction(plain, ax::kActionClose), AXError::actionUnsupported);
     auto close = ax::asElement(ax.copyAttributeValue(plain, ax::kCloseButton).value);
@@ -192,8 +192,8 @@ TEST(SimDesktop, WindowListShowsOnScreenWindowsAndNamesOnlyWithScreenRecording)
                        .spaces(2)
                        .app("com.example.one", "One")
                        .window("Shown", { 10, 30, 300, 200 })
-                       .window(SimWindowSpec::titled("Minimized").setMinimized())
-                       .window(SimWindowSpec::titled("Elsewhere").onSpace(2))
+                       .window(SimWindowSetup::titled("Minimized").setMinimized())
+                       .window(SimWindowSetup::titled("Elsewhere").onSpace(2))
                        .app("com.example.two", "Two")
                        .hidden()
                        .window("Hidden")
@@ -217,7 +217,7 @@ TEST(SimDesktop, WindowListShowsOnScreenWindowsAndNamesOnlyWithScreenRecording)
 
 TEST(SimDesktop, SwitchingSpacesChangesWhatIsListedAndNotifies)
 {
-    auto desktop = SimDesktopBuilder().spaces(2).app("com.example.one", "One").window("Here").window(SimWindowSpec::titled("There").onSpace(2)).install();
+    auto desktop = SimDesktopBuilder().spaces(2).app("com.example.one", "One").window("Here").window(SimWindowSetup::titled("There").onSpace(2)).install();
     std::vector<Cancellable> tokens;
     QList<WorkspaceEvent> events;
     record(Platform::get<Workspace>(), tokens, events);
@@ -306,14 +306,14 @@ TEST(SimDesktop, OpeningFilesReportsFailuresAndRecordsSuccesses)
 
 TEST(SimDesktop, ReopeningARunningApplicationWithoutWindowsOpensOne)
 {
-    auto desktop = SimDesktopBuilder().app("com.example.editor", "Editor").launchWindow(SimWindowSpec::titled("Untitled")).install();
+    auto desktop = SimDesktopBuilder().app("com.example.editor", "Editor").launchWindow(SimWindowSetup::titled("Untitled")).install();
     const auto pid = *desktop->pidOf("com.example.editor");
     ASSERT_TRUE(desktop->windowsOf(pid).isEmpty());
 
     Platform::get<Workspace>().openApplication(*Platform::get<Workspace>().urlForApplication("com.example.editor"), OpenConfiguration { true });
 
     ASSERT_EQ(desktop->windowsOf(pid).size(), 1);
-    EXPECT_EQ(desktop->window(desktop->windowsOf(pid).first())->spec.title, QStringLiteral("Untitled"));
+    EXPECT_EQ(desktop->window(desktop->windowsOf(pid).first())->setup.title, QStringLiteral("Untitled"));
     EXPECT_EQ(desktop->processIdentifiers("com.example.editor").size(), 1);
 }
 
@@ -376,7 +376,7 @@ TEST(SimDesktopBuilder, TheDemoDesktopLoads)
     EXPECT_EQ(desktop->badges().value("com.apple.mail"), QStringLiteral("12"));
     EXPECT_EQ(desktop->spaces().size(), 2);
     EXPECT_FALSE(desktop->systemDockPreferences().at("persistent-apps").array().empty());
-    EXPECT_TRUE(desktop->window(*desktop->windowTitled("Groceries"))->spec.minimized);
+    EXPECT_TRUE(desktop->window(*desktop->windowTitled("Groceries"))->setup.minimized);
 }
 
 TEST(SimDesktopBuilder, JsonThatIsNotADesktopIsRefusedWithAReason)

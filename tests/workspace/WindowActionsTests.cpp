@@ -96,7 +96,7 @@ TEST_F(WindowActionsTest, WithoutAWindowNumberFocusUnminimizesRaisesAndActivates
     auto& registry = start(SimDesktopBuilder(editor())
                                .app("com.example.plain", "Plain")
                                .hidden()
-                               .window(SimWindowSpec::titled("Loose", { 0, 25, 300, 300 }).setMinimized().withoutDirectNumber()));
+                               .window(SimWindowSetup::titled("Loose", { 0, 25, 300, 300 }).setMinimized().withoutDirectNumber()));
     desktop->unhide(pid("com.example.plain"));
     runUntilIdle();
     const AppWindow loose = tracked("Loose");
@@ -106,7 +106,7 @@ TEST_F(WindowActionsTest, WithoutAWindowNumberFocusUnminimizesRaisesAndActivates
     desktop->clearRequests();
 
     EXPECT_TRUE(registry.focus(loose));
-    EXPECT_FALSE(simWindow("Loose").spec.minimized);
+    EXPECT_FALSE(simWindow("Loose").setup.minimized);
     EXPECT_EQ(desktop->requests(), (QStringList { "setMinimized Loose false", "raise Loose" }));
     runUntilIdle();
     EXPECT_EQ(desktop->requests().mid(2), (QStringList { "unhide com.example.plain", "activate com.example.plain options=0" }));
@@ -142,7 +142,7 @@ TEST_F(WindowActionsTest, FocusFallsBackWhenTheWindowServerRefusesOrIsMissing)
 
 TEST_F(WindowActionsTest, AFailedRaiseMakesTheFocusFail)
 {
-    auto& registry = start(SimDesktopBuilder().app("com.example.one", "One").window(SimWindowSpec::titled("Stiff").refusingRaise().withoutDirectNumber().setMinimized()));
+    auto& registry = start(SimDesktopBuilder().app("com.example.one", "One").window(SimWindowSetup::titled("Stiff").refusingRaise().withoutDirectNumber().setMinimized()));
     EXPECT_FALSE(registry.focus(tracked("Stiff")));
 }
 
@@ -161,7 +161,7 @@ TEST_F(WindowActionsTest, WithoutAccessibilityActionsAskForItAndDoNothing)
     };
     auto& registry = start(editor());
     const AppWindow draft = tracked("Draft");
-    const Rect before = simWindow("Draft").spec.frame;
+    const Rect before = simWindow("Draft").setup.frame;
     desktop->setPermission(Permission::accessibility, PermissionStatus::denied);
     runUntilIdle();
     for (const auto& c : cases) {
@@ -173,17 +173,17 @@ TEST_F(WindowActionsTest, WithoutAccessibilityActionsAskForItAndDoNothing)
     }
     EXPECT_FALSE(registry.setFrame(draft, { 0, 25, 10, 10 }));
     EXPECT_EQ(desktop->alertsShown().size(), cases.size()) << "setting a frame fails silently";
-    EXPECT_EQ(simWindow("Draft").spec.frame, before);
-    EXPECT_FALSE(simWindow("Draft").spec.minimized);
+    EXPECT_EQ(simWindow("Draft").setup.frame, before);
+    EXPECT_FALSE(simWindow("Draft").setup.minimized);
 }
 
 TEST_F(WindowActionsTest, CloseUsesTheCloseButtonWhenTheWindowCannotCloseItself)
 {
     auto& registry = start(SimDesktopBuilder()
                                .app("com.example.one", "One")
-                               .window(SimWindowSpec::titled("Self").withCloseAction())
-                               .window(SimWindowSpec::titled("Button"))
-                               .window(SimWindowSpec::titled("Stuck").withoutCloseButton()));
+                               .window(SimWindowSetup::titled("Self").withCloseAction())
+                               .window(SimWindowSetup::titled("Button"))
+                               .window(SimWindowSetup::titled("Stuck").withoutCloseButton()));
     EXPECT_TRUE(registry.close(tracked("Self")));
     EXPECT_TRUE(registry.close(tracked("Button")));
     EXPECT_FALSE(registry.close(tracked("Stuck")));
@@ -195,19 +195,19 @@ TEST_F(WindowActionsTest, CloseUsesTheCloseButtonWhenTheWindowCannotCloseItself)
 
 TEST_F(WindowActionsTest, ZoomPressesTheZoomButton)
 {
-    auto& registry = start(SimDesktopBuilder().app("com.example.one", "One").window("Zoomable", { 100, 100, 300, 200 }).window(SimWindowSpec::titled("Fixed").withoutZoomButton()));
+    auto& registry = start(SimDesktopBuilder().app("com.example.one", "One").window("Zoomable", { 100, 100, 300, 200 }).window(SimWindowSetup::titled("Fixed").withoutZoomButton()));
     EXPECT_TRUE(registry.zoom(tracked("Zoomable")));
-    EXPECT_EQ(simWindow("Zoomable").spec.frame, Rect(0, 25, 1440, 875));
+    EXPECT_EQ(simWindow("Zoomable").setup.frame, Rect(0, 25, 1440, 875));
     EXPECT_FALSE(registry.zoom(tracked("Fixed")));
 }
 
 TEST_F(WindowActionsTest, SetFrameTriesPositionAndSizeAndSucceedsOnlyWithBoth)
 {
-    auto& registry = start(SimDesktopBuilder().app("com.example.one", "One").window("Free", { 0, 25, 300, 300 }).window(SimWindowSpec::titled("Fixed", { 0, 25, 300, 300 }).refusingSize()));
+    auto& registry = start(SimDesktopBuilder().app("com.example.one", "One").window("Free", { 0, 25, 300, 300 }).window(SimWindowSetup::titled("Fixed", { 0, 25, 300, 300 }).refusingSize()));
     EXPECT_TRUE(registry.setFrame(tracked("Free"), { 10, 40, 500, 400 }));
-    EXPECT_EQ(simWindow("Free").spec.frame, Rect(10, 40, 500, 400));
+    EXPECT_EQ(simWindow("Free").setup.frame, Rect(10, 40, 500, 400));
     EXPECT_FALSE(registry.setFrame(tracked("Fixed"), { 10, 40, 500, 400 }));
-    EXPECT_EQ(simWindow("Fixed").spec.frame, Rect(10, 40, 300, 300)) << "the position was still set";
+    EXPECT_EQ(simWindow("Fixed").setup.frame, Rect(10, 40, 300, 300)) << "the position was still set";
 }
 
 TEST_F(WindowActionsTest, AStaleElementIsReplacedByTheWindowWithTheSameNumber)
@@ -221,9 +221,9 @@ TEST_F(WindowActionsTest, AStaleElementIsReplacedByTheWindowWithTheSameNumber)
         { "focus", [](WindowRegistry& r, const AppWindow& w) { return r.focus(w); },
             [](const SimDesktop& d, std::uint32_t n) { return d.process(d.window(n)->pid)->focusedWindow == n; } },
         { "minimize", [](WindowRegistry& r, const AppWindow& w) { return r.minimize(w); },
-            [](const SimDesktop& d, std::uint32_t n) { return d.window(n)->spec.minimized; } },
+            [](const SimDesktop& d, std::uint32_t n) { return d.window(n)->setup.minimized; } },
         { "zoom", [](WindowRegistry& r, const AppWindow& w) { return r.zoom(w); },
-            [](const SimDesktop& d, std::uint32_t n) { return d.window(n)->spec.frame == Rect(0, 25, 1440, 875); } },
+            [](const SimDesktop& d, std::uint32_t n) { return d.window(n)->setup.frame == Rect(0, 25, 1440, 875); } },
         { "close", [](WindowRegistry& r, const AppWindow& w) { return r.close(w); },
             [](const SimDesktop& d, std::uint32_t n) { return d.window(n) == nullptr; } },
     };

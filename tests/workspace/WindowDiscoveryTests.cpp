@@ -32,8 +32,8 @@ TEST(WindowDiscovery, ReadsEveryFieldOfAWindow)
 {
     auto desktop = SimDesktopBuilder()
                        .app("com.example.one", "One")
-                       .window(SimWindowSpec::titled("  Report\n", { 10, 30, 400, 300 }))
-                       .window(SimWindowSpec::titled(" \t ", { 20, 40, 400, 300 }).setMinimized())
+                       .window(SimWindowSetup::titled("  Report\n", { 10, 30, 400, 300 }))
+                       .window(SimWindowSetup::titled(" \t ", { 20, 40, 400, 300 }).setMinimized())
                        .install();
     const auto windows = WindowRegistry::fetchWindows(application(*desktop, "com.example.one"));
     ASSERT_EQ(windows.size(), 2);
@@ -60,10 +60,10 @@ TEST(WindowDiscovery, AnOwnerWithoutIdentifierOrNameIsNamedByItsProcess)
                        .app("x.nameless", "Nameless")
                        .withoutBundleIdentifier()
                        .withoutName()
-                       .window(SimWindowSpec::untitled())
+                       .window(SimWindowSetup::untitled())
                        .app("x.named", "Named")
                        .withoutBundleIdentifier()
-                       .window(SimWindowSpec::untitled())
+                       .window(SimWindowSetup::untitled())
                        .install();
     const auto pids = desktop->processIdentifiers();
     const auto& workspace = Platform::get<Workspace>();
@@ -82,9 +82,9 @@ TEST(WindowDiscovery, OnlyWindowElementsCountAndEachElementOnce)
 {
     auto desktop = SimDesktopBuilder()
                        .app("com.example.one", "One")
-                       .window(SimWindowSpec::titled("Sheet").withRole("AXSheet"))
-                       .window(SimWindowSpec::titled("Twice").listedTwiceInAX())
-                       .window(SimWindowSpec::titled("Plain").withUnreadableFrame())
+                       .window(SimWindowSetup::titled("Sheet").withRole("AXSheet"))
+                       .window(SimWindowSetup::titled("Twice").listedTwiceInAX())
+                       .window(SimWindowSetup::titled("Plain").withUnreadableFrame())
                        .install();
     const auto windows = WindowRegistry::fetchWindows(application(*desktop, "com.example.one"));
     EXPECT_EQ(titles(windows), (QStringList { "Twice", "Plain" }));
@@ -105,23 +105,23 @@ TEST(WindowDiscovery, DropRulesOfParticularApplications)
     struct Case {
         QString bundle;
         QString name;
-        SimWindowSpec window;
+        SimWindowSetup window;
         bool kept;
     };
     const QList<Case> cases {
-        { "com.valvesoftware.steam", "Steam", SimWindowSpec::untitled(), false },
-        { "com.valvesoftware.steam", "Steam", SimWindowSpec::titled("Steam"), false },
-        { "com.valvesoftware.steam", "Steam", SimWindowSpec::titled(" Steam \n"), false },
-        { "com.valvesoftware.steam", "Steam", SimWindowSpec::titled("Friends List"), true },
-        { "org.mozilla.firefox", "Firefox", SimWindowSpec::titled("Menu", { 0, 0, 400, 299.5 }), false },
-        { "org.mozilla.firefox", "Firefox", SimWindowSpec::titled("Page", { 0, 0, 400, 300 }), true },
-        { "org.mozilla.firefox", "Firefox", SimWindowSpec::titled("Unknown", { 0, 0, 400, 10 }).withUnreadableFrame(), true },
-        { "org.mozilla.thunderbird", "Thunderbird", SimWindowSpec::titled("Popup", { 0, 0, 400, 200 }), false },
-        { "com.example.other", "Other", SimWindowSpec::titled("Popup", { 0, 0, 400, 200 }), true },
-        { "com.jetbrains.intellij", "IDEA", SimWindowSpec::titled("Tool").withSubrole(ax::kSubroleFloatingWindow), false },
-        { "com.jetbrains.intellij", "IDEA", SimWindowSpec::titled("Palette").withSubrole(ax::kSubroleSystemFloatingWindow), false },
-        { "com.jetbrains.intellij", "IDEA", SimWindowSpec::titled("Project").withSubrole(std::nullopt), true },
-        { "com.jetbrains.intellij", "IDEA", SimWindowSpec::titled("Project"), true },
+        { "com.valvesoftware.steam", "Steam", SimWindowSetup::untitled(), false },
+        { "com.valvesoftware.steam", "Steam", SimWindowSetup::titled("Steam"), false },
+        { "com.valvesoftware.steam", "Steam", SimWindowSetup::titled(" Steam \n"), false },
+        { "com.valvesoftware.steam", "Steam", SimWindowSetup::titled("Friends List"), true },
+        { "org.mozilla.firefox", "Firefox", SimWindowSetup::titled("Menu", { 0, 0, 400, 299.5 }), false },
+        { "org.mozilla.firefox", "Firefox", SimWindowSetup::titled("Page", { 0, 0, 400, 300 }), true },
+        { "org.mozilla.firefox", "Firefox", SimWindowSetup::titled("Unknown", { 0, 0, 400, 10 }).withUnreadableFrame(), true },
+        { "org.mozilla.thunderbird", "Thunderbird", SimWindowSetup::titled("Popup", { 0, 0, 400, 200 }), false },
+        { "com.example.other", "Other", SimWindowSetup::titled("Popup", { 0, 0, 400, 200 }), true },
+        { "com.jetbrains.intellij", "IDEA", SimWindowSetup::titled("Tool").withSubrole(ax::kSubroleFloatingWindow), false },
+        { "com.jetbrains.intellij", "IDEA", SimWindowSetup::titled("Palette").withSubrole(ax::kSubroleSystemFloatingWindow), false },
+        { "com.jetbrains.intellij", "IDEA", SimWindowSetup::titled("Project").withSubrole(std::nullopt), true },
+        { "com.jetbrains.intellij", "IDEA", SimWindowSetup::titled("Project"), true },
     };
     for (const auto& c : cases) {
         palvo::Platform::resetForTesting();
@@ -149,7 +149,7 @@ TEST(WindowDiscovery, MatchingPrefersTheFrontmostExactTitle)
 
 TEST(WindowDiscovery, MatchingByBoundsNeedsLessThanTwoPointsInEveryComponent)
 {
-    auto desktop = SimDesktopBuilder().app("com.example.one", "One").window(SimWindowSpec::titled("Server Name", { 100, 100, 500, 400 })).install();
+    auto desktop = SimDesktopBuilder().app("com.example.one", "One").window(SimWindowSetup::titled("Server Name", { 100, 100, 500, 400 })).install();
     const auto pid = *desktop->pidOf("com.example.one");
     const auto number = desktop->windowsOf(pid).first();
     struct Case {
@@ -171,8 +171,8 @@ TEST(WindowDiscovery, MatchingByTitleContainmentIgnoresCase)
 {
     auto desktop = SimDesktopBuilder()
                        .app("com.example.one", "One")
-                       .window(SimWindowSpec::titled("a", { 0, 25, 300, 300 }).withWindowServerName(""))
-                       .window(SimWindowSpec::titled("b", { 0, 25, 300, 300 }).withWindowServerName("Report.PDF — Preview"))
+                       .window(SimWindowSetup::titled("a", { 0, 25, 300, 300 }).withWindowServerName(""))
+                       .window(SimWindowSetup::titled("b", { 0, 25, 300, 300 }).withWindowServerName("Report.PDF — Preview"))
                        .install();
     const auto pid = *desktop->pidOf("com.example.one");
     const auto report = desktop->windowsOf(pid).at(1);
@@ -196,9 +196,9 @@ TEST(WindowDiscovery, OneReadingNeverGivesOneNumberToTwoWindows)
     // that gets its number directly: every window ends with its own number.
     auto desktop = SimDesktopBuilder()
                        .app("com.apple.Preview", "Preview")
-                       .window(SimWindowSpec::untitled({ 0, 25, 300, 300 }).withoutDirectNumber().withUnreadableFrame().withWindowServerName("a.pdf — Preview"))
-                       .window(SimWindowSpec::untitled({ 40, 60, 300, 300 }).withoutDirectNumber().withUnreadableFrame().withWindowServerName("b.pdf — Preview"))
-                       .window(SimWindowSpec::titled("Preview Inspector", { 80, 90, 200, 300 }))
+                       .window(SimWindowSetup::untitled({ 0, 25, 300, 300 }).withoutDirectNumber().withUnreadableFrame().withWindowServerName("a.pdf — Preview"))
+                       .window(SimWindowSetup::untitled({ 40, 60, 300, 300 }).withoutDirectNumber().withUnreadableFrame().withWindowServerName("b.pdf — Preview"))
+                       .window(SimWindowSetup::titled("Preview Inspector", { 80, 90, 200, 300 }))
                        .install();
     const auto pid = *desktop->pidOf("com.apple.Preview");
     const auto numbers = desktop->windowsOf(pid);
@@ -217,7 +217,7 @@ TEST(WindowDiscovery, OneReadingNeverGivesOneNumberToTwoWindows)
 
 TEST(WindowDiscovery, WindowServerBoundsOfOneWindow)
 {
-    auto desktop = SimDesktopBuilder().app("com.example.one", "One").window(SimWindowSpec::titled("W", { 1, 2, 3, 4 }).withWindowServerBounds({ 5, 6, 700, 800 })).install();
+    auto desktop = SimDesktopBuilder().app("com.example.one", "One").window(SimWindowSetup::titled("W", { 1, 2, 3, 4 }).withWindowServerBounds({ 5, 6, 700, 800 })).install();
     const auto number = desktop->windowsOf(*desktop->pidOf("com.example.one")).first();
     EXPECT_EQ(WindowRegistry::windowServerBounds(number), Rect(5, 6, 700, 800));
     EXPECT_FALSE(WindowRegistry::windowServerBounds(number + 999));

@@ -85,7 +85,7 @@ TEST_F(WindowRegistryTest, ObservesOnlyWhileAccessibilityIsGranted)
     EXPECT_TRUE(titles().isEmpty());
     EXPECT_TRUE(registry.observedProcesses().isEmpty());
 
-    desktop->openWindow(pid("com.example.one"), SimWindowSpec::titled("D"));
+    desktop->openWindow(pid("com.example.one"), SimWindowSetup::titled("D"));
     desktop->setPermission(Permission::accessibility, PermissionStatus::granted);
     runUntilIdle();
     EXPECT_EQ(titles(), (QStringList { "D", "A", "B", "C" })) << "observation starts again any number of times";
@@ -208,7 +208,7 @@ TEST_F(WindowRegistryTest, TitleChangesUpdateInPlaceAndBlankTitlesShowTheName)
 
 TEST_F(WindowRegistryTest, LaunchedApplicationsAreObservedAndReadOnALaterTurn)
 {
-    auto& registry = start(SimDesktopBuilder(twoApps()).installedApp("com.example.new", "New").launchWindow(SimWindowSpec::titled("Fresh")));
+    auto& registry = start(SimDesktopBuilder(twoApps()).installedApp("com.example.new", "New").launchWindow(SimWindowSetup::titled("Fresh")));
     const auto launched = desktop->launch("com.example.new");
     runUntilIdle();
     EXPECT_TRUE(registry.observedProcesses().contains(launched));
@@ -222,7 +222,7 @@ TEST_F(WindowRegistryTest, LaunchedApplicationsAreObservedAndReadOnALaterTurn)
 
 TEST_F(WindowRegistryTest, AChangeOfSpaceReadsEverythingAgain)
 {
-    start(SimDesktopBuilder(twoApps()).spaces(2).app("com.example.three", "Three").window(SimWindowSpec::titled("Far").onSpace(2)));
+    start(SimDesktopBuilder(twoApps()).spaces(2).app("com.example.three", "Three").window(SimWindowSetup::titled("Far").onSpace(2)));
     EXPECT_FALSE(titles().contains("Far"));
     desktop->switchToSpace(2);
     runUntilIdle();
@@ -235,7 +235,7 @@ TEST_F(WindowRegistryTest, AProcessWithoutObserverAppearsAtTheNextCompleteReadin
     EXPECT_FALSE(registry.observedProcesses().contains(pid("com.example.mute")));
     EXPECT_TRUE(titles().contains("Quiet"));
 
-    desktop->openWindow(pid("com.example.mute"), SimWindowSpec::titled("Unheard"));
+    desktop->openWindow(pid("com.example.mute"), SimWindowSetup::titled("Unheard"));
     runUntilIdle();
     EXPECT_FALSE(titles().contains("Unheard"));
 
@@ -248,13 +248,13 @@ TEST_F(WindowRegistryTest, AProcessWithoutObserverAppearsAtTheNextCompleteReadin
 TEST_F(WindowRegistryTest, ReconcilesWithScreenCaptureOnceAfterTheLastReplacement)
 {
     start(SimDesktopBuilder(twoApps()).app("com.example.mute", "Mute").observerFails().window("Quiet"));
-    desktop->openWindow(pid("com.example.mute"), SimWindowSpec::titled("Unheard"));
+    desktop->openWindow(pid("com.example.mute"), SimWindowSetup::titled("Unheard"));
     runUntilIdle();
 
-    desktop->openWindow(pid("com.example.one"), SimWindowSpec::titled("D")); // replaces One's windows
+    desktop->openWindow(pid("com.example.one"), SimWindowSetup::titled("D")); // replaces One's windows
     runUntilIdle();
     advance(0.1);
-    desktop->openWindow(pid("com.example.two"), SimWindowSpec::titled("E")); // and Two's: the wait starts again
+    desktop->openWindow(pid("com.example.two"), SimWindowSetup::titled("E")); // and Two's: the wait starts again
     runUntilIdle();
     advance(0.17);
     EXPECT_FALSE(titles().contains("Unheard"));
@@ -268,7 +268,7 @@ TEST_F(WindowRegistryTest, ReconcilesWithScreenCaptureOnceAfterTheLastReplacemen
 TEST_F(WindowRegistryTest, NoReconciliationWithoutScreenCapture)
 {
     auto& registry = start(SimDesktopBuilder(twoApps()).screenCapture(PermissionStatus::denied));
-    desktop->openWindow(pid("com.example.one"), SimWindowSpec::titled("D"));
+    desktop->openWindow(pid("com.example.one"), SimWindowSetup::titled("D"));
     runUntilIdle();
     EXPECT_FALSE(registry.hasPendingReconciliation());
     advance(1);
@@ -278,7 +278,7 @@ TEST_F(WindowRegistryTest, NoReconciliationWithoutScreenCapture)
 TEST_F(WindowRegistryTest, StoppingObservationDropsAPendingReconciliation)
 {
     auto& registry = start(twoApps());
-    desktop->openWindow(pid("com.example.one"), SimWindowSpec::titled("D"));
+    desktop->openWindow(pid("com.example.one"), SimWindowSetup::titled("D"));
     runUntilIdle();
     ASSERT_TRUE(registry.hasPendingReconciliation());
 
@@ -313,9 +313,9 @@ TEST_F(WindowRegistryTest, QueriesSelectByBundleMinimizedAndPreviewSize)
                                .app("com.example.one", "One")
                                .window("Big", { 0, 25, 600, 400 })
                                .window("Narrow", { 0, 25, 99, 400 })
-                               .window(SimWindowSpec::titled("Tall", { 0, 25, 600, 400 }).withWindowServerBounds({ 0, 25, 600, 99 }))
-                               .window(SimWindowSpec::titled("Folded", { 0, 25, 600, 400 }).setMinimized())
-                               .window(SimWindowSpec::titled("Unnumbered", { 0, 25, 600, 400 })
+                               .window(SimWindowSetup::titled("Tall", { 0, 25, 600, 400 }).withWindowServerBounds({ 0, 25, 600, 99 }))
+                               .window(SimWindowSetup::titled("Folded", { 0, 25, 600, 400 }).setMinimized())
+                               .window(SimWindowSetup::titled("Unnumbered", { 0, 25, 600, 400 })
                                            .setMinimized()
                                            .withoutDirectNumber()
                                            .withWindowServerName("zzz")

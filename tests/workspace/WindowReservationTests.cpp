@@ -50,7 +50,7 @@ protected:
         return service;
     }
 
-    Rect frameOf(const QString& title) const { return desktop->window(*desktop->windowTitled(title))->spec.frame; }
+    Rect frameOf(const QString& title) const { return desktop->window(*desktop->windowTitled(title))->setup.frame; }
     std::uint32_t number(const QString& title) const { return *desktop->windowTitled(title); }
 };
 
@@ -120,7 +120,7 @@ TEST_F(WindowReservationTest, WindowsThatDoNotQualifyAreLeftAlone)
               .window("One Edge", { 300, 100, 600, 800 })              // only the bottom edge is flush
               .window("Above The Dock", { 0, 25, 1440, 700 })          // top and sides flush, ends above the dock
               .window("Mostly Elsewhere", { 1000, 25, 1880, 875 })     // more of it on the second screen
-              .window(SimWindowSpec::titled("Unreadable", { 0, 25, 1440, 875 }).withUnreadableFrame()));
+              .window(SimWindowSetup::titled("Unreadable", { 0, 25, 1440, 875 }).withUnreadableFrame()));
     EXPECT_EQ(frameOf("One Edge"), Rect(300, 100, 600, 800));
     EXPECT_EQ(frameOf("Above The Dock"), Rect(0, 25, 1440, 700));
     EXPECT_EQ(frameOf("Mostly Elsewhere"), Rect(1000, 25, 1880, 875));
@@ -157,7 +157,7 @@ TEST_F(WindowReservationTest, CooldownsOfGoneWindowsDoNotStay)
     desktop->closeWindow(number("Second"));
     runUntilIdle();
     advance(1);
-    desktop->openWindow(*desktop->pidOf("com.example.browser"), SimWindowSpec::titled("Third", { 300, 200, 400, 300 }));
+    desktop->openWindow(*desktop->pidOf("com.example.browser"), SimWindowSetup::titled("Third", { 300, 200, 400, 300 }));
     runUntilIdle();
     EXPECT_EQ(service.cooldownCount(), 0u);
 }
@@ -215,7 +215,7 @@ TEST_F(WindowReservationTest, AHiddenDockOrADockOnNoEdgeChangesNothing)
 
 TEST_F(WindowReservationTest, PalvosOwnWindowsAreNeverTouchedButMinimizedOnesAre)
 {
-    auto& service = start(SimDesktopBuilder(maximized()).window(SimWindowSpec::titled("Folded", { 0, 25, 1440, 875 }).setMinimized()), MaximizedWindowBehavior::ignore);
+    auto& service = start(SimDesktopBuilder(maximized()).window(SimWindowSetup::titled("Folded", { 0, 25, 1440, 875 }).setMinimized()), MaximizedWindowBehavior::ignore);
     auto windows = WindowRegistry::shared().windows().get();
     ASSERT_EQ(windows.size(), 2);
     AppWindow own = windows.first();

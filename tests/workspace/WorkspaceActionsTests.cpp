@@ -62,7 +62,7 @@ SimDesktopBuilder office()
                          .app("com.example.viewer", "Viewer")
                          .window("Photo", { 300, 200, 600, 400 })
                          .installedApp("com.example.mail", "Mail")
-                         .launchWindow(SimWindowSpec::titled("Inbox")));
+                         .launchWindow(SimWindowSetup::titled("Inbox")));
 }
 
 } // namespace
@@ -95,7 +95,7 @@ TEST_F(WorkspaceActionsTest, ActivationDecisionTable)
             AppTileFrontmostClickBehavior::hide, "com.example.empty", {}, { "open /Applications/Empty.app activates=1" } },
         { "no windows, no URL: unhide and activate", office, AppTileFrontmostClickBehavior::hide, "com.example.ghost",
             [](SimDesktop& d) {
-                SimAppSpec ghost;
+                SimAppSetup ghost;
                 ghost.bundleIdentifier = "com.example.ghost";
                 ghost.name = "Ghost";
                 ghost.bundleURL = QUrl::fromLocalFile("/nowhere/Ghost.app");
@@ -145,8 +145,8 @@ TEST_F(WorkspaceActionsTest, AllMinimizedRestoresTheLastMinimizedWindowOfTheAppl
     desktop->clearRequests();
 
     service.activateApplication("com.example.editor");
-    EXPECT_FALSE(simWindow(order.last()).spec.minimized) << "the entry nearest the end is restored";
-    EXPECT_TRUE(simWindow(order.first()).spec.minimized);
+    EXPECT_FALSE(simWindow(order.last()).setup.minimized) << "the entry nearest the end is restored";
+    EXPECT_TRUE(simWindow(order.first()).setup.minimized);
 }
 
 TEST_F(WorkspaceActionsTest, MinimizingWithoutAccessibilityAsksOnce)
@@ -168,9 +168,9 @@ TEST_F(WorkspaceActionsTest, MinimizeAllMinimizesEveryWindow)
 {
     auto& service = start(office());
     service.minimizeAllWindows(trackedAll({ "Draft", "Photo" }));
-    EXPECT_TRUE(simWindow("Draft").spec.minimized);
-    EXPECT_TRUE(simWindow("Photo").spec.minimized);
-    EXPECT_FALSE(simWindow("Notes").spec.minimized);
+    EXPECT_TRUE(simWindow("Draft").setup.minimized);
+    EXPECT_TRUE(simWindow("Photo").setup.minimized);
+    EXPECT_FALSE(simWindow("Notes").setup.minimized);
 }
 
 TEST_F(WorkspaceActionsTest, AppExposeSendsItsNotificationAndKeepsTheFunction)
@@ -222,7 +222,7 @@ TEST_F(WorkspaceActionsTest, TileWindowsGeometryByLayout)
         auto& service = start(SimDesktopBuilder(office()).app("com.example.memo", "Memo").window("Memo", { 5, 30, 300, 300 }).window("Extra", { 6, 31, 300, 300 }));
         EXPECT_TRUE(service.tileWindows(trackedAll(titles), c.layout));
         for (int i = 0; i < titles.size(); ++i) {
-            const Rect frame = simWindow(titles.at(i)).spec.frame;
+            const Rect frame = simWindow(titles.at(i)).setup.frame;
             if (i < c.expected.size())
                 EXPECT_EQ(frame, c.expected.at(i)) << titles.at(i).toStdString();
             else
@@ -235,14 +235,14 @@ TEST_F(WorkspaceActionsTest, TileWindowsGeometryByLayout)
 
 TEST_F(WorkspaceActionsTest, TileWindowsNeedsTwoWindowsAndReportsAFrameNotTaken)
 {
-    auto& service = start(SimDesktopBuilder(office()).app("com.example.fixed", "Fixed").window(SimWindowSpec::titled("Rigid", { 50, 50, 300, 300 }).refusingSize()));
-    const Rect before = simWindow("Draft").spec.frame;
+    auto& service = start(SimDesktopBuilder(office()).app("com.example.fixed", "Fixed").window(SimWindowSetup::titled("Rigid", { 50, 50, 300, 300 }).refusingSize()));
+    const Rect before = simWindow("Draft").setup.frame;
     EXPECT_FALSE(service.tileWindows(trackedAll({ "Draft" }), WindowTilingLayout::leftAndRight));
-    EXPECT_EQ(simWindow("Draft").spec.frame, before);
+    EXPECT_EQ(simWindow("Draft").setup.frame, before);
 
     EXPECT_FALSE(service.tileWindows(trackedAll({ "Rigid", "Draft" }), WindowTilingLayout::leftAndRight));
-    EXPECT_EQ(simWindow("Draft").spec.frame, Rect(720, 25, 720, 875)) << "the other window is still arranged";
-    EXPECT_EQ(simWindow("Rigid").spec.frame.origin, (Point { 0, 25 }));
+    EXPECT_EQ(simWindow("Draft").setup.frame, Rect(720, 25, 720, 875)) << "the other window is still arranged";
+    EXPECT_EQ(simWindow("Rigid").setup.frame.origin, (Point { 0, 25 }));
     EXPECT_EQ(desktop->windowOrder().first(), *desktop->windowTitled("Rigid"));
 }
 
@@ -255,8 +255,8 @@ TEST_F(WorkspaceActionsTest, TileWindowsUsesTheScreenOfTheFirstWindow)
                               .app("com.example.wide", "Wide")
                               .window("Far", { 1500, 50, 400, 300 }));
     EXPECT_TRUE(service.tileWindows(trackedAll({ "Far", "Draft" }), WindowTilingLayout::leftAndRight));
-    EXPECT_EQ(simWindow("Far").spec.frame, Rect(1440, 0, 500, 800)) << "y = 900 - (100 + 800)";
-    EXPECT_EQ(simWindow("Draft").spec.frame, Rect(1940, 0, 500, 800));
+    EXPECT_EQ(simWindow("Far").setup.frame, Rect(1440, 0, 500, 800)) << "y = 900 - (100 + 800)";
+    EXPECT_EQ(simWindow("Draft").setup.frame, Rect(1940, 0, 500, 800));
 }
 
 TEST_F(WorkspaceActionsTest, ScreenOfAWindowAndFrameConversion)
@@ -274,7 +274,7 @@ TEST_F(WorkspaceActionsTest, ScreenOfAWindowAndFrameConversion)
     EXPECT_EQ(screenOf(std::nullopt), "sim-display-1");
 
     EXPECT_TRUE(service.setFrame(tracked("Draft"), Rect(0, 480, 800, 500)));
-    EXPECT_EQ(simWindow("Draft").spec.frame, Rect(0, 100, 800, 500));
+    EXPECT_EQ(simWindow("Draft").setup.frame, Rect(0, 100, 800, 500));
 }
 
 TEST_F(WorkspaceActionsTest, QuitAsksTheFirstInstanceOnly)
