@@ -4,7 +4,10 @@
 #include "foundation/PropertyList.h"
 #include "foundation/Shared.h"
 #include "foundation/UserDefaults.h"
-#include "settings_store/SystemEffects.h"
+#include "platform/Platform.h"
+#include "tests/support/RecordingLoginItem.h"
+#include "tests/support/RecordingProcessLauncher.h"
+#include "tests/support/RecordingSystemDockControl.h"
 #include "tests/support/TestWorld.h"
 
 #include <QByteArray>
@@ -46,30 +49,25 @@ inline int writeCount()
 
 inline QByteArray jsonData(const char* json) { return QByteArray(json); }
 
-// Records what the settings asked of the world outside the store.
-class RecordingSystemEffects final : public SystemEffects {
-public:
-    QStringList calls;
-    bool loginItemEnabled = false;
-    bool loginItemChangesSucceed = true;
-
-    void hideSystemDock() override { calls.append(QStringLiteral("hide")); }
-    void restoreSystemDock() override { calls.append(QStringLiteral("restore")); }
-    void relaunchSystemDock() override { calls.append(QStringLiteral("relaunch")); }
-    bool setLaunchAtLogin(bool enabled) override
-    {
-        calls.append(enabled ? QStringLiteral("loginItem:on") : QStringLiteral("loginItem:off"));
-        if (loginItemChangesSucceed)
-            loginItemEnabled = enabled;
-        return loginItemChangesSucceed;
-    }
-    bool isLaunchAtLoginEnabled() const override { return loginItemEnabled; }
+// The outside world the settings reach through the application services: the system
+// Dock's relaunches, the watchdog's launches and the login item, all recorded.
+struct SystemDoubles {
+    std::shared_ptr<RecordingSystemDockControl> dock = std::make_shared<RecordingSystemDockControl>();
+    std::shared_ptr<RecordingProcessLauncher> launcher = std::make_shared<RecordingProcessLauncher>();
+    std::shared_ptr<RecordingLoginItem> loginItem = std::make_shared<RecordingLoginItem>();
 };
 
-inline RecordingSystemEffects& installRecordingEffects()
+inline SystemDoubles installSystemDoubles()
 {
-    return static_cast<RecordingSystemEffects&>(SharedInstances::install<SystemEffects>(std::make_unique<RecordingSystemEffects>()));
+    SystemDoubles doubles;
+    Platform::install<SystemDockControl>(doubles.dock);
+    Platform::install<ProcessLauncher>(doubles.launcher);
+    Platform::install<LoginItem>(doubles.loginItem);
+    return doubles;
 }
+
+// The system Dock's preferences as the restarted Dock reads them.
+inline PlistValue::Dictionary storedSystemDock() { return defaultsStorage().stored(QString::fromLatin1(kSystemDockDomain)); }
 
 // Creates a file (and its folders) with `contents`; returns its path.
 inline QString writeFile(const QString& path, const QByteArray& contents = QByteArray("x"))
