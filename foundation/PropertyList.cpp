@@ -2,6 +2,7 @@
 
 #include <plist/plist.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -274,6 +275,30 @@ plist_t toNode(const PlistValue& value)
     return nullptr;
 }
 
+// The XML reader converts numbers with the C library, which follows the locale; the
+// application runs under the user's (Qt sets it at start-up), where the decimal
+// separator may be a comma and "48.5" would read as 48. The format's numbers are
+// always written with a point, so the reader runs under the "C" locale on this thread.
+class ClassicNumberLocale {
+public:
+    ClassicNumberLocale()
+    {
+        static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        if (classic)
+            previous_ = uselocale(classic);
+    }
+    ~ClassicNumberLocale()
+    {
+        if (previous_)
+            uselocale(previous_);
+    }
+    ClassicNumberLocale(const ClassicNumberLocale&) = delete;
+    ClassicNumberLocale& operator=(const ClassicNumberLocale&) = delete;
+
+private:
+    locale_t previous_ = nullptr;
+};
+
 } // namespace
 
 std::optional<PlistValue> parse(const QByteArray& bytes, QString* error)
@@ -295,6 +320,7 @@ std::optional<PlistValue> parse(const QByteArray& bytes, QString* error)
         // The XML reader wants to see the document's root element; anything else is not ours.
         if (!bytes.contains("<plist"))
             return fail("not a property list");
+        ClassicNumberLocale classic;
         plist_from_xml(bytes.constData(), length, &root);
     }
     NodePtr owner(root);
