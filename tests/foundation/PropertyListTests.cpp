@@ -45,6 +45,37 @@ TEST(PropertyList, XmlAndBinaryRoundTripEveryKind)
     EXPECT_TRUE(plist::toXml(value).startsWith("<?xml"));
 }
 
+// Dates are seconds since 2001 as a real number: before it they are negative, and
+// a 32-bit count of seconds reaches only 1933 to 2069. The binary form keeps
+// milliseconds; the XML form has whole seconds, the earlier second for a fraction.
+TEST(PropertyList, DatesRoundTripAcrossTheWholeRange)
+{
+    struct Case {
+        const char* date;
+        const char* inXml;
+    };
+    const Case cases[] = {
+        { "2024-01-01T01:02:03.456Z", "2024-01-01T01:02:03.000Z" },
+        { "2001-01-01T00:00:00.000Z", "2001-01-01T00:00:00.000Z" },
+        { "2000-12-31T23:59:59.500Z", "2000-12-31T23:59:59.000Z" },
+        { "1990-01-01T00:00:00.500Z", "1990-01-01T00:00:00.000Z" },
+        { "1969-07-20T20:17:40.250Z", "1969-07-20T20:17:40.000Z" },
+        { "1900-01-01T00:00:00.000Z", "1900-01-01T00:00:00.000Z" },
+        { "2100-01-01T12:00:00.000Z", "2100-01-01T12:00:00.000Z" },
+        { "4001-01-01T00:00:00.000Z", "4001-01-01T00:00:00.000Z" },
+    };
+    auto dateIn = [](const std::optional<PlistValue>& parsed) {
+        return parsed ? parsed->value(QStringLiteral("date")).asDate().value_or(QDateTime()).toString(Qt::ISODateWithMs).toStdString() : "unparsed";
+    };
+    for (const auto& c : cases) {
+        const QDateTime date = QDateTime::fromString(QString::fromLatin1(c.date), Qt::ISODateWithMs);
+        ASSERT_TRUE(date.isValid()) << c.date;
+        const PlistValue value(PlistValue::Dictionary { { QStringLiteral("date"), date } });
+        EXPECT_EQ(dateIn(plist::parse(plist::toBinary(value))), c.date) << "binary";
+        EXPECT_EQ(dateIn(plist::parse(plist::toXml(value))), c.inXml) << plist::toXml(value).toStdString();
+    }
+}
+
 TEST(PropertyList, RejectsWhatIsNotAPropertyList)
 {
     for (const QByteArray& bytes : { QByteArray(), QByteArray("garbage"), QByteArray("{\"json\": true}"),
