@@ -78,6 +78,28 @@ TEST(ManualRunLoop, TimerCancelledByAnEarlierTimerInTheSameAdvanceDoesNotFire)
     EXPECT_FALSE(secondFired);
 }
 
+// A cancelled timer lets go of its job, and with it of what the job captured, whose
+// destructor may well use the run loop (post a clean-up, cancel another timer).
+TEST(ManualRunLoop, ACancelledTimerReleasesItsJobOutsideTheLoop)
+{
+    struct PostsWhenDestroyed {
+        std::vector<std::string>* events;
+        ~PostsWhenDestroyed()
+        {
+            postToMain([events = events] { events->push_back("clean-up"); });
+        }
+    };
+    std::vector<std::string> events;
+    auto owner = std::make_shared<PostsWhenDestroyed>(&events);
+    auto timer = RunLoop::main().schedule(1.0, [owner] {});
+    owner.reset();
+    timer.cancel();
+
+    EXPECT_EQ(runLoop().pendingTimers(), 0u);
+    runLoop().advance(2.0);
+    EXPECT_EQ(events, std::vector<std::string> { "clean-up" });
+}
+
 TEST(ManualRunLoop, JobsPostedFromAnotherThreadRunOnTheMainThread)
 {
     bool ranOnMain = false;
