@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <numeric>
 #include <thread>
 
 using namespace palvo;
@@ -158,4 +162,79 @@ TEST(QtRunLoop, PostsTimersAndBackgroundCompletionsRunOnTheEventLoop)
     EXPECT_EQ(events.back(), "timer");
     EXPECT_EQ(std::find(events.begin(), events.end(), "cancelled-timer"), events.end());
     RunLoop::install(nullptr);
+}
+
+namespace {
+class QtRunLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override { RunLoop::install(loop); }
+    void TearDown() override { RunLoop::install(nullptr); }
+
+    // Runs the Qt event loop until `done` holds (at most a few seconds of real time).
+    static bool runUntil(const std::function<bool()>& done)
+    {
+        QEventLoop events;
+        QTimer check;
+        QObject::connect(&check, &QTimer::timeout, &events, [&] {
+            if (done())
+                events.quit();
+        });
+        check.start(1);
+        QTimer::singleShot(5000, &events, &QEventLoop::quit);
+        if (!done())
+            events.exec();
+        return done();
+    }
+    // Lets the event loop run for a few milliseconds, so a timer that should not fire has its chance.
+    void settle()
+    {
+        bool settled = false;
+        auto token = loop->schedule(0.01, [&] { settled = true; });
+        runUntil([&] { return settled; });
+    }
+
+    std::shared_ptr<QtRunLoop> loop = std::make_shared<QtRunLoop>();
+};
+} // namespace
+
+// A menu or a drag runs a nested event loop; timers keep firing inside it.
+TEST_F(QtRunLoopTest, TimersFireWhileANestedEventLoopRuns)
+{
+    std::vector<std::string> events;
+    loop->post([&] {
+        QEventLoop nested;
+        auto timer = loop->schedule(0.001, [&] {
+            events.push_back("timer");
+            nested.quit();
+        });
+        nested.exec();
+        events.push_back("nested-ended");
+    });
+    ASSERT_TRUE(runUntil([&] { return events.size() == 2; }));
+    EXPECT_EQ(events, (std::vector<std::string> { "timer", "nested-ended" }));
+}
+
+TEST_F(QtRunLoopTest, TimersScheduledOrCancelledOnAnotherThreadFireOnlyOnTheLoop)
+{
+    std::atomic<int> onMain { 0 };
+    std::atomic<int> elsewhere { 0 };
+    std::atomic<int> cancelledRuns { 0 };
+    int ticks = 0;
+    auto repeating = loop->scheduleRepeating(0.001, [&] { ++ticks; });
+    Cancellable scheduled;
+    std::thread worker([&] {
+        scheduled = loop->schedule(0.001, [&] { (isMainThread() ? onMain : elsewhere) += 1; });
+        auto cancelled = loop->schedule(0.001, [&] { cancelledRuns += 1; });
+        cancelled.cancel();
+    });
+    worker.join();
+    ASSERT_TRUE(runUntil([&] { return onMain + elsewhere > 0 && ticks >= 2; }));
+
+    std::thread([&] { repeating.cancel(); }).join();
+    const int ticksAtCancel = ticks;
+    settle();
+    EXPECT_EQ(onMain, 1);
+    EXPECT_EQ(elsewhere, 0);
+    EXPECT_EQ(cancelledRuns, 0);
+    EXPECT_EQ(ticks, ticksAtCancel) << "a timer cancelled on another thread runs its job no more";
 }
