@@ -19,9 +19,20 @@ QtRunLoop::QtRunLoop()
 
 QtRunLoop::~QtRunLoop()
 {
-    for (QThreadPool* pool : std::as_const(queues_)) {
-        pool->waitForDone();
-        delete pool;
+    // Waits outside the lock: a job still running may hand work to another queue,
+    // which then starts afresh and is waited for in the next round.
+    for (;;) {
+        QHash<QString, QThreadPool*> pools;
+        {
+            std::lock_guard lock(queuesMutex_);
+            pools.swap(queues_);
+        }
+        if (pools.isEmpty())
+            break;
+        for (QThreadPool* pool : std::as_const(pools)) {
+            pool->waitForDone();
+            delete pool;
+        }
     }
 }
 
@@ -111,16 +122,18 @@ bool QtRunLoop::isMainThread() const { return QThread::currentThread() == thread
 
 void QtRunLoop::runInBackground(const QString& label, Job job)
 {
-    QThreadPool* pool = nullptr;
-    QMetaObject::invokeMethod(this, [&] {
-        pool = queues_.value(label);
-        if (!pool) {
-            pool = new QThreadPool;
-            pool->setMaxThreadCount(1);
-            pool->setObjectName(label);
-            queues_.insert(label, pool);
-        }
-    }, isMainThread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
+    // A lock, not a blocking call into the main thread: the caller may be a
+    // background job while the main thread waits for it (or runs no event loop yet).
+    std::lock_guard lock(queuesMutex_);
+    QThreadPool* pool = queues_.value(label);
+    if (!pool) {
+        pool = new QThreadPool;
+        pool->setMaxThreadCount(1);
+        pool->setObjectName(label);
+        if (pool->thread() != thread())
+            pool->moveToThread(thread());
+        queues_.insert(label, pool);
+    }
     pool->start(std::move(job));
 }
 

@@ -238,3 +238,44 @@ TEST_F(QtRunLoopTest, TimersScheduledOrCancelledOnAnotherThreadFireOnlyOnTheLoop
     EXPECT_EQ(cancelledRuns, 0);
     EXPECT_EQ(ticks, ticksAtCancel) << "a timer cancelled on another thread runs its job no more";
 }
+
+// Work may be handed to a background queue from any thread, also while the main
+// thread is busy (waiting for that thread, or not yet running its event loop).
+TEST_F(QtRunLoopTest, BackgroundQueuesTakeWorkFromAnyThreadWithoutTheMainThread)
+{
+    std::atomic<bool> ran { false };
+    std::thread worker([&] { SerialQueue(QStringLiteral("verinalt.Palvo.QtTest")).run([&] { ran = true; }); });
+    worker.join();
+    EXPECT_TRUE(runUntil([&] { return ran.load(); }));
+}
+
+TEST_F(QtRunLoopTest, EachBackgroundQueueRunsItsJobsInOrderOneAtATime)
+{
+    std::mutex mutex;
+    std::map<QString, std::vector<int>> order;
+    std::map<QString, int> running;
+    bool overlapped = false;
+    const QStringList labels { QStringLiteral("verinalt.Palvo.QtTestA"), QStringLiteral("verinalt.Palvo.QtTestB") };
+    for (int i = 0; i < 20; ++i) {
+        for (const QString& label : labels) {
+            SerialQueue(label).run([&, label, i] {
+                {
+                    std::lock_guard lock(mutex);
+                    overlapped = overlapped || running[label]++ > 0;
+                    order[label].push_back(i);
+                }
+                std::lock_guard lock(mutex);
+                --running[label];
+            });
+        }
+    }
+    ASSERT_TRUE(runUntil([&] {
+        std::lock_guard lock(mutex);
+        return order[labels[0]].size() == 20 && order[labels[1]].size() == 20;
+    }));
+    std::vector<int> expected(20);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(order[labels[0]], expected);
+    EXPECT_EQ(order[labels[1]], expected);
+    EXPECT_FALSE(overlapped);
+}
