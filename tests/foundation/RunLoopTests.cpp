@@ -145,21 +145,27 @@ TEST(QtRunLoop, PostsTimersAndBackgroundCompletionsRunOnTheEventLoop)
     loop->post([&] { events.push_back("posted"); });
     auto cancelled = loop->schedule(0.001, [&] { events.push_back("cancelled-timer"); });
     cancelled.cancel();
+    // The test ends only once both the completion and the timer ran: a completion
+    // still on its way would land on the next test's loop.
+    int remaining = 2;
     SerialQueue queue(QStringLiteral("verinalt.Palvo.QtTest"));
     queue.async([] { return std::this_thread::get_id(); }, [&](std::thread::id worker) {
         events.push_back(worker == std::this_thread::get_id() ? "background-on-main" : "background");
         EXPECT_TRUE(isMainThread());
+        if (--remaining == 0)
+            eventLoop.quit();
     });
     auto timer = loop->schedule(0.02, [&] {
         events.push_back("timer");
-        eventLoop.quit();
+        if (--remaining == 0)
+            eventLoop.quit();
     });
     QTimer::singleShot(5000, &eventLoop, &QEventLoop::quit);
     eventLoop.exec();
 
     EXPECT_EQ(events.front(), "posted");
     EXPECT_NE(std::find(events.begin(), events.end(), "background"), events.end());
-    EXPECT_EQ(events.back(), "timer");
+    EXPECT_NE(std::find(events.begin(), events.end(), "timer"), events.end());
     EXPECT_EQ(std::find(events.begin(), events.end(), "cancelled-timer"), events.end());
     RunLoop::install(nullptr);
 }
