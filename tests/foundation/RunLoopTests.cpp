@@ -134,6 +134,27 @@ TEST(ManualRunLoop, WallClockMovesWithVirtualTime)
     EXPECT_EQ(start.msecsTo(RunLoop::main().wallClock()), 90500);
 }
 
+// A test may end with work still pending: a timer not yet due holding the last
+// reference to an owner whose destructor checks the main thread or posts a
+// clean-up. Between tests that work is released while a loop is still installed.
+TEST(TestWorld, WorkLeftPendingAtTheEndOfATestIsReleasedOnAnInstalledLoop)
+{
+    struct MainThreadBound {
+        ~MainThreadBound()
+        {
+            assertMainThread("~MainThreadBound");
+            postToMain([] {});
+        }
+    };
+    auto bound = std::make_shared<MainThreadBound>();
+    auto timer = RunLoop::main().schedule(60.0, [bound] {});
+    auto repeating = RunLoop::main().scheduleRepeating(1.0, [bound] {});
+    repeating.cancel();
+    postToMain([bound] {});
+    bound.reset();
+    // Nothing to check here: the world is taken down after this body and must not abort.
+}
+
 // The application's loop: posts and timers through the Qt event loop.
 TEST(QtRunLoop, PostsTimersAndBackgroundCompletionsRunOnTheEventLoop)
 {
