@@ -1,0 +1,226 @@
+// PalvoDockWatchdog as the application starts it: a process of its own, watching a real
+// owner process and sharing the preference files and the state file on disk.
+
+#include "foundation/Paths.h"
+#include "foundation/UserDefaults.h"
+#include "tests/app_services/PlistPrinting.h"
+#include "tests/support/TestWorld.h"
+#include "watchdog/shared/SystemDockVisibilityState.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace palvo;
+
+namespace {
+
+const QString kDock = QStringLiteral("com.apple.dock");
+const QString kApp = QStringLiteral("verinalt.Palvo");
+const QString kSnapshot = QStringLiteral("palvo.systemDockVisibilitySnapshot");
+const QString kSession = QStringLiteral("1b4e28ba-2fa1-11d2-883f-0016d3cca427");
+
+// The watchdog looks every half second; this leaves room for a loaded machine.
+constexpr int kDeadlineMs = 4000;
+
+const SystemDockSnapshot kUserSnapshot {
+    { "orientation", "left" },
+    { "autohide", false },
+    { "autohide-delay", kSystemDockNullMarker },
+    { "autohide-time-modifier", 1.0 },
+    { "no-bouncing", kSystemDockNullMarker },
+    { "launchanim", true },
+};
+
+const PlistValue::Dictionary kHiddenDock {
+    { "orientation", "left" },
+    { "autohide", true },
+    { "autohide-delay", 1000.0 },
+    { "autohide-time-modifier", 0.0 },
+    { "no-bouncing", true },
+    { "launchanim", false },
+    { "tilesize", 48 },
+};
+
+const PlistValue::Dictionary kRestoredDock {
+    { "orientation", "left" },
+    { "autohide", false },
+    { "autohide-time-modifier", 1.0 },
+    { "launchanim", true },
+    { "tilesize", 48 },
+};
+
+const PlistValue::Dictionary kApplicationDomain { { kSnapshot, PlistValue(kUserSnapshot) }, { "palvo.iconSize", 64 } };
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class DockWatchdogProcess : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The test's folders are <root>/config, <root>/data and <root>/cache; the watchdog
+        // finds the same ones through the desktop's variables.
+        root = test::temporaryFolder();
+        ASSERT_EQ(paths::preferencesDirectory(), QDir(root).filePath("config/palvo/preferences"));
+        storage = std::make_shared<FileDefaultsStorage>(paths::preferencesDirectory());
+        storage->save(kDock, kHiddenDock);
+        storage->save(kApp, kApplicationDomain);
+        statePath = QDir(paths::applicationSupportDirectory()).filePath(QString::fromLatin1(kSystemDockVisibilityStateFileName));
+
+        owner.start(QStringLiteral("sleep"), { QStringLiteral("30") });
+        ASSERT_TRUE(owner.waitForStarted()) << owner.errorString().toStdString();
+    }
+
+    void TearDown() override
+    {
+        for (QProcess* process : { &watchdog, &owner }) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished();
+            }
+        }
+    }
+
+    QString ownerPID() const { return QString::number(owner.processId()); }
+
+    void writeState(bool active, qint64 ownerPID, const QString& sessionID)
+    {
+        ASSERT_TRUE(writeSystemDockVisibilityState(statePath, encodeSystemDockVisibilityState(active, ownerPID, sessionID, kUserSnapshot)));
+    }
+
+    // Ends the owner and reaps it, as the system does when the application dies.
+    void killOwner()
+    {
+        owner.kill();
+        ASSERT_TRUE(owner.waitForFinished());
+    }
+
+    void startWatchdog(const QStringList& arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(root).filePath("config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), QDir(root).filePath("data"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), QDir(root).filePath("cache"));
+        watchdog.setProcessEnvironment(environment);
+        watchdog.start(QStringLiteral(PALVO_WATCHDOG_PROGRAM), arguments);
+        ASSERT_TRUE(watchdog.waitForStarted()) << watchdog.errorString().toStdString();
+    }
+    QStringList watchdogArguments(const QString& sessionID = kSession) const { return { statePath, ownerPID(), sessionID, kApp }; }
+
+    // Waits for the watchdog to end within the deadline; its exit status, or -1.
+    int watchdogExitStatus()
+    {
+        if (!watchdog.waitForFinished(kDeadlineMs) || watchdog.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return watchdog.exitCode();
+    }
+
+    // Every file under the root with its contents.
+    std::map<QString, QByteArray> files() const
+    {
+        std::map<QString, QByteArray> result;
+        QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            result.emplace(path, contents(path));
+        }
+        return result;
+    }
+
+    PlistValue domain(const QString& name) const { return PlistValue(FileDefaultsStorage(paths::preferencesDirectory()).load(name)); }
+
+    QString root;
+    QString statePath;
+    std::shared_ptr<FileDefaultsStorage> storage;
+    QProcess owner;
+    QProcess watchdog;
+};
+
+} // namespace
+
+TEST_F(DockWatchdogProcess, PutsTheUsersDockBackWhenTheOwnerDies)
+{
+    writeState(true, owner.processId(), kSession);
+    startWatchdog(watchdogArguments());
+    ASSERT_FALSE(watchdog.waitForFinished(600)) << "watching while the owner runs";
+
+    killOwner();
+
+    EXPECT_EQ(watchdogExitStatus(), 0);
+    EXPECT_EQ(domain(kDock), PlistValue(kRestoredDock));
+    EXPECT_EQ(domain(kApp), PlistValue(PlistValue::Dictionary { { "palvo.iconSize", 64 } }));
+    EXPECT_FALSE(QFile::exists(statePath));
+    EXPECT_EQ(watchdog.readAllStandardOutput(), QByteArray()) << "the watchdog reports nothing";
+    EXPECT_EQ(watchdog.readAllStandardError(), QByteArray());
+}
+
+TEST_F(DockWatchdogProcess, AStateThatDoesNotNameTheDeadOwnerAndItsRunIsLeftAlone)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+    };
+    const qint64 pid = owner.processId();
+    const Case cases[] = {
+        { "another run", [this, pid] { writeState(true, pid, "0a4e28ba-2fa1-11d2-883f-0016d3cca427"); } },
+        { "another owner", [this, pid] { writeState(true, pid + 1, kSession); } },
+        { "owner beyond 32 bits", [this, pid] { writeState(true, pid + (qint64(1) << 32), kSession); } },
+        { "inactive", [this, pid] { writeState(false, pid, kSession); } },
+        { "no snapshot", [this, pid] {
+             const PlistValue::Dictionary root { { "active", true }, { "ownerPID", pid }, { "sessionID", kSession } };
+             ASSERT_TRUE(writeSystemDockVisibilityState(statePath, plist::toXml(PlistValue(root))));
+         } },
+        { "no state file", [] {} },
+    };
+    const QStringList arguments = watchdogArguments();
+    killOwner();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(statePath);
+        c.write();
+        const auto before = files();
+
+        startWatchdog(arguments);
+
+        EXPECT_EQ(watchdogExitStatus(), 0);
+        EXPECT_EQ(files(), before);
+    }
+}
+
+TEST_F(DockWatchdogProcess, ALiveOwnerKeepsItWatchingUntilTheApplicationRemovesTheStateFile)
+{
+    writeState(true, owner.processId(), kSession);
+    const auto before = files();
+    startWatchdog(watchdogArguments());
+
+    EXPECT_FALSE(watchdog.waitForFinished(1200)) << "still watching after two looks";
+    EXPECT_EQ(files(), before);
+
+    // The application's own restore removes the state file, which ends the watchdog.
+    ASSERT_TRUE(QFile::remove(statePath));
+    EXPECT_EQ(watchdogExitStatus(), 0);
+    auto expected = before;
+    expected.erase(statePath);
+    EXPECT_EQ(files(), expected);
+}
+
+TEST_F(DockWatchdogProcess, FewerThanFourArgumentsExit64TouchingNothing)
+{
+    writeState(true, owner.processId(), kSession);
+    killOwner();
+    const auto before = files();
+    const QStringList all = watchdogArguments();
+    for (qsizetype count = 0; count < 4; ++count) {
+        SCOPED_TRACE(count);
+        startWatchdog(all.mid(0, count));
+        EXPECT_EQ(watchdogExitStatus(), 64);
+        EXPECT_EQ(files(), before);
+    }
+}
