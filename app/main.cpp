@@ -15,5 +15,6 @@ int main(int argc, char** argv)
     loop->post([] { QCoreApplication::quit(); });
     const int status = QApplication::exec();
     palvo::UserDefaults::synchronizeAll();
+    palvo::RunLoop::install(nullptr); // the loop is a QObject: it must go before the application
     return status;
 }

@@ -44,8 +44,10 @@ QString typeName(const QJsonValue& value)
 QJsonValue parse(const QByteArray& bytes)
 {
     // QJsonDocument holds only objects and arrays; wrapping lets a scalar through too.
+    // A leading UTF-8 byte-order mark (files saved by other tools) goes before wrapping.
+    const QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
     QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson("[" + bytes + "]", &error);
+    const QJsonDocument document = QJsonDocument::fromJson("[" + text + "]", &error);
     if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)
         throw JsonError(QString(), QStringLiteral("not valid JSON (%1)").arg(error.errorString()));
     return document.array().at(0);

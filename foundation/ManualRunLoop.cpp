@@ -82,22 +82,27 @@ int ManualRunLoop::runUntilIdle()
     return count;
 }
 
-void ManualRunLoop::dropCancelledTimers() const
+std::vector<ManualRunLoop::Timer> ManualRunLoop::takeCancelledTimers() const
 {
+    std::vector<Timer> cancelled;
     for (auto it = timers_.begin(); it != timers_.end();) {
-        if (it->second.cancelled->load())
+        if (it->second.cancelled->load()) {
+            cancelled.push_back(std::move(it->second));
             it = timers_.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
+    return cancelled;
 }
 
 bool ManualRunLoop::runNextTimer()
 {
     std::shared_ptr<Job> job;
+    std::vector<Timer> cancelled;
     {
         std::lock_guard lock(mutex_);
-        dropCancelledTimers();
+        cancelled = takeCancelledTimers();
         if (timers_.empty())
             return false;
         auto it = timers_.begin();
@@ -122,9 +127,10 @@ void ManualRunLoop::advance(double seconds)
         target = now_ + std::max(0.0, seconds);
     }
     for (;;) {
+        std::vector<Timer> cancelled;
         {
             std::lock_guard lock(mutex_);
-            dropCancelledTimers();
+            cancelled = takeCancelledTimers();
             if (timers_.empty() || timers_.begin()->first.first > target)
                 break;
         }
@@ -145,15 +151,17 @@ std::size_t ManualRunLoop::pendingJobs() const
 
 std::size_t ManualRunLoop::pendingTimers() const
 {
+    std::vector<Timer> cancelled;
     std::lock_guard lock(mutex_);
-    dropCancelledTimers();
+    cancelled = takeCancelledTimers();
     return timers_.size();
 }
 
 double ManualRunLoop::secondsUntilNextTimer() const
 {
+    std::vector<Timer> cancelled;
     std::lock_guard lock(mutex_);
-    dropCancelledTimers();
+    cancelled = takeCancelledTimers();
     return timers_.empty() ? -1.0 : timers_.begin()->first.first - now_;
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace palvo {
 
@@ -48,7 +49,9 @@ private:
     using TimerKey = std::pair<double, std::uint64_t>; // due time, sequence
 
     bool runOneJob();
-    void dropCancelledTimers() const;
+    // Takes the cancelled timers out (under the lock). The caller lets go of them
+    // after unlocking: their jobs' captures may use the loop as they are destroyed.
+    std::vector<Timer> takeCancelledTimers() const;
 
     mutable std::mutex mutex_;
     std::deque<Job> jobs_;

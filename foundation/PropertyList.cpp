@@ -2,8 +2,10 @@
 
 #include <plist/plist.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace palvo {
@@ -146,6 +148,56 @@ struct NodeDeleter {
 };
 using NodePtr = std::unique_ptr<void, NodeDeleter>;
 
+// A date node holds seconds since 2001 as a double, but the library's accessors
+// speak 32 bits of seconds and unsigned microseconds: dates before 1933 or after
+// 2069 wrap and a fraction before 2001 loses its sign. The exact double travels
+// through the binary form of a one-object list instead: "bplist00", the date
+// object (0x33 and a big-endian double), a one-entry offset table, the trailer.
+constexpr int kDateObjectOffset = 8;
+
+plist_t newDate(double seconds)
+{
+    QByteArray bytes("bplist00");
+    bytes.append(char(0x33));
+    quint64 bits = 0;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    for (int shift = 56; shift >= 0; shift -= 8)
+        bytes.append(char((bits >> shift) & 0xff));
+    const auto offsetTable = static_cast<char>(bytes.size());
+    bytes.append(char(kDateObjectOffset));
+    QByteArray trailer(32, '\0');
+    trailer[6] = 1; // offset size
+    trailer[7] = 1; // object reference size
+    trailer[15] = 1; // object count; the top object is 0
+    trailer[31] = offsetTable;
+    bytes.append(trailer);
+    plist_t node = nullptr;
+    plist_from_bin(bytes.constData(), static_cast<uint32_t>(bytes.size()), &node);
+    if (node && plist_get_node_type(node) != PLIST_DATE) {
+        plist_free(node);
+        node = nullptr;
+    }
+    return node;
+}
+
+std::optional<double> dateSeconds(plist_t node)
+{
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &bytes, &length);
+    std::optional<double> seconds;
+    if (bytes && length >= kDateObjectOffset + 9 && static_cast<unsigned char>(bytes[kDateObjectOffset]) == 0x33) {
+        quint64 bits = 0;
+        for (int i = 1; i <= 8; ++i)
+            bits = (bits << 8) | static_cast<unsigned char>(bytes[kDateObjectOffset + i]);
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        seconds = value;
+    }
+    plist_to_bin_free(bytes);
+    return seconds;
+}
+
 PlistValue fromNode(plist_t node, int depth)
 {
     if (!node || depth > 512)
@@ -191,11 +243,8 @@ PlistValue fromNode(plist_t node, int depth)
         return PlistValue(data);
     }
     case PLIST_DATE: {
-        int32_t seconds = 0;
-        int32_t micros = 0;
-        plist_get_date_val(node, &seconds, &micros);
-        QDateTime date = referenceDate().addSecs(seconds).addMSecs(micros / 1000);
-        return PlistValue(date);
+        const auto seconds = dateSeconds(node);
+        return seconds ? PlistValue(dateFromReferenceSeconds(*seconds)) : PlistValue();
     }
     case PLIST_ARRAY: {
         PlistValue::Array array;
@@ -233,7 +282,9 @@ PlistValue fromNode(plist_t node, int depth)
     }
 }
 
-plist_t toNode(const PlistValue& value)
+enum class Format { Xml, Binary };
+
+plist_t toNode(const PlistValue& value, Format format)
 {
     switch (value.kind()) {
     case PlistValue::Kind::Invalid:
@@ -251,28 +302,51 @@ plist_t toNode(const PlistValue& value)
         return plist_new_data(data.constData(), static_cast<uint64_t>(data.size()));
     }
     case PlistValue::Kind::Date: {
-        const qint64 ms = value.asDate()->toMSecsSinceEpoch() - referenceDate().toMSecsSinceEpoch();
-        const qint64 seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
-        const qint64 micros = (ms - seconds * 1000) * 1000;
-        return plist_new_date(static_cast<int32_t>(seconds), static_cast<int32_t>(micros));
+        const double seconds = secondsSinceReferenceDate(*value.asDate());
+        // The XML form has whole seconds; a fraction falls back to the earlier second.
+        return newDate(format == Format::Xml ? std::floor(seconds) : seconds);
     }
     case PlistValue::Kind::Array: {
         plist_t array = plist_new_array();
         for (const PlistValue& element : value.array())
-            if (plist_t child = toNode(element))
+            if (plist_t child = toNode(element, format))
                 plist_array_append_item(array, child);
         return array;
     }
     case PlistValue::Kind::Dictionary: {
         plist_t dict = plist_new_dict();
         for (const auto& [key, element] : value.dictionary())
-            if (plist_t child = toNode(element))
+            if (plist_t child = toNode(element, format))
                 plist_dict_set_item(dict, key.toUtf8().constData(), child);
         return dict;
     }
     }
     return nullptr;
 }
+
+// The XML reader converts numbers with the C library, which follows the locale; the
+// application runs under the user's (Qt sets it at start-up), where the decimal
+// separator may be a comma and "48.5" would read as 48. The format's numbers are
+// always written with a point, so the reader runs under the "C" locale on this thread.
+class ClassicNumberLocale {
+public:
+    ClassicNumberLocale()
+    {
+        static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        if (classic)
+            previous_ = uselocale(classic);
+    }
+    ~ClassicNumberLocale()
+    {
+        if (previous_)
+            uselocale(previous_);
+    }
+    ClassicNumberLocale(const ClassicNumberLocale&) = delete;
+    ClassicNumberLocale& operator=(const ClassicNumberLocale&) = delete;
+
+private:
+    locale_t previous_ = nullptr;
+};
 
 } // namespace
 
@@ -295,6 +369,7 @@ std::optional<PlistValue> parse(const QByteArray& bytes, QString* error)
         // The XML reader wants to see the document's root element; anything else is not ours.
         if (!bytes.contains("<plist"))
             return fail("not a property list");
+        ClassicNumberLocale classic;
         plist_from_xml(bytes.constData(), length, &root);
     }
     NodePtr owner(root);
@@ -308,7 +383,7 @@ std::optional<PlistValue> parse(const QByteArray& bytes, QString* error)
 
 QByteArray toXml(const PlistValue& value)
 {
-    NodePtr node(toNode(value));
+    NodePtr node(toNode(value, Format::Xml));
     if (!node)
         return {};
     char* xml = nullptr;
@@ -321,7 +396,7 @@ QByteArray toXml(const PlistValue& value)
 
 QByteArray toBinary(const PlistValue& value)
 {
-    NodePtr node(toNode(value));
+    NodePtr node(toNode(value, Format::Binary));
     if (!node)
         return {};
     char* bin = nullptr;

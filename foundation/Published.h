@@ -262,8 +262,10 @@ public:
 
     void set(T value)
     {
-        box_->core->send(value);
-        box_->value = std::move(value);
+        // A subscriber may destroy this object while it is told; the box outlives the call.
+        const std::shared_ptr<Box> box = box_;
+        box->core->send(value);
+        box->value = std::move(value);
     }
     // Assigns only when the value differs: for owners whose Part says "publish only on change".
     bool setIfChanged(T value)

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <mutex>
+
 class QThreadPool;
 
 namespace palvo {
@@ -31,6 +33,7 @@ private:
     Cancellable startTimer(double seconds, bool repeating, Job job);
 
     QElapsedTimer clock_;
+    std::mutex queuesMutex_; // background queues are asked for from any thread
     QHash<QString, QThreadPool*> queues_;
 };
 

@@ -27,7 +27,8 @@ public:
     virtual OperatingSystemVersion version() const = 0;
 };
 
-// The version seen when no implementation is installed: the simulated desktop's default.
+// The installed implementation's version; without one, the simulated desktop's default
+// (15.0), so features gated on a newer system stay off.
 OperatingSystemVersion currentOperatingSystemVersion();
 
 } // namespace palvo

@@ -1,5 +1,6 @@
 #include "settings_store/DockSettingsService.h"
 
+#include "app/services/SystemDockVisibilityService.h"
 #include "foundation/UserDefaults.h"
 #include "settings_store/PalvoPreferences.h"
 #include "themes/ThemeManager.h"
@@ -11,10 +12,6 @@ namespace {
 const QString kImportMarkKey = QStringLiteral("palvo.dockSettings.hasImportedSystemDockSettings");
 const QString kTileSizeKey = QStringLiteral("palvo.dockSettings.tileSize");
 const QString kLargeSizeKey = QStringLiteral("palvo.dockSettings.largeSize");
-// Where the system Dock's own values are kept while Palvo hides it, and how a key the
-// system Dock had no value for is recorded there.
-const QString kSnapshotKey = QStringLiteral("palvo.systemDockVisibilitySnapshot");
-const QString kSnapshotNullMarker = QStringLiteral("__palvo_null__");
 
 struct Keys {
     QString own;
@@ -36,9 +33,6 @@ const Keys kShowProcessIndicators { QStringLiteral("palvo.dockSettings.showProce
 const char* const kSystemDockKeys[] = { "orientation", "tilesize", "largesize", "magnification", "autohide",
     "autohide-delay", "autohide-time-modifier", "mineffect", "minimize-to-application", "show-recents",
     "show-process-indicators", "persistent-apps", "persistent-others" };
-// Of the keys Palvo changes to hide the system Dock (and whose user values it saves
-// first), those read here.
-const char* const kHidingKeys[] = { "orientation", "autohide", "autohide-delay", "autohide-time-modifier" };
 
 // The system Dock keeps Booleans and numbers alike as numbers.
 std::optional<double> number(const PlistValue& value)
@@ -58,11 +52,16 @@ DockSettingsService::DockSettingsService()
         clampLargeSize();
         return;
     }
-    // Without system Dock settings nothing is written, so the next start tries again.
     if (const auto preferences = readSystemDockPreferences()) {
         applySystemDockPreferences(*preferences);
         save(true);
+        return;
     }
+    // Without system Dock settings nothing is imported or marked, so the next start tries
+    // again. Values the user changed meanwhile are kept under the own keys all the same:
+    // read them, or every restart would lose them.
+    loadSavedSettings();
+    clampLargeSize();
 }
 
 std::optional<PlistValue::Dictionary> DockSettingsService::readSystemDockPreferences()
@@ -77,11 +76,13 @@ std::optional<PlistValue::Dictionary> DockSettingsService::readSystemDockPrefere
     }
     // While Palvo hides the system Dock, its domain holds Palvo's hiding values; the
     // user's own values are the ones saved before the hide.
-    if (const auto snapshot = UserDefaults::standard().dictionary(kSnapshotKey)) {
-        for (const char* key : kHidingKeys) {
+    if (const auto snapshot = SystemDockVisibilityService::shared().storedSnapshot()) {
+        for (const char* key : managedDockKeys) {
             const QString name = QString::fromLatin1(key);
+            if (!std::any_of(std::begin(kSystemDockKeys), std::end(kSystemDockKeys), [&](const char* read) { return name == QLatin1StringView(read); }))
+                continue;
             const auto saved = snapshot->find(name);
-            if (saved == snapshot->end() || saved->second.asString() == kSnapshotNullMarker)
+            if (saved == snapshot->end() || saved->second.asString() == QLatin1StringView(kSystemDockNullMarker))
                 result.erase(name);
             else
                 result[name] = saved->second;

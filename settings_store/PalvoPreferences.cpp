@@ -1,13 +1,10 @@
 #include "settings_store/PalvoPreferences.h"
 
-#include "foundation/Log.h"
+#include "app/services/LaunchAtLoginService.h"
 #include "foundation/Text.h"
+#include "platform/LoginItem.h"
 #include "platform/OperatingSystem.h"
-#include "profiles/ProfileService.h"
-#include "settings_store/SystemEffects.h"
-#include "themes/ThemeManager.h"
-
-#include <map>
+#include "platform/Platform.h"
 
 namespace palvo {
 
@@ -15,7 +12,6 @@ namespace {
 
 const QString kOverriddenKeysKey = QStringLiteral("palvo.userOverriddenAppearanceKeys");
 const QString kMigrationVersionKey = QStringLiteral("palvo.appearanceOverrideMigrationVersion");
-const QString kOpensAtLoginKey = QStringLiteral("palvo.opensAtLogin");
 
 } // namespace
 
@@ -152,7 +148,11 @@ QStringList PalvoPreferences::normalizedHiddenApps(const QStringList& identifier
     return result;
 }
 
-bool PalvoPreferences::loginItemIsEnabled() { return SystemEffects::shared().isLaunchAtLoginEnabled(); }
+bool PalvoPreferences::loginItemIsEnabled()
+{
+    // Without a login-item facility (a test world that does not need one) the item is off.
+    return Platform::find<LoginItem>() && LaunchAtLoginService::shared().isEnabled();
+}
 
 LaunchpadLayoutAxis PalvoPreferences::defaultLaunchpadLayoutAxis()
 {

@@ -1,7 +1,8 @@
 // Side effects of the behaviour settings: the system Dock and the login item.
 #include "settings_store/PalvoPreferences.h"
 
-#include "settings_store/SystemEffects.h"
+#include "app/services/LaunchAtLoginService.h"
+#include "app/services/SystemDockVisibilityService.h"
 
 namespace palvo {
 
@@ -20,19 +21,17 @@ void PalvoPreferences::syncSystemDockOrientation()
     case DockWindowPosition::bottom: orientation = QStringLiteral("bottom"); break;
     case DockWindowPosition::system: return; // the system Dock keeps its own edge
     }
-    UserDefaults& systemDock = UserDefaults::domain(QString::fromLatin1(kSystemDockDomain));
-    systemDock.set(QStringLiteral("orientation"), orientation);
-    systemDock.synchronize();
-    SystemEffects::shared().relaunchSystemDock();
+    // Written into the system Dock's domain, synchronized, and the Dock relaunched.
+    SystemDockVisibilityService::shared().setSystemDockOrientation(orientation);
 }
 
 void PalvoPreferences::applyHidesSystemDock()
 {
     if (hidesSystemDock.peek()) {
-        SystemEffects::shared().hideSystemDock();
+        SystemDockVisibilityService::shared().hideSystemDock();
         syncSystemDockOrientation();
     } else {
-        SystemEffects::shared().restoreSystemDock();
+        SystemDockVisibilityService::shared().restoreSystemDock();
     }
 }
 
@@ -40,13 +39,13 @@ void PalvoPreferences::applyOpensAtLoginToLoginItem()
 {
     if (isSyncingOpenAtLoginPreference.peek())
         return;
-    if (!SystemEffects::shared().setLaunchAtLogin(opensAtLogin.peek()))
+    if (!LaunchAtLoginService::shared().setEnabled(opensAtLogin.peek()))
         syncOpensAtLoginFromLoginItem();
 }
 
 void PalvoPreferences::syncOpensAtLoginFromLoginItem()
 {
-    const bool expected = SystemEffects::shared().isLaunchAtLoginEnabled();
+    const bool expected = LaunchAtLoginService::shared().isEnabled();
     if (expected == opensAtLogin.peek()) {
         defaults_.set(kOpensAtLoginKey, expected);
         return;

@@ -31,6 +31,14 @@ TrailingTileItem TrailingTileItem::makeSmartStack(const QStringList& hiddenWidge
     return item;
 }
 
+TrailingTileItem TrailingTileItem::makeTrash()
+{
+    TrailingTileItem item;
+    item.id = QStringLiteral("trash");
+    item.kind = TrailingTileItemKind::trash;
+    return item;
+}
+
 TrailingTileItem TrailingTileItem::makeSpacer() { return makeCustom(TrailingTileItemKind::spacer); }
 TrailingTileItem TrailingTileItem::makeFlexibleSpacer() { return makeCustom(TrailingTileItemKind::flexibleSpacer); }
 TrailingTileItem TrailingTileItem::makeDivider() { return makeCustom(TrailingTileItemKind::divider); }

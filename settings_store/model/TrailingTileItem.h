@@ -31,6 +31,8 @@ struct TrailingTileItem {
 
     // A smart stack with a new "custom:" id that leaves out the given owners' widgets.
     static TrailingTileItem makeSmartStack(const QStringList& hiddenWidgetOwnerBundleIdentifiers);
+    // The Trash: id "trash".
+    static TrailingTileItem makeTrash();
     // Spacers and dividers, each with a new "custom:" id.
     static TrailingTileItem makeSpacer();
     static TrailingTileItem makeFlexibleSpacer();

@@ -90,6 +90,36 @@ TEST(Json, ErrorsNameTheFailingKeyPath)
     EXPECT_EQ(json::parse("\"scalar\"").toString(), QStringLiteral("scalar"));
 }
 
+// Files written by other tools may start with a UTF-8 byte-order mark, which JSON
+// readers accept; anything but exactly one value is still refused.
+TEST(Json, ParsesOneValueOfAnyKindAfterAnOptionalByteOrderMark)
+{
+    struct Case {
+        QByteArray text;
+        bool ok;
+    };
+    const Case cases[] = {
+        { "\xEF\xBB\xBF{\"name\":\"Palvo\"}", true },
+        { "\xEF\xBB\xBF[1,2]", true },
+        { "\xEF\xBB\xBF" "42", true },
+        { " \n{\"name\":\"Palvo\"}\n", true },
+        { "\xEF\xBB\xBF", false },
+        { "", false },
+        { "{\"a\":1}]", false },
+        { "1,2", false },
+        { "\xEF\xBB\xBF\xEF\xBB\xBF{}", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        if (c.ok) {
+            EXPECT_NO_THROW(json::parse(c.text));
+        } else {
+            EXPECT_THROW(json::parse(c.text), JsonError);
+        }
+    }
+    EXPECT_EQ(JsonReader(json::parse("\xEF\xBB\xBF{\"name\":\"Palvo\"}")).string(QStringLiteral("name")), QStringLiteral("Palvo"));
+}
+
 TEST(Json, EncodingOmitsAbsentOptionalsWritesDatesSince2001AndSortsKeys)
 {
     JsonWriter writer;

@@ -1,6 +1,14 @@
 #include "foundation/PropertyList.h"
+#include "tests/support/TestWorld.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
 
 using namespace palvo;
 
@@ -35,6 +43,37 @@ TEST(PropertyList, XmlAndBinaryRoundTripEveryKind)
         EXPECT_EQ(parsed->value(QStringLiteral("date")).asDate(), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC));
     }
     EXPECT_TRUE(plist::toXml(value).startsWith("<?xml"));
+}
+
+// Dates are seconds since 2001 as a real number: before it they are negative, and
+// a 32-bit count of seconds reaches only 1933 to 2069. The binary form keeps
+// milliseconds; the XML form has whole seconds, the earlier second for a fraction.
+TEST(PropertyList, DatesRoundTripAcrossTheWholeRange)
+{
+    struct Case {
+        const char* date;
+        const char* inXml;
+    };
+    const Case cases[] = {
+        { "2024-01-01T01:02:03.456Z", "2024-01-01T01:02:03.000Z" },
+        { "2001-01-01T00:00:00.000Z", "2001-01-01T00:00:00.000Z" },
+        { "2000-12-31T23:59:59.500Z", "2000-12-31T23:59:59.000Z" },
+        { "1990-01-01T00:00:00.500Z", "1990-01-01T00:00:00.000Z" },
+        { "1969-07-20T20:17:40.250Z", "1969-07-20T20:17:40.000Z" },
+        { "1900-01-01T00:00:00.000Z", "1900-01-01T00:00:00.000Z" },
+        { "2100-01-01T12:00:00.000Z", "2100-01-01T12:00:00.000Z" },
+        { "4001-01-01T00:00:00.000Z", "4001-01-01T00:00:00.000Z" },
+    };
+    auto dateIn = [](const std::optional<PlistValue>& parsed) {
+        return parsed ? parsed->value(QStringLiteral("date")).asDate().value_or(QDateTime()).toString(Qt::ISODateWithMs).toStdString() : "unparsed";
+    };
+    for (const auto& c : cases) {
+        const QDateTime date = QDateTime::fromString(QString::fromLatin1(c.date), Qt::ISODateWithMs);
+        ASSERT_TRUE(date.isValid()) << c.date;
+        const PlistValue value(PlistValue::Dictionary { { QStringLiteral("date"), date } });
+        EXPECT_EQ(dateIn(plist::parse(plist::toBinary(value))), c.date) << "binary";
+        EXPECT_EQ(dateIn(plist::parse(plist::toXml(value))), c.inXml) << plist::toXml(value).toStdString();
+    }
 }
 
 TEST(PropertyList, RejectsWhatIsNotAPropertyList)
@@ -84,4 +123,76 @@ TEST(PropertyList, StrictAccessorsRejectOtherKinds)
         EXPECT_EQ(c.value.asString().has_value(), c.isString);
     }
     EXPECT_FALSE(PlistValue(PlistValue::Array { PlistValue(QStringLiteral("a")), PlistValue(1) }).asStringList());
+}
+
+namespace {
+// Builds a locale whose decimal separator is a comma (as in German or French) in the
+// test's folder, from a self-contained source, and makes it the calling thread's
+// locale while it lives. Empty when the machine cannot build locales.
+class CommaDecimalLocale {
+public:
+    CommaDecimalLocale()
+    {
+        const QDir folder(test::temporaryFolder());
+        QByteArray charmap = "<code_set_name> PALVO-ASCII\n<escape_char> /\n<mb_cur_min> 1\n<mb_cur_max> 1\nCHARMAP\n";
+        for (int c = 0; c < 128; ++c)
+            charmap += QString::asprintf("<U%04X> /x%02x\n", c, c).toLatin1();
+        charmap += "END CHARMAP\n";
+        const QByteArray source = "LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"<U002E>\"\ngrouping 3;3\nEND LC_NUMERIC\n";
+        if (!write(folder.filePath(QStringLiteral("comma.charmap")), charmap) || !write(folder.filePath(QStringLiteral("comma.src")), source))
+            return;
+        QProcess localedef;
+        localedef.start(QStringLiteral("localedef"), { QStringLiteral("-c"), QStringLiteral("-i"), folder.filePath(QStringLiteral("comma.src")),
+                                                         QStringLiteral("-f"), folder.filePath(QStringLiteral("comma.charmap")), folder.filePath(QStringLiteral("comma")) });
+        if (!localedef.waitForFinished(10000))
+            return;
+        const QByteArray previousPath = qgetenv("LOCPATH");
+        qputenv("LOCPATH", QFile::encodeName(folder.path()));
+        locale_ = newlocale(LC_NUMERIC_MASK, "comma", locale_t(nullptr));
+        if (previousPath.isNull())
+            qunsetenv("LOCPATH");
+        else
+            qputenv("LOCPATH", previousPath);
+        if (locale_)
+            previous_ = uselocale(locale_);
+    }
+    ~CommaDecimalLocale()
+    {
+        if (locale_) {
+            uselocale(previous_);
+            freelocale(locale_);
+        }
+    }
+    explicit operator bool() const { return locale_ && std::strtod("1,5", nullptr) == 1.5; }
+
+private:
+    static bool write(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+    locale_t locale_ = nullptr;
+    locale_t previous_ = nullptr;
+};
+} // namespace
+
+// The application runs with the user's locale (Qt sets it at start-up); a comma as
+// decimal separator must not change what a stored real reads as.
+TEST(PropertyList, RealsReadTheSameUnderALocaleWithADecimalComma)
+{
+    CommaDecimalLocale comma;
+    if (!comma)
+        GTEST_SKIP() << "cannot build a locale on this machine";
+    const QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>tilesize</key><real>48.5</real><key>scale</key><real>-0.125</real></dict></plist>)";
+    auto parsed = plist::parse(xml);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->value(QStringLiteral("tilesize")).asReal(), 48.5);
+    EXPECT_EQ(parsed->value(QStringLiteral("scale")).asReal(), -0.125);
+
+    const PlistValue value(PlistValue::Dictionary { { QStringLiteral("magnification"), 1.75 } });
+    auto reread = plist::parse(plist::toXml(value));
+    ASSERT_TRUE(reread);
+    EXPECT_TRUE(*reread == value) << plist::toXml(value).toStdString();
+    EXPECT_EQ(std::strtod("1,5", nullptr), 1.5) << "the caller's locale is restored";
 }

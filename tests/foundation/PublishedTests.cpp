@@ -102,3 +102,24 @@ TEST(Published, DebounceDeliversTheLatestValueAfterAQuietPeriod)
     runLoop().advance(1.0);
     EXPECT_EQ(seen.size(), 1u);
 }
+
+// A subscriber told synchronously may end the life of the value's owner (a list
+// dropping the item whose flag just turned off); the assignment in progress must
+// not touch the destroyed owner.
+TEST(Published, SubscriberMayDestroyTheOwnerWhileBeingTold)
+{
+    struct Item {
+        Published<std::string> title { "draft" };
+    };
+    auto item = std::make_unique<Item>();
+    std::vector<std::string> seen;
+    auto token = item->title.sink([&](const std::string& title) {
+        seen.push_back(title);
+        if (title == "closed")
+            item.reset();
+    });
+    item->title.set("closed");
+    EXPECT_EQ(item, nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string> { "draft", "closed" }));
+    token.cancel();
+}

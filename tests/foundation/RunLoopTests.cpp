@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <numeric>
 #include <thread>
 
 using namespace palvo;
@@ -78,6 +82,28 @@ TEST(ManualRunLoop, TimerCancelledByAnEarlierTimerInTheSameAdvanceDoesNotFire)
     EXPECT_FALSE(secondFired);
 }
 
+// A cancelled timer lets go of its job, and with it of what the job captured, whose
+// destructor may well use the run loop (post a clean-up, cancel another timer).
+TEST(ManualRunLoop, ACancelledTimerReleasesItsJobOutsideTheLoop)
+{
+    struct PostsWhenDestroyed {
+        std::vector<std::string>* events;
+        ~PostsWhenDestroyed()
+        {
+            postToMain([events = events] { events->push_back("clean-up"); });
+        }
+    };
+    std::vector<std::string> events;
+    auto owner = std::make_shared<PostsWhenDestroyed>(&events);
+    auto timer = RunLoop::main().schedule(1.0, [owner] {});
+    owner.reset();
+    timer.cancel();
+
+    EXPECT_EQ(runLoop().pendingTimers(), 0u);
+    runLoop().advance(2.0);
+    EXPECT_EQ(events, std::vector<std::string> { "clean-up" });
+}
+
 TEST(ManualRunLoop, JobsPostedFromAnotherThreadRunOnTheMainThread)
 {
     bool ranOnMain = false;
@@ -108,6 +134,27 @@ TEST(ManualRunLoop, WallClockMovesWithVirtualTime)
     EXPECT_EQ(start.msecsTo(RunLoop::main().wallClock()), 90500);
 }
 
+// A test may end with work still pending: a timer not yet due holding the last
+// reference to an owner whose destructor checks the main thread or posts a
+// clean-up. Between tests that work is released while a loop is still installed.
+TEST(TestWorld, WorkLeftPendingAtTheEndOfATestIsReleasedOnAnInstalledLoop)
+{
+    struct MainThreadBound {
+        ~MainThreadBound()
+        {
+            assertMainThread("~MainThreadBound");
+            postToMain([] {});
+        }
+    };
+    auto bound = std::make_shared<MainThreadBound>();
+    auto timer = RunLoop::main().schedule(60.0, [bound] {});
+    auto repeating = RunLoop::main().scheduleRepeating(1.0, [bound] {});
+    repeating.cancel();
+    postToMain([bound] {});
+    bound.reset();
+    // Nothing to check here: the world is taken down after this body and must not abort.
+}
+
 // The application's loop: posts and timers through the Qt event loop.
 TEST(QtRunLoop, PostsTimersAndBackgroundCompletionsRunOnTheEventLoop)
 {
@@ -119,21 +166,143 @@ TEST(QtRunLoop, PostsTimersAndBackgroundCompletionsRunOnTheEventLoop)
     loop->post([&] { events.push_back("posted"); });
     auto cancelled = loop->schedule(0.001, [&] { events.push_back("cancelled-timer"); });
     cancelled.cancel();
+    // The test ends only once both the completion and the timer ran: a completion
+    // still on its way would land on the next test's loop.
+    int remaining = 2;
     SerialQueue queue(QStringLiteral("verinalt.Palvo.QtTest"));
     queue.async([] { return std::this_thread::get_id(); }, [&](std::thread::id worker) {
         events.push_back(worker == std::this_thread::get_id() ? "background-on-main" : "background");
         EXPECT_TRUE(isMainThread());
+        if (--remaining == 0)
+            eventLoop.quit();
     });
     auto timer = loop->schedule(0.02, [&] {
         events.push_back("timer");
-        eventLoop.quit();
+        if (--remaining == 0)
+            eventLoop.quit();
     });
     QTimer::singleShot(5000, &eventLoop, &QEventLoop::quit);
     eventLoop.exec();
 
     EXPECT_EQ(events.front(), "posted");
     EXPECT_NE(std::find(events.begin(), events.end(), "background"), events.end());
-    EXPECT_EQ(events.back(), "timer");
+    EXPECT_NE(std::find(events.begin(), events.end(), "timer"), events.end());
     EXPECT_EQ(std::find(events.begin(), events.end(), "cancelled-timer"), events.end());
     RunLoop::install(nullptr);
+}
+
+namespace {
+class QtRunLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override { RunLoop::install(loop); }
+    void TearDown() override { RunLoop::install(nullptr); }
+
+    // Runs the Qt event loop until `done` holds (at most a few seconds of real time).
+    static bool runUntil(const std::function<bool()>& done)
+    {
+        QEventLoop events;
+        QTimer check;
+        QObject::connect(&check, &QTimer::timeout, &events, [&] {
+            if (done())
+                events.quit();
+        });
+        check.start(1);
+        QTimer::singleShot(5000, &events, &QEventLoop::quit);
+        if (!done())
+            events.exec();
+        return done();
+    }
+    // Lets the event loop run for a few milliseconds, so a timer that should not fire has its chance.
+    void settle()
+    {
+        bool settled = false;
+        auto token = loop->schedule(0.01, [&] { settled = true; });
+        runUntil([&] { return settled; });
+    }
+
+    std::shared_ptr<QtRunLoop> loop = std::make_shared<QtRunLoop>();
+};
+} // namespace
+
+// A menu or a drag runs a nested event loop; timers keep firing inside it.
+TEST_F(QtRunLoopTest, TimersFireWhileANestedEventLoopRuns)
+{
+    std::vector<std::string> events;
+    loop->post([&] {
+        QEventLoop nested;
+        auto timer = loop->schedule(0.001, [&] {
+            events.push_back("timer");
+            nested.quit();
+        });
+        nested.exec();
+        events.push_back("nested-ended");
+    });
+    ASSERT_TRUE(runUntil([&] { return events.size() == 2; }));
+    EXPECT_EQ(events, (std::vector<std::string> { "timer", "nested-ended" }));
+}
+
+TEST_F(QtRunLoopTest, TimersScheduledOrCancelledOnAnotherThreadFireOnlyOnTheLoop)
+{
+    std::atomic<int> onMain { 0 };
+    std::atomic<int> elsewhere { 0 };
+    std::atomic<int> cancelledRuns { 0 };
+    int ticks = 0;
+    auto repeating = loop->scheduleRepeating(0.001, [&] { ++ticks; });
+    Cancellable scheduled;
+    std::thread worker([&] {
+        scheduled = loop->schedule(0.001, [&] { (isMainThread() ? onMain : elsewhere) += 1; });
+        auto cancelled = loop->schedule(0.001, [&] { cancelledRuns += 1; });
+        cancelled.cancel();
+    });
+    worker.join();
+    ASSERT_TRUE(runUntil([&] { return onMain + elsewhere > 0 && ticks >= 2; }));
+
+    std::thread([&] { repeating.cancel(); }).join();
+    const int ticksAtCancel = ticks;
+    settle();
+    EXPECT_EQ(onMain, 1);
+    EXPECT_EQ(elsewhere, 0);
+    EXPECT_EQ(cancelledRuns, 0);
+    EXPECT_EQ(ticks, ticksAtCancel) << "a timer cancelled on another thread runs its job no more";
+}
+
+// Work may be handed to a background queue from any thread, also while the main
+// thread is busy (waiting for that thread, or not yet running its event loop).
+TEST_F(QtRunLoopTest, BackgroundQueuesTakeWorkFromAnyThreadWithoutTheMainThread)
+{
+    std::atomic<bool> ran { false };
+    std::thread worker([&] { SerialQueue(QStringLiteral("verinalt.Palvo.QtTest")).run([&] { ran = true; }); });
+    worker.join();
+    EXPECT_TRUE(runUntil([&] { return ran.load(); }));
+}
+
+TEST_F(QtRunLoopTest, EachBackgroundQueueRunsItsJobsInOrderOneAtATime)
+{
+    std::mutex mutex;
+    std::map<QString, std::vector<int>> order;
+    std::map<QString, int> running;
+    bool overlapped = false;
+    const QStringList labels { QStringLiteral("verinalt.Palvo.QtTestA"), QStringLiteral("verinalt.Palvo.QtTestB") };
+    for (int i = 0; i < 20; ++i) {
+        for (const QString& label : labels) {
+            SerialQueue(label).run([&, label, i] {
+                {
+                    std::lock_guard lock(mutex);
+                    overlapped = overlapped || running[label]++ > 0;
+                    order[label].push_back(i);
+                }
+                std::lock_guard lock(mutex);
+                --running[label];
+            });
+        }
+    }
+    ASSERT_TRUE(runUntil([&] {
+        std::lock_guard lock(mutex);
+        return order[labels[0]].size() == 20 && order[labels[1]].size() == 20;
+    }));
+    std::vector<int> expected(20);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(order[labels[0]], expected);
+    EXPECT_EQ(order[labels[1]], expected);
+    EXPECT_FALSE(overlapped);
 }

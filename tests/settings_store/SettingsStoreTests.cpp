@@ -18,7 +18,7 @@ using test::writeCount;
 
 class SettingsStore : public ::testing::Test {
 protected:
-    void SetUp() override { effects = &test::installRecordingEffects(); }
+    void SetUp() override { system = test::installSystemDoubles(); }
 
     PalvoPreferences& prefs() { return PalvoPreferences::shared(); }
     // A new start of the application over what is stored now, or over `stored`.
@@ -28,12 +28,11 @@ protected:
         UserDefaults::resetForTesting();
         if (stored)
             test::storeDefaults(*stored);
-        effects = &test::installRecordingEffects();
         return PalvoPreferences::shared();
     }
     bool marked(const char* key) { return prefs().userOverriddenAppearanceKeys.peek().contains(QString::fromLatin1(key)); }
 
-    test::RecordingSystemEffects* effects = nullptr;
+    test::SystemDoubles system;
 };
 
 // ---- Write protocol ----

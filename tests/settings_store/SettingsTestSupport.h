@@ -2,9 +2,14 @@
 
 #include "foundation/Observation.h"
 #include "foundation/PropertyList.h"
+#include "foundation/RunLoop.h"
 #include "foundation/Shared.h"
 #include "foundation/UserDefaults.h"
-#include "settings_store/SystemEffects.h"
+#include "platform/Platform.h"
+#include "themes/ThemeManager.h"
+#include "tests/support/RecordingLoginItem.h"
+#include "tests/support/RecordingProcessLauncher.h"
+#include "tests/support/RecordingSystemDockControl.h"
 #include "tests/support/TestWorld.h"
 
 #include <QByteArray>
@@ -46,30 +51,25 @@ inline int writeCount()
 
 inline QByteArray jsonData(const char* json) { return QByteArray(json); }
 
-// Records what the settings asked of the world outside the store.
-class RecordingSystemEffects final : public SystemEffects {
-public:
-    QStringList calls;
-    bool loginItemEnabled = false;
-    bool loginItemChangesSucceed = true;
-
-    void hideSystemDock() override { calls.append(QStringLiteral("hide")); }
-    void restoreSystemDock() override { calls.append(QStringLiteral("restore")); }
-    void relaunchSystemDock() override { calls.append(QStringLiteral("relaunch")); }
-    bool setLaunchAtLogin(bool enabled) override
-    {
-        calls.append(enabled ? QStringLiteral("loginItem:on") : QStringLiteral("loginItem:off"));
-        if (loginItemChangesSucceed)
-            loginItemEnabled = enabled;
-        return loginItemChangesSucceed;
-    }
-    bool isLaunchAtLoginEnabled() const override { return loginItemEnabled; }
+// The outside world the settings reach through the application services: the system
+// Dock's relaunches, the watchdog's launches and the login item, all recorded.
+struct SystemDoubles {
+    std::shared_ptr<RecordingSystemDockControl> dock = std::make_shared<RecordingSystemDockControl>();
+    std::shared_ptr<RecordingProcessLauncher> launcher = std::make_shared<RecordingProcessLauncher>();
+    std::shared_ptr<RecordingLoginItem> loginItem = std::make_shared<RecordingLoginItem>();
 };
 
-inline RecordingSystemEffects& installRecordingEffects()
+inline SystemDoubles installSystemDoubles()
 {
-    return static_cast<RecordingSystemEffects&>(SharedInstances::install<SystemEffects>(std::make_unique<RecordingSystemEffects>()));
+    SystemDoubles doubles;
+    Platform::install<SystemDockControl>(doubles.dock);
+    Platform::install<ProcessLauncher>(doubles.launcher);
+    Platform::install<LoginItem>(doubles.loginItem);
+    return doubles;
 }
+
+// The system Dock's preferences as the restarted Dock reads them.
+inline PlistValue::Dictionary storedSystemDock() { return defaultsStorage().stored(QString::fromLatin1(kSystemDockDomain)); }
 
 // Creates a file (and its folders) with `contents`; returns its path.
 inline QString writeFile(const QString& path, const QByteArray& contents = QByteArray("x"))
@@ -83,7 +83,10 @@ inline QString writeFile(const QString& path, const QByteArray& contents = QByte
 
 inline QString temporaryPath(const QString& name) { return QDir(temporaryFolder()).filePath(name); }
 
-// Counts the changes a tracked read sees; re-arms after each one, like a view would.
+// Counts the changes a tracked read sees, like a view that redraws on each one. It
+// re-arms at once (so a nested second change is counted too) and again once the change
+// is stored, on the main loop (so a read whose inputs depend on the new value tracks
+// them): run the loop before a change that depends on that.
 class ChangeCounter {
 public:
     explicit ChangeCounter(std::function<void()> read)
@@ -98,18 +101,41 @@ private:
     struct State {
         std::function<void()> read;
         int count = 0;
+        int generation = 0;
     };
     static void arm(const std::shared_ptr<State>& state)
     {
+        const int generation = ++state->generation;
         std::weak_ptr<State> weak = state;
-        withObservationTracking(state->read, [weak] {
-            if (auto s = weak.lock()) {
-                ++s->count;
-                arm(s);
-            }
+        withObservationTracking(state->read, [weak, generation] {
+            auto s = weak.lock();
+            if (!s || generation != s->generation)
+                return;
+            ++s->count;
+            arm(s);
+            postToMain([weak] {
+                if (auto later = weak.lock())
+                    arm(later);
+            });
         });
     }
     std::shared_ptr<State> state_;
 };
+
+// Writes a theme folder "<user themes>/<id>" whose manifest has `appearance` (and
+// `behavior` when given), rescans and makes it the active theme. Returns the folder.
+inline QString activateTheme(const QString& id, const char* appearanceJson, const char* behaviorJson = nullptr)
+{
+    const QString folder = QDir(ThemeManager::userThemesDirectory()).filePath(id);
+    QByteArray manifest = "{\"schemaVersion\":1,\"id\":\"" + id.toUtf8() + "\",\"name\":\"" + id.toUtf8()
+        + "\",\"appearance\":" + QByteArray(appearanceJson);
+    if (behaviorJson)
+        manifest += ",\"behavior\":" + QByteArray(behaviorJson);
+    manifest += "}";
+    writeFile(QDir(folder).filePath(QStringLiteral("theme.json")), manifest);
+    ThemeManager::shared().reloadThemes();
+    ThemeManager::shared().activateTheme(id);
+    return folder;
+}
 
 } // namespace palvo::test

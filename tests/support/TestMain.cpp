@@ -31,8 +31,12 @@ void tearDownWorld()
     UserDefaults::resetForTesting();
     if (currentLoop)
         currentLoop->runUntilIdle(); // let posted clean-ups run on the loop they were posted to
-    RunLoop::install(nullptr);
+    // What the test left pending (timers not yet due, jobs they posted) goes away with
+    // its loop. Their captures may check the main thread or post as they are destroyed,
+    // so a spare loop stands in meanwhile; what they post there is dropped unrun.
+    RunLoop::install(std::make_shared<ManualRunLoop>());
     currentLoop.reset();
+    RunLoop::install(nullptr);
     currentStorage.reset();
     paths::setRootForTesting({});
     currentFolder.reset();
