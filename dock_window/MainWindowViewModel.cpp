@@ -99,8 +99,12 @@ void MainWindowViewModel::update()
         frameSize = DockChromeMetricsService::displayedChromeSize(published,
             DockChromeMetricsService::shared().alongAxisGrowth().get(), vertical ? MagnificationAxis::y : MagnificationAxis::x,
             magnification, fullAxis);
+    // The chrome's first size is never animated (it would grow out of nothing).
+    const bool hadChrome = hadChromeSize_ && frameSize.has_value();
+    hadChromeSize_ = frameSize.has_value();
     chromeRect_ = palvo::chromeRect(hostRect_.size, frameSize, edge_);
-    animatesChromeResize_ = chromeResizeAnimates(magnification, DockMagnificationService::shared().pointerLocation().has_value());
+    animatesChromeResize_ = hadChrome
+        && chromeResizeAnimates(magnification, DockMagnificationService::shared().pointerLocation().has_value());
 
     const double scale = layout.contentScale().get();
     const double limit = chromeCornerRadiusLimit(dock.effectiveTileSize(), scale, prefs.effectiveTileVerticalPadding());

@@ -88,7 +88,8 @@ private:
     Rect hostRect_;
     Rect chromeRect_;
     ResolvedDockWindowPosition edge_ = ResolvedDockWindowPosition::bottom;
-    bool animatesChromeResize_ = true;
+    bool animatesChromeResize_ = false;
+    bool hadChromeSize_ = false;
     ChromeCornerRadii radii_;
     QColor tintColor_;
     QUrl backgroundImage_;
