@@ -1,5 +1,6 @@
 #include "dock_model/TileStore.h"
 
+#include "dock_model/TileIdentifiers.h"
 #include "dock_model/WidgetKindInfo.h"
 #include "foundation/ObservationBridge.h"
 #include "foundation/UserDefaults.h"
@@ -9,10 +10,21 @@
 #include "widget_data/MediaPlaybackService.h"
 #include "workspace/WorkspaceService.h"
 
+#include <cstdio>
+
 namespace palvo {
 
 namespace {
 const QLatin1StringView kFinder(TileStore::kFinderBundleIdentifier);
+
+// "minimized-window:" and the window's preview id ("ax:" and the element's hash in
+// lower-case hexadecimal), made with one allocation.
+QString minimizedWindowTileID(const AppWindow& window)
+{
+    char text[48];
+    const int length = std::snprintf(text, sizeof text, "minimized-window:ax:%llx", static_cast<unsigned long long>(window.element.hash()));
+    return QString::fromLatin1(text, length);
+}
 } // namespace
 
 // ---- Creation ----
@@ -263,7 +275,7 @@ void TileStore::rebuildTiles()
         for (const RunningApp& app : displayedRunning_) {
             if (onlyRunning && !runningByID.contains(app.bundleIdentifier))
                 continue;
-            runningTiles.append(Tile { QLatin1StringView("running:") + app.bundleIdentifier, AppTile { app.bundleIdentifier, app.localizedName, std::nullopt } });
+            runningTiles.append(Tile { joinedID({ u"running:", app.bundleIdentifier }), AppTile { app.bundleIdentifier, app.localizedName, std::nullopt } });
         }
     }
 
@@ -272,7 +284,7 @@ void TileStore::rebuildTiles()
         const QList<AppWindow>& windows = workspace_->minimizedWindows().get();
         minimizedTiles.reserve(windows.size());
         for (const AppWindow& window : windows)
-            minimizedTiles.append(Tile { QLatin1StringView("minimized-window:") + window.previewIdentifier(), window });
+            minimizedTiles.append(Tile { minimizedWindowTileID(window), window });
     }
 
     const bool separator = prefs.effectiveShowsActivePinnedSeparator();
@@ -319,7 +331,7 @@ void TileStore::showAppWidgetDisplays(QList<Tile>& list) const
         if (display == displays.end() || folderMembers.contains(app->bundleIdentifier) || !isAppWidgetDisplayShown(*display))
             continue;
         AppTile shown { app->bundleIdentifier, app->displayName,
-            WidgetTile { app->bundleIdentifier + QLatin1Char(':') + widgetKindRawValue(display->kind), widgetKindTitle(display->kind), display->kind,
+            WidgetTile { joinedID({ app->bundleIdentifier, u":", widgetKindRawValue(display->kind) }), widgetKindTitle(display->kind), display->kind,
                 app->bundleIdentifier, display->span } };
         tile.content = TileContent(std::move(shown));
     }

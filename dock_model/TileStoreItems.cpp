@@ -2,6 +2,7 @@
 // and never fails: an item that cannot be shown simply has no tile and stays stored.
 #include "dock_model/TileStore.h"
 
+#include "dock_model/TileIdentifiers.h"
 #include "dock_model/WidgetKindInfo.h"
 #include "dock_model/WidgetRegistration.h"
 #include "foundation/Localization.h"
@@ -15,15 +16,12 @@
 namespace palvo {
 
 namespace {
-const QLatin1StringView kPinnedPrefix("pinned:");
-const QLatin1StringView kTrailingPrefix("trailing:");
-
-QString widgetIdentifier(const QString& owner, const WidgetKind& kind) { return owner + QLatin1Char(':') + widgetKindRawValue(kind); }
+QString widgetIdentifier(const QString& owner, const WidgetKind& kind) { return joinedID({ owner, u":", widgetKindRawValue(kind) }); }
 } // namespace
 
 std::optional<Tile> TileStore::tileForPinnedItem(const PinnedTileItem& item) const
 {
-    const QString tileID = kPinnedPrefix + item.id;
+    const QString tileID = joinedID({ u"pinned:", item.id });
     switch (item.kind) {
     case PinnedTileItemKind::app: {
         if (!item.bundleIdentifier)
@@ -78,7 +76,7 @@ std::optional<Tile> TileStore::tileForPinnedItem(const PinnedTileItem& item) con
 
 std::optional<Tile> TileStore::tileForTrailingItem(const TrailingTileItem& item) const
 {
-    const QString tileID = kTrailingPrefix + item.id;
+    const QString tileID = joinedID({ u"trailing:", item.id });
     switch (item.kind) {
     case TrailingTileItemKind::trash:
         return Tile { tileID, TileContent::trash() };
@@ -129,7 +127,7 @@ Tile TileStore::finderTile()
 {
     const QString finder = QString::fromLatin1(kFinderBundleIdentifier);
     const std::optional<QUrl> url = Platform::get<Workspace>().urlForApplication(finder);
-    return Tile { kPinnedPrefix + finder, AppTile { finder, url ? displayNameAtPath(url->path()) : QStringLiteral("Finder"), std::nullopt } };
+    return Tile { joinedID({ u"pinned:", finder }), AppTile { finder, url ? displayNameAtPath(url->path()) : QStringLiteral("Finder"), std::nullopt } };
 }
 
 std::optional<AppTile> TileStore::appTileForBundleIdentifier(const QString& bundleIdentifier)
@@ -147,7 +145,7 @@ std::optional<Tile> TileStore::appTileFromSystemDockTile(const Tile& systemTile,
     const AppTile* app = systemTile.content.app();
     if (!app)
         return std::nullopt;
-    return Tile { kPinnedPrefix + item.id, AppTile { item.bundleIdentifier.value_or(QString()), app->displayName, std::nullopt } };
+    return Tile { joinedID({ u"pinned:", item.id }), AppTile { item.bundleIdentifier.value_or(QString()), app->displayName, std::nullopt } };
 }
 
 std::optional<FolderTile> TileStore::sourceFolderTile(const TrailingTileItem& item) const

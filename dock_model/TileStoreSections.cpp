@@ -3,6 +3,7 @@
 // minimized windows.
 #include "dock_model/TileStore.h"
 
+#include "dock_model/TileIdentifiers.h"
 #include "dock_model/WidgetKindInfo.h"
 #include "settings_store/PalvoPreferences.h"
 #include "widget_data/MediaPlaybackService.h"
@@ -19,7 +20,8 @@ QSet<QString> setOf(const QStringList& strings) { return QSet<QString>(strings.b
 TileStore::RebuildContext TileStore::makeRebuildContext() const
 {
     RebuildContext context;
-    context.ownBundleIdentifier = PalvoPreferences::ownBundleIdentifier();
+    static const QString own = PalvoPreferences::ownBundleIdentifier();
+    context.ownBundleIdentifier = own;
     context.hidden = setOf(preferences_->hiddenAppBundleIdentifiers());
     context.placements = &preferences_->widgetPlacements();
     context.showsGroupedOpenedApps = preferences_->showsGroupedOpenedAppsInDock();
@@ -37,38 +39,45 @@ QList<RunningApp> TileStore::orderedDisplayedRunning(const QList<RunningApp>& ru
 QList<RunningApp> TileStore::orderRunning(const QList<RunningApp>& previous, const QList<RunningApp>& running, const QSet<QString>& pinned,
     const QSet<QString>& hidden)
 {
-    QHash<QString, const RunningApp*> current;
+    // The running records by bundle identifier (the first of a repeat wins), with whether
+    // the previous order lists the application and whether the result has it already:
+    // one entry per application, so one tile id per running tile.
+    struct Current {
+        const RunningApp* record = nullptr;
+        bool wasShown = false;
+        bool listed = false;
+    };
+    QHash<QString, Current> current;
     current.reserve(running.size());
     for (const RunningApp& app : running)
         if (!current.contains(app.bundleIdentifier))
-            current.insert(app.bundleIdentifier, &app);
+            current.insert(app.bundleIdentifier, Current { &app });
 
     QList<RunningApp> result;
     result.reserve(running.size() + 1);
-    QSet<QString> listed; // bundle identifiers in `result`: one entry per application
-    listed.reserve(running.size() + 1);
-    QSet<QString> previousIDs;
-    previousIDs.reserve(previous.size());
     const RunningApp* vanishedLast = nullptr;
     for (qsizetype i = 0; i < previous.size(); ++i) {
         const RunningApp& entry = previous[i];
-        previousIDs.insert(entry.bundleIdentifier);
+        const auto now = current.find(entry.bundleIdentifier);
+        if (now != current.end())
+            now->wasShown = true;
         if (pinned.contains(entry.bundleIdentifier) || hidden.contains(entry.bundleIdentifier))
             continue;
-        if (const RunningApp* now = current.value(entry.bundleIdentifier)) {
-            if (!listed.contains(entry.bundleIdentifier)) {
-                result.append(*now);
-                listed.insert(entry.bundleIdentifier);
+        if (now != current.end()) {
+            if (!now->listed) {
+                result.append(*now->record);
+                now->listed = true;
             }
         } else if (i == previous.size() - 1) {
             vanishedLast = &entry;
         }
     }
     for (const RunningApp& app : running) {
-        if (previousIDs.contains(app.bundleIdentifier) || hidden.contains(app.bundleIdentifier) || listed.contains(app.bundleIdentifier))
+        Current& entry = current[app.bundleIdentifier];
+        if (entry.wasShown || entry.listed || hidden.contains(app.bundleIdentifier))
             continue;
         result.append(app);
-        listed.insert(app.bundleIdentifier);
+        entry.listed = true;
     }
     if (vanishedLast && !hidden.contains(vanishedLast->bundleIdentifier)) {
         // The distant past stands in for a missing launch date.
@@ -115,8 +124,8 @@ void TileStore::appendWidgetPlacementTiles(QList<Tile>& out, const QString& bund
     for (const WidgetPlacement& placement : *context.placements) {
         if (placement.ownerBundleIdentifier != bundleIdentifier || placement.kind.kindCase() == WidgetKind::Case::nowPlaying)
             continue;
-        const QString identifier = placement.ownerBundleIdentifier + QLatin1Char(':') + widgetKindRawValue(placement.kind);
-        out.append(Tile { QLatin1StringView("widget:") + identifier,
+        const QString identifier = joinedID({ placement.ownerBundleIdentifier, u":", widgetKindRawValue(placement.kind) });
+        out.append(Tile { joinedID({ u"widget:", identifier }),
             WidgetTile { identifier, widgetKindTitle(placement.kind), placement.kind, placement.ownerBundleIdentifier, placement.span } });
     }
 }
@@ -130,13 +139,13 @@ QList<Tile> TileStore::tilesAfterAppFolder(const AppFolderTile& folder) const
 
 void TileStore::appendTilesAfterAppFolder(QList<Tile>& out, const AppFolderTile& folder, const RebuildContext& context) const
 {
-    const QString prefix = QLatin1StringView("folder-running:") + folder.identifier + QLatin1Char(':');
+    const auto tileID = [&folder](const AppTile& app) { return joinedID({ u"folder-running:", folder.identifier, u":", app.bundleIdentifier }); };
     if (folder.contentViewMode == FolderTileContentViewMode::inline_) {
         // Expanded inline: every member, running or not, without placed widgets.
         if (!expandedInlineAppFolderIDs_.contains(folder.identifier))
             return;
         for (const AppTile& app : folder.apps)
-            out.append(Tile { prefix + app.bundleIdentifier, app });
+            out.append(Tile { tileID(app), app });
         return;
     }
     if (!context.showsGroupedOpenedApps)
@@ -144,7 +153,7 @@ void TileStore::appendTilesAfterAppFolder(QList<Tile>& out, const AppFolderTile&
     for (const AppTile& app : folder.apps) {
         if (!context.runningByBundleID->contains(app.bundleIdentifier) || context.hidden.contains(app.bundleIdentifier))
             continue;
-        out.append(Tile { prefix + app.bundleIdentifier, app });
+        out.append(Tile { tileID(app), app });
         appendWidgetPlacementTiles(out, app.bundleIdentifier, context);
     }
 }

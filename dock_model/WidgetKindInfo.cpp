@@ -19,21 +19,21 @@ QString widgetKindTitle(const WidgetKind& kind)
 {
     switch (kind.kindCase()) {
     case WidgetKind::Case::calendar:
-        return localized("Calendar");
+        return localized(QStringLiteral("Calendar"));
     case WidgetKind::Case::calendarDate:
-        return localized("Date");
+        return localized(QStringLiteral("Date"));
     case WidgetKind::Case::reminders:
-        return localized("Reminders");
+        return localized(QStringLiteral("Reminders"));
     case WidgetKind::Case::batteries:
-        return localized("Batteries");
+        return localized(QStringLiteral("Batteries"));
     case WidgetKind::Case::systemStatus:
-        return localized("System Status");
+        return localized(QStringLiteral("System Status"));
     case WidgetKind::Case::nowPlaying:
-        return localized("Now Playing");
+        return localized(QStringLiteral("Now Playing"));
     case WidgetKind::Case::weather:
-        return localized("Weather");
+        return localized(QStringLiteral("Weather"));
     case WidgetKind::Case::search:
-        return localized("Search");
+        return localized(QStringLiteral("Search"));
     case WidgetKind::Case::external:
         break;
     }
