@@ -153,16 +153,23 @@ public:
 private:
     TileStore();
 
-    // What a rebuild reads once and every section uses.
+    // What a rebuild reads once and every section uses. The placements and the grouped
+    // setting are read when a section first needs them, so that a rebuild tracks them
+    // only then.
     struct RebuildContext {
+        const PalvoPreferences* preferences = nullptr;
         QString ownBundleIdentifier;
         QSet<QString> hidden;
-        const std::vector<WidgetPlacement>* placements = nullptr;
-        bool showsGroupedOpenedApps = false;
         const QHash<QString, RunningApp>* runningByBundleID = nullptr;
 
         // The program itself or a hidden application.
         bool isAppHidden(const QString& bundleIdentifier) const { return bundleIdentifier == ownBundleIdentifier || hidden.contains(bundleIdentifier); }
+        const std::vector<WidgetPlacement>& placements() const;
+        bool showsGroupedOpenedApps() const;
+
+    private:
+        mutable const std::vector<WidgetPlacement>* placements_ = nullptr;
+        mutable std::optional<bool> showsGroupedOpenedApps_;
     };
     RebuildContext makeRebuildContext() const;
     static QList<RunningApp> orderRunning(const QList<RunningApp>& previous, const QList<RunningApp>& running, const QSet<QString>& pinned,

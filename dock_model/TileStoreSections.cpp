@@ -21,12 +21,25 @@ TileStore::RebuildContext TileStore::makeRebuildContext() const
 {
     RebuildContext context;
     static const QString own = PalvoPreferences::ownBundleIdentifier();
+    context.preferences = preferences_;
     context.ownBundleIdentifier = own;
     context.hidden = setOf(preferences_->hiddenAppBundleIdentifiers());
-    context.placements = &preferences_->widgetPlacements();
-    context.showsGroupedOpenedApps = preferences_->showsGroupedOpenedAppsInDock();
     context.runningByBundleID = &workspace_->runningByBundleID();
     return context;
+}
+
+const std::vector<WidgetPlacement>& TileStore::RebuildContext::placements() const
+{
+    if (!placements_)
+        placements_ = &preferences->widgetPlacements();
+    return *placements_;
+}
+
+bool TileStore::RebuildContext::showsGroupedOpenedApps() const
+{
+    if (!showsGroupedOpenedApps_)
+        showsGroupedOpenedApps_ = preferences->showsGroupedOpenedAppsInDock();
+    return *showsGroupedOpenedApps_;
 }
 
 // ---- The running order ----
@@ -119,9 +132,9 @@ QList<Tile> TileStore::widgetPlacementTiles(const QString& bundleIdentifier) con
 
 void TileStore::appendWidgetPlacementTiles(QList<Tile>& out, const QString& bundleIdentifier, const RebuildContext& context) const
 {
-    if (context.placements->empty() || context.isAppHidden(bundleIdentifier))
+    if (context.isAppHidden(bundleIdentifier))
         return;
-    for (const WidgetPlacement& placement : *context.placements) {
+    for (const WidgetPlacement& placement : context.placements()) {
         if (placement.ownerBundleIdentifier != bundleIdentifier || placement.kind.kindCase() == WidgetKind::Case::nowPlaying)
             continue;
         const QString identifier = joinedID({ placement.ownerBundleIdentifier, u":", widgetKindRawValue(placement.kind) });
@@ -148,7 +161,7 @@ void TileStore::appendTilesAfterAppFolder(QList<Tile>& out, const AppFolderTile&
             out.append(Tile { tileID(app), app });
         return;
     }
-    if (!context.showsGroupedOpenedApps)
+    if (!context.showsGroupedOpenedApps())
         return;
     for (const AppTile& app : folder.apps) {
         if (!context.runningByBundleID->contains(app.bundleIdentifier) || context.hidden.contains(app.bundleIdentifier))

@@ -51,6 +51,29 @@ TEST(TileStoreCreation, RebuildsOnceForTheMirrorAndOncePerLoopThenOncePerSubscri
     EXPECT_EQ(shownIDs(), (QStringList { kFinderTile, "divider:running", "running:com.example.one", "divider:trailing", "trailing:trash" }));
 }
 
+TEST(TileStoreCreation, ASettingEveryRebuildReadsWakesAllSixLoops)
+{
+    auto desktop = SimDesktopBuilder().app("com.example.one", "One").installedApp("com.example.two", "Two").install();
+    TileStore& store = TileStore::shared();
+    runUntilIdle();
+    auto& prefs = PalvoPreferences::shared();
+
+    int before = store.rebuildCount();
+    prefs.showsRunningApps.set(false);
+    prefs.showsRunningApps.set(true);
+    runUntilIdle();
+    EXPECT_EQ(store.rebuildCount(), before + 6) << "each loop once, however many changes came before its run";
+
+    before = store.rebuildCount();
+    prefs.showsGroupedOpenedAppsInDock.set(false);
+    runUntilIdle();
+    EXPECT_EQ(store.rebuildCount(), before + 1) << "without application folders only its own loop reads it";
+
+    before = store.rebuildCount();
+    EXPECT_TRUE(store.setAppPinned(QStringLiteral("com.example.two"), true));
+    EXPECT_EQ(store.rebuildCount(), before + 1) << "an operation rebuilds before it returns";
+}
+
 TEST(TileStoreCreation, ExpandedFoldersAreReadAndWrittenOnlyWhenChanged)
 {
     auto desktop = SimDesktopBuilder().install();
