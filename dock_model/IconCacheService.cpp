@@ -1,0 +1,213 @@
+#include "dock_model/IconCacheService.h"
+
+#include "platform/Platform.h"
+#include "platform/Workspace.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImageReader>
+#include <QMimeDatabase>
+#include <QPainter>
+#include <QThread>
+
+namespace palvo {
+
+namespace {
+
+// Scales an image down so its longer side is at most the largest size a tile is drawn.
+QImage fittedToLargestDrawnSize(QImage image)
+{
+    const int limit = IconCacheService::largestDrawnPixelSize;
+    if (image.isNull() || (image.width() <= limit && image.height() <= limit))
+        return image;
+    return image.scaled(limit, limit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+// The workspace's icon of an application, or the fallback image when the workspace
+// has no application with the identifier. Safe from any thread.
+QImage lookUpAppIcon(const std::shared_ptr<Workspace>& workspace, const QString& bundleIdentifier)
+{
+    if (workspace) {
+        if (auto url = workspace->urlForApplication(bundleIdentifier)) {
+            QImage icon = fittedToLargestDrawnSize(workspace->iconForFile(IconCacheService::fileSystemPath(*url)));
+            if (!icon.isNull())
+                return icon;
+        }
+    }
+    return IconCacheService::fallbackAppIcon();
+}
+
+// The desktop's icon theme's picture of a file's type. Icons need the GUI application
+// and its thread; elsewhere, or when the theme has no such icon, there is none.
+std::optional<QImage> themeIconForFile(const QString& path, bool isDirectory)
+{
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!application || QThread::currentThread() != application->thread())
+        return std::nullopt;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    QStringList names;
+    if (isDirectory)
+        names.append(QStringLiteral("folder"));
+    names.append(type.iconName());
+    names.append(type.genericIconName());
+    const int size = IconCacheService::largestDrawnPixelSize;
+    for (const auto& name : names) {
+        if (name.isEmpty())
+            continue;
+        const QIcon icon = QIcon::fromTheme(name);
+        if (icon.isNull())
+            continue;
+        QImage image = icon.pixmap(QSize(size, size), 1.0).toImage();
+        if (!image.isNull())
+            return fittedToLargestDrawnSize(std::move(image));
+    }
+    return std::nullopt;
+}
+
+bool isImageType(const QMimeType& type)
+{
+    if (!type.isValid())
+        return false;
+    const auto isImage = [](const QString& name) { return name.startsWith(QStringLiteral("image/")); };
+    if (isImage(type.name()))
+        return true;
+    const QStringList ancestors = type.allAncestors();
+    return std::any_of(ancestors.begin(), ancestors.end(), isImage);
+}
+
+} // namespace
+
+IconCacheService::IconCacheService()
+    : cache_(std::make_shared<IconCache>(countLimit))
+{
+}
+
+IconCacheService::~IconCacheService() = default;
+
+QString IconCacheService::fileSystemPath(const QUrl& url)
+{
+    return url.isLocalFile() ? url.toLocalFile() : url.path();
+}
+
+void IconCacheService::cachedAppIcon(const QString& bundleIdentifier, IconCompletion completion)
+{
+    assertMainThread("IconCacheService::cachedAppIcon");
+    const QString key = bundleKey(bundleIdentifier);
+    if (auto cached = cache_->object(key)) {
+        if (completion)
+            completion(*cached);
+        return;
+    }
+    // The background job owns what it uses, so it may finish after the service is gone.
+    // Two misses for the same identifier each fetch; the later store stays.
+    queue_.async(
+        [workspace = Platform::find<Workspace>(), cache = cache_, bundleIdentifier, key] {
+            QImage icon = lookUpAppIcon(workspace, bundleIdentifier);
+            cache->setObject(key, icon);
+            return icon;
+        },
+        [completion = std::move(completion)](QImage icon) {
+            if (completion)
+                completion(icon);
+        });
+}
+
+void IconCacheService::storeAppIcon(const QString& bundleIdentifier, const QUrl& applicationURL)
+{
+    const QImage icon = fittedToLargestDrawnSize(Platform::get<Workspace>().iconForFile(fileSystemPath(applicationURL)));
+    cache_->setObject(bundleKey(bundleIdentifier), icon);
+}
+
+QImage IconCacheService::iconForFile(const QUrl& url)
+{
+    const QString key = pathKey(url);
+    if (auto cached = cache_->object(key))
+        return *cached;
+    auto& workspace = Platform::get<Workspace>();
+    const QString path = fileSystemPath(url);
+    std::optional<QImage> icon;
+    // An application bundle shows its own icon; any other file on disk the icon of its
+    // type; what the disk does not hold (or the theme cannot draw) the generic icon.
+    if (!workspace.bundleIdentifierForBundle(url)) {
+        const QFileInfo info(path);
+        if (url.isLocalFile() && info.exists())
+            icon = themeIconForFile(path, info.isDir());
+    }
+    if (!icon)
+        icon = fittedToLargestDrawnSize(workspace.iconForFile(path));
+    cache_->setObject(key, *icon);
+    return *icon;
+}
+
+std::optional<QImage> IconCacheService::imageFromFile(const QUrl& url)
+{
+    const QString key = imageKey(url);
+    if (auto cached = cache_->object(key))
+        return cached;
+    // Only files on disk: a URL of another scheme is never fetched from here.
+    if (!url.isLocalFile())
+        return std::nullopt;
+    QImageReader reader(url.toLocalFile());
+    reader.setAutoTransform(true);
+    // Decode large pictures straight at the largest size they are drawn.
+    const QSize size = reader.size();
+    const int limit = largestDrawnPixelSize;
+    if (size.isValid() && (size.width() > limit || size.height() > limit))
+        reader.setScaledSize(size.scaled(limit, limit, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt; // not cached: the next call reads the file again
+    image = fittedToLargestDrawnSize(std::move(image));
+    cache_->setObject(key, image);
+    return image;
+}
+
+QImage IconCacheService::appIcon(const QString& bundleIdentifier) const
+{
+    return lookUpAppIcon(Platform::find<Workspace>(), bundleIdentifier);
+}
+
+bool IconCacheService::isImageFile(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return false;
+    const QString path = url.toLocalFile();
+    const QFileInfo info(path);
+    QMimeDatabase database;
+    if (info.exists()) {
+        if (info.isDir())
+            return false;
+        return isImageType(database.mimeTypeForFile(info));
+    }
+    // Nothing to read: the type the name's extension stands for.
+    return isImageType(database.mimeTypeForFile(path, QMimeDatabase::MatchExtension));
+}
+
+QImage IconCacheService::fallbackAppIcon()
+{
+    // A plain application symbol: a rounded square with a grid of four dots. Drawn once
+    // (the first caller may be any thread); copies share the pixels.
+    static const QImage image = [] {
+        const int size = largestDrawnPixelSize;
+        QImage drawn(size, size, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        QPainter painter(&drawn);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x8e, 0x8e, 0x93));
+        const QRectF tile(size * 0.12, size * 0.12, size * 0.76, size * 0.76);
+        painter.drawRoundedRect(tile, size * 0.17, size * 0.17);
+        painter.setBrush(QColor(255, 255, 255, 230));
+        const double dot = size * 0.14;
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 2; ++column)
+                painter.drawEllipse(QRectF(size * (0.32 + column * 0.22), size * (0.32 + row * 0.22), dot, dot));
+        painter.end();
+        return drawn;
+    }();
+    return image;
+}
+
+} // namespace palvo
