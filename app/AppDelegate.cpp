@@ -3,6 +3,7 @@
 #include "app/services/LaunchAtLoginService.h"
 #include "app/services/PermissionsService.h"
 #include "app/services/SystemDockVisibilityService.h"
+#include "dock_model/DockBadgeService.h"
 #include "foundation/Localization.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
@@ -82,7 +83,10 @@ void AppDelegate::applicationDidFinishLaunching()
     step("startWindowReservation");
     WindowReservationService::shared().start();
 
-    // 10. (system Dock badges: DockBadgeService.startPolling)
+    // 10. The badges of the system Dock's items, polled from now on.
+    step("startDockBadgePolling");
+    DockBadgeService::shared().startPolling();
+
     // 11. (widget plug-ins: ExternalWidgetLoader.discoverIfNeeded)
 
     // 12. The system Dock follows the setting.

@@ -33,6 +33,7 @@ struct BundleInfo {
 //   6. repair a hide of the system Dock that an earlier process left behind
 //   9. start `WindowReservationService` (creating it brings up the settings store,
 //      `PermissionsService` and `WindowRegistry`)
+//  10. start polling the system Dock's badges (`DockBadgeService`)
 //  12. hide the system Dock and give it the dock's edge when "palvo.hidesSystemDock" is
 //      on, else restore it
 //  13. bring the login item in line with "palvo.opensAtLogin"; when the system refuses,
@@ -54,7 +55,6 @@ struct BundleInfo {
 //   7. `ApplicationInstallService.offerToMoveIfNeeded`; start-up stops here when it moves
 //   8. `AppUpdateService` (then `checkInBackgroundIfEnabled`), `LaunchpadHotKeyService`,
 //      `LaunchpadOverlayService`
-//  10. `DockBadgeService.startPolling`
 //  11. `ExternalWidgetLoader.discoverIfNeeded`
 //  14. `TileStore.importSystemDockPreferencesIfNeeded`
 //  15. `ProfileTriggerEngine.start`

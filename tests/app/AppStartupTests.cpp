@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/services/SystemDockVisibilityService.h"
+#include "dock_model/DockBadgeService.h"
 #include "tests/app/AppTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@ const QStringList kFirstSteps {
     "setAccessibilityMessagingTimeout",
     "recoverStaleHide",
     "startWindowReservation",
+    "startDockBadgePolling",
 };
 
 const QStringList kLastSteps {
@@ -58,6 +60,7 @@ TEST_P(StartupOrder, BringsTheServicesUpInOrderAndFollowsTheSettings)
 
     EXPECT_EQ(delegate.steps(), kFirstSteps + c.middleSteps + kLastSteps);
     EXPECT_TRUE(delegate.isMainWindowShown());
+    EXPECT_TRUE(DockBadgeService::shared().isPolling());
 
     // The reporting client comes first and the start log goes out before the dock shows.
     EXPECT_EQ(*timeline, (QStringList { "start reporting", "log Palvo session started", "dock window" }));
