@@ -1,22 +1,9 @@
 #include "dock_window/DockWindowStartup.h"
 
-#include "app/services/PermissionsService.h"
 #include "dock_window/DockTileFeed.h"
 #include "dock_window/MainWindow.h"
 #include "dock_window/MainWindowController.h"
-#include "foundation/Cancellable.h"
-#include "platform/LoginItem.h"
-#include "platform/Platform.h"
-#include "platform/ProcessLauncher.h"
-#include "platform/SystemDockControl.h"
-#include "platform/Workspace.h"
-#include "platform/linux/LinuxProcessLauncher.h"
-#include "platform/linux/LinuxSystemDockControl.h"
-#include "platform/linux/XdgAutostartLoginItem.h"
-#include "platform/sim/SimDesktopBuilder.h"
-#include "settings_store/DockSettingsService.h"
-#include "settings_store/PalvoPreferences.h"
-#include "workspace/WorkspaceService.h"
+#include "platform/sim/SimDesktop.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -75,73 +62,28 @@ void followQtScreens(const std::shared_ptr<SimDesktop>& desktop)
     adoptScreens(weak);
 }
 
-// Until the tile store publishes the dock's tiles: the Finder, the other running
-// applications and the Trash, in the store's sections.
-void feedRunningApplications()
-{
-    auto workspace = Platform::find<Workspace>();
-    if (!workspace)
-        return;
-    DockTileSnapshot snapshot;
-    auto add = [&](DockLayoutTile tile) {
-        tile.sourceIndex = static_cast<int>(snapshot.tiles.size());
-        snapshot.tiles.push_back(std::move(tile));
-    };
-    DockLayoutTile finder;
-    finder.id = kFinderTileID;
-    finder.bundleIdentifier = QStringLiteral("com.apple.finder");
-    add(finder);
-    for (const RunningApplication& app : workspace->runningApplications()) {
-        if (app.activationPolicy != ActivationPolicy::regular || !app.bundleIdentifier
-            || *app.bundleIdentifier == finder.bundleIdentifier)
-            continue;
-        DockLayoutTile tile;
-        tile.id = QStringLiteral("pinned:") + *app.bundleIdentifier;
-        tile.bundleIdentifier = *app.bundleIdentifier;
-        snapshot.pinnedIDs.insert(tile.id);
-        add(tile);
-    }
-    DockLayoutTile divider;
-    divider.id = kTrailingDividerID;
-    divider.kind = DockTileKind::divider;
-    add(divider);
-    DockLayoutTile trash;
-    trash.id = QStringLiteral("trailing:trash");
-    trash.kind = DockTileKind::trash;
-    snapshot.trailingIDs.insert(trash.id);
-    add(trash);
-    DockTileFeed::shared().setSnapshot(std::move(snapshot));
-}
-
 } // namespace
 
-std::shared_ptr<SimDesktop> installDemoDesktop(bool adoptQtScreens)
+DockWindowHost::DockWindowHost(std::shared_ptr<SimDesktop> desktopFollowingQtScreens)
+    : desktop_(std::move(desktopFollowingQtScreens))
 {
-    std::shared_ptr<SimDesktop> desktop = SimDesktopBuilder::demo().install();
-    Platform::install<LoginItem>(std::make_shared<XdgAutostartLoginItem>());
-    Platform::install<ProcessLauncher>(std::make_shared<LinuxProcessLauncher>());
-    Platform::install<SystemDockControl>(std::make_shared<LinuxSystemDockControl>());
-    if (adoptQtScreens)
-        followQtScreens(desktop);
-    return desktop;
+    if (desktop_)
+        followQtScreens(desktop_);
 }
 
-std::unique_ptr<MainWindowController> showDockWindow()
+DockWindowHost::~DockWindowHost() = default;
+
+bool DockWindowHost::show()
 {
-    static std::shared_ptr<SimDesktop> demoDesktop;
-    if (!Platform::find<Workspace>())
-        demoDesktop = installDemoDesktop(QGuiApplication::platformName() != QLatin1String("offscreen"));
-
-    // The services the dock window reads, in the order the start-up brings them up.
-    PermissionsService::shared();
-    PalvoPreferences::shared();
-    DockSettingsService::shared();
-    WorkspaceService::shared();
-    feedRunningApplications();
-
-    auto controller = std::make_unique<MainWindowController>(std::make_unique<MainWindow>());
-    controller->showWindow();
-    return controller;
+    if (!controller_) {
+        DockTileFeed::shared().followTileStore();
+        controller_ = std::make_unique<MainWindowController>(std::make_unique<MainWindow>());
+    }
+    MainWindow* window = controller_->window();
+    if (!window || window->status() != QQuickView::Ready)
+        return false;
+    controller_->showWindow();
+    return true;
 }
 
 } // namespace palvo

@@ -7,15 +7,27 @@ namespace palvo {
 class MainWindowController;
 class SimDesktop;
 
-// The least start-up the dock needs until the application's own start-up takes over:
-// the simulated demo desktop (when no platform is installed yet) with this machine's
-// launch-at-login, process and system-Dock implementations, the services the dock
-// window reads, and the dock window itself, shown.
+// Brings the dock window up for the application's start-up (its loader of the dock
+// window) and for the snapshot tool, and keeps it for as long as it lives.
 //
-// `adoptQtScreens`: the desktop's screens follow the screens Qt reports (the
-// application); otherwise the demo desktop keeps its own (the snapshot tool).
-std::shared_ptr<SimDesktop> installDemoDesktop(bool adoptQtScreens);
-// Shows the dock; installs the demo desktop first when no platform is installed.
-std::unique_ptr<MainWindowController> showDockWindow();
+// With a simulated desktop given, that desktop's screens follow the screens Qt reports
+// (the application on a display); without one the desktop keeps its own screens (the
+// snapshot tool, offscreen).
+class DockWindowHost {
+public:
+    explicit DockWindowHost(std::shared_ptr<SimDesktop> desktopFollowingQtScreens = nullptr);
+    ~DockWindowHost();
+    DockWindowHost(const DockWindowHost&) = delete;
+    DockWindowHost& operator=(const DockWindowHost&) = delete;
+
+    // Creates the dock window and its controller (once), with the tile store feeding the
+    // tiles, and shows it. False when the window's view does not load.
+    bool show();
+    MainWindowController* controller() const { return controller_.get(); }
+
+private:
+    std::shared_ptr<SimDesktop> desktop_;
+    std::unique_ptr<MainWindowController> controller_;
+};
 
 } // namespace palvo

@@ -36,9 +36,28 @@ QString WidgetKind::id() const { return widgetKindRawValue(*this); }
 
 QString widgetKindRawValue(const WidgetKind& kind)
 {
-    if (kind.isExternal())
-        return QLatin1StringView(kExternalWidgetKindPrefix) + kind.externalIdentifier();
-    return kBuiltIns[static_cast<size_t>(kind.kindCase())].raw.toString();
+    // Static texts: the tile list makes widget identifiers from these on every rebuild.
+    switch (kind.kindCase()) {
+    case WidgetKind::Case::calendar:
+        return QStringLiteral("calendar");
+    case WidgetKind::Case::calendarDate:
+        return QStringLiteral("calendarDate");
+    case WidgetKind::Case::reminders:
+        return QStringLiteral("reminders");
+    case WidgetKind::Case::batteries:
+        return QStringLiteral("batteries");
+    case WidgetKind::Case::systemStatus:
+        return QStringLiteral("systemStatus");
+    case WidgetKind::Case::nowPlaying:
+        return QStringLiteral("nowPlaying");
+    case WidgetKind::Case::weather:
+        return QStringLiteral("weather");
+    case WidgetKind::Case::search:
+        return QStringLiteral("search");
+    case WidgetKind::Case::external:
+        break;
+    }
+    return QLatin1StringView(kExternalWidgetKindPrefix) + kind.externalIdentifier();
 }
 
 std::optional<WidgetKind> widgetKindFromRawValue(const QString& raw)

@@ -717,6 +717,19 @@ void SimDesktop::readSystemDockPreferences()
     ++systemDockLaunchCount_;
 }
 
+void SimDesktop::setSystemDockPreference(const QString& key, const PlistValue& value)
+{
+    auto& domain = UserDefaults::domain(QString::fromLatin1(kSystemDockDomain));
+    if (value.isValid())
+        domain.set(key, value);
+    else
+        domain.remove(key);
+    domain.synchronize();
+    if (systemDockPid())
+        systemDockPreferences_ = domain.dictionaryRepresentation();
+    distributedNotifications_->post(QStringLiteral("com.apple.dock.prefchanged"));
+}
+
 void SimDesktop::relaunchSystemDock()
 {
     if (!RunLoop::isInstalled())

@@ -13,6 +13,7 @@
 #include "platform/UsageReporting.h"
 #include "platform/WindowServer.h"
 #include "platform/Workspace.h"
+#include "platform/sim/SimDistributedNotificationCenter.h"
 
 #include <QColor>
 #include <QHash>
@@ -257,6 +258,13 @@ public:
     // of a folder item. An empty text removes it.
     void setBadge(const QString& bundleIdentifierOrPath, const QString& text);
     QHash<QString, QString> badges() const { return badges_; }
+    // The user changes the system Dock's items or settings: the value goes into the
+    // "com.apple.dock" domain (an invalid value removes the key), the running system
+    // Dock reads it and "com.apple.dock.prefchanged" is posted.
+    void setSystemDockPreference(const QString& key, const PlistValue& value);
+
+    // --- Distributed notifications ----------------------------------------------------
+    SimDistributedNotificationCenter& distributedNotifications() { return *distributedNotifications_; }
 
     // --- Native libraries ------------------------------------------------------------
     static const QString kSkyLightPath;
@@ -396,6 +404,7 @@ private:
     int systemDockLaunchCount_ = 0;
     PlistValue::Dictionary systemDockPreferences_;
     QHash<QString, QString> badges_;
+    std::shared_ptr<SimDistributedNotificationCenter> distributedNotifications_ = std::make_shared<SimDistributedNotificationCenter>();
 
     // Native libraries.
     QHash<QString, bool> libraryAvailable_;

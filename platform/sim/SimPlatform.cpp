@@ -635,6 +635,7 @@ void SimDesktop::install()
     Platform::install<UsageReporter>(services);
     Platform::install<OperatingSystem>(services);
     Platform::install<SystemDockControl>(services);
+    Platform::install<DistributedNotificationCenter>(distributedNotifications_);
 }
 
 } // namespace palvo

@@ -10,6 +10,7 @@
 #include "tests/support/RecordingLoginItem.h"
 #include "tests/support/RecordingProcessLauncher.h"
 #include "tests/support/RecordingSystemDockControl.h"
+#include "tests/support/StoredDefaults.h"
 #include "tests/support/TestWorld.h"
 
 #include <QByteArray>
@@ -24,30 +25,6 @@
 #include <memory>
 
 namespace palvo::test {
-
-inline QString appDomain() { return QString::fromLatin1(kApplicationDomain); }
-
-// Puts values into the application's stored domain before anything reads it.
-inline void storeDefaults(PlistValue::Dictionary values) { defaultsStorage().setDomain(appDomain(), std::move(values)); }
-
-// What the application's domain holds on disk after every pending change was written.
-inline PlistValue::Dictionary storedDefaults()
-{
-    UserDefaults::standard().synchronize();
-    return defaultsStorage().stored(appDomain());
-}
-inline PlistValue storedValue(const QString& key)
-{
-    const auto values = storedDefaults();
-    const auto it = values.find(key);
-    return it == values.end() ? PlistValue() : it->second;
-}
-// How many times the application's domain was written (pending changes first).
-inline int writeCount()
-{
-    UserDefaults::standard().synchronize();
-    return defaultsStorage().saveCount(appDomain());
-}
 
 inline QByteArray jsonData(const char* json) { return QByteArray(json); }
 

@@ -7,6 +7,7 @@
 // read from or written to the user's settings.
 
 #include "dock_model/DockLayoutService.h"
+#include "app/DesktopPlatform.h"
 #include "dock_window/DockWindowStartup.h"
 #include "dock_window/MainWindow.h"
 #include "dock_window/MainWindowController.h"
@@ -118,15 +119,19 @@ int main(int argc, char** argv)
 
     int status = 0;
     {
-        std::unique_ptr<MainWindowController> dock = showDockWindow();
-        MainWindow& window = *dock->window();
+        installDesktopPlatform();
+        DockWindowHost host;
+        if (!host.show()) {
+            std::fprintf(stderr, "palvo-snapshot: the dock window did not load\n");
+            for (const QQmlError& error : host.controller()->window()->errors())
+                std::fprintf(stderr, "palvo-snapshot: %s\n", qPrintable(error.toString()));
+            RunLoop::install(nullptr);
+            return 1;
+        }
+        MainWindow& window = *host.controller()->window();
         PalvoPreferences& prefs = PalvoPreferences::shared();
         DockSettingsService& dockSettings = DockSettingsService::shared();
         settle(400);
-        for (const QQmlError& error : window.errors())
-            std::fprintf(stderr, "palvo-snapshot: %s\n", qPrintable(error.toString()));
-        if (qEnvironmentVariableIsSet("PALVO_SNAPSHOT_DEBUG"))
-            std::fprintf(stderr, "tiles %d root %p\n", window.containerModel()->rowCount(), (void*)window.rootObject());
 
         QTextStream out(stdout);
         auto shoot = [&](const QString& name) {

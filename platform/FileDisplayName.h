@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace palvo {
+
+// The name the file manager shows for a path: its last component, with the ".app"
+// extension of an application bundle hidden; the path itself when it has no last
+// component ("/").
+QString displayNameAtPath(const QString& path);
+
+} // namespace palvo
