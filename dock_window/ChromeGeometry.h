@@ -66,7 +66,4 @@ Size chromeBackgroundImageFrame(Size space, ResolvedDockWindowPosition edge);
 // The end caps of a three-slice sprite: max(min(height, width / 3), 1) points.
 double chromeSpriteCapWidth(Size imageSize);
 
-// A colour of the model made concrete for drawing, in the light or dark appearance.
-QColor resolveColor(const SymbolicColor& color, bool dark);
-
 } // namespace palvo

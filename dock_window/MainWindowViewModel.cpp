@@ -1,4 +1,5 @@
 #include "dock_window/MainWindowViewModel.h"
+#include "settings_store/ResolvedColor.h"
 
 #include "dock_model/DockChromeMetricsService.h"
 #include "dock_model/DockLayoutService.h"
