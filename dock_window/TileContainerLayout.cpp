@@ -87,6 +87,11 @@ Size tileRunSize(std::span<const DockLayoutTile> tiles, ResolvedDockWindowPositi
 
 // ---- Visible tiles ----
 
+namespace {
+// Widget placement tiles of the store: "widget:" + owner bundle identifier + ":" + kind.
+bool isWidgetPlacementID(const QString& id) { return id.startsWith(QLatin1String("widget:")); }
+} // namespace
+
 std::vector<DockLayoutTile> visibleTiles(const DockTileSnapshot& snapshot)
 {
     const std::vector<DockLayoutTile>& tiles = snapshot.tiles;
@@ -110,8 +115,12 @@ std::vector<DockLayoutTile> visibleTiles(const DockTileSnapshot& snapshot)
             runningByFolder[*key].push_back(&tile);
     }
 
-    // The pinned run, each application folder followed by its running members.
-    for (const DockLayoutTile& tile : tiles) {
+    // The pinned run, each application folder followed by its running members. The
+    // store puts an application's widget placements right behind it; they stay there
+    // instead of falling behind the whole pinned run.
+    QSet<QString> placedBesidePinned;
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const DockLayoutTile& tile = tiles[i];
         if (!snapshot.pinnedIDs.contains(tile.id))
             continue;
         result.push_back(tile);
@@ -120,6 +129,10 @@ std::vector<DockLayoutTile> visibleTiles(const DockTileSnapshot& snapshot)
             if (members != runningByFolder.constEnd())
                 for (const DockLayoutTile* member : *members)
                     result.push_back(*member);
+        }
+        for (size_t j = i + 1; j < tiles.size() && isWidgetPlacementID(tiles[j].id); ++j) {
+            result.push_back(tiles[j]);
+            placedBesidePinned.insert(tiles[j].id);
         }
     }
 
@@ -148,7 +161,7 @@ std::vector<DockLayoutTile> visibleTiles(const DockTileSnapshot& snapshot)
             afterTrailingDivider = true;
             continue;
         }
-        if (snapshot.pinnedIDs.contains(tile.id) || snapshot.trailingIDs.contains(tile.id))
+        if (snapshot.pinnedIDs.contains(tile.id) || snapshot.trailingIDs.contains(tile.id) || placedBesidePinned.contains(tile.id))
             continue;
         result.push_back(tile);
     }

@@ -102,6 +102,18 @@ TEST(TileContainerVisibleTiles, RunningFolderMembersFollowTheirFolder)
         (QStringList { "pinned:folder", "folder-running:F1:com.x", "pinned:A", kRunningDividerID, "folder-running:plain" }));
 }
 
+TEST(TileContainerVisibleTiles, WidgetPlacementsStayBesideTheirPinnedApplication)
+{
+    // The store places a widget right after its application; the pinned run must not
+    // push it behind every other pinned tile.
+    DockTileSnapshot snapshot;
+    snapshot.tiles = { app("pinned:A"), tile("widget:com.a:calendar", DockTileKind::widget), app("pinned:B"),
+        divider(kRunningDividerID), app("running:C"), tile("widget:com.c:weather", DockTileKind::widget) };
+    snapshot.pinnedIDs = { "pinned:A", "pinned:B" };
+    EXPECT_EQ(ids(visibleTiles(snapshot)),
+        (QStringList { "pinned:A", "widget:com.a:calendar", "pinned:B", kRunningDividerID, "running:C", "widget:com.c:weather" }));
+}
+
 TEST(TileContainerVisibleTiles, MinimizedWindowsStandBeforeTheFirstTrashOrAtTheEnd)
 {
     DockTileSnapshot snapshot;
