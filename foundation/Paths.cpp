@@ -37,6 +37,11 @@ QString cachesDirectory()
     return QDir(base(QStandardPaths::GenericCacheLocation, "cache")).filePath(QStringLiteral("palvo"));
 }
 
+QString trashFilesDirectory()
+{
+    return QDir(base(QStandardPaths::GenericDataLocation, "data")).filePath(QStringLiteral("Trash/files"));
+}
+
 void setRootForTesting(const QString& root)
 {
     std::lock_guard lock(mutex);

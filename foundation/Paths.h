@@ -11,6 +11,9 @@ namespace palvo::paths {
 QString preferencesDirectory();
 QString applicationSupportDirectory();
 QString cachesDirectory();
+// The desktop's Trash: the "files" folder of the freedesktop Trash in the data home
+// (<XDG data home>/Trash/files), where trashed items live.
+QString trashFilesDirectory();
 
 // Tests point every folder into one temporary root (<root>/config, <root>/data, <root>/cache).
 // An empty root restores the desktop's folders.

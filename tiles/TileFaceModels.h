@@ -1,0 +1,330 @@
+#pragma once
+
+#include "foundation/Geometry.h"
+#include "settings_store/model/IconOverrides.h"
+#include "settings_store/model/StoredEnumerations.h"
+#include "tiles/TileFaces.h"
+#include "tiles/TileImages.h"
+#include "workspace/AppWindow.h"
+
+#include <QColor>
+#include <QHash>
+#include <QObject>
+#include <QRectF>
+#include <QStringList>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <utility>
+
+namespace palvo {
+
+// The view models of the tile faces. The tile view model owns them, hands each the
+// space its face is offered and what it reads of the settings and the workspace, and
+// the QML faces bind to what they compute. Rectangles are in the face's own space
+// (origin at its top left, y down). Main thread only.
+
+// Whether image files load, asked once per file while the inputs stay the same (a
+// broken override file is not read again at every drawing).
+class ImageFileCheck {
+public:
+    bool loads(const QUrl& url);
+    void reset() { results_.clear(); }
+
+private:
+    QHash<QUrl, bool> results_;
+};
+
+// ---- Application face ----
+
+class AppTileViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Tile view models create their faces.")
+    Q_PROPERTY(QUrl iconSource READ iconSource NOTIFY changed)
+    Q_PROPERTY(QUrl pressedIconSource READ pressedIconSource NOTIFY changed)
+    Q_PROPERTY(QRectF iconRect READ iconRect NOTIFY changed)
+    Q_PROPERTY(bool fills READ fills NOTIFY changed)
+    Q_PROPERTY(qreal iconOpacity READ iconOpacity NOTIFY changed)
+    Q_PROPERTY(bool showsGlass READ showsGlass NOTIFY changed)
+    Q_PROPERTY(QRectF glassRect READ glassRect NOTIFY changed)
+
+public:
+    struct Inputs {
+        QString bundleIdentifier;
+        DockClipShape clipShape = DockClipShape::rounded;
+        double transparencyCompensationInset = 0;
+        std::optional<QUrl> iconOverrideURL;
+        std::optional<double> iconOverridePaddingFraction;
+        // The settings' icon for the application and the user's override entry.
+        std::optional<QUrl> settingsIconURL;
+        std::optional<AppIconOverride> userOverride;
+        bool isApplicationHidden = false;
+        Size offered;
+        bool operator==(const Inputs&) const = default;
+    };
+
+    explicit AppTileViewModel(QObject* parent = nullptr);
+
+    void update(const Inputs& inputs);
+    const Inputs& inputs() const { return inputs_; }
+
+    // The first icon source that yields an image: the tile's override, the settings'
+    // icon for the application, the application's own icon.
+    TileImageSpec iconSpec() const { return spec_; }
+    const AppTileFaceLayout& layout() const { return layout_; }
+
+    QUrl iconSource() const { return spec_.url(); }
+    QUrl pressedIconSource() const;
+    QRectF iconRect() const { return iconRect_.toQt(); }
+    bool fills() const { return layout_.fills; }
+    qreal iconOpacity() const { return layout_.opacity; }
+    bool showsGlass() const { return layout_.circleRect.has_value(); }
+    QRectF glassRect() const { return layout_.circleRect.value_or(Rect()).toQt(); }
+
+signals:
+    void changed();
+
+private:
+    Inputs inputs_;
+    bool hasInputs_ = false;
+    TileImageSpec spec_;
+    AppTileFaceLayout layout_;
+    Rect iconRect_;
+    ImageFileCheck files_;
+};
+
+// ---- Minimized-window face ----
+
+class MinimizedWindowTileViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Tile view models create their faces.")
+    Q_PROPERTY(bool hasPreview READ hasPreview NOTIFY changed)
+    Q_PROPERTY(QUrl previewSource READ previewSource NOTIFY changed)
+    Q_PROPERTY(QRectF previewLayerRect READ previewLayerRect NOTIFY changed)
+    Q_PROPERTY(QRectF previewImageRect READ previewImageRect NOTIFY changed)
+    Q_PROPERTY(qreal previewCornerRadius READ previewCornerRadius NOTIFY changed)
+    Q_PROPERTY(qreal symbolSize READ symbolSize NOTIFY changed)
+    Q_PROPERTY(QUrl appIconSource READ appIconSource NOTIFY changed)
+    Q_PROPERTY(QRectF appIconRect READ appIconRect NOTIFY changed)
+
+public:
+    struct Inputs {
+        AppWindow window;
+        bool hasPreview = false;
+        int previewRevision = 0;
+        std::optional<QUrl> settingsIconURL;
+        std::optional<AppIconOverride> userOverride;
+        Size offered;
+        bool operator==(const Inputs&) const = default;
+    };
+
+    explicit MinimizedWindowTileViewModel(QObject* parent = nullptr);
+    void update(const Inputs& inputs);
+
+    const MinimizedWindowFaceLayout& layout() const { return layout_; }
+    bool hasPreview() const { return inputs_.hasPreview; }
+    QUrl previewSource() const;
+    QRectF previewLayerRect() const { return layout_.previewLayerRect.toQt(); }
+    QRectF previewImageRect() const { return layout_.previewImageRect.toQt(); }
+    qreal previewCornerRadius() const { return layout_.previewCornerRadius; }
+    qreal symbolSize() const { return layout_.symbolSize; }
+    QUrl appIconSource() const { return appIcon_.url(); }
+    QRectF appIconRect() const { return layout_.appIconRect.toQt(); }
+    TileImageSpec appIconSpec() const { return appIcon_; }
+
+signals:
+    void changed();
+
+private:
+    Inputs inputs_;
+    bool hasInputs_ = false;
+    MinimizedWindowFaceLayout layout_;
+    TileImageSpec appIcon_;
+    ImageFileCheck files_;
+};
+
+// ---- Trash face ----
+
+class TrashTileViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Tile view models create their faces.")
+    Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY changed)
+    Q_PROPERTY(bool isDropTarget READ isDropTarget NOTIFY changed)
+    Q_PROPERTY(QUrl iconSource READ iconSource NOTIFY changed)
+    Q_PROPERTY(QUrl pressedIconSource READ pressedIconSource NOTIFY changed)
+    Q_PROPERTY(QRectF iconRect READ iconRect NOTIFY changed)
+
+public:
+    struct Inputs {
+        bool isEmpty = true;
+        bool isDropTarget = false;
+        // The user's icon for the current state, if any.
+        std::optional<TrashIconOverride> iconOverride;
+        Size offered;
+        bool operator==(const Inputs&) const = default;
+    };
+
+    explicit TrashTileViewModel(QObject* parent = nullptr);
+    void update(const Inputs& inputs);
+
+    bool isEmpty() const { return inputs_.isEmpty; }
+    bool isDropTarget() const { return inputs_.isDropTarget; }
+    TileImageSpec iconSpec() const { return spec_; }
+    QUrl iconSource() const { return spec_.url(); }
+    QUrl pressedIconSource() const;
+    QRectF iconRect() const { return iconRect_.toQt(); }
+
+signals:
+    void changed();
+
+private:
+    Inputs inputs_;
+    bool hasInputs_ = false;
+    TileImageSpec spec_;
+    Rect iconRect_;
+    ImageFileCheck files_;
+};
+
+// ---- Divider face ----
+
+class DividerTileViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Tile view models create their faces.")
+    Q_PROPERTY(bool showsImage READ showsImage NOTIFY changed)
+    Q_PROPERTY(QUrl imageSource READ imageSource NOTIFY changed)
+    Q_PROPERTY(QRectF imageBox READ imageBox NOTIFY changed)
+    Q_PROPERTY(qreal imageRotation READ imageRotation NOTIFY changed)
+    Q_PROPERTY(qreal imageScaleX READ imageScaleX NOTIFY changed)
+    Q_PROPERTY(qreal imageScaleY READ imageScaleY NOTIFY changed)
+    Q_PROPERTY(QRectF lineRect READ lineRect NOTIFY changed)
+    Q_PROPERTY(QColor color READ color NOTIFY changed)
+    Q_PROPERTY(qreal contentOpacity READ contentOpacity NOTIFY changed)
+
+public:
+    struct Inputs {
+        DividerFaceInputs face;
+        // The image of each segment (left, centre, right), mirrored or not.
+        std::array<std::optional<std::pair<QUrl, bool>>, 3> images {};
+        QColor color;
+        double opacity = 1;
+        // The divider's frame and the tile canvas, both in the window's coordinates.
+        Rect windowFrame;
+        Rect canvasFrame;
+        bool operator==(const Inputs&) const = default;
+    };
+
+    explicit DividerTileViewModel(QObject* parent = nullptr);
+    void update(const Inputs& inputs);
+
+    DividerSegment segment() const { return segment_; }
+    const DividerFaceLayout& layout() const { return layout_; }
+    bool showsImage() const { return image_.has_value(); }
+    QUrl imageSource() const;
+    QRectF imageBox() const { return layout_.imageBox.toQt(); }
+    qreal imageRotation() const { return layout_.imageRotation; }
+    qreal imageScaleX() const { return layout_.imageScaleX; }
+    qreal imageScaleY() const { return layout_.imageScaleY; }
+    QRectF lineRect() const { return layout_.lineRect.toQt(); }
+    QColor color() const { return inputs_.color; }
+    qreal contentOpacity() const { return std::clamp(inputs_.opacity, 0.0, 1.0); }
+
+signals:
+    void changed();
+
+private:
+    Inputs inputs_;
+    bool hasInputs_ = false;
+    DividerSegment segment_ = DividerSegment::center;
+    DividerFaceLayout layout_;
+    std::optional<QUrl> image_;
+    ImageFileCheck files_;
+};
+
+// ---- Badge ----
+
+class DockBadgeViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Tile view models create their badges.")
+    Q_PROPERTY(QString displayText READ displayText NOTIFY changed)
+    Q_PROPERTY(qreal badgeHeight READ badgeHeight NOTIFY changed)
+    Q_PROPERTY(qreal fontSize READ fontSize NOTIFY changed)
+    Q_PROPERTY(qreal horizontalPadding READ horizontalPadding NOTIFY changed)
+    Q_PROPERTY(qreal trailingX READ trailingX NOTIFY changed)
+    Q_PROPERTY(qreal topY READ topY NOTIFY changed)
+    Q_PROPERTY(qreal shadowRadius READ shadowRadius NOTIFY changed)
+    Q_PROPERTY(qreal shadowOffsetY READ shadowOffsetY NOTIFY changed)
+
+public:
+    explicit DockBadgeViewModel(QObject* parent = nullptr);
+    // The text and the space offered (its origin in the tile frame).
+    void update(const QString& text, const Rect& space);
+
+    QString displayText() const { return layout_.displayText; }
+    qreal badgeHeight() const { return layout_.height; }
+    qreal fontSize() const { return layout_.fontSize; }
+    qreal horizontalPadding() const { return layout_.horizontalPadding; }
+    // The badge's top-trailing corner in the tile frame.
+    qreal trailingX() const { return space_.x() + layout_.topTrailing.x; }
+    qreal topY() const { return space_.y() + layout_.topTrailing.y; }
+    qreal shadowRadius() const { return layout_.shadowRadius; }
+    qreal shadowOffsetY() const { return layout_.shadowOffsetY; }
+
+signals:
+    void changed();
+
+private:
+    QString text_;
+    Rect space_;
+    bool hasInputs_ = false;
+    DockBadgeLayout layout_;
+};
+
+// ---- Faces of the kinds drawn later by their own subsystems ----
+
+// Folders show their icon; application folders the icons of their first four members;
+// widgets and smart stacks a plain face with their title.
+class PlaceholderTileViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Tile view models create their faces.")
+    Q_PROPERTY(QUrl iconSource READ iconSource NOTIFY changed)
+    Q_PROPERTY(QUrl pressedIconSource READ pressedIconSource NOTIFY changed)
+    Q_PROPERTY(QList<QUrl> memberIconSources READ memberIconSources NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(qreal cornerRadius READ cornerRadius NOTIFY changed)
+
+public:
+    struct Inputs {
+        std::optional<TileImageSpec> icon;
+        QList<TileImageSpec> memberIcons;
+        QString title;
+        double cornerRadius = 0;
+        bool operator==(const Inputs&) const = default;
+    };
+
+    explicit PlaceholderTileViewModel(QObject* parent = nullptr);
+    void update(const Inputs& inputs);
+
+    QUrl iconSource() const { return inputs_.icon ? inputs_.icon->url() : QUrl(); }
+    QUrl pressedIconSource() const;
+    QList<QUrl> memberIconSources() const;
+    QString title() const { return inputs_.title; }
+    qreal cornerRadius() const { return inputs_.cornerRadius; }
+
+signals:
+    void changed();
+
+private:
+    Inputs inputs_;
+    bool hasInputs_ = false;
+};
+
+} // namespace palvo

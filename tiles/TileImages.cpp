@@ -1,0 +1,254 @@
+#include "tiles/TileImages.h"
+
+#include "dock_model/IconCacheService.h"
+#include "workspace/WorkspaceService.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QQmlEngine>
+#include <QUrlQuery>
+
+#include <algorithm>
+#include <cmath>
+
+namespace palvo {
+
+namespace {
+
+struct SourceName {
+    TileImageSpec::Source source;
+    const char* name;
+};
+constexpr SourceName sourceNames[] = {
+    { TileImageSpec::Source::app, "app" },
+    { TileImageSpec::Source::file, "file" },
+    { TileImageSpec::Source::fileIcon, "fileicon" },
+    { TileImageSpec::Source::trash, "trash" },
+    { TileImageSpec::Source::minimizedWindow, "minimized" },
+};
+
+QString nameOf(TileImageSpec::Source source)
+{
+    for (const auto& entry : sourceNames)
+        if (entry.source == source)
+            return QString::fromLatin1(entry.name);
+    return {};
+}
+
+// The image of an application: the icon cache's entry, filled from the workspace on a miss.
+QImage appIcon(const QString& bundleIdentifier)
+{
+    IconCacheService& icons = IconCacheService::shared();
+    const QString key = IconCacheService::bundleKey(bundleIdentifier);
+    if (std::optional<QImage> cached = icons.cache().object(key))
+        return *cached;
+    QImage image = icons.appIcon(bundleIdentifier);
+    if (!image.isNull())
+        icons.cache().setObject(key, image);
+    return image;
+}
+
+} // namespace
+
+// ---- Spec ----
+
+double TileImageSpec::quantizedRatio(double ratio) { return std::round(ratio * 100) / 100; }
+
+QUrl TileImageSpec::url() const
+{
+    QString path = QStringLiteral("image://%1/%2/%3")
+                       .arg(QLatin1String(TileImageProvider::providerID), nameOf(source),
+                           QString::fromLatin1(QUrl::toPercentEncoding(payload)));
+    QStringList options;
+    if (circleRatio > 0)
+        options.append(QStringLiteral("circle=%1").arg(quantizedRatio(circleRatio)));
+    if (darkened)
+        options.append(QStringLiteral("dark=1"));
+    if (revision != 0)
+        options.append(QStringLiteral("rev=%1").arg(revision));
+    if (!options.isEmpty())
+        path += u'?' + options.join(u'&');
+    return QUrl(path);
+}
+
+std::optional<TileImageSpec> TileImageSpec::parse(const QString& providerID)
+{
+    const qsizetype queryStart = providerID.indexOf(u'?');
+    const QString path = queryStart < 0 ? providerID : providerID.left(queryStart);
+    const qsizetype slash = path.indexOf(u'/');
+    if (slash < 0)
+        return std::nullopt;
+    TileImageSpec spec;
+    const QString name = path.left(slash);
+    bool known = false;
+    for (const auto& entry : sourceNames)
+        if (name == QLatin1String(entry.name)) {
+            spec.source = entry.source;
+            known = true;
+        }
+    if (!known)
+        return std::nullopt;
+    spec.payload = QUrl::fromPercentEncoding(path.mid(slash + 1).toUtf8());
+    if (queryStart >= 0) {
+        const QUrlQuery query(providerID.mid(queryStart + 1));
+        bool ok = false;
+        const double ratio = query.queryItemValue(QStringLiteral("circle")).toDouble(&ok);
+        if (ok && ratio > 0 && ratio <= 4)
+            spec.circleRatio = ratio;
+        spec.darkened = query.queryItemValue(QStringLiteral("dark")) == QStringLiteral("1");
+        spec.revision = query.queryItemValue(QStringLiteral("rev")).toInt();
+    }
+    return spec;
+}
+
+// ---- Provider ----
+
+TileImageProvider::TileImageProvider()
+    : QQuickImageProvider(QQuickImageProvider::Image)
+{
+}
+
+QImage TileImageProvider::image(const TileImageSpec& spec)
+{
+    QImage result;
+    switch (spec.source) {
+    case TileImageSpec::Source::app:
+        result = appIcon(spec.payload);
+        break;
+    case TileImageSpec::Source::file:
+        result = IconCacheService::shared().imageFromFile(QUrl::fromLocalFile(spec.payload)).value_or(QImage());
+        break;
+    case TileImageSpec::Source::fileIcon:
+        result = IconCacheService::shared().iconForFile(QUrl::fromLocalFile(spec.payload));
+        break;
+    case TileImageSpec::Source::trash:
+        result = trashArtwork(spec.payload == QStringLiteral("full"), IconCacheService::largestDrawnPixelSize);
+        break;
+    case TileImageSpec::Source::minimizedWindow: {
+        const auto& previews = WorkspaceService::shared().minimizedWindowPreviews().get();
+        result = previews.value(spec.payload);
+        break;
+    }
+    }
+    if (result.isNull())
+        return result;
+    if (spec.circleRatio > 0)
+        result = clippedToCircle(result, spec.circleRatio);
+    if (spec.darkened)
+        result = darkened(result);
+    return result;
+}
+
+QImage TileImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
+{
+    QImage result;
+    if (const auto spec = TileImageSpec::parse(id))
+        result = image(*spec);
+    if (!result.isNull() && requestedSize.isValid() && !requestedSize.isEmpty()
+        && (result.width() > requestedSize.width() || result.height() > requestedSize.height()))
+        result = result.scaled(requestedSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (size)
+        *size = result.size();
+    return result;
+}
+
+QImage TileImageProvider::clippedToCircle(const QImage& source, double ratio)
+{
+    // The source fills a square first (its centre square), as the circle's content mode is fill.
+    const int side = std::min(source.width(), source.height());
+    if (side <= 0 || ratio <= 0)
+        return source;
+    const QImage square = source.copy((source.width() - side) / 2, (source.height() - side) / 2, side, side);
+    const int out = std::max(1, static_cast<int>(std::lround(side * std::min(ratio, 1.0))));
+    QImage result(out, out, QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    QPainterPath circle;
+    circle.addEllipse(QRectF(0, 0, out, out));
+    painter.setClipPath(circle);
+    // The square drawn so that the circle covers `ratio` of its side, centred.
+    const double drawn = out / ratio;
+    painter.drawImage(QRectF((out - drawn) / 2, (out - drawn) / 2, drawn, drawn), square);
+    painter.end();
+    return result;
+}
+
+QImage TileImageProvider::darkened(const QImage& source, double amount)
+{
+    QImage result = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int shift = static_cast<int>(std::lround(amount * 255));
+    for (int y = 0; y < result.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x) {
+            const QRgb p = line[x];
+            const int a = qAlpha(p);
+            // Brightness lowers each channel by the amount, in premultiplied terms.
+            const int d = shift * a / 255;
+            line[x] = qRgba(std::max(qRed(p) - d, 0), std::max(qGreen(p) - d, 0), std::max(qBlue(p) - d, 0), a);
+        }
+    }
+    return result;
+}
+
+QImage TileImageProvider::trashArtwork(bool full, int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double s = size;
+    // A wire-mesh bin in light grey, with crumpled paper showing when it holds something.
+    const QRectF body(s * 0.22, s * 0.24, s * 0.56, s * 0.66);
+    QPainterPath bin;
+    bin.moveTo(body.left(), body.top());
+    bin.lineTo(body.right(), body.top());
+    bin.lineTo(body.right() - s * 0.05, body.bottom());
+    bin.lineTo(body.left() + s * 0.05, body.bottom());
+    bin.closeSubpath();
+    QLinearGradient shade(body.topLeft(), body.topRight());
+    shade.setColorAt(0, QColor(0xe8, 0xea, 0xee, 235));
+    shade.setColorAt(0.5, QColor(0xfa, 0xfb, 0xfc, 245));
+    shade.setColorAt(1, QColor(0xd2, 0xd5, 0xdb, 235));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(shade);
+    painter.drawPath(bin);
+    if (full) {
+        painter.setBrush(QColor(0xff, 0xff, 0xff));
+        painter.setPen(QPen(QColor(0xb8, 0xbc, 0xc4), s * 0.012));
+        painter.drawEllipse(QRectF(s * 0.26, s * 0.13, s * 0.24, s * 0.2));
+        painter.drawEllipse(QRectF(s * 0.44, s * 0.1, s * 0.26, s * 0.22));
+        painter.drawEllipse(QRectF(s * 0.36, s * 0.17, s * 0.22, s * 0.16));
+    }
+    // The mesh: vertical ribs.
+    painter.setPen(QPen(QColor(0x9a, 0x9f, 0xa8, 200), s * 0.014));
+    for (int i = 1; i < 6; ++i) {
+        const double t = i / 6.0;
+        painter.drawLine(QPointF(body.left() + t * body.width(), body.top() + s * 0.06),
+            QPointF(body.left() + s * 0.05 + t * (body.width() - s * 0.1), body.bottom() - s * 0.03));
+    }
+    // The rim.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xc4, 0xc8, 0xcf));
+    painter.drawRoundedRect(QRectF(s * 0.19, s * 0.21, s * 0.62, s * 0.06), s * 0.03, s * 0.03);
+    painter.end();
+    return image;
+}
+
+// ---- Registration ----
+
+void TileImages::registerProvider(QQmlEngine& engine)
+{
+    const QString id = QString::fromLatin1(TileImageProvider::providerID);
+    if (!engine.imageProvider(id))
+        engine.addImageProvider(id, new TileImageProvider);
+}
+
+TileImages* TileImages::create(QQmlEngine* engine, QJSEngine*)
+{
+    if (engine)
+        registerProvider(*engine);
+    return new TileImages;
+}
+
+} // namespace palvo

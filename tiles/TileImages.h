@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QQuickImageProvider>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace palvo {
+
+// One image a tile face draws, as a URL of the "palvo-tile" image provider. The source
+// is decoded once (through the shared icon cache) at the largest size a tile is drawn;
+// the few treatments the scene graph cannot do itself are baked into the image:
+// clipping to a circle and the pressed darkening.
+//
+//   image://palvo-tile/<source>/<percent-encoded payload>[?circle=0.71&dark=1&rev=3]
+struct TileImageSpec {
+    enum class Source {
+        app,          // payload: bundle identifier
+        file,         // payload: path of an image file (icon overrides, theme images)
+        fileIcon,     // payload: path of a file or folder, its workspace icon
+        trash,        // payload: "empty" or "full", the built-in Trash artwork
+        minimizedWindow, // payload: preview identifier of a minimized window
+    };
+
+    Source source = Source::app;
+    QString payload;
+    // The icon cropped to the centre square of this fraction of its side (more than 1
+    // adds transparent margin) and clipped to the circle inscribed in it; 0: untouched.
+    double circleRatio = 0;
+    bool darkened = false;
+    // Bumped when the image behind the same payload changed (previews).
+    int revision = 0;
+
+    bool operator==(const TileImageSpec&) const = default;
+
+    QUrl url() const;
+    static std::optional<TileImageSpec> parse(const QString& providerID);
+
+    // The ratio as the URL carries it (two decimals), so a tile that changes size does
+    // not ask for a new image at every step.
+    static double quantizedRatio(double ratio);
+};
+
+// Serves the "palvo-tile" URLs from the icon cache and the workspace service.
+class TileImageProvider final : public QQuickImageProvider {
+public:
+    static constexpr const char* providerID = "palvo-tile";
+
+    TileImageProvider();
+    QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
+
+    // The image a spec stands for, unscaled (a null image when it has none).
+    static QImage image(const TileImageSpec& spec);
+    // Treatments, exposed for tests.
+    static QImage clippedToCircle(const QImage& image, double ratio);
+    static QImage darkened(const QImage& image, double amount = 0.35);
+    static QImage trashArtwork(bool full, int size);
+};
+
+// Registers the image provider with the engine that first asks for it; the tile views
+// read `ready` before they name a "palvo-tile" URL.
+class TileImages : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool ready READ ready CONSTANT)
+
+public:
+    static TileImages* create(QQmlEngine* engine, QJSEngine* scriptEngine);
+    static void registerProvider(QQmlEngine& engine);
+    bool ready() const { return true; }
+};
+
+} // namespace palvo
