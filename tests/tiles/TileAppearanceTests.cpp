@@ -1,0 +1,217 @@
+#include "tests/tiles/TileViewModelTestSupport.h"
+
+#include "dock_model/DockBadgeService.h"
+#include "foundation/Paths.h"
+#include "settings_store/PalvoPreferences.h"
+#include "tiles/TileImages.h"
+#include "tiles/TrashService.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using namespace palvo;
+using namespace palvo::test;
+
+namespace {
+
+QString writeImage(const QString& name, QColor color = Qt::red)
+{
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(color);
+    const QString path = test::temporaryFolder() + "/" + name;
+    EXPECT_TRUE(image.save(path));
+    return path;
+}
+
+TileImageSpec specOf(const QUrl& url) { return TileImageSpec::parse(url.toString().mid(QStringLiteral("image://palvo-tile/").size())).value(); }
+
+} // namespace
+
+TEST(TileAppearance, TheRunningIndicatorFollowsTheApplication)
+{
+    TileWorld world;
+    auto mail = world.view(appTile("com.example.mail", "Mail"));
+    EXPECT_FALSE(mail->showsIndicator());
+    world.desktop->launch("com.example.mail");
+    runUntilIdle();
+    EXPECT_TRUE(mail->showsIndicator());
+    EXPECT_EQ(mail->indicatorRect(), QRectF(22, 54, 4, 4));
+
+    world.desktop->terminate(*world.desktop->pidOf("com.example.mail"));
+    runUntilIdle();
+    EXPECT_FALSE(mail->showsIndicator());
+
+    PalvoPreferences::shared().activeIndicatorShape.set(DockTileIndicatorShape::none);
+    runUntilIdle();
+    auto editor = world.view(appTile("com.example.editor", "Editor"));
+    EXPECT_FALSE(editor->showsIndicator()) << "no shape, no indicator";
+}
+
+TEST(TileAppearance, BadgesComeFromTheSystemDock)
+{
+    TileWorld world(SimDesktopBuilder(officeDesktop()).app("com.example.chat", "Chat").badge("3"));
+    DockBadgeService::shared().refreshBadges();
+    runUntilIdle();
+    auto chat = world.view(appTile("com.example.chat", "Chat"));
+    EXPECT_TRUE(chat->showsBadge());
+    EXPECT_EQ(chat->badge()->displayText(), "3");
+    EXPECT_NEAR(chat->badge()->badgeHeight(), 13.68, 1e-9);
+    EXPECT_NEAR(chat->badge()->trailingX(), 48 + 0.05 * 13.68, 1e-9);
+
+    world.desktop->setBadge("com.example.chat", "12345");
+    DockBadgeService::shared().refreshBadges();
+    runUntilIdle();
+    EXPECT_EQ(chat->badge()->displayText(), "999+");
+
+    PalvoPreferences::shared().showsAppBadges.set(false);
+    runUntilIdle();
+    EXPECT_FALSE(chat->showsBadge());
+}
+
+TEST(TileAppearance, HoverScaleOpacityAndThemedBackgrounds)
+{
+    TileWorld world;
+    PalvoPreferences& prefs = PalvoPreferences::shared();
+    prefs.tileHoverScale.set(1.2);
+    prefs.tileHoverOpacity.set(0.8);
+    prefs.tileHoverBackgroundColor.set(DockColor { 1, 1, 1 });
+    prefs.tileActiveBackgroundColor.set(DockColor { 0, 0, 1 });
+    runUntilIdle();
+
+    auto editor = world.view(appTile("com.example.editor", "Editor")); // frontmost
+    auto viewer = world.view(appTile("com.example.viewer", "Viewer"));
+    auto window = world.view(Tile { "minimized:x", WorkspaceService::shared().minimizedWindows().get().value(0) });
+
+    EXPECT_EQ(editor->faceScale(), 1);
+    EXPECT_FALSE(editor->showsHoverBackground());
+    EXPECT_TRUE(editor->showsActiveBackground());
+    EXPECT_EQ(editor->activeBackgroundColor(), QColor(0, 0, 255));
+    EXPECT_FALSE(viewer->showsActiveBackground());
+
+    editor->handleHover(true);
+    EXPECT_DOUBLE_EQ(editor->faceScale(), 1.2);
+    EXPECT_DOUBLE_EQ(editor->faceOpacity(), 0.8);
+    EXPECT_TRUE(editor->showsHoverBackground());
+    window->handleHover(true);
+    EXPECT_FALSE(window->showsHoverBackground()) << "never behind a minimized window";
+
+    world.desktop->activate(*world.desktop->pidOf("com.example.viewer"));
+    runUntilIdle();
+    EXPECT_TRUE(viewer->showsActiveBackground());
+    EXPECT_FALSE(editor->showsActiveBackground());
+}
+
+TEST(TileAppearance, TheApplicationIconChain)
+{
+    TileWorld world;
+    PalvoPreferences& prefs = PalvoPreferences::shared();
+    auto view = world.view(appTile("com.example.viewer", "Viewer"));
+    EXPECT_EQ(view->faceKind(), "app");
+    EXPECT_EQ(view->appFace()->iconSpec(), (TileImageSpec { TileImageSpec::Source::app, "com.example.viewer" }));
+
+    const QString icon = writeImage("viewer.png");
+    prefs.setAppIconOverride("com.example.viewer", icon, 0.1);
+    runUntilIdle();
+    EXPECT_EQ(view->appFace()->iconSpec(), (TileImageSpec { TileImageSpec::Source::file, icon }));
+    EXPECT_EQ(view->appFace()->iconRect(), QRectF(4.8, 4.8, 38.4, 38.4)) << "the override's padding fraction";
+
+    // An override file that no longer loads falls back to the application's icon.
+    QFile(icon).resize(0);
+    prefs.setAppIconOverride("com.example.viewer", test::temporaryFolder() + "/missing.png", std::nullopt);
+    runUntilIdle();
+    EXPECT_EQ(view->appFace()->iconSpec().source, TileImageSpec::Source::app);
+
+    // Launchpad: its own icon file comes first.
+    const QString launchpadIcon = writeImage("launchpad.png", Qt::blue);
+    prefs.launchpadIconPath.set(launchpadIcon);
+    runUntilIdle();
+    auto launchpad = world.view(Tile { "pinned:launchpad", LaunchpadTile { "pinned:launchpad", "Apps" } });
+    EXPECT_EQ(launchpad->appFace()->iconSpec(), (TileImageSpec { TileImageSpec::Source::file, launchpadIcon }));
+    prefs.launchpadIconPath.set(std::nullopt);
+    runUntilIdle();
+    EXPECT_EQ(launchpad->appFace()->iconSpec(), (TileImageSpec { TileImageSpec::Source::app, "com.apple.Spotlight" }));
+    EXPECT_EQ(launchpad->tooltipText(), "Apps");
+}
+
+TEST(TileAppearance, HiddenApplicationsAreDimmedAndCirclesAreBaked)
+{
+    TileWorld world;
+    auto viewer = world.view(appTile("com.example.viewer", "Viewer"));
+    EXPECT_EQ(viewer->appFace()->iconOpacity(), 1);
+    world.desktop->hide(*world.desktop->pidOf("com.example.viewer"));
+    runUntilIdle();
+    EXPECT_EQ(viewer->appFace()->iconOpacity(), 0.5);
+
+    PalvoPreferences::shared().tileClipShape.set(DockClipShape::circle);
+    runUntilIdle();
+    EXPECT_TRUE(viewer->appFace()->showsGlass());
+    EXPECT_EQ(viewer->appFace()->iconRect(), QRectF(6, 6, 36, 36)) << "drawn at the circle";
+    EXPECT_DOUBLE_EQ(viewer->appFace()->iconSpec().circleRatio, 0.71) << "36 of 51, two decimals";
+    EXPECT_TRUE(specOf(viewer->appFace()->pressedIconSource()).darkened);
+}
+
+TEST(TileAppearance, TheTrashFaceFollowsTheTrash)
+{
+    TileWorld world;
+    const QString path = paths::trashFilesDirectory();
+    QDir().mkpath(path);
+    auto trash = world.view(Tile { "trailing:trash", TileContent::trash() });
+    EXPECT_EQ(trash->faceKind(), "trash");
+    EXPECT_EQ(trash->trashFace()->iconSpec().payload, "empty");
+    EXPECT_FALSE(trash->showsIndicator());
+    EXPECT_FALSE(trash->showsBadge());
+
+    QFile file(path + "/old.txt");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    TrashService::shared().trashDidChange();
+    runUntilIdle();
+    EXPECT_EQ(trash->trashFace()->iconSpec().payload, "full");
+
+    trash->setTrashDropTarget(true);
+    EXPECT_TRUE(trash->trashFace()->isDropTarget());
+}
+
+TEST(TileAppearance, TheMinimizedWindowFace)
+{
+    TileWorld world;
+    const AppWindow window = WorkspaceService::shared().minimizedWindows().get().value(0);
+    auto view = world.view(Tile { "minimized:report", window });
+    EXPECT_EQ(view->faceKind(), "minimizedWindow");
+    EXPECT_FALSE(view->minimizedWindowFace()->hasPreview()) << "not captured: the symbol shows";
+    EXPECT_TRUE(view->minimizedWindowFace()->previewSource().isEmpty());
+    EXPECT_EQ(view->minimizedWindowFace()->appIconSpec(), (TileImageSpec { TileImageSpec::Source::app, "com.example.quiet" }));
+    EXPECT_EQ(view->tooltipText(), "Minimized Report");
+    EXPECT_FALSE(view->showsIndicator());
+}
+
+TEST(TileAppearance, TheDropHighlightOfAnApplication)
+{
+    TileWorld world;
+    auto view = world.view(appTile("com.example.viewer", "Viewer"));
+    EXPECT_FALSE(view->showsDropHighlight());
+    view->setAppFolderDropTarget(true);
+    EXPECT_TRUE(view->showsDropHighlight());
+    EXPECT_EQ(view->dropHighlightRect(), QRectF(0, 8, 48, 48));
+    EXPECT_DOUBLE_EQ(view->dropHighlightRadius(), 10.8);
+
+    view->setDocumentDropTarget(true);
+    EXPECT_TRUE(view->isPressHighlighted()) << "a document drop darkens like a press";
+}
+
+TEST(TileAppearance, TheTileFollowsTheTileStore)
+{
+    TileWorld world;
+    PalvoPreferences::shared().pinnedItems.set({ PinnedTileItem::makeApp("com.example.viewer") });
+    runUntilIdle();
+    TileViewModel view;
+    view.setTileId("pinned:app:com.example.viewer");
+    view.setFrameSize({ 48, 64 });
+    runUntilIdle();
+    ASSERT_TRUE(view.hasTile());
+    EXPECT_EQ(view.kind(), "app");
+    EXPECT_EQ(view.tooltipText(), "Viewer");
+    EXPECT_TRUE(view.showsIndicator());
+}

@@ -1,0 +1,157 @@
+#include "tiles/TileFaces.h"
+
+#include "tests/support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+using namespace palvo;
+
+namespace {
+
+void expectRect(const Rect& actual, const Rect& expected, const char* what)
+{
+    EXPECT_NEAR(actual.x(), expected.x(), 1e-9) << what;
+    EXPECT_NEAR(actual.y(), expected.y(), 1e-9) << what;
+    EXPECT_NEAR(actual.width(), expected.width(), 1e-9) << what;
+    EXPECT_NEAR(actual.height(), expected.height(), 1e-9) << what;
+}
+
+} // namespace
+
+TEST(TileFaces, ApplicationFaceLayout)
+{
+    struct Case {
+        const char* what;
+        AppTileFaceInputs inputs;
+        Rect image;
+        bool fills;
+        double opacity;
+        std::optional<Rect> circle;
+    };
+    const Size square { 48, 48 };
+    const QList<Case> cases {
+        { "rounded, own icon: fits the square", { square, DockClipShape::rounded, 4, false, std::nullopt, false }, { 0, 0, 48, 48 }, false, 1, std::nullopt },
+        { "hidden application: dimmed", { square, DockClipShape::rounded, 4, false, std::nullopt, true }, { 0, 0, 48, 48 }, false, 0.5, std::nullopt },
+        // a = 6: the icon fills 51 × 51 inside a 36 × 36 circle.
+        { "circle, own icon: enlarged past its margin", { square, DockClipShape::circle, 4, false, std::nullopt, false }, { -1.5, -1.5, 51, 51 }, true, 1, Rect { 6, 6, 36, 36 } },
+        // a = -16: the override is fit into 40 × 40.
+        { "rounded, override without fraction", { square, DockClipShape::rounded, 4, true, std::nullopt, false }, { 4, 4, 40, 40 }, false, 1, std::nullopt },
+        { "override with fraction 0.1: padded 4.8", { square, DockClipShape::rounded, 4, true, 0.1, false }, { 4.8, 4.8, 38.4, 38.4 }, false, 1, std::nullopt },
+        { "circle with fraction: padded inside the inset circle", { square, DockClipShape::circle, 4, true, 0.1, false }, { 8.8, 8.8, 30.4, 30.4 }, true, 1, Rect { 4, 4, 40, 40 } },
+        { "zero fraction: compensated", { square, DockClipShape::rounded, 4, true, 0.0, false }, { 4, 4, 40, 40 }, false, 1, std::nullopt },
+    };
+    for (const Case& c : cases) {
+        const AppTileFaceLayout layout = appTileFaceLayout(c.inputs);
+        expectRect(layout.imageRect, c.image, c.what);
+        EXPECT_EQ(layout.fills, c.fills) << c.what;
+        EXPECT_EQ(layout.opacity, c.opacity) << c.what;
+        EXPECT_EQ(layout.circleRect.has_value(), c.circle.has_value()) << c.what;
+        if (layout.circleRect && c.circle)
+            expectRect(*layout.circleRect, *c.circle, c.what);
+    }
+
+    EXPECT_EQ(appTilePaddingFraction(0.1, true, 0.2), 0.1) << "the tile's own fraction wins";
+    EXPECT_EQ(appTilePaddingFraction(std::nullopt, true, 0.2), 0.2);
+    EXPECT_EQ(appTilePaddingFraction(std::nullopt, false, 0.2), std::nullopt) << "the user's fraction needs an icon in the settings";
+}
+
+TEST(TileFaces, MinimizedWindowFaceLayout)
+{
+    const MinimizedWindowFaceLayout layout = minimizedWindowFaceLayout({ 48, 48 }, 0);
+    expectRect(layout.previewLayerRect, { 4, 4.8, 40, 38.4 }, "preview layer: 0.8 of the height, inset 4 at the sides");
+    expectRect(layout.previewImageRect, { 6, 6.8, 36, 34.4 }, "preview image");
+    EXPECT_NEAR(layout.previewCornerRadius, 2.304, 1e-9);
+    EXPECT_NEAR(layout.symbolSize, 16.128, 1e-9);
+    // s = 12.8, padded 5, at the bottom-trailing corner, moved by (2, 2).
+    expectRect(layout.appIconRect, { 28.2, 32.2, 12.8, 12.8 }, "application icon");
+    expectRect(minimizedWindowFaceLayout({ 48, 48 }, 0.25).appIconRect, { 25, 29, 12.8, 12.8 }, "padded by s × f more");
+}
+
+TEST(TileFaces, BadgeDisplayTexts)
+{
+    const QList<std::pair<QString, QString>> cases {
+        { "7", "7" }, { "1234", "1234" }, { "12345", "999+" }, { "+1000", "999+" }, { "00999", "0099" }, { "Hello", "Hell" },
+        { "", "" }, { "-12345", "-123" }, { "99999999999999999999999", "999+" }, { "12 345", "12 3" },
+        { QString::fromUtf8("🔥🔥"), QString::fromUtf8("🔥🔥") },
+        { QString::fromUtf8("🔥🔥🔥🔥🔥"), QString::fromUtf8("🔥🔥🔥🔥") }, // characters, not code units
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(dockBadgeDisplayText(text), shown) << text.toStdString();
+}
+
+TEST(TileFaces, BadgeSizes)
+{
+    const DockBadgeLayout large = dockBadgeLayout("3", { 48, 48 });
+    EXPECT_NEAR(large.height, 13.68, 1e-9);
+    EXPECT_NEAR(large.fontSize, 8.4816, 1e-9);
+    EXPECT_NEAR(large.horizontalPadding, 0.28 * 13.68, 1e-9);
+    EXPECT_NEAR(large.topTrailing.x, 48 + 0.05 * 13.68, 1e-9);
+    EXPECT_NEAR(large.topTrailing.y, 0.3 * 13.68, 1e-9);
+    EXPECT_NEAR(large.shadowRadius, 0.08 * 13.68, 1e-9);
+    EXPECT_NEAR(large.shadowOffsetY, 0.5, 1e-9);
+
+    const DockBadgeLayout small = dockBadgeLayout("3", { 20, 20 });
+    EXPECT_EQ(small.height, 8) << "never below 8";
+    EXPECT_EQ(small.shadowRadius, 1);
+    EXPECT_NEAR(dockBadgeLayout("3", { 48, 64 }).height, 13.68, 1e-9) << "the shorter side decides";
+}
+
+TEST(TileFaces, DividerSegments)
+{
+    const Rect canvas { 0, 0, 300, 64 };
+    auto at = [](double x) { return Rect(x - 12, 0, 24, 64); };
+    EXPECT_EQ(dividerSegment(at(50), canvas, false), DividerSegment::left);
+    EXPECT_EQ(dividerSegment(at(100), canvas, false), DividerSegment::center) << "one third is the centre";
+    EXPECT_EQ(dividerSegment(at(150), canvas, false), DividerSegment::center);
+    EXPECT_EQ(dividerSegment(at(200), canvas, false), DividerSegment::right) << "two thirds is the right";
+    EXPECT_EQ(dividerSegment(at(50), Rect(), false), DividerSegment::center) << "no canvas yet";
+    EXPECT_EQ(dividerSegment(Rect(0, 20, 64, 24), Rect(0, 0, 64, 600), true), DividerSegment::left) << "the top end of a side dock";
+}
+
+TEST(TileFaces, DividerLayout)
+{
+    struct Case {
+        const char* what;
+        DividerFaceInputs inputs;
+        double padding;
+        Rect line;
+    };
+    auto bottom = [](double fraction, double offset) {
+        DividerFaceInputs in;
+        in.frame = { 24, 64 };
+        in.paddingFraction = fraction;
+        in.offset = offset;
+        return in;
+    };
+    auto side = [](double offset) {
+        DividerFaceInputs in;
+        in.frame = { 64, 24 };
+        in.vertical = true;
+        in.offset = offset;
+        return in;
+    };
+    const QList<Case> cases {
+        { "bottom: a 1-point line inset by a quarter tile", bottom(0.25, 0), 12, { 11.5, 12, 1, 40 } },
+        { "fraction above 0.5 is 0.5", bottom(0.8, 0), 24, { 11.5, 24, 1, 16 } },
+        { "negative fraction is 0", bottom(-1, 0), 0, { 11.5, 0, 1, 64 } },
+        { "offset 4 moves a bottom divider up", bottom(0.25, 4), 12, { 11.5, 8, 1, 40 } },
+        { "side dock: horizontal line", side(0), 12, { 12, 11.5, 40, 1 } },
+        { "offset 4 moves a side divider right", side(4), 12, { 16, 11.5, 40, 1 } },
+    };
+    for (const Case& c : cases) {
+        const DividerFaceLayout layout = dividerFaceLayout(c.inputs);
+        EXPECT_DOUBLE_EQ(layout.crossAxisPadding, c.padding) << c.what;
+        expectRect(layout.lineRect, c.line, c.what);
+    }
+
+    DividerFaceInputs mirrored = bottom(0.25, 0);
+    mirrored.mirrored = true;
+    mirrored.imageScale = 0.1;
+    const DividerFaceLayout image = dividerFaceLayout(mirrored);
+    EXPECT_EQ(image.imageScaleX, -0.25) << "mirrored, and never below 0.25";
+    EXPECT_EQ(image.imageScaleY, 0.25);
+    expectRect(image.imageBox, { 0, 12, 24, 40 }, "padded above and below");
+    const DividerFaceLayout turned = dividerFaceLayout(side(0));
+    EXPECT_EQ(turned.imageRotation, 90);
+    expectRect(turned.imageBox, { 20, -8, 24, 40 }, "laid out for a horizontal dock, then turned about the centre");
+}

@@ -1,0 +1,271 @@
+#include "tests/tiles/TileViewModelTestSupport.h"
+
+#include "settings_store/PalvoPreferences.h"
+#include "tiles/TilePressService.h"
+
+#include <gtest/gtest.h>
+
+using namespace palvo;
+using namespace palvo::test;
+
+namespace {
+
+const QRectF tileOnScreen(600, 836, 48, 64); // Qt's top-left global coordinates
+
+Tile weatherWidget(TileSpan span)
+{
+    return Tile { "pinned:weather", WidgetTile { "com.apple.weather:weather", "Weather", WidgetKind::weather(), "com.apple.weather", span } };
+}
+
+} // namespace
+
+TEST(TileHover, TheTooltipShowsAtOnceAndYieldsToOtherSurfaces)
+{
+    TileWorld world;
+    auto view = world.view(appTile("com.example.viewer", "Viewer"));
+    view->handleHover(true, tileOnScreen);
+    EXPECT_TRUE(view->isTooltipPresented());
+    EXPECT_TRUE(view->tooltip()->isPresented());
+    EXPECT_EQ(view->tooltip()->title(), "Viewer");
+
+    view->contextMenuPresentationChanged(true);
+    EXPECT_FALSE(view->isTooltipPresented()) << "an open context menu hides it";
+    view->contextMenuPresentationChanged(false);
+    EXPECT_TRUE(view->isTooltipPresented());
+
+    // While the tile's own preview is the active one the tooltip hides; it returns when
+    // the preview moves on.
+    world.previews->setActive(view->tileId());
+    runUntilIdle();
+    EXPECT_FALSE(view->isTooltipPresented());
+    world.previews->setActive(QStringLiteral("pinned:other"));
+    runUntilIdle();
+    EXPECT_TRUE(view->isTooltipPresented());
+
+    view->handleHover(false);
+    EXPECT_FALSE(view->isTooltipPresented());
+
+    auto spacer = world.view(Tile { "pinned:spacer", TileContent::spacer() });
+    spacer->handleHover(true, tileOnScreen);
+    EXPECT_FALSE(spacer->isTooltipPresented()) << "nothing to say";
+}
+
+TEST(TileHover, TheTooltipStandsAboveABottomDocksTile)
+{
+    TileWorld world; // one 1440 × 900 screen
+    auto view = world.view(appTile("com.example.viewer", "Viewer"));
+    view->tooltip()->setContentSize({ 60, 22 });
+    view->handleHover(true, tileOnScreen);
+    // Centred over the tile, 6 points above its top edge (836 − 6 − 22 = 808).
+    EXPECT_EQ(view->tooltip()->windowPosition(), QPointF(594, 808));
+    EXPECT_EQ(view->globalTileFrame(), Rect(600, 0, 48, 64)) << "kept in the screen space";
+}
+
+TEST(TileHover, TheWindowPreviewWaitsForItsDelay)
+{
+    TileWorld world;
+    PalvoPreferences::shared().windowPreviewHoverDelay.set(0.5);
+    runUntilIdle();
+    auto view = world.view(appTile("com.example.editor", "Editor"));
+
+    view->handleHover(true, tileOnScreen);
+    EXPECT_TRUE(view->hasPendingWindowPreview());
+    advance(0.49);
+    EXPECT_TRUE(world.previews->calls.isEmpty());
+    advance(0.02);
+    EXPECT_EQ(world.previews->calls, QStringList { "show pinned:com.example.editor" });
+    EXPECT_EQ(world.previews->lastBundleIdentifiers, QStringList { "com.example.editor" });
+    EXPECT_EQ(world.previews->lastAnchor, Rect(600, 0, 48, 64));
+    EXPECT_FALSE(view->isTooltipPresented()) << "the preview of this tile hides the tooltip";
+}
+
+TEST(TileHover, LeavingBeforeTheDelayShowsNoPreview)
+{
+    TileWorld world;
+    auto view = world.view(appTile("com.example.editor", "Editor"));
+    view->handleHover(true, tileOnScreen);
+    advance(0.5);
+    view->handleHover(false);
+    EXPECT_FALSE(view->hasPendingWindowPreview());
+    advance(2);
+    EXPECT_EQ(world.previews->calls, QStringList { "scheduleDismiss pinned:com.example.editor" });
+}
+
+TEST(TileHover, NoPreviewIsScheduled)
+{
+    struct Case {
+        const char* what;
+        Tile tile;
+        std::function<void(TileViewModel&)> before;
+        QStringList calls;
+    };
+    const QList<Case> cases {
+        { "an application without windows asks for the pending dismissal", appTile("com.example.mail", "Mail"), {},
+            { "scheduleDismiss pinned:com.example.mail" } },
+        { "with the context menu open nothing changes", appTile("com.example.editor", "Editor"),
+            [](TileViewModel& v) { v.contextMenuPresentationChanged(true); }, { "dismiss pinned:com.example.editor" } },
+        { "in edit mode", appTile("com.example.editor", "Editor"), [](TileViewModel&) { TileDockEditing::shared().setEditModeActive(true); },
+            { "scheduleDismiss pinned:com.example.editor" } },
+        { "with the application folder's popover open",
+            Tile { "pinned:work", AppFolderTile { "work", "Work", { AppTile { "com.example.editor", "Editor", std::nullopt } } } },
+            [](TileViewModel& v) { v.setAppFolderPopoverPresented(true); }, { "scheduleDismiss pinned:work" } },
+    };
+    for (const Case& c : cases) {
+        SharedInstances::resetForTesting();
+        Platform::resetForTesting();
+        TileWorld world;
+        auto view = world.view(c.tile);
+        if (c.before)
+            c.before(*view);
+        runUntilIdle();
+        view->handleHover(true, tileOnScreen);
+        advance(5);
+        EXPECT_FALSE(view->hasPendingWindowPreview()) << c.what;
+        EXPECT_EQ(world.previews->calls, c.calls) << c.what;
+    }
+}
+
+TEST(TileHover, AnApplicationFolderPreviewsAllItsMembers)
+{
+    TileWorld world;
+    const AppFolderTile folder { "work", "Work",
+        { AppTile { "com.example.mail", "Mail", std::nullopt }, AppTile { "com.example.viewer", "Viewer", std::nullopt } } };
+    auto view = world.view(Tile { "pinned:work", folder });
+    view->handleHover(true, tileOnScreen);
+    advance(1);
+    EXPECT_EQ(world.previews->calls, QStringList { "show pinned:work" });
+    EXPECT_EQ(world.previews->lastBundleIdentifiers, QStringList({ "com.example.mail", "com.example.viewer" }));
+}
+
+TEST(TileHover, WidgetExpansionBySpanAndEdge)
+{
+    struct Case {
+        const char* what;
+        TileSpan span;
+        DockWindowPosition position;
+        std::set<TileSpan> enabled;
+        QStringList calls;
+    };
+    const QList<Case> cases {
+        { "span two with only span one enabled never expands", TileSpan::two, DockWindowPosition::bottom, { TileSpan::one },
+            { "scheduleDismiss pinned:weather" } },
+        { "on a side dock the same widget counts as span one", TileSpan::two, DockWindowPosition::left, { TileSpan::one },
+            { "present pinned:weather" } },
+        { "span two enabled", TileSpan::two, DockWindowPosition::bottom, { TileSpan::two }, { "present pinned:weather" } },
+    };
+    for (const Case& c : cases) {
+        SharedInstances::resetForTesting();
+        Platform::resetForTesting();
+        TileWorld world;
+        PalvoPreferences& prefs = PalvoPreferences::shared();
+        prefs.windowPosition.set(c.position);
+        prefs.widgetHoverPreviewSpans.set(c.enabled);
+        prefs.widgetHoverPreviewDelay.set(0.3);
+        runUntilIdle();
+        auto view = world.view(weatherWidget(c.span), { 96, 64 });
+        view->handleHover(true, tileOnScreen);
+        advance(0.29);
+        EXPECT_TRUE(world.expansions->calls.isEmpty() || world.expansions->calls.front().startsWith("scheduleDismiss")) << c.what;
+        advance(0.02);
+        EXPECT_EQ(world.expansions->calls, c.calls) << c.what;
+    }
+}
+
+TEST(TileHover, EditModeDismissesTheExpansionAndStopsAPendingOne)
+{
+    TileWorld world;
+    auto view = world.view(weatherWidget(TileSpan::one));
+    view->handleHover(true, tileOnScreen);
+    advance(1.1);
+    ASSERT_EQ(world.expansions->calls, QStringList { "present pinned:weather" });
+
+    TileDockEditing::shared().setEditModeActive(true);
+    runUntilIdle();
+    EXPECT_EQ(world.expansions->calls.last(), "dismiss pinned:weather");
+
+    // Leaving and coming back in edit mode expands nothing.
+    world.expansions->calls.clear();
+    view->handleHover(false);
+    view->handleHover(true, tileOnScreen);
+    advance(2);
+    EXPECT_FALSE(world.expansions->calls.contains("present pinned:weather"));
+}
+
+TEST(TileHover, AnExpansionWaitingWhenTheContextMenuOpensIsDropped)
+{
+    TileWorld world;
+    auto view = world.view(weatherWidget(TileSpan::one));
+    view->handleHover(true, tileOnScreen);
+    advance(0.5);
+    view->contextMenuPresentationChanged(true);
+    EXPECT_FALSE(view->hasPendingWidgetExpansion());
+    advance(2);
+    EXPECT_EQ(world.expansions->calls, QStringList { "dismiss pinned:weather" });
+}
+
+TEST(TileHover, HoveringReportsToThePressService)
+{
+    TileWorld world;
+    auto view = world.view(appTile("com.example.viewer", "Viewer"));
+    TilePressService& press = TilePressService::shared();
+    view->handleHover(true, tileOnScreen);
+    EXPECT_EQ(press.hoveredTileID(), view->tileId());
+
+    press.handleMouseEvent(TilePressService::MouseEventKind::leftMouseDown, 1, 0);
+    runUntilIdle();
+    EXPECT_TRUE(view->isPressHighlighted()) << "the pressed tile darkens";
+    press.handleMouseEvent(TilePressService::MouseEventKind::leftMouseUp, 1, 0);
+    runUntilIdle();
+    EXPECT_FALSE(view->isPressHighlighted());
+
+    view->handleHover(false);
+    EXPECT_EQ(press.hoveredTileID(), std::nullopt);
+}
+
+TEST(TileHover, ADragDwellingOnAFolderOpensIt)
+{
+    TileWorld world;
+    auto folder = world.view(Tile { "trailing:docs", FolderTile { QUrl::fromLocalFile(test::temporaryFolder()), "Docs" } });
+    auto appFolder = world.view(Tile { "pinned:work", AppFolderTile { "work", "Work", {} } });
+    TileDockEditing::shared().setSpringLoadedTileID(QStringLiteral("pinned:other"));
+    runUntilIdle();
+    EXPECT_FALSE(folder->isFolderPopoverPresented());
+    TileDockEditing::shared().setSpringLoadedTileID(QStringLiteral("trailing:docs"));
+    runUntilIdle();
+    EXPECT_TRUE(folder->isFolderPopoverPresented());
+    TileDockEditing::shared().setSpringLoadedTileID(QStringLiteral("pinned:work"));
+    runUntilIdle();
+    EXPECT_TRUE(appFolder->isAppFolderPopoverPresented());
+}
+
+TEST(TileHover, ATileThatGoesAwayEndsItsSurfacesAndReleasesItsHolds)
+{
+    TileWorld world;
+    int begun = 0;
+    int ended = 0;
+    DockInteractionHolds& holds = DockInteractionHolds::shared();
+    holds.connect([&] { ++begun; }, [&] { ++ended; });
+
+    auto view = world.view(appTile("com.example.editor", "Editor"));
+    view->handleHover(true, tileOnScreen);
+    advance(1.1);
+    ASSERT_EQ(holds.activeCount(), 1) << "the preview holds the dock shown";
+    // A popover of the tile also holds the dock; its presenter goes with the tile.
+    Cancellable popoverHold = holds.beginInteraction(view->tileId());
+    view->setFolderPopoverPresented(true);
+    TilePressService::shared().handleMouseEvent(TilePressService::MouseEventKind::leftMouseDown, 1, 0);
+    ASSERT_EQ(holds.activeCount(), 2);
+
+    view.reset(); // the tile leaves the dock while its surfaces are open
+    EXPECT_EQ(holds.activeCount(), 0);
+    EXPECT_EQ(ended, 2);
+    EXPECT_EQ(world.previews->activeSourceTileID().get(), std::nullopt);
+    EXPECT_EQ(TilePressService::shared().pressedTileID().get(), std::nullopt);
+    EXPECT_EQ(TilePressService::shared().hoveredTileID(), std::nullopt);
+
+    // The surfaces' own releases later change nothing: each hold ends once.
+    world.previews->hold.cancel();
+    popoverHold.cancel();
+    EXPECT_EQ(ended, 2);
+    EXPECT_EQ(begun, 2);
+}

@@ -1,0 +1,68 @@
+#include "tiles/TileImages.h"
+
+#include "platform/sim/SimDesktopBuilder.h"
+#include "tests/support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+using namespace palvo;
+
+namespace {
+
+std::optional<TileImageSpec> parsed(const QUrl& url)
+{
+    const QString prefix = QStringLiteral("image://palvo-tile/");
+    EXPECT_TRUE(url.toString().startsWith(prefix)) << url.toString().toStdString();
+    return TileImageSpec::parse(url.toString().mid(prefix.size()));
+}
+
+} // namespace
+
+TEST(TileImages, SpecsSurviveTheirURLs)
+{
+    const QList<TileImageSpec> specs {
+        { TileImageSpec::Source::app, "com.example.editor" },
+        { TileImageSpec::Source::file, "/home/u/Pictures/My Icon #1?.png", 0.71, true, 0 },
+        { TileImageSpec::Source::fileIcon, "/home/u/Downloads" },
+        { TileImageSpec::Source::trash, "full", 0, true, 0 },
+        { TileImageSpec::Source::minimizedWindow, "ax:1f2e", 0, false, 7 },
+    };
+    for (const TileImageSpec& spec : specs)
+        EXPECT_EQ(parsed(spec.url()), spec) << spec.url().toString().toStdString();
+    EXPECT_FALSE(TileImageSpec::parse("unknown/x").has_value());
+    EXPECT_FALSE(TileImageSpec::parse("nothing").has_value());
+    EXPECT_DOUBLE_EQ(TileImageSpec::quantizedRatio(0.70588), 0.71);
+}
+
+TEST(TileImages, TreatmentsTheSceneGraphCannotDo)
+{
+    QImage square(100, 100, QImage::Format_ARGB32_Premultiplied);
+    square.fill(QColor(200, 100, 50));
+
+    const QImage circle = TileImageProvider::clippedToCircle(square, 0.5);
+    EXPECT_EQ(circle.size(), QSize(50, 50)) << "the circle's square, cropped from the centre";
+    EXPECT_EQ(qAlpha(circle.pixel(1, 1)), 0) << "corners are cut";
+    EXPECT_EQ(qAlpha(circle.pixel(25, 25)), 255);
+
+    const QImage dark = TileImageProvider::darkened(square);
+    const QColor darkColor = dark.pixelColor(50, 50);
+    EXPECT_NEAR(darkColor.red(), 200 - 89, 1);
+    EXPECT_EQ(darkColor.blue(), 0) << "clamped at black";
+    EXPECT_EQ(darkColor.alpha(), 255);
+
+    const QImage full = TileImageProvider::trashArtwork(true, 64);
+    const QImage empty = TileImageProvider::trashArtwork(false, 64);
+    EXPECT_EQ(full.size(), QSize(64, 64));
+    EXPECT_NE(full, empty);
+}
+
+TEST(TileImages, TheProviderServesApplicationIconsFromTheCache)
+{
+    SimDesktopBuilder().app("com.example.editor", "Editor").install();
+    TileImageProvider provider;
+    QSize size;
+    const QImage icon = provider.requestImage(TileImageSpec { TileImageSpec::Source::app, "com.example.editor" }.url().toString().mid(19), &size, QSize(64, 64));
+    EXPECT_FALSE(icon.isNull());
+    EXPECT_EQ(size, QSize(64, 64));
+    EXPECT_TRUE(provider.requestImage("file/%2Fmissing.png", &size, {}).isNull());
+}

@@ -1,0 +1,247 @@
+#include "tests/tiles/TileViewModelTestSupport.h"
+
+#include "dock_model/TileStore.h"
+#include "foundation/Log.h"
+#include "foundation/Paths.h"
+#include "settings_store/PalvoPreferences.h"
+#include "tiles/TileNeighbours.h"
+
+#include <gtest/gtest.h>
+
+using namespace palvo;
+using namespace palvo::test;
+
+namespace {
+
+AppWindow minimizedWindow(const QString& title)
+{
+    for (const AppWindow& window : WorkspaceService::shared().minimizedWindows().get())
+        if (window.windowTitle == title)
+            return window;
+    ADD_FAILURE() << "no minimized window " << title.toStdString();
+    return {};
+}
+
+bool isMinimized(SimDesktop& desktop, const QString& title) { return desktop.window(*desktop.windowTitled(title))->setup.minimized; }
+
+} // namespace
+
+TEST(TileTap, AClickActivatesLaunchesOrRestores)
+{
+    struct Case {
+        const char* what;
+        std::function<Tile()> tile;
+        QStringList requests;
+    };
+    const QList<Case> cases {
+        { "a running application comes to the front", [] { return appTile("com.example.viewer", "Viewer"); },
+            { "unhide com.example.viewer", "activate com.example.viewer options=1" } },
+        { "an installed application launches", [] { return appTile("com.example.mail", "Mail"); }, { "open /Applications/Mail.app activates=1" } },
+        { "an unknown application: nothing", [] { return appTile("com.example.none", "None"); }, {} },
+    };
+    for (const Case& c : cases) {
+        SharedInstances::resetForTesting();
+        Platform::resetForTesting();
+        TileWorld world;
+        auto view = world.view(c.tile());
+        view->handleTap();
+        runUntilIdle();
+        EXPECT_EQ(world.desktop->requests(), c.requests) << c.what;
+    }
+}
+
+TEST(TileTap, AnApplicationWhoseWindowsAreAllMinimizedGetsOneBack)
+{
+    TileWorld world;
+    auto view = world.view(appTile("com.example.quiet", "Quiet"));
+    ASSERT_TRUE(isMinimized(*world.desktop, "Minimized Report"));
+    view->handleTap();
+    runUntilIdle();
+    EXPECT_FALSE(isMinimized(*world.desktop, "Minimized Report"));
+}
+
+TEST(TileTap, AMinimizedWindowTileRestoresItsWindow)
+{
+    TileWorld world;
+    const AppWindow window = minimizedWindow("Minimized Report");
+    auto view = world.view(Tile { "minimized:" + window.previewIdentifier(), window });
+    view->handleTap();
+    runUntilIdle();
+    EXPECT_FALSE(isMinimized(*world.desktop, "Minimized Report"));
+    EXPECT_EQ(*world.desktop->frontmostPid(), *world.desktop->pidOf("com.example.quiet"));
+}
+
+TEST(TileTap, LogsFirstThenClearsThePreviewAndTheStartMenu)
+{
+    TileWorld world;
+    LogCapture log;
+    TileStartMenu& startMenu = TileStartMenu::shared();
+    startMenu.setPresented(true);
+    startMenu.setShowsAllApps(true);
+    auto view = world.view(Tile { "pinned:spacer", TileContent::spacer() });
+    view->handleTap();
+    EXPECT_EQ(log.messages("TileTap"), QStringList { "handleTap tileID=pinned:spacer contentKind=spacer" });
+    EXPECT_EQ(world.previews->calls, QStringList { "dismiss pinned:spacer" });
+    EXPECT_FALSE(startMenu.isPresented().get());
+    EXPECT_FALSE(startMenu.showsAllApps().get());
+    runUntilIdle();
+    EXPECT_TRUE(world.desktop->requests().isEmpty()) << "a spacer does nothing else";
+}
+
+TEST(TileTap, TheFinderTileAndTheStartMenu)
+{
+    TileWorld world;
+    PalvoPreferences& prefs = PalvoPreferences::shared();
+    TileStartMenu& startMenu = TileStartMenu::shared();
+    auto finder = world.view(TileStore::finderTile());
+    auto startTile = world.view(Tile { "pinned:start", StartMenuTile { "pinned:start", "Start" } });
+
+    // Both settings on: the Finder tile toggles the start menu.
+    prefs.opensStartMenuFromFinderTile.set(true);
+    prefs.enablesStartMenuOverlay.set(true);
+    runUntilIdle();
+    finder->handleTap();
+    EXPECT_TRUE(startMenu.isPresented().get());
+    finder->handleTap();
+    EXPECT_FALSE(startMenu.isPresented().get());
+    runUntilIdle();
+    EXPECT_TRUE(world.desktop->requests().isEmpty());
+
+    // One setting off: the Finder comes to the front and an open start menu closes.
+    prefs.opensStartMenuFromFinderTile.set(false);
+    runUntilIdle();
+    startTile->handleTap();
+    EXPECT_TRUE(startMenu.isPresented().get());
+    startMenu.setShowsAllApps(true);
+    finder->handleTap();
+    runUntilIdle();
+    EXPECT_FALSE(startMenu.isPresented().get());
+    EXPECT_FALSE(startMenu.showsAllApps().get());
+    EXPECT_TRUE(world.desktop->requests().contains("activate com.apple.finder options=1"));
+
+    // The start menu tile does nothing while the overlay is off.
+    prefs.enablesStartMenuOverlay.set(false);
+    runUntilIdle();
+    startTile->handleTap();
+    EXPECT_FALSE(startMenu.isPresented().get());
+}
+
+TEST(TileTap, TheLaunchpadTile)
+{
+    TileWorld world;
+    PalvoPreferences& prefs = PalvoPreferences::shared();
+    TileLaunchpad& launchpad = TileLaunchpad::shared();
+    auto view = world.view(Tile { "pinned:launchpad", LaunchpadTile { "pinned:launchpad", "Launchpad" } });
+    prefs.enablesLaunchpadOverlay.set(false);
+    runUntilIdle();
+    view->handleTap();
+    EXPECT_FALSE(launchpad.isPresented().get()) << "the overlay setting is off";
+    prefs.enablesLaunchpadOverlay.set(true);
+    runUntilIdle();
+    view->handleTap();
+    EXPECT_TRUE(launchpad.isPresented().get());
+    view->handleTap();
+    EXPECT_FALSE(launchpad.isPresented().get());
+}
+
+TEST(TileTap, TheTrashOpensInTheFileManagerLater)
+{
+    TileWorld world;
+    auto view = world.view(Tile { "trailing:trash", TileContent::trash() });
+    view->handleTap();
+    EXPECT_TRUE(world.desktop->openedURLs().isEmpty()) << "the handler does not wait";
+    runUntilIdle();
+    EXPECT_EQ(world.desktop->openedURLs(), QList<QUrl> { QUrl::fromLocalFile(paths::trashFilesDirectory()) });
+}
+
+TEST(TileTap, FolderTilesByTheirViewMode)
+{
+    TileWorld world;
+    auto folder = [](FolderTileContentViewMode mode) {
+        FolderTile tile { QUrl::fromLocalFile(test::temporaryFolder()), "Downloads" };
+        tile.contentViewMode = mode;
+        return Tile { "trailing:downloads", tile };
+    };
+
+    auto list = world.view(folder(FolderTileContentViewMode::list));
+    list->handleTap();
+    list->handleTap();
+    EXPECT_TRUE(list->isFolderListMenuPresented()) << "two clicks leave the list menu requested";
+    EXPECT_FALSE(list->isFolderPopoverPresented());
+
+    auto grid = world.view(folder(FolderTileContentViewMode::grid));
+    grid->handleTap();
+    EXPECT_TRUE(grid->isFolderPopoverPresented());
+    grid->handleTap();
+    EXPECT_FALSE(grid->isFolderPopoverPresented());
+    advance(0.2);
+    grid->handleTap();
+    EXPECT_FALSE(grid->isFolderPopoverPresented()) << "within 0.25 s of the dismissal nothing happens";
+    advance(0.1);
+    grid->handleTap();
+    EXPECT_TRUE(grid->isFolderPopoverPresented());
+
+    auto fan = world.view(folder(FolderTileContentViewMode::fan));
+    fan->handleTap();
+    fan->handleTap();
+    EXPECT_TRUE(fan->isFolderPopoverPresented()) << "an open fan stays open";
+}
+
+TEST(TileTap, ApplicationFoldersByTheirViewMode)
+{
+    TileWorld world;
+    auto appFolder = [](FolderTileContentViewMode mode) {
+        AppFolderTile folder { "work", "Work", { AppTile { "com.example.editor", "Editor", std::nullopt } } };
+        folder.contentViewMode = mode;
+        return Tile { "pinned:work", folder };
+    };
+
+    auto inlineFolder = world.view(appFolder(FolderTileContentViewMode::inline_));
+    inlineFolder->handleTap();
+    EXPECT_EQ(TileStore::shared().expandedInlineAppFolderIDs(), std::set<QString> { "work" });
+    EXPECT_FALSE(inlineFolder->isAppFolderPopoverPresented());
+    inlineFolder->handleTap();
+    EXPECT_TRUE(TileStore::shared().expandedInlineAppFolderIDs().empty());
+
+    auto list = world.view(appFolder(FolderTileContentViewMode::list));
+    list->handleTap();
+    list->handleTap();
+    EXPECT_TRUE(list->isAppFolderListMenuPresented());
+    EXPECT_FALSE(list->isAppFolderPopoverPresented());
+
+    auto grid = world.view(appFolder(FolderTileContentViewMode::grid));
+    grid->handleTap();
+    EXPECT_TRUE(grid->isAppFolderPopoverPresented());
+    grid->handleTap();
+    EXPECT_FALSE(grid->isAppFolderPopoverPresented());
+}
+
+TEST(TileTap, WidgetPrimaryActions)
+{
+    auto widget = [](WidgetKind kind, TileSpan span) {
+        WidgetTile tile { "owner:" + widgetKindRawValue(kind), "Widget", kind, "com.example.owner", span };
+        return Tile { "pinned:widget", tile };
+    };
+    struct Case {
+        const char* what;
+        Tile tile;
+        QStringList requests;
+    };
+    const QList<Case> cases {
+        { "calendar date opens Calendar", widget(WidgetKind::calendarDate(), TileSpan::one), { "open /Applications/Calendar.app activates=1" } },
+        { "system status opens Activity Monitor", widget(WidgetKind::systemStatus(), TileSpan::two), { "open /Applications/Activity Monitor.app activates=1" } },
+        { "a one-tile search opens the search page", widget(WidgetKind::search(), TileSpan::one), { "openURL https://duckduckgo.com/" } },
+        { "a wider search does nothing", widget(WidgetKind::search(), TileSpan::two), {} },
+        { "batteries open their settings", widget(WidgetKind::batteries(), TileSpan::one), { "openURL x-apple.systempreferences:com.apple.preference.battery" } },
+        { "a plug-in does nothing", widget(WidgetKind::external("com.example.plugin"), TileSpan::one), {} },
+    };
+    for (const Case& c : cases) {
+        SharedInstances::resetForTesting();
+        Platform::resetForTesting();
+        TileWorld world;
+        auto view = world.view(c.tile, { 96, 64 });
+        view->handleTap();
+        runUntilIdle();
+        EXPECT_EQ(world.desktop->requests(), c.requests) << c.what;
+    }
+}
