@@ -237,18 +237,11 @@ QImage TileImageProvider::trashArtwork(bool full, int size)
 
 // ---- Registration ----
 
-void TileImages::registerProvider(QQmlEngine& engine)
+void TileImageProvider::registerWith(QQmlEngine& engine)
 {
-    const QString id = QString::fromLatin1(TileImageProvider::providerID);
+    const QString id = QString::fromLatin1(providerID);
     if (!engine.imageProvider(id))
         engine.addImageProvider(id, new TileImageProvider);
-}
-
-TileImages* TileImages::create(QQmlEngine* engine, QJSEngine*)
-{
-    if (engine)
-        registerProvider(*engine);
-    return new TileImages;
 }
 
 } // namespace palvo

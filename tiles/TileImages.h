@@ -1,16 +1,13 @@
 #pragma once
 
 #include <QImage>
-#include <QObject>
 #include <QQuickImageProvider>
 #include <QString>
 #include <QUrl>
-#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
 class QQmlEngine;
-class QJSEngine;
 
 namespace palvo {
 
@@ -62,20 +59,10 @@ public:
     static QImage clippedToCircle(const QImage& image, double ratio);
     static QImage darkened(const QImage& image, double amount = 0.35);
     static QImage trashArtwork(bool full, int size);
-};
 
-// Registers the image provider with the engine that first asks for it; the tile views
-// read `ready` before they name a "palvo-tile" URL.
-class TileImages : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-    Q_PROPERTY(bool ready READ ready CONSTANT)
-
-public:
-    static TileImages* create(QQmlEngine* engine, QJSEngine* scriptEngine);
-    static void registerProvider(QQmlEngine& engine);
-    bool ready() const { return true; }
+    // Adds the provider to the engine unless it has it (tile view models do, as the
+    // engine creates them).
+    static void registerWith(QQmlEngine& engine);
 };
 
 } // namespace palvo

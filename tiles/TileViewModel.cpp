@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPointer>
+#include <QQmlEngine>
 
 #include <cmath>
 
@@ -158,6 +159,12 @@ TileViewModel::~TileViewModel()
     // tile disappeared.
     if (hasTile_ && !hasDisappeared_)
         tileDisappeared();
+}
+
+void TileViewModel::classBegin()
+{
+    if (QQmlEngine* engine = qmlEngine(this))
+        TileImageProvider::registerWith(*engine);
 }
 
 void TileViewModel::connectServices()
@@ -598,10 +605,10 @@ void TileViewModel::setHovering(bool hovering)
     recompute();
 }
 
-void TileViewModel::handleHover(bool hovering, QRectF globalFrame)
+void TileViewModel::handleHover(bool hovering, QPointF globalTopLeft)
 {
-    if (globalFrame.isValid())
-        globalTileFrame_ = screenFrame(globalFrame);
+    if (!qIsNaN(globalTopLeft.x()) && !qIsNaN(globalTopLeft.y()))
+        globalTileFrame_ = screenFrame(globalTopLeft);
     const bool changed = hovering != isHovering_;
     setHovering(hovering);
     refreshTooltip();
@@ -610,16 +617,16 @@ void TileViewModel::handleHover(bool hovering, QRectF globalFrame)
         hoverChanged(hovering);
 }
 
-void TileViewModel::globalFrameChanged(QRectF globalFrame)
+void TileViewModel::globalFrameChanged(QPointF globalTopLeft)
 {
-    const Rect next = screenFrame(globalFrame);
+    const Rect next = screenFrame(globalTopLeft);
     if (next == globalTileFrame_)
         return;
     globalTileFrame_ = next;
     updateTooltipPresenter();
 }
 
-Rect TileViewModel::screenFrame(QRectF qtGlobalFrame) const
+Rect TileViewModel::screenFrame(QPointF qtGlobalTopLeft) const
 {
     double firstScreenHeight = 0;
     if (auto screens = Platform::find<Screens>()) {
@@ -627,7 +634,7 @@ Rect TileViewModel::screenFrame(QRectF qtGlobalFrame) const
         if (!list.isEmpty())
             firstScreenHeight = list.front().frame.height();
     }
-    return Rect::fromQt(qtGlobalFrame).flipped(firstScreenHeight);
+    return Rect(Point { qtGlobalTopLeft.x(), qtGlobalTopLeft.y() }, inputs_.frameSize).flipped(firstScreenHeight);
 }
 
 void TileViewModel::hoverChanged(bool hovering)

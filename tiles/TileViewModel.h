@@ -12,10 +12,12 @@
 #include <QColor>
 #include <QHash>
 #include <QObject>
+#include <QPointF>
 #include <QRectF>
 #include <QSet>
 #include <QSizeF>
 #include <QUrl>
+#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 #include <array>
@@ -57,8 +59,9 @@ struct TileFaceSettings {
 // It observes the settings, the dock's layout numbers, the running applications,
 // badges, presses, the Trash and the surfaces; everything it draws is recomputed from
 // those and published when it changed. Main thread only.
-class TileViewModel : public QObject {
+class TileViewModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
 
     // ---- What the container gives ----
@@ -138,6 +141,10 @@ public:
 
     explicit TileViewModel(QObject* parent = nullptr);
     ~TileViewModel() override;
+
+    // The engine that creates the view model serves the tiles' images from then on.
+    void classBegin() override;
+    void componentComplete() override {}
 
     // ---- Inputs ----
     QString tileId() const { return tile_.id; }
@@ -231,9 +238,10 @@ public:
     // ---- Handlers ----
     // A single click.
     Q_INVOKABLE void handleTap();
-    // The pointer entered or left the tile; the tile's frame in Qt's global coordinates.
-    Q_INVOKABLE void handleHover(bool hovering, QRectF globalFrame = {});
-    Q_INVOKABLE void globalFrameChanged(QRectF globalFrame);
+    // The pointer entered or left the tile; where the tile's frame stands, its top-left
+    // corner in Qt's global coordinates (the frame's size is `frameSize`).
+    Q_INVOKABLE void handleHover(bool hovering, QPointF globalTopLeft = QPointF(qQNaN(), qQNaN()));
+    Q_INVOKABLE void globalFrameChanged(QPointF globalTopLeft);
     // The context menu's presenter reports it opened or closed.
     Q_INVOKABLE void contextMenuPresentationChanged(bool presented);
     // The tile leaves the dock (also when the view model goes away).
@@ -299,7 +307,7 @@ private:
     void editModeChanged(bool active);
     void springLoadedTileChanged(const std::optional<QString>& tileID);
     void updateTooltipPresenter();
-    Rect screenFrame(QRectF qtGlobalFrame) const;
+    Rect screenFrame(QPointF qtGlobalTopLeft) const;
 
     // Taps.
     void closeStartMenuUnlessTargeted();

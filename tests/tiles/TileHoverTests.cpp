@@ -10,7 +10,7 @@ using namespace palvo::test;
 
 namespace {
 
-const QRectF tileOnScreen(600, 836, 48, 64); // Qt's top-left global coordinates
+const QPointF tileOnScreen(600, 836); // the top-left corner in Qt's global coordinates
 
 Tile weatherWidget(TileSpan span)
 {

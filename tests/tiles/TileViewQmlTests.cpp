@@ -1,0 +1,221 @@
+#include "tests/tiles/TileViewModelTestSupport.h"
+
+#include "dock_model/DockBadgeService.h"
+#include "dock_model/TileStore.h"
+#include "settings_store/PalvoPreferences.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+using namespace palvo;
+using namespace palvo::test;
+
+namespace {
+
+// A stand-in for the dock's tile container: tiles laid out in a row at the frames a
+// layout would give them, on a dark plate like the dock's chrome.
+QString harness(const QList<std::pair<QString, QRectF>>& tiles, QSizeF size)
+{
+    QString delegates;
+    for (const auto& [id, frame] : tiles)
+        delegates += QStringLiteral(R"(
+    TileView {
+        tileId: "%1"; frame: Qt.rect(%2, %3, %4, %5); renderedSize: %6; zOrder: 0; scrolls: false
+        scrollContent: container; container: container; animationMilliseconds: 0; animates: false
+    })")
+                         .arg(id)
+                         .arg(frame.x())
+                         .arg(frame.y())
+                         .arg(frame.width())
+                         .arg(frame.height())
+                         .arg(std::min(frame.width(), frame.height()));
+    return QStringLiteral(R"(
+import QtQuick
+import Palvo.Tiles
+Rectangle {
+    width: %1; height: %2
+    color: "#3a3d44"
+    Item { id: container; anchors.fill: parent }
+%3
+})")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(delegates);
+}
+
+class TileViewQml : public ::testing::Test {
+protected:
+    std::unique_ptr<TileWorld> world;
+    std::unique_ptr<QQuickView> view;
+
+    QQuickItem* load(const QList<std::pair<QString, QRectF>>& tiles, QSizeF size)
+    {
+        const QString path = test::temporaryFolder() + "/Harness.qml";
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(harness(tiles, size).toUtf8());
+        file.close();
+        view = std::make_unique<QQuickView>();
+        view->engine()->addImportPath(QStringLiteral("qrc:/"));
+        view->setSource(QUrl::fromLocalFile(path));
+        for (const QQmlError& error : view->errors())
+            ADD_FAILURE() << error.toString().toStdString();
+        view->show();
+        runUntilIdle();
+        QCoreApplication::processEvents();
+        return view->rootObject();
+    }
+
+    QQuickItem* find(const QString& tileID, const char* name = nullptr)
+    {
+        auto* tile = view->rootObject()->findChild<QQuickItem*>("tile:" + tileID);
+        if (!tile || !name)
+            return tile;
+        return tile->findChild<QQuickItem*>(name);
+    }
+
+    // Writes the window's picture when PALVO_TILE_SNAPSHOTS names a folder (to look at).
+    QImage grab(const QString& name)
+    {
+        runUntilIdle();
+        QCoreApplication::processEvents();
+        QImage image = view->grabWindow();
+        if (const QByteArray folder = qgetenv("PALVO_TILE_SNAPSHOTS"); !folder.isEmpty()) {
+            QDir().mkpath(QString::fromLocal8Bit(folder));
+            image.scaled(image.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
+        }
+        return image;
+    }
+};
+
+} // namespace
+
+TEST_F(TileViewQml, ATileShowsItsBadgeAndRunningIndicator)
+{
+    world = std::make_unique<TileWorld>(SimDesktopBuilder(officeDesktop()).app("com.example.chat", "Chat").badge("12"));
+    PalvoPreferences::shared().pinnedItems.set({ PinnedTileItem::makeApp("com.example.chat"), PinnedTileItem::makeApp("com.example.mail") });
+    DockBadgeService::shared().refreshBadges();
+    runUntilIdle();
+
+    load({ { "pinned:app:com.example.chat", { 8, 0, 48, 64 } }, { "pinned:app:com.example.mail", { 56, 0, 48, 64 } } }, { 112, 64 });
+    QQuickItem* chatIndicator = find("pinned:app:com.example.chat", "runningIndicator");
+    ASSERT_TRUE(chatIndicator);
+    EXPECT_TRUE(chatIndicator->isVisible());
+    EXPECT_EQ(QRectF(chatIndicator->position(), chatIndicator->size()), QRectF(22, 54, 4, 4));
+    EXPECT_FALSE(find("pinned:app:com.example.mail", "runningIndicator")->isVisible()) << "Mail is not running";
+
+    QQuickItem* badgeText = find("pinned:app:com.example.chat", "badgeText");
+    ASSERT_TRUE(badgeText);
+    EXPECT_TRUE(badgeText->isVisible());
+    EXPECT_EQ(badgeText->property("text").toString(), "12");
+    QQuickItem* capsule = find("pinned:app:com.example.chat", "badgeCapsule");
+    // The capsule's top-trailing corner: 0.05 b past the icon's edge, 0.3 b down.
+    EXPECT_NEAR(capsule->x() + capsule->width(), 48 + 0.05 * 13.68, 0.01);
+    EXPECT_NEAR(capsule->y(), 0.3 * 13.68, 0.01);
+    EXPECT_FALSE(find("pinned:app:com.example.mail", "badgeText")->isVisible());
+
+    QQuickItem* icon = find("pinned:app:com.example.chat", "icon");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->property("status").toInt(), 1) << "the icon loaded from the tile images";
+
+    // Launching Mail brings its indicator.
+    world->desktop->launch("com.example.mail");
+    runUntilIdle();
+    EXPECT_TRUE(find("pinned:app:com.example.mail", "runningIndicator")->isVisible());
+    grab("badge-and-indicator");
+}
+
+TEST_F(TileViewQml, HoverShowsTheTooltipInItsOwnWindowAndAClickActivates)
+{
+    world = std::make_unique<TileWorld>();
+    PalvoPreferences::shared().pinnedItems.set({ PinnedTileItem::makeApp("com.example.viewer") });
+    runUntilIdle();
+    load({ { "pinned:app:com.example.viewer", { 8, 0, 48, 64 } } }, { 64, 64 });
+
+    QTest::mouseMove(view.get(), QPoint(30, 30));
+    runUntilIdle();
+    QCoreApplication::processEvents();
+    auto* tooltip = qobject_cast<QWindow*>(view->rootObject()->findChild<QObject*>("tileTooltip"));
+    if (!tooltip) {
+        for (QWindow* window : QGuiApplication::allWindows())
+            if (window->objectName() == "tileTooltip")
+                tooltip = window;
+    }
+    ASSERT_TRUE(tooltip) << "the tooltip window exists while hovering";
+    EXPECT_TRUE(tooltip->isVisible());
+    EXPECT_NE(tooltip, view.get()) << "outside the dock window";
+
+    world->desktop->clearRequests();
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+    runUntilIdle();
+    EXPECT_EQ(world->desktop->requests(), QStringList({ "unhide com.example.viewer", "activate com.example.viewer options=1" }));
+}
+
+TEST_F(TileViewQml, EveryFaceDraws)
+{
+    world = std::make_unique<TileWorld>(SimDesktopBuilder(officeDesktop()).app("com.example.chat", "Chat").badge("3"));
+    PalvoPreferences& prefs = PalvoPreferences::shared();
+    PinnedTileItem work;
+    work.id = "work";
+    work.kind = PinnedTileItemKind::appFolder;
+    work.folderBundleIdentifiers = QStringList { "com.example.editor", "com.example.viewer", "com.example.chat" };
+    work.folderDisplayName = "Work";
+    prefs.pinnedItems.set({ PinnedTileItem::makeApp("com.example.editor"), PinnedTileItem::makeApp("com.example.chat"),
+        PinnedTileItem::makeApp("com.example.mail"), work, PinnedTileItem::makeCustom(PinnedTileItemKind::spacer),
+        PinnedTileItem::makeCustom(PinnedTileItemKind::launchpad) });
+    DockBadgeService::shared().refreshBadges();
+    runUntilIdle();
+
+    QList<std::pair<QString, QRectF>> row;
+    double x = 8;
+    QStringList ids;
+    for (const Tile& tile : TileStore::shared().tiles().get()) {
+        const bool divider = tile.content.is(TileContent::Case::divider);
+        const double width = divider ? 24 : 48;
+        row.append({ tile.id, QRectF(x, 0, width, 64) });
+        ids.append(tile.id);
+        x += width;
+    }
+    load(row, { x + 8, 64 });
+    for (const QString& id : ids)
+        EXPECT_TRUE(find(id)) << id.toStdString();
+    const QImage image = grab("every-face");
+    EXPECT_FALSE(image.isNull());
+}
+
+TEST_F(TileViewQml, PressedHiddenAndCircularFaces)
+{
+    world = std::make_unique<TileWorld>();
+    PalvoPreferences& prefs = PalvoPreferences::shared();
+    prefs.pinnedItems.set({ PinnedTileItem::makeApp("com.example.editor"), PinnedTileItem::makeApp("com.example.viewer") });
+    prefs.tileClipShape.set(DockClipShape::circle);
+    prefs.activeIndicatorShape.set(DockTileIndicatorShape::pill);
+    prefs.tileHoverBackgroundColor.set(DockColor { 1, 1, 1 });
+    prefs.tileHoverBackgroundOpacity.set(0.25);
+    prefs.tileHoverBackgroundCornerRadius.set(10);
+    world->desktop->hide(*world->desktop->pidOf("com.example.viewer"));
+    runUntilIdle();
+    load({ { "pinned:app:com.example.editor", { 8, 0, 48, 64 } }, { "pinned:app:com.example.viewer", { 56, 0, 48, 64 } } }, { 112, 64 });
+
+    EXPECT_TRUE(find("pinned:app:com.example.editor", "glass")->isVisible());
+    EXPECT_NEAR(find("pinned:app:com.example.viewer", "icon")->opacity(), 0.5, 1e-9) << "a hidden application is dimmed";
+
+    QTest::mouseMove(view.get(), QPoint(30, 30));
+    QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+    runUntilIdle();
+    QQuickItem* pressed = find("pinned:app:com.example.editor", "pressedIcon");
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(find("pinned:app:com.example.editor", "hoverBackground")->isVisible());
+    // The darkened icon is loaded and eases in (over 0.12 s, not waited for here).
+    EXPECT_TRUE(pressed->property("source").toUrl().toString().contains("dark=1"));
+    grab("pressed-hidden-circle");
+    QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+    runUntilIdle();
+}

@@ -1,0 +1,56 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Palvo.Tiles
+
+// The face of an application tile (also the launchpad's and the start menu's): the icon
+// where its view model placed it, the glass behind a circular icon, dimmed while the
+// application is hidden, darkened while pressed.
+Item {
+    id: face
+
+    required property AppTileViewModel model
+    required property bool pressed
+    property int iconPixelSize: 256
+
+    Rectangle {
+        objectName: "glass"
+        visible: face.model.showsGlass
+        x: face.model.glassRect.x
+        y: face.model.glassRect.y
+        width: face.model.glassRect.width
+        height: face.model.glassRect.height
+        radius: width / 2
+        color: Qt.rgba(1, 1, 1, 0.14)
+        border.color: Qt.rgba(1, 1, 1, 0.3)
+        border.width: 1
+    }
+
+    Image {
+        objectName: "icon"
+        x: face.model.iconRect.x
+        y: face.model.iconRect.y
+        width: face.model.iconRect.width
+        height: face.model.iconRect.height
+        source: face.model.iconSource
+        sourceSize: Qt.size(face.iconPixelSize, face.iconPixelSize)
+        fillMode: face.model.fills ? Image.PreserveAspectCrop : Image.PreserveAspectFit
+        opacity: face.model.iconOpacity
+        smooth: true
+        mipmap: true
+    }
+
+    Image {
+        objectName: "pressedIcon"
+        x: face.model.iconRect.x
+        y: face.model.iconRect.y
+        width: face.model.iconRect.width
+        height: face.model.iconRect.height
+        source: (face.pressed || opacity > 0) ? face.model.pressedIconSource : ""
+        sourceSize: Qt.size(face.iconPixelSize, face.iconPixelSize)
+        fillMode: face.model.fills ? Image.PreserveAspectCrop : Image.PreserveAspectFit
+        opacity: face.pressed ? face.model.iconOpacity : 0
+        visible: opacity > 0
+        smooth: true
+        Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.InOutQuad } }
+    }
+}

@@ -1,0 +1,67 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Palvo.Tiles
+
+// A minimized window: its captured preview (or a window symbol until one is captured)
+// with its application's icon at the bottom-trailing corner.
+Item {
+    id: face
+
+    required property MinimizedWindowTileViewModel model
+    property int iconPixelSize: 256
+
+    Image {
+        objectName: "preview"
+        visible: face.model.hasPreview
+        x: face.model.previewImageRect.x
+        y: face.model.previewImageRect.y
+        width: face.model.previewImageRect.width
+        height: face.model.previewImageRect.height
+        source: visible ? face.model.previewSource : ""
+        sourceSize: Qt.size(face.iconPixelSize * 2, face.iconPixelSize * 2)
+        fillMode: Image.PreserveAspectFit
+        smooth: true
+    }
+
+    // The window symbol: a frame with a filled inset.
+    Rectangle {
+        objectName: "previewSymbol"
+        visible: !face.model.hasPreview
+        width: face.model.symbolSize
+        height: face.model.symbolSize * 0.78
+        x: face.model.previewLayerRect.x + (face.model.previewLayerRect.width - width) / 2
+        y: face.model.previewLayerRect.y + (face.model.previewLayerRect.height - height) / 2
+        radius: face.model.symbolSize * 0.12
+        color: "transparent"
+        border.color: Qt.rgba(1, 1, 1, 0.75)
+        border.width: Math.max(1, face.model.symbolSize * 0.08)
+
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: parent.border.width * 2
+            radius: parent.radius * 0.5
+            color: Qt.rgba(1, 1, 1, 0.75)
+        }
+    }
+
+    Rectangle {
+        x: face.model.appIconRect.x
+        y: face.model.appIconRect.y + 1
+        width: face.model.appIconRect.width
+        height: face.model.appIconRect.height
+        radius: width * 0.22
+        color: Qt.rgba(0, 0, 0, 0.18)
+    }
+
+    Image {
+        objectName: "appIcon"
+        x: face.model.appIconRect.x
+        y: face.model.appIconRect.y
+        width: face.model.appIconRect.width
+        height: face.model.appIconRect.height
+        source: face.model.appIconSource
+        sourceSize: Qt.size(face.iconPixelSize / 2, face.iconPixelSize / 2)
+        fillMode: Image.PreserveAspectFit
+        smooth: true
+    }
+}

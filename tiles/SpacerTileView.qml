@@ -1,0 +1,6 @@
+import QtQuick
+
+// A spacer draws nothing; its whole tile still takes clicks, drags and menus.
+Item {
+    objectName: "spacer"
+}

@@ -1,0 +1,42 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Palvo.Tiles
+
+// The Trash: the empty or the full bin (or the user's icon for either), darkened while
+// pressed or while a drag would end on it.
+Item {
+    id: face
+
+    required property TrashTileViewModel model
+    required property bool pressed
+    property int iconPixelSize: 256
+    readonly property bool darkened: pressed || model.isDropTarget
+
+    Image {
+        objectName: "icon"
+        x: face.model.iconRect.x
+        y: face.model.iconRect.y
+        width: face.model.iconRect.width
+        height: face.model.iconRect.height
+        source: face.model.iconSource
+        sourceSize: Qt.size(face.iconPixelSize, face.iconPixelSize)
+        fillMode: Image.PreserveAspectFit
+        smooth: true
+        mipmap: true
+    }
+
+    Image {
+        objectName: "pressedIcon"
+        x: face.model.iconRect.x
+        y: face.model.iconRect.y
+        width: face.model.iconRect.width
+        height: face.model.iconRect.height
+        source: (face.darkened || opacity > 0) ? face.model.pressedIconSource : ""
+        sourceSize: Qt.size(face.iconPixelSize, face.iconPixelSize)
+        fillMode: Image.PreserveAspectFit
+        opacity: face.darkened ? 1 : 0
+        visible: opacity > 0
+        smooth: true
+        Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.InOutQuad } }
+    }
+}
