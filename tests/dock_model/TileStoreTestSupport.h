@@ -6,6 +6,7 @@
 #include "settings_store/PalvoPreferences.h"
 #include "tests/support/StoredDefaults.h"
 #include "tests/support/TestWorld.h"
+#include "tests/workspace/QtPrinters.h"
 
 #include <QStringList>
 
