@@ -55,8 +55,10 @@ QList<WidgetTile> TileStore::appWidgetOptions(const QString& bundleIdentifier) c
     const bool isPlayer = bundleIdentifier == kOwnNowPlayingOwner ? mediaPlayback_->currentState().has_value()
                                                                   : mediaPlayback_->statesByBundleIdentifier().get().contains(bundleIdentifier);
     // A tile that shows the now-playing widget keeps the option after its player quit.
+    // The dock's own now-playing owner lists it in the catalogue already: once is enough.
     const std::optional<AppWidgetDisplay> display = appWidgetDisplay(bundleIdentifier);
-    if (isPlayer || (display && display->kind == WidgetKind::nowPlaying())) {
+    const bool listed = std::any_of(options.cbegin(), options.cend(), [](const WidgetTile& widget) { return widget.kind == WidgetKind::nowPlaying(); });
+    if (!listed && (isPlayer || (display && display->kind == WidgetKind::nowPlaying()))) {
         options.append(widgetTile(WidgetKind::nowPlaying(), bundleIdentifier, defaultWidgetSpan(WidgetKind::nowPlaying(), bundleIdentifier),
             localized("Now Playing")));
     }
