@@ -162,3 +162,18 @@ TEST(TileStoreImport, SeedingNeverReplacesStoredTrailingItems)
     store.loadSystemDockTiles(true);
     EXPECT_EQ(PalvoPreferences::shared().trailingItems(), std::vector<TrailingTileItem> { own });
 }
+
+TEST(TileStoreImport, TheDemoDesktopsSystemDockImportsItsApplicationsAndFolders)
+{
+    auto desktop = SimDesktopBuilder::demo().install();
+    TileStore& store = TileStore::shared();
+    store.importSystemDockPreferencesIfNeeded();
+    const QStringList pinned = pinnedItemIDs();
+    EXPECT_EQ(pinned.size(), 10);
+    EXPECT_EQ(pinned.mid(0, 2), (QStringList { "app:com.apple.finder", "app:com.apple.Safari" }));
+    EXPECT_EQ(trailingItemIDs(), (QStringList { "folder:1011", "folder:1012", "trash" }));
+    runUntilIdle();
+    const QStringList shown = shownIDs();
+    EXPECT_EQ(shown.count("pinned:com.apple.finder"), 1) << "the Finder keeps its own place only";
+    EXPECT_EQ(shown.mid(shown.indexOf("divider:trailing") + 1, 2), (QStringList { "trailing:folder:1011", "trailing:folder:1012" }));
+}
