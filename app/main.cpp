@@ -1,20 +1,96 @@
+#include "app/AppDelegate.h"
+#include "app/DesktopPlatform.h"
+#include "app/MessageBoxAlerts.h"
+#include "dock_window/DockWindowStartup.h"
 #include "foundation/QtRunLoop.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
+#include "platform/Alerts.h"
+#include "platform/Platform.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// Turns the signals that end a desktop session (Ctrl-C, a terminal closing, logout) into
+// an ordinary quit, so that termination runs and gives the system Dock back. The handler
+// only writes a byte; the quit happens on the main thread.
+class QuitOnSignals {
+public:
+    QuitOnSignals()
+    {
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds_) != 0)
+            return;
+        notifier_ = std::make_unique<QSocketNotifier>(fds_[1], QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+            char byte = 0;
+            [[maybe_unused]] auto ignored = ::read(fds_[1], &byte, 1);
+            QCoreApplication::quit();
+        });
+        writeEnd = fds_[0];
+        struct sigaction action {};
+        action.sa_handler = [](int) {
+            const char byte = 1;
+            [[maybe_unused]] auto ignored = ::write(writeEnd, &byte, 1);
+        };
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (int signal : { SIGINT, SIGTERM, SIGHUP })
+            ::sigaction(signal, &action, nullptr);
+    }
+    ~QuitOnSignals()
+    {
+        for (int signal : { SIGINT, SIGTERM, SIGHUP })
+            ::signal(signal, SIG_DFL);
+        notifier_.reset();
+        if (writeEnd >= 0) {
+            ::close(fds_[0]);
+            ::close(fds_[1]);
+            writeEnd = -1;
+        }
+    }
+    QuitOnSignals(const QuitOnSignals&) = delete;
+    QuitOnSignals& operator=(const QuitOnSignals&) = delete;
+
+private:
+    static inline volatile std::sig_atomic_t writeEnd = -1;
+    int fds_[2] = { -1, -1 };
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    using namespace palvo;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Palvo"));
     QApplication::setOrganizationDomain(QStringLiteral("verinalt"));
-    auto loop = std::make_shared<palvo::QtRunLoop>();
-    palvo::RunLoop::install(loop);
-    // Nothing to show yet: start and leave cleanly.
-    loop->post([] { QCoreApplication::quit(); });
-    const int status = QApplication::exec();
-    palvo::UserDefaults::synchronizeAll();
-    palvo::RunLoop::install(nullptr); // the loop is a QObject: it must go before the application
+    QApplication::setApplicationVersion(QStringLiteral(PALVO_VERSION));
+    // The dock runs until it is told to quit, whatever window closes last.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    auto loop = std::make_shared<QtRunLoop>();
+    RunLoop::install(loop);
+    const auto desktop = installDesktopPlatform();
+    Platform::install<Alerts>(std::make_shared<MessageBoxAlerts>());
+
+    int status = 0;
+    {
+        AppDelegate delegate(BundleInfo { QStringLiteral(PALVO_VERSION), QStringLiteral(PALVO_BUILD_VERSION) });
+        DockWindowHost dockWindow(desktop);
+        delegate.setDockWindowLoader([&dockWindow] { return dockWindow.show(); });
+        QuitOnSignals quitOnSignals;
+        loop->post([&delegate] { delegate.applicationDidFinishLaunching(); });
+        status = QApplication::exec();
+        delegate.applicationWillTerminate();
+    }
+    UserDefaults::synchronizeAll();
+    RunLoop::install(nullptr); // the loop is a QObject: it must go before the application
     return status;
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/Localization.h"
 #include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
 #include "platform/Alerts.h"
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
@@ -23,8 +24,94 @@ void PermissionsService::refresh()
     auto permissions = Platform::find<PrivacyPermissions>();
     if (!permissions)
         return;
-    accessibility_.setIfChanged(permissions->status(Permission::accessibility));
-    screenCapture_.setIfChanged(permissions->status(Permission::screenCapture));
+    for (Permission permission : allPermissions())
+        statuses_[permission] = permissions->status(permission);
+    accessibility_.setIfChanged(statuses_[Permission::accessibility]);
+    screenCapture_.setIfChanged(statuses_[Permission::screenCapture]);
+}
+
+const QList<Permission>& PermissionsService::allPermissions()
+{
+    static const QList<Permission> all {
+        Permission::userFolders,
+        Permission::finderAutomation,
+        Permission::accessibility,
+        Permission::systemEventsAutomation,
+        Permission::screenCapture,
+        Permission::location,
+    };
+    return all;
+}
+
+QString PermissionsService::rawValue(Permission permission)
+{
+    switch (permission) {
+    case Permission::userFolders: return QStringLiteral("userFolders");
+    case Permission::finderAutomation: return QStringLiteral("finderAutomation");
+    case Permission::accessibility: return QStringLiteral("accessibility");
+    case Permission::systemEventsAutomation: return QStringLiteral("systemEventsAutomation");
+    case Permission::screenCapture: return QStringLiteral("screenCapture");
+    case Permission::location: return QStringLiteral("location");
+    }
+    return {};
+}
+
+std::optional<Permission> PermissionsService::permissionFromRawValue(const QString& text)
+{
+    for (Permission permission : allPermissions())
+        if (rawValue(permission) == text)
+            return permission;
+    return std::nullopt;
+}
+
+bool PermissionsService::isRequired(Permission permission)
+{
+    return permission == Permission::userFolders || permission == Permission::accessibility || permission == Permission::screenCapture;
+}
+
+PermissionStatus PermissionsService::status(Permission permission) const
+{
+    auto it = statuses_.find(permission);
+    return it == statuses_.end() ? PermissionStatus::notDetermined : it->second;
+}
+
+QList<Permission> PermissionsService::missingPermissions() const
+{
+    QList<Permission> missing;
+    for (Permission permission : allPermissions())
+        if (status(permission) != PermissionStatus::granted)
+            missing.append(permission);
+    return missing;
+}
+
+QList<Permission> PermissionsService::missingRequiredPermissions() const
+{
+    QList<Permission> missing;
+    for (Permission permission : allPermissions())
+        if (isRequired(permission) && status(permission) != PermissionStatus::granted)
+            missing.append(permission);
+    return missing;
+}
+
+QList<Permission> PermissionsService::pendingPermissions() const
+{
+    const UserDefaults& defaults = UserDefaults::standard();
+    // Entries that name no permission (or are no text) are ignored one by one.
+    QStringList skipped;
+    for (const PlistValue& entry : defaults.array(QString::fromLatin1(skippedPermissionsKey)).value_or(PlistValue::Array {}))
+        if (auto text = entry.asString())
+            skipped.append(*text);
+    const bool onboardingCompleted = defaults.boolValue(QString::fromLatin1(initialOnboardingCompletedKey)).value_or(false);
+    QList<Permission> pending;
+    for (Permission permission : allPermissions()) {
+        if (skipped.contains(rawValue(permission)))
+            continue;
+        const PermissionStatus current = status(permission);
+        if (isRequired(permission) ? current != PermissionStatus::granted
+                                   : !onboardingCompleted && current == PermissionStatus::notDetermined)
+            pending.append(permission);
+    }
+    return pending;
 }
 
 QString PermissionsService::displayName(Permission permission)

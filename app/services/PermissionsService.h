@@ -6,7 +6,11 @@
 #include "platform/PrivacyPermissions.h"
 
 #include <QString>
+#include <QList>
 #include <QUrl>
+
+#include <map>
+#include <optional>
 
 namespace palvo {
 
@@ -29,6 +33,31 @@ public:
     // Reads every status again from the platform; publishes only what changed.
     void refresh();
 
+    // ---- The six permissions and what the onboarding still needs ----
+
+    static constexpr const char* initialOnboardingCompletedKey = "palvo.initialOnboardingCompleted";
+    // The raw values of the permissions the user skipped during onboarding.
+    static constexpr const char* skippedPermissionsKey = "palvo.skippedPermissions";
+
+    // Every permission in its fixed order (the order of every list below).
+    static const QList<Permission>& allPermissions();
+    // "userFolders", "finderAutomation", ... ; none for any other text.
+    static QString rawValue(Permission permission);
+    static std::optional<Permission> permissionFromRawValue(const QString& text);
+    // Full Disk Access, Accessibility and Screen Recording; the other three are optional.
+    static bool isRequired(Permission permission);
+
+    // A permission's status as of the last refresh.
+    PermissionStatus status(Permission permission) const;
+    // Every permission that is not granted.
+    QList<Permission> missingPermissions() const;
+    // The required permissions that are not granted (skipped ones included).
+    QList<Permission> missingRequiredPermissions() const;
+    // What the onboarding window must still show: no skipped permission; a required one
+    // until it is granted; an optional one only while it is not determined and the first
+    // onboarding has not been completed.
+    QList<Permission> pendingPermissions() const;
+
     // Runs the modal alert "<name> is required" / "Allow Palvo in Privacy & Security so
     // it can perform <reason in lower case>." with "Open System Settings" (opens the
     // permission's privacy pane) and "Cancel". Returns when the user answered.
@@ -44,6 +73,7 @@ private:
 
     Published<PermissionStatus> accessibility_ { PermissionStatus::notDetermined };
     Published<PermissionStatus> screenCapture_ { PermissionStatus::notDetermined };
+    std::map<Permission, PermissionStatus> statuses_;
     Cancellable platformObservation_;
 };
 

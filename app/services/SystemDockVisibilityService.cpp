@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <cmath>
 #include <limits>
 
 namespace palvo {
@@ -28,6 +29,24 @@ bool isNullMarker(const PlistValue& value)
 {
     auto text = value.asString();
     return text && *text == QLatin1String(kSystemDockNullMarker);
+}
+
+// What the Dock's domain must hold for `key` after restoring `snapshot`: the saved value,
+// or nothing for a key the user never set.
+PlistValue restoredValue(const SystemDockSnapshot& snapshot, const QString& key)
+{
+    auto it = snapshot.find(key);
+    if (it == snapshot.end() || !it->second.isValid() || isNullMarker(it->second))
+        return {};
+    return it->second;
+}
+
+// Whether a value read back from storage is the one written (NaN reads back as NaN).
+bool holds(const PlistValue& stored, const PlistValue& written)
+{
+    if (stored.isReal() && written.isReal() && std::isnan(*stored.asReal()) && std::isnan(*written.asReal()))
+        return true;
+    return stored == written;
 }
 
 } // namespace
@@ -131,13 +150,33 @@ std::optional<SystemDockSnapshot> SystemDockVisibilityService::snapshotFromState
     return std::nullopt;
 }
 
-void SystemDockVisibilityService::restoreFrom(const SystemDockSnapshot& snapshot)
+bool SystemDockVisibilityService::restoreFrom(const SystemDockSnapshot& snapshot)
 {
     restoreDockValues(snapshot);
+    // The stored snapshot and the state file are the only copies of the user's values:
+    // they go only once the Dock's domain, read back from storage, holds those values
+    // again. Otherwise both stay for the watchdog and the next start to try again.
+    if (!dockDomainHolds(snapshot)) {
+        diagnostic(QStringLiteral("Failed to restore system Dock preferences; keeping the saved values for the next attempt"));
+        return false;
+    }
     defaults_.remove(kSnapshotKey);
     defaults_.synchronize();
     relaunchSystemDock();
     clearWatchdogState();
+    return true;
+}
+
+bool SystemDockVisibilityService::dockDomainHolds(const SystemDockSnapshot& snapshot) const
+{
+    UserDefaults& dock = dockDomain();
+    dock.reload();
+    for (const char* key : managedDockKeys) {
+        const QString name = QString::fromLatin1(key);
+        if (!holds(dock.object(name), restoredValue(snapshot, name)))
+            return false;
+    }
+    return true;
 }
 
 void SystemDockVisibilityService::relaunchSystemDock()
@@ -190,11 +229,7 @@ void SystemDockVisibilityService::restoreDockValues(const SystemDockSnapshot& sn
     UserDefaults& dock = dockDomain();
     for (const char* key : managedDockKeys) {
         const QString name = QString::fromLatin1(key);
-        auto it = snapshot.find(name);
-        if (it == snapshot.end() || !it->second.isValid() || isNullMarker(it->second))
-            dock.remove(name);
-        else
-            dock.set(name, it->second);
+        dock.set(name, restoredValue(snapshot, name)); // no value removes the key
     }
     dock.synchronize();
 }

@@ -35,8 +35,10 @@ public:
     // state file, starts the watchdog, writes the hiding values and relaunches the Dock.
     // Calling it again while hidden keeps the first snapshot.
     void hideSystemDock();
-    // Writes the saved values back (deleting keys that had none), removes the stored
-    // snapshot, relaunches the Dock and removes the state file, which also ends the watchdog.
+    // Writes the saved values back (deleting keys that had none) and, once the Dock's
+    // domain holds them again, removes the stored snapshot, relaunches the Dock and removes
+    // the state file, which also ends the watchdog. When the domain did not take them, the
+    // snapshot and the state file stay, so that the watchdog or the next start tries again.
     void restoreSystemDock();
     // At launch: restores a hide left behind by a process that no longer runs; leaves a
     // hide that belongs to another running instance alone.
@@ -87,8 +89,12 @@ private:
     // The state file's copy of the user's values, when the file is active and was written
     // by this process or by one that no longer runs.
     std::optional<SystemDockSnapshot> snapshotFromStateFile() const;
-    // Steps 2 to 5 of a restore.
-    void restoreFrom(const SystemDockSnapshot& snapshot);
+    // Writes the saved values back and, once the Dock's domain holds them, removes the
+    // snapshot, relaunches the Dock and removes the state file. False, with everything
+    // kept, when the domain did not take the values.
+    bool restoreFrom(const SystemDockSnapshot& snapshot);
+    // Whether the Dock's domain, read again from storage, holds `snapshot`'s values.
+    bool dockDomainHolds(const SystemDockSnapshot& snapshot) const;
 
     UserDefaults& defaults_;
     QString sessionID_;

@@ -486,4 +486,73 @@ TEST_F(SystemDockVisibilityServiceTest, AnOwnerIdentifierThatNamesNoProcessCount
     EXPECT_TRUE(launcher->probes.empty()) << "such identifiers are never probed";
 }
 
+// ---- A Dock domain that does not take the restored values ----
+
+// Storage whose writes of the Dock's domain are lost while `refusing` is on (a read-only
+// or full disk): what the restore wrote never reaches what the Dock reads.
+class LosingDockWritesStorage final : public DefaultsStorage {
+public:
+    explicit LosingDockWritesStorage(std::shared_ptr<DefaultsStorage> inner) : inner_(std::move(inner)) {}
+    PlistValue::Dictionary load(const QString& domain) override { return inner_->load(domain); }
+    void save(const QString& domain, const PlistValue::Dictionary& values) override
+    {
+        if (!(refusing && domain == kDock))
+            inner_->save(domain, values);
+    }
+    bool refusing = false;
+
+private:
+    std::shared_ptr<DefaultsStorage> inner_;
+};
+
+class UntakenRestore : public SystemDockVisibilityServiceTest {
+protected:
+    void SetUp() override
+    {
+        SystemDockVisibilityServiceTest::SetUp();
+        storage = std::make_shared<LosingDockWritesStorage>(UserDefaults::storage());
+        UserDefaults::setStorage(storage);
+    }
+    std::shared_ptr<LosingDockWritesStorage> storage;
+};
+
+TEST_F(UntakenRestore, KeepsTheSnapshotAndTheStateFileUntilTheDomainHoldsTheValues)
+{
+    defaultsStorage().setDomain(kDock, kUserDock);
+    auto& dockVisibility = service();
+    dockVisibility.hideSystemDock();
+    ASSERT_EQ(dock->relaunches, 1);
+
+    storage->refusing = true;
+    dockVisibility.restoreSystemDock();
+
+    EXPECT_EQ(PlistValue(storedDock()), PlistValue(withHidingValues(kUserDock)));
+    EXPECT_EQ(storedApp().at(kSnapshot), PlistValue(userSnapshot())) << "the only copy of the user's values stays";
+    EXPECT_TRUE(dockVisibility.hasStoredSnapshot());
+    EXPECT_TRUE(stateFileExists()) << "the watchdog keeps guarding";
+    EXPECT_EQ(dock->relaunches, 1) << "no relaunch into the hiding values";
+
+    storage->refusing = false;
+    dockVisibility.restoreSystemDock();
+
+    EXPECT_EQ(PlistValue(storedDock()), PlistValue(kUserDock));
+    EXPECT_FALSE(storedApp().count(kSnapshot));
+    EXPECT_FALSE(stateFileExists());
+    EXPECT_EQ(dock->relaunches, 2);
+}
+
+TEST_F(UntakenRestore, ARecoveryAtLaunchKeepsWhatADeadProcessLeft)
+{
+    leaveStaleHide(userSnapshot());
+    writeState(true, 782, userSnapshot());
+    storage->refusing = true;
+
+    service().recoverStaleHide();
+
+    EXPECT_EQ(PlistValue(storedDock()), PlistValue(withHidingValues(kUserDock)));
+    EXPECT_EQ(storedApp().at(kSnapshot), PlistValue(userSnapshot()));
+    EXPECT_TRUE(stateFileExists());
+    EXPECT_EQ(dock->relaunches, 0);
+}
+
 } // namespace

@@ -1,0 +1,284 @@
+#include "app/AppDelegate.h"
+
+#include "app/services/LaunchAtLoginService.h"
+#include "app/services/PermissionsService.h"
+#include "app/services/SystemDockVisibilityService.h"
+#include "dock_model/DockBadgeService.h"
+#include "foundation/Localization.h"
+#include "foundation/Log.h"
+#include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
+#include "platform/Accessibility.h"
+#include "platform/Alerts.h"
+#include "platform/Platform.h"
+#include "settings_store/PalvoPreferences.h"
+#include "workspace/WindowReservationService.h"
+
+#include <QUuid>
+
+#include <cmath>
+
+namespace palvo {
+
+namespace {
+
+const Logger& logger()
+{
+    static const Logger log(QStringLiteral("AppDelegate"));
+    return log;
+}
+
+bool onboardingCompleted()
+{
+    return UserDefaults::standard().boolValue(QString::fromLatin1(PermissionsService::initialOnboardingCompletedKey)).value_or(false);
+}
+
+void markOnboardingCompleted()
+{
+    UserDefaults::standard().set(QString::fromLatin1(PermissionsService::initialOnboardingCompletedKey), PlistValue(true));
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(BundleInfo bundle)
+    : bundle_(std::move(bundle))
+    , sessionID_(QUuid::createUuid().toString(QUuid::WithoutBraces).toLower())
+    , sessionStartedAt_(RunLoop::main().wallClock())
+    , sessionStartedAtMonotonic_(RunLoop::main().now())
+    , self_(std::make_shared<AppDelegate*>(this))
+{
+}
+
+AppDelegate::~AppDelegate() = default;
+
+// ---- Start-up ----
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    assertMainThread("AppDelegate::applicationDidFinishLaunching");
+
+    // 1. The reporting client, before anything can report.
+    step("startUsageReporting");
+    if (auto reporter = Platform::find<UsageReporter>())
+        reporter->start(usageReportingOptions());
+
+    // 2. One second bounds every Accessibility request of the process, so that an
+    //    application that does not answer cannot hold the dock up.
+    step("setAccessibilityMessagingTimeout");
+    if (auto accessibility = Platform::find<Accessibility>())
+        accessibility->setMessagingTimeout(kAccessibilityMessagingTimeout);
+
+    // 3. (placeholder window), 4. (accessory activation policy), 5. (application menu):
+    //    see "Start-up steps still to come" in the header.
+
+    // 6. A hide of the system Dock that a process that no longer runs left behind.
+    step("recoverStaleHide");
+    SystemDockVisibilityService::shared().recoverStaleHide();
+
+    // 7. (offer to move into the Applications folder; stops start-up when it moves)
+    // 8. (software updater, launchpad hot key and overlay, background update check)
+
+    // 9. Creating the reservation service brings up the settings store, the permissions
+    //    and the window registry.
+    step("startWindowReservation");
+    WindowReservationService::shared().start();
+
+    // 10. The badges of the system Dock's items, polled from now on.
+    step("startDockBadgePolling");
+    DockBadgeService::shared().startPolling();
+
+    // 11. (widget plug-ins: ExternalWidgetLoader.discoverIfNeeded)
+
+    // 12. The system Dock follows the setting.
+    PalvoPreferences& preferences = PalvoPreferences::shared();
+    SystemDockVisibilityService& systemDock = SystemDockVisibilityService::shared();
+    if (preferences.hidesSystemDock.peek()) {
+        step("hideSystemDock");
+        systemDock.hideSystemDock();
+        step("syncSystemDockOrientation");
+        preferences.syncSystemDockOrientation();
+    } else {
+        step("restoreSystemDock");
+        systemDock.restoreSystemDock();
+    }
+
+    // 13. The login item follows the setting; when the system refuses, the setting
+    //     follows the login item.
+    step("setLaunchAtLogin");
+    if (!LaunchAtLoginService::shared().setEnabled(preferences.opensAtLogin.peek())) {
+        step("syncOpensAtLoginFromLoginItem");
+        preferences.syncOpensAtLoginFromLoginItem();
+    }
+
+    // 14. (tile store: TileStore.importSystemDockPreferencesIfNeeded)
+    // 15. (profiles: ProfileTriggerEngine.start)
+
+    // 16. Every permission status.
+    step("refreshPermissions");
+    PermissionsService& permissions = PermissionsService::shared();
+    permissions.refresh();
+
+    // 17. The usage log of the start.
+    step("reportSessionStarted");
+    sendSessionLog(QStringLiteral("Palvo session started"), sessionAttributes(QStringLiteral("start")));
+
+    // 18. The onboarding window while a permission needs the user, else the dock.
+    const QList<Permission> pending = permissions.pendingPermissions();
+    if (!pending.isEmpty() && permissionsWindowPresenter_) {
+        showPermissionsWindow(pending);
+        return;
+    }
+    if (pending.isEmpty()) {
+        step("markOnboardingCompleted");
+        markOnboardingCompleted();
+    } else {
+        // No onboarding window in this build: the dock is shown all the same, and the
+        // onboarding stays incomplete for the window to take up once it exists.
+        logger().notice(QStringLiteral("Permissions pending without an onboarding window; showing the dock"));
+    }
+    showMainWindow();
+}
+
+void AppDelegate::showMainWindow()
+{
+    step("showMainWindow");
+    mainWindowShown_ = dockWindowLoader_ && dockWindowLoader_();
+    if (!mainWindowShown_)
+        giveSystemDockBackWithoutDockWindow();
+    step("applyOpensAtLoginDefault");
+    PalvoPreferences::shared().applyOpensAtLoginDefault();
+}
+
+void AppDelegate::giveSystemDockBackWithoutDockWindow()
+{
+    diagnostic(QStringLiteral("The dock window could not be loaded"));
+    SystemDockVisibilityService& systemDock = SystemDockVisibilityService::shared();
+    // With the system Dock showing, the user still has a dock; only a hidden one is
+    // given back, and the user is told why the system Dock reappeared.
+    if (!systemDock.hasStoredSnapshot())
+        return;
+    step("restoreSystemDockWithoutDockWindow");
+    systemDock.restoreSystemDock();
+    const bool restored = !systemDock.hasStoredSnapshot();
+
+    Alert alert;
+    alert.messageText = localized("Palvo could not open its dock");
+    alert.informativeText = restored
+        ? localized("The system Dock is back, so you still have a dock. Quit Palvo and open it again to try once more.")
+        : localized("The system Dock could not be brought back either. Quit Palvo, and it will try again.");
+    alert.buttons = { localized("OK") };
+    alert.style = AlertStyle::warning;
+    if (auto alerts = Platform::find<Alerts>())
+        alerts->runModal(alert);
+}
+
+void AppDelegate::showPermissionsWindow(const QList<Permission>& permissions)
+{
+    step("showPermissionsWindow");
+    permissionsWindowOpen_ = true;
+    std::weak_ptr<AppDelegate*> weak = self_;
+    permissionsWindowPresenter_(permissions, [weak] {
+        // The flag is stored even when the delegate is gone; the rest needs it.
+        markOnboardingCompleted();
+        auto self = weak.lock();
+        if (!self)
+            return;
+        AppDelegate& delegate = **self;
+        delegate.permissionsWindowOpen_ = false;
+        delegate.step("markOnboardingCompleted");
+        delegate.showMainWindow();
+    });
+}
+
+// ---- Termination ----
+
+void AppDelegate::applicationWillTerminate()
+{
+    assertMainThread("AppDelegate::applicationWillTerminate");
+    step("reportSessionEnded");
+    reportSessionEnded();
+
+    // Only a stored snapshot says that the system Dock is hidden by Palvo; the setting
+    // plays no part.
+    SystemDockVisibilityService& systemDock = SystemDockVisibilityService::shared();
+    if (systemDock.hasStoredSnapshot()) {
+        step("restoreSystemDock");
+        systemDock.restoreSystemDock();
+    }
+
+    step("closeUsageReporting");
+    if (auto reporter = Platform::find<UsageReporter>())
+        reporter->close();
+}
+
+void AppDelegate::reportSessionEnded()
+{
+    auto attributes = sessionAttributes(QStringLiteral("end"));
+    // Measured on the monotonic clock, so that a change of the calendar time during the
+    // run cannot make it wrong or negative.
+    const double seconds = RunLoop::main().now() - sessionStartedAtMonotonic_;
+    attributes.append({ QStringLiteral("session.duration_ms"), static_cast<qint64>(std::trunc(seconds * 1000.0)) });
+    sendSessionLog(QStringLiteral("Palvo session ended"), attributes);
+}
+
+// ---- The usage logs ----
+
+QList<QPair<QString, QVariant>> AppDelegate::sessionAttributes(const QString& phase) const
+{
+    const PermissionsService& permissions = PermissionsService::shared();
+    const QList<Permission> missingRequired = permissions.missingRequiredPermissions();
+    const QString unknown = QStringLiteral("unknown");
+    return {
+        { QStringLiteral("scope"), QStringLiteral("session") },
+        { QStringLiteral("session.id"), sessionID_ },
+        { QStringLiteral("session.phase"), phase },
+        { QStringLiteral("app.version"), bundle_.shortVersion.value_or(unknown) },
+        { QStringLiteral("app.build"), bundle_.buildVersion.value_or(unknown) },
+        { QStringLiteral("permissions.required_granted"), missingRequired.isEmpty() },
+        { QStringLiteral("permissions.setup_complete"), permissions.pendingPermissions().isEmpty() },
+        { QStringLiteral("permissions.onboarding_completed"), onboardingCompleted() },
+        { QStringLiteral("permissions.missing_required_count"), static_cast<qint64>(missingRequired.size()) },
+        { QStringLiteral("permissions.missing_count"), static_cast<qint64>(permissions.missingPermissions().size()) },
+    };
+}
+
+void AppDelegate::sendSessionLog(const QString& message, const QList<QPair<QString, QVariant>>& attributes)
+{
+    auto reporter = Platform::find<UsageReporter>();
+    if (!reporter)
+        return;
+    StructuredLog log;
+    log.level = LogLevel::Info;
+    log.message = message;
+    log.attributes = attributes;
+    reporter->send(log);
+}
+
+UsageReportingOptions AppDelegate::usageReportingOptions()
+{
+    UsageReportingOptions options;
+    options.endpoint = UserDefaults::standard().string(QString::fromLatin1(kUsageReportingEndpointKey)).value_or(QString());
+    options.attachesPersonalInformation = false;
+    options.installsCrashHandler = false;
+    options.tracksSessions = false;
+    options.tracksWatchdogTerminations = false;
+    options.tracksAppHangs = false;
+    options.recordsNetworkBreadcrumbs = false;
+    options.traceSampleRate = 0;
+    options.shutdownTimeLimit = 2.0;
+    options.sendsStructuredLogs = true;
+    options.sendsErrorEvents = false;
+    options.sendsSpans = false;
+    options.logFilter = &AppDelegate::sessionLogFilter;
+    return options;
+}
+
+bool AppDelegate::sessionLogFilter(const StructuredLog& log)
+{
+    if (log.attributes.isEmpty())
+        return false;
+    const QVariant scope = log.attribute(QStringLiteral("scope"));
+    return scope.typeId() == QMetaType::QString && scope.toString() == u"session";
+}
+
+} // namespace palvo

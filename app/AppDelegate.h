@@ -1,0 +1,140 @@
+#pragma once
+
+#include "platform/PrivacyPermissions.h"
+#include "platform/UsageReporting.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace palvo {
+
+// What the application says about its own version in the usage logs.
+struct BundleInfo {
+    std::optional<QString> shortVersion; // "0.1.0"
+    std::optional<QString> buildVersion;
+};
+
+// The spine of the application: brings the services up in their order when launching
+// has finished, decides between the onboarding window and the dock window, and ends the
+// run (the usage logs, giving the system Dock back, closing the reporting client).
+// Main thread only; one per process, created by main() after the platform is installed.
+//
+// Start-up, in this order:
+//   1. start the crash and usage reporting client (`usageReportingOptions`)
+//   2. bound every Accessibility request of the process to 1 s
+//   6. repair a hide of the system Dock that an earlier process left behind
+//   9. start `WindowReservationService` (creating it brings up the settings store,
+//      `PermissionsService` and `WindowRegistry`)
+//  10. start polling the system Dock's badges (`DockBadgeService`)
+//  12. hide the system Dock and give it the dock's edge when "palvo.hidesSystemDock" is
+//      on, else restore it
+//  13. bring the login item in line with "palvo.opensAtLogin"; when the system refuses,
+//      bring the setting in line with the login item
+//  16. refresh every permission status
+//  17. the usage log "Palvo session started"
+//  18. the onboarding window when a permission still needs the user; otherwise, or when
+//      that window completes, mark onboarding complete and show the dock window
+//
+// ---- Start-up steps still to come ----
+// Each lands in its place in `applicationDidFinishLaunching` (marked there with its
+// number) as the subsystem that owns it arrives:
+//   3. order out a placeholder window     - none on this desktop (no main nib)
+//   4. switch to the accessory activation policy - none on this desktop: the dock's
+//      windows keep themselves out of the task bar; the settings and onboarding windows
+//      will switch it when they exist
+//   5. `installAppMenuItems` ("Settings…", "Check for Updates…") - needs the settings
+//      window and the updater
+//   7. `ApplicationInstallService.offerToMoveIfNeeded`; start-up stops here when it moves
+//   8. `AppUpdateService` (then `checkInBackgroundIfEnabled`), `LaunchpadHotKeyService`,
+//      `LaunchpadOverlayService`
+//  11. `ExternalWidgetLoader.discoverIfNeeded`
+//  14. `TileStore.importSystemDockPreferencesIfNeeded`
+//  15. `ProfileTriggerEngine.start`
+//  18. the dock window itself comes in through `setDockWindowLoader`, the onboarding
+//      window through `setPermissionsWindowPresenter`
+class AppDelegate {
+public:
+    // ---- The windows other subsystems supply ----
+
+    // Loads the dock window, shows it and keeps it for the life of the process. False
+    // when it cannot be loaded: then there is no dock window.
+    using DockWindowLoader = std::function<bool()>;
+    // Opens the onboarding and permissions window for `pending`; the window calls
+    // `onComplete` once, when the user has gone through it.
+    using PermissionsWindowPresenter = std::function<void(const QList<Permission>& pending, std::function<void()> onComplete)>;
+
+    // The reporting client's endpoint (address and project key): a string in the
+    // application's defaults, never built into the program. Absent: no endpoint.
+    static constexpr const char* kUsageReportingEndpointKey = "palvo.usageReportingEndpoint";
+    static constexpr double kAccessibilityMessagingTimeout = 1.0;
+
+    explicit AppDelegate(BundleInfo bundle = {});
+    ~AppDelegate();
+    AppDelegate(const AppDelegate&) = delete;
+    AppDelegate& operator=(const AppDelegate&) = delete;
+
+    // The dock window's seam: set before `applicationDidFinishLaunching`. Without a
+    // loader, showing the dock window fails as a window that does not load would.
+    void setDockWindowLoader(DockWindowLoader loader) { dockWindowLoader_ = std::move(loader); }
+    // The onboarding window. Without one, start-up shows the dock window even while a
+    // permission is pending, and leaves onboarding incomplete.
+    void setPermissionsWindowPresenter(PermissionsWindowPresenter presenter) { permissionsWindowPresenter_ = std::move(presenter); }
+
+    // Start-up, once, when the application's event loop runs.
+    void applicationDidFinishLaunching();
+    // Termination: "Palvo session ended", the system Dock given back when a snapshot is
+    // stored, the reporting client closed. Never vetoed; nothing else is torn down.
+    void applicationWillTerminate();
+
+    // Shows the dock window, then applies the first-run login default. When the window
+    // cannot be loaded while the system Dock is hidden, gives the system Dock back and
+    // tells the user, so that they are never left without a dock.
+    void showMainWindow();
+    // Opens the onboarding window; its completion marks onboarding complete and shows
+    // the dock window.
+    void showPermissionsWindow(const QList<Permission>& permissions);
+    // Sends "Palvo session ended" with the session's duration.
+    void reportSessionEnded();
+    // The attributes both usage logs carry, for the phase "start" or "end".
+    QList<QPair<QString, QVariant>> sessionAttributes(const QString& phase) const;
+
+    // The reporting client's options: the endpoint from the defaults, everything but
+    // structured logs off, and `sessionLogFilter`.
+    static UsageReportingOptions usageReportingOptions();
+    // Keeps a log only when its attributes hold "scope" with the text "session".
+    static bool sessionLogFilter(const StructuredLog& log);
+
+    const QString& sessionID() const { return sessionID_; }
+    const QDateTime& sessionStartedAt() const { return sessionStartedAt_; }
+    bool isMainWindowShown() const { return mainWindowShown_; }
+    bool isPermissionsWindowOpen() const { return permissionsWindowOpen_; }
+    // The steps start-up and termination took, in order (diagnostics and tests).
+    const QStringList& steps() const { return steps_; }
+
+private:
+    void step(const char* name) { steps_.append(QString::fromLatin1(name)); }
+    void sendSessionLog(const QString& message, const QList<QPair<QString, QVariant>>& attributes);
+    void giveSystemDockBackWithoutDockWindow();
+
+    BundleInfo bundle_;
+    QString sessionID_;
+    QDateTime sessionStartedAt_;
+    double sessionStartedAtMonotonic_ = 0;
+    DockWindowLoader dockWindowLoader_;
+    PermissionsWindowPresenter permissionsWindowPresenter_;
+    bool mainWindowShown_ = false;
+    bool permissionsWindowOpen_ = false;
+    QStringList steps_;
+    // Held weakly by the closures handed to windows.
+    std::shared_ptr<AppDelegate*> self_;
+};
+
+} // namespace palvo

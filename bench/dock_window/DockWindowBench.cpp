@@ -1,0 +1,109 @@
+#include "dock_window/DockWindowFrame.h"
+#include "dock_window/TileContainerLayout.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace palvo;
+
+namespace {
+
+constexpr int fullDock = 60;
+
+// A full dock: pinned applications, a span-two widget, the running section, the
+// trailing section with folders and the Trash.
+DockTileSnapshot fullSnapshot()
+{
+    DockTileSnapshot snapshot;
+    auto add = [&](QString id, DockTileKind kind, std::optional<TileSpan> span = std::nullopt) {
+        DockLayoutTile tile;
+        tile.id = std::move(id);
+        tile.kind = kind;
+        tile.span = span;
+        tile.sourceIndex = static_cast<int>(snapshot.tiles.size());
+        snapshot.tiles.push_back(tile);
+        return snapshot.tiles.back().id;
+    };
+    add(kFinderTileID, DockTileKind::app);
+    for (int i = 0; i < 40; ++i)
+        snapshot.pinnedIDs.insert(add(QStringLiteral("pinned:app%1").arg(i), DockTileKind::app));
+    snapshot.pinnedIDs.insert(add(QStringLiteral("pinned:widget"), DockTileKind::widget, TileSpan::two));
+    add(kRunningDividerID, DockTileKind::divider);
+    for (int i = 0; i < 12; ++i)
+        add(QStringLiteral("running:app%1").arg(i), DockTileKind::app);
+    add(kTrailingDividerID, DockTileKind::divider);
+    for (int i = 0; i < 3; ++i)
+        snapshot.trailingIDs.insert(add(QStringLiteral("trailing:folder%1").arg(i), DockTileKind::folder));
+    snapshot.trailingIDs.insert(add(QStringLiteral("trailing:trash"), DockTileKind::trash));
+    return snapshot;
+}
+
+TileContainerMetrics metrics()
+{
+    TileContainerMetrics m;
+    m.tileSize = 48;
+    m.tileSpacing = 4;
+    m.contentScale = 0.5;
+    return m;
+}
+
+TileMagnificationInputs magnifying(double pointerX)
+{
+    TileMagnificationInputs in;
+    in.magnificationEnabled = true;
+    in.largeSize = 96;
+    in.systemTileSize = 48;
+    in.strength = 0.8;
+    in.pointer = Point { pointerX, 40 };
+    return in;
+}
+
+// One full pass from the store's tiles: visible list, components, structure and the
+// magnified layout of 60 tiles.
+void BM_TileContainerFullLayoutPass(benchmark::State& state)
+{
+    const DockTileSnapshot snapshot = fullSnapshot();
+    benchmark::DoNotOptimize(snapshot.tiles.size() == fullDock);
+    const Rect canvas { 0, 0, 1440, 100 };
+    TileContainerLayout layout;
+    double x = 300;
+    for (auto _ : state) {
+        const TileContainerStructure structure = makeTileContainerStructure(visibleTiles(snapshot), metrics());
+        layoutTileContainer(structure, canvas, magnifying(x), layout);
+        benchmark::DoNotOptimize(layout.frames.data());
+        x = x > 1200 ? 300 : x + 7;
+    }
+}
+BENCHMARK(BM_TileContainerFullLayoutPass);
+
+// One step of the magnification ramp: the structure is kept, only the pass runs.
+void BM_TileContainerMagnificationStep(benchmark::State& state)
+{
+    const TileContainerStructure structure = makeTileContainerStructure(visibleTiles(fullSnapshot()), metrics());
+    const Rect canvas { 0, 0, 1440, 100 };
+    TileContainerLayout layout;
+    double x = 300;
+    for (auto _ : state) {
+        layoutTileContainer(structure, canvas, magnifying(x), layout);
+        benchmark::DoNotOptimize(layout.frames.data());
+        x = x > 1200 ? 300 : x + 7;
+    }
+}
+BENCHMARK(BM_TileContainerMagnificationStep);
+
+// The dock window's frame for 60 tiles on one screen.
+void BM_DockWindowFrame(benchmark::State& state)
+{
+    DockFrameInputs in;
+    Screen screen;
+    screen.frame = Rect { 0, 0, 1440, 900 };
+    screen.visibleFrame = Rect { 0, 0, 1440, 875 };
+    in.screen = screen;
+    in.tiles = fullSnapshot().tiles;
+    in.magnification = true;
+    in.largeSize = 96;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(computeDockFrame(in));
+}
+BENCHMARK(BM_DockWindowFrame);
+
+} // namespace

@@ -1,0 +1,414 @@
+#include "dock_window/MainWindow.h"
+
+#include "app/services/PermissionsService.h"
+#include "dock_model/DockLayoutService.h"
+#include "dock_model/DockMagnificationService.h"
+#include "dock_window/DockIconImageProvider.h"
+#include "dock_window/DockTileFeed.h"
+#include "dock_window/MainWindowViewModel.h"
+#include "dock_window/TileContainerViewModel.h"
+#include "dock_window/WindowBlur.h"
+#include "foundation/Log.h"
+#include "foundation/ObservationBridge.h"
+#include "foundation/RunLoop.h"
+#include "platform/Platform.h"
+#include "platform/Workspace.h"
+#include "settings_store/DockSettingsService.h"
+#include "settings_store/PalvoPreferences.h"
+
+#include <QCursor>
+#include <QEnterEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QSurfaceFormat>
+
+#include <cmath>
+
+namespace palvo {
+
+bool dockWindowCanBecomeKey = false;
+
+namespace {
+
+const QUrl kViewSource(QStringLiteral("qrc:/Palvo/DockWindow/MainWindowView.qml"));
+
+// The X11 window type "dock" (the xcb platform reads this property when it creates the
+// native window): above ordinary windows, on every desktop, out of the task switcher.
+constexpr int kXcbDockWindowType = 0x000004;
+
+// The window's place in the screen space as the window reservation service reads it.
+class MainWindowGeometry final : public DockWindowGeometry {
+public:
+    explicit MainWindowGeometry(MainWindow& window)
+        : window_(window)
+    {
+    }
+    Rect frame() const override { return window_.dockFrame(); }
+    std::optional<Screen> screen() const override { return window_.currentScreen(); }
+    VisibilityState visibilityState() const override { return window_.visibilityState(); }
+
+private:
+    MainWindow& window_;
+};
+
+// Quick windows take their alpha buffer from this process-wide default when they are
+// created: the dock is transparent outside its chrome.
+QWindow* withAlphaBuffer(QWindow* parent)
+{
+    QQuickWindow::setDefaultAlphaBuffer(true);
+    return parent;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWindow* parent)
+    : QQuickView(withAlphaBuffer(parent))
+{
+    visibilityState_ = PalvoPreferences::shared().autohidesWindow() ? VisibilityState::hidden : VisibilityState::visible;
+    setProperty("_q_xcb_wm_window_type", kXcbDockWindowType);
+    setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    QSurfaceFormat surface = format();
+    surface.setAlphaBufferSize(8);
+    setFormat(surface);
+    setColor(Qt::transparent);
+    setTitle(QStringLiteral("Palvo"));
+    setResizeMode(QQuickView::SizeRootObjectToView);
+    frameAnimation_.setEasingCurve(QEasingCurve::InOutQuad);
+    connect(&frameAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        setGeometry(value.toRect());
+    });
+    connect(this, &QWindow::widthChanged, this, [this] { windowResized(); });
+    connect(this, &QWindow::heightChanged, this, [this] { windowResized(); });
+    setUp();
+}
+
+MainWindow::~MainWindow()
+{
+    cancellables_.clear();
+    frameAnimation_.stop();
+}
+
+void MainWindow::setUp()
+{
+    if (hasCompletedSetup_)
+        return;
+    hasCompletedSetup_ = true;
+
+    viewModel_ = new MainWindowViewModel(this);
+    // The compositor's blur (where there is one) lies behind the chrome only.
+    connect(viewModel_, &MainWindowViewModel::changed, this, [this] {
+        updateWindowBlur(*this, viewModel_->chromeArea().offsetBy(viewModel_->hostArea().x(), viewModel_->hostArea().y()),
+            backgroundBlurRadius);
+    });
+    containerModel_ = new TileContainerViewModel(this);
+    engine()->addImageProvider(QString::fromLatin1(DockIconImageProvider::providerID), new DockIconImageProvider);
+    setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(viewModel_) },
+        { QStringLiteral("containerModel"), QVariant::fromValue(containerModel_) } });
+    setSource(kViewSource);
+    if (status() == QQuickView::Error)
+        for (const QQmlError& error : errors())
+            Logger(QStringLiteral("MainWindow")).error(error.toString());
+
+    // Transparent until the first frame is applied.
+    setOpacity(0);
+    applyCollectionBehavior();
+
+    subscribeToLayoutSources();
+    subscribeToSystemNotifications();
+    subscribeToScreenSources();
+    // Autohide, reveal and the full-screen and maximized-window checks come with the
+    // dock's visibility machine; until then the dock stays where its state puts it.
+
+    geometry_ = std::make_unique<MainWindowGeometry>(*this);
+    announcement_ = DockWindowGeometry::announce(*geometry_);
+}
+
+// ---- Subscriptions ----
+
+void MainWindow::subscribeToLayoutSources()
+{
+    QPointer<MainWindow> guard(this);
+    // Every setting the frame computation reads (it reads them all as it runs).
+    ObservationBridge::observe([guard] {
+        if (guard)
+            guard->updateFrame(true, tileMutationAnimationDuration);
+    }).storeIn(cancellables_);
+
+    DockTileFeed::shared().snapshot().publisher().removeDuplicates().dropFirst().receiveOnMain().sink(
+        [guard](const DockTileSnapshot&) {
+            if (guard)
+                guard->updateFrame(true, tileMutationAnimationDuration);
+        }).storeIn(cancellables_);
+
+    // Drags from outside, palette drags and edit mode (frame updates and showing the dock
+    // while they last) join here with dock editing and the outside drag service.
+}
+
+void MainWindow::subscribeToSystemNotifications()
+{
+    QPointer<MainWindow> guard(this);
+    if (auto screens = Platform::find<Screens>())
+        screens->observeScreenParameters([guard] {
+            if (guard)
+                guard->updateFrame(false);
+        }).storeIn(cancellables_);
+    if (auto workspace = Platform::find<Workspace>())
+        workspace->addObserver(WorkspaceNotification::activeSpaceDidChange, [guard](const WorkspaceEvent&) {
+            if (guard)
+                guard->updateFrame(false);
+        }).storeIn(cancellables_);
+}
+
+void MainWindow::subscribeToScreenSources()
+{
+    QPointer<MainWindow> guard(this);
+    ObservationBridge::observe([guard] {
+        PalvoPreferences::shared().windowSpaceBehavior();
+        if (guard)
+            guard->applyCollectionBehavior();
+    }).storeIn(cancellables_);
+    ObservationBridge::observe([guard] {
+        PalvoPreferences::shared().windowDisplayTarget();
+        if (!guard)
+            return;
+        guard->lastPointerScreenFrame_.reset();
+        guard->installPointerMonitors();
+    }).storeIn(cancellables_);
+    PermissionsService::shared().accessibility().publisher().removeDuplicates().receiveOnMain().sink(
+        [guard](const PermissionStatus&) {
+            if (!guard)
+                return;
+            guard->lastPointerScreenFrame_.reset();
+            guard->installPointerMonitors();
+        }).storeIn(cancellables_);
+}
+
+void MainWindow::applyCollectionBehavior()
+{
+    collectionBehavior_ = PalvoPreferences::shared().windowSpaceBehavior.peek() == DockWindowSpaceBehavior::allSpaces
+        ? allSpacesCollectionBehavior
+        : activeSpaceCollectionBehavior;
+}
+
+void MainWindow::installPointerMonitors()
+{
+    localPointerMonitor_ = false;
+    globalPointerMonitor_ = false;
+    if (PalvoPreferences::shared().windowDisplayTarget.peek() != DockWindowDisplayTarget::displayContainingPointer)
+        return;
+    // The local monitor is the window's own pointer events (see `event`); a global one
+    // would watch the pointer over other applications, which needs Accessibility.
+    globalPointerMonitor_ = PermissionsService::shared().isAccessibilityGranted();
+    localPointerMonitor_ = true;
+}
+
+// ---- Frame ----
+
+double MainWindow::firstScreenHeight() const
+{
+    if (auto screens = Platform::find<Screens>()) {
+        const QList<Screen> list = screens->screens();
+        if (!list.isEmpty())
+            return list.front().frame.height();
+    }
+    return 0;
+}
+
+std::optional<Point> MainWindow::pointerLocation() const
+{
+    const QPoint global = QCursor::pos();
+    return Point { double(global.x()), firstScreenHeight() - global.y() };
+}
+
+std::optional<Screen> MainWindow::currentScreen() const
+{
+    auto screens = Platform::find<Screens>();
+    if (!screens || !lastPointerScreenFrame_)
+        return std::nullopt;
+    for (const Screen& screen : screens->screens())
+        if (screen.frame == *lastPointerScreenFrame_)
+            return screen;
+    return std::nullopt;
+}
+
+std::optional<Screen> MainWindow::targetScreen() const
+{
+    auto screens = Platform::find<Screens>();
+    if (!screens)
+        return std::nullopt;
+    const DockWindowDisplayTarget target = PalvoPreferences::shared().windowDisplayTarget();
+    return dockTargetScreen(screens->screens(), target,
+        target == DockWindowDisplayTarget::displayContainingPointer ? pointerLocation() : std::nullopt, currentScreen(),
+        screens->mainScreen());
+}
+
+void MainWindow::updateFrame(bool animated, std::optional<double> duration)
+{
+    PalvoPreferences& prefs = PalvoPreferences::shared();
+    DockSettingsService& dock = DockSettingsService::shared();
+
+    DockFrameInputs in;
+    in.screen = targetScreen();
+    if (!in.screen)
+        in.screen = currentScreen();
+    if (!in.screen)
+        if (auto screens = Platform::find<Screens>())
+            in.screen = screens->mainScreen();
+    in.edge = resolvedDockWindowPosition();
+    in.axisSizing = prefs.effectiveWindowAxisSizing();
+    in.overflow = prefs.overflowBehavior();
+    in.insetTop = prefs.effectiveWindowContentInsetTop();
+    in.insetLeading = prefs.effectiveWindowContentInsetLeading();
+    in.insetBottom = prefs.effectiveWindowContentInsetBottom();
+    in.insetTrailing = prefs.effectiveWindowContentInsetTrailing();
+    in.tileSize = dock.effectiveTileSize();
+    in.tileVerticalPadding = prefs.effectiveTileVerticalPadding();
+    in.tileSpacing = prefs.effectiveTileSpacing();
+    in.systemTileSize = dock.tileSize.get();
+    in.largeSize = dock.largeSize.get();
+    in.magnification = dock.magnification.get();
+    // The tiles as the store lists them; drop previews join with the drags.
+    in.tiles = DockTileFeed::shared().snapshot().get().tiles;
+    in.hidden = visibilityState_ == VisibilityState::hidden;
+    in.minimumWidth = minimumWidth;
+    in.hiddenRevealThickness = hiddenRevealThickness;
+
+    computation_ = computeDockFrame(in);
+    lastPointerScreenFrame_ = computation_.screenFrame;
+
+    DockLayoutService& layout = DockLayoutService::shared();
+    layout.updateContentScale(computation_.contentScale);
+    layout.setCompactsWidgetsForOverflow(computation_.compactsWidgets);
+    layout.updateChromeSize(computation_.chromeSize);
+
+    applyFrame(animated, duration, computation_.frame);
+}
+
+void MainWindow::applyFrame(bool animated, std::optional<double> duration, const Rect& frame)
+{
+    frame_ = frame;
+    if (animated && hasResolvedInitialFrame_) {
+        const double seconds = dockFrameAnimationDuration(duration, DockSettingsService::shared().autohideTimeModifier.peek());
+        frameAnimation_.stop();
+        frameAnimation_.setDuration(static_cast<int>(std::lround(seconds * 1000)));
+        frameAnimation_.setStartValue(geometry());
+        frameAnimation_.setEndValue(frame.flipped(firstScreenHeight()).toQt().toRect());
+        frameAnimation_.start();
+        viewModel_->setWindowSize(frame.size);
+        return;
+    }
+    frameAnimation_.stop();
+    applyGeometry(frame);
+    if (!hasResolvedInitialFrame_) {
+        hasResolvedInitialFrame_ = true;
+        setOpacity(1);
+    }
+}
+
+void MainWindow::applyGeometry(const Rect& frame)
+{
+    setGeometry(frame.flipped(firstScreenHeight()).toQt().toRect());
+    viewModel_->setWindowSize(frame.size);
+}
+
+void MainWindow::windowResized()
+{
+    viewModel_->setWindowSize(Size { double(width()), double(height()) });
+}
+
+std::optional<Rect> MainWindow::chromeScreenFrame() const
+{
+    return dockChromeScreenFrame(frame_, DockLayoutService::shared().chromeSize().get(), resolvedDockWindowPosition());
+}
+
+void MainWindow::followPointerScreen()
+{
+    if (PalvoPreferences::shared().windowDisplayTarget.peek() != DockWindowDisplayTarget::displayContainingPointer)
+        return;
+    const std::optional<Screen> screen = targetScreen();
+    if (screen) {
+        if (lastPointerScreenFrame_ && *lastPointerScreenFrame_ == screen->frame)
+            return;
+        lastPointerScreenFrame_ = screen->frame;
+    } else {
+        if (!lastPointerScreenFrame_)
+            return;
+        lastPointerScreenFrame_.reset();
+    }
+    QPointer<MainWindow> guard(this);
+    postToMain([guard] {
+        if (guard)
+            guard->updateFrame(false);
+    });
+}
+
+// ---- Visibility ----
+
+void MainWindow::setVisibilityState(VisibilityState state, bool animated)
+{
+    const bool changed = visibilityState_ != state;
+    visibilityState_ = state;
+    updateFrame(animated && changed);
+}
+
+void MainWindow::beginInteraction() { ++activeInteractionCount_; }
+
+void MainWindow::endInteraction() { activeInteractionCount_ = std::max(0, activeInteractionCount_ - 1); }
+
+void MainWindow::pointerEntered() { isPointerInsideWindow_ = true; }
+
+void MainWindow::pointerExited() { isPointerInsideWindow_ = false; }
+
+// ---- Pointer ----
+
+bool MainWindow::isPointInsideChromeBand(Point hostPoint, Size hostSize) const
+{
+    const Size chrome = DockLayoutService::shared().chromeSize().get();
+    if (!(chrome.width > 0) || !(chrome.height > 0))
+        return true;
+    switch (resolvedDockWindowPosition()) {
+    case ResolvedDockWindowPosition::left:
+        return hostPoint.x <= chrome.width;
+    case ResolvedDockWindowPosition::right:
+        return hostPoint.x >= hostSize.width - chrome.width;
+    case ResolvedDockWindowPosition::top:
+    case ResolvedDockWindowPosition::bottom:
+        break;
+    }
+    return hostPoint.y >= hostSize.height - chrome.height;
+}
+
+void MainWindow::trackMagnification(QPointF windowPoint)
+{
+    const Rect host = viewModel_->hostArea();
+    const Point inHost { windowPoint.x() - host.x(), windowPoint.y() - host.y() };
+    // The pointer is kept in window coordinates, the space of the tile canvas frame.
+    DockMagnificationService::shared().pointerMoved(Point { windowPoint.x(), windowPoint.y() },
+        isPointInsideChromeBand(inHost, host.size));
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Enter:
+        pointerEntered();
+        trackMagnification(static_cast<QEnterEvent*>(event)->position());
+        break;
+    case QEvent::MouseMove:
+        trackMagnification(static_cast<QMouseEvent*>(event)->position());
+        if (localPointerMonitor_)
+            followPointerScreen();
+        break;
+    case QEvent::Leave:
+        pointerExited();
+        DockMagnificationService::shared().pointerExited();
+        break;
+    default:
+        break;
+    }
+    return QQuickView::event(event);
+}
+
+} // namespace palvo

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "dock_window/DockWindowFrame.h"
+#include "foundation/Cancellable.h"
+#include "platform/Screens.h"
+#include "workspace/DockWindowGeometry.h"
+
+#include <QQuickView>
+#include <QVariantAnimation>
+
+#include <memory>
+#include <optional>
+
+namespace palvo {
+
+class MainWindowViewModel;
+class TileContainerViewModel;
+
+// Whether the dock window may take the keyboard focus: false, except while the search
+// widget's field is being typed into (the widget sets it).
+extern bool dockWindowCanBecomeKey;
+
+// The dock itself: one frameless, always-on-top window on an edge of one screen that
+// never takes the focus when clicked. It hosts `MainWindowView.qml`, computes its frame
+// from the settings and the tiles whenever one of them changes, hands the content scale,
+// widget compaction and chrome size to `DockLayoutService`, and turns the pointer over
+// its content into the magnification's pointer and strength.
+//
+// Its frame lives in the screen space (origin at the bottom left of the first screen);
+// it becomes a Qt geometry only where it is applied. Main thread only.
+class MainWindow final : public QQuickView {
+    Q_OBJECT
+
+public:
+    using VisibilityState = DockWindowGeometry::VisibilityState;
+
+    // Radius of the compositor's background blur behind the window, where it offers one.
+    static constexpr int backgroundBlurRadius = 10;
+    // Points of a hidden dock that stay on screen along its edge.
+    static constexpr double hiddenRevealThickness = 2;
+    // Base of the default show/hide animation, times the system Dock's time modifier.
+    static constexpr double baseAutohideAnimationDuration = 0.22;
+    // Frame animations caused by tile, drag, edit-mode and layout-setting changes.
+    static constexpr double tileMutationAnimationDuration = 0.18;
+    // The length of a bottom dock when no positive length is available.
+    static constexpr double minimumWidth = 120;
+    // The collection behaviours (all Spaces, active Space) as the window server knows them.
+    static constexpr int allSpacesCollectionBehavior = 337;
+    static constexpr int activeSpaceCollectionBehavior = 82;
+
+    explicit MainWindow(QWindow* parent = nullptr);
+    ~MainWindow() override;
+
+    // ---- Frame and placement ----
+
+    // Computes the frame and applies it; animated (over `duration`, else the default
+    // duration) only once a first frame was applied.
+    void updateFrame(bool animated, std::optional<double> duration = std::nullopt);
+    std::optional<Screen> targetScreen() const;
+    // One pointer event while the dock follows the pointer's display: recomputes the
+    // frame on the next turn of the main queue when the pointer changed screens.
+    void followPointerScreen();
+    // The chrome's rectangle on screen, for overlays that anchor to it.
+    std::optional<Rect> chromeScreenFrame() const;
+    void applyFrame(bool animated, std::optional<double> duration, const Rect& frame);
+
+    // The frame last applied (the target of a running animation), in the screen space.
+    Rect dockFrame() const { return frame_; }
+    const DockFrame& lastFrameComputation() const { return computation_; }
+    bool hasResolvedInitialFrame() const { return hasResolvedInitialFrame_; }
+    std::optional<Rect> lastPointerScreenFrame() const { return lastPointerScreenFrame_; }
+    std::optional<Screen> currentScreen() const;
+
+    // ---- Visibility ----
+
+    VisibilityState visibilityState() const { return visibilityState_; }
+    // Moves the dock out or back in along its edge (animated only when it changed).
+    void setVisibilityState(VisibilityState state, bool animated);
+    // Holds of transient surfaces (menus, popovers, overlays) that keep the dock shown;
+    // never below 0.
+    void beginInteraction();
+    void endInteraction();
+    int activeInteractionCount() const { return activeInteractionCount_; }
+
+    // ---- Window behaviour ----
+
+    int collectionBehavior() const { return collectionBehavior_; }
+    bool hasLocalPointerMonitor() const { return localPointerMonitor_; }
+    bool hasGlobalPointerMonitor() const { return globalPointerMonitor_; }
+
+    // ---- Content ----
+
+    MainWindowViewModel* viewModel() const { return viewModel_; }
+    TileContainerViewModel* containerModel() const { return containerModel_; }
+
+    // The pointer over the content at `windowPoint` (window coordinates, y down): inside
+    // the chrome's band it becomes the magnification's pointer and the strength eases
+    // in; outside it eases out.
+    void trackMagnification(QPointF windowPoint);
+    // Whether a point of the hosting area (y down) lies within the chrome's thickness
+    // measured from the screen edge; everything counts before a chrome size exists.
+    bool isPointInsideChromeBand(Point hostPoint, Size hostSize) const;
+    void pointerEntered();
+    void pointerExited();
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void setUp();
+    void subscribeToLayoutSources();
+    void subscribeToSystemNotifications();
+    void subscribeToScreenSources();
+    void installPointerMonitors();
+    void applyCollectionBehavior();
+    void applyGeometry(const Rect& frame);
+    void windowResized();
+    double firstScreenHeight() const;
+    std::optional<Point> pointerLocation() const;
+
+    MainWindowViewModel* viewModel_ = nullptr;
+    TileContainerViewModel* containerModel_ = nullptr;
+    std::unique_ptr<DockWindowGeometry> geometry_;
+    Cancellable announcement_;
+
+    Rect frame_;
+    DockFrame computation_;
+    bool hasCompletedSetup_ = false;
+    bool hasResolvedInitialFrame_ = false;
+    std::optional<Rect> lastPointerScreenFrame_;
+    VisibilityState visibilityState_ = VisibilityState::visible;
+    int activeInteractionCount_ = 0;
+    bool isPointerInsideWindow_ = false;
+    int collectionBehavior_ = allSpacesCollectionBehavior;
+    bool localPointerMonitor_ = false;
+    bool globalPointerMonitor_ = false;
+    QVariantAnimation frameAnimation_;
+    CancellableSet cancellables_;
+};
+
+} // namespace palvo

@@ -1,0 +1,37 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Palvo.DockWindow
+
+// The tiles at the frames the layout computed. Tiles of a section that scrolls live in
+// the scrolling view's content; the others directly in the container.
+Item {
+    id: container
+
+    required property TileContainerViewModel model
+
+    Flickable {
+        id: scroller
+        objectName: "scrollingSection"
+        visible: container.model.hasScrollingSection
+        x: container.model.scrollViewport.x
+        y: container.model.scrollViewport.y
+        width: container.model.scrollViewport.width
+        height: container.model.scrollViewport.height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        flickableDirection: container.model.vertical ? Flickable.VerticalFlick : Flickable.HorizontalFlick
+        contentWidth: container.model.vertical ? width : container.model.scrollContentLength
+        contentHeight: container.model.vertical ? container.model.scrollContentLength : height
+    }
+
+    Repeater {
+        model: container.model
+        delegate: DockTilePlaceholder {
+            scrollContent: scroller.contentItem
+            container: container
+            iconPixelSize: container.model.iconPixelSize
+            animationMilliseconds: container.model.tileAnimationMilliseconds
+            animates: container.model.animatesTileChanges
+        }
+    }
+}

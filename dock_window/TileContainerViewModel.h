@@ -1,0 +1,109 @@
+#pragma once
+
+#include "dock_window/TileContainerLayout.h"
+#include "foundation/Cancellable.h"
+
+#include <QAbstractListModel>
+#include <QRectF>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+namespace palvo {
+
+// What `TileContainerView.qml` draws: one row per visible tile with the frame the
+// layout pass computed for it, in the container's coordinates (or, for the tiles of a
+// scrolling section, in the scrolled content's). The model observes the settings, the
+// dock's layout values, the tile feed and the magnification state; a change of the
+// tiles or of a layout setting rebuilds the structure, a move of the pointer or a step
+// of the strength ramp only runs the pass and reports the rows whose frames changed.
+// Main thread only.
+class TileContainerViewModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The dock window creates the tile container's model.")
+    Q_PROPERTY(bool vertical READ vertical NOTIFY layoutChanged)
+    Q_PROPERTY(QString edge READ edge NOTIFY layoutChanged)
+    Q_PROPERTY(bool hasScrollingSection READ hasScrollingSection NOTIFY layoutChanged)
+    Q_PROPERTY(QRectF scrollViewport READ scrollViewport NOTIFY layoutChanged)
+    Q_PROPERTY(qreal scrollContentLength READ scrollContentLength NOTIFY layoutChanged)
+    Q_PROPERTY(qreal scrollEndOffset READ scrollEndOffset NOTIFY layoutChanged)
+    Q_PROPERTY(bool animatesTileChanges READ animatesTileChanges NOTIFY animatesTileChangesChanged)
+    Q_PROPERTY(int iconPixelSize READ iconPixelSize CONSTANT)
+    Q_PROPERTY(int tileAnimationMilliseconds READ tileAnimationMilliseconds CONSTANT)
+
+public:
+    enum Role {
+        TileIdRole = Qt::UserRole + 1,
+        KindRole,
+        BundleIdentifierRole,
+        FrameRole,
+        FaceRectRole,
+        RenderedSizeRole,
+        ZOrderRole,
+        ScrollsRole,
+        IconSourceRole,
+        FaceRadiusRole,
+        DividerLineRole,
+    };
+    Q_ENUM(Role)
+
+    // The duration of the animation of a changed tile list.
+    static constexpr double tileMutationAnimationDuration = 0.18;
+
+    explicit TileContainerViewModel(QObject* parent = nullptr);
+    ~TileContainerViewModel() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    bool vertical() const { return structure_.metrics.vertical(); }
+    QString edge() const;
+    bool hasScrollingSection() const { return layout_.scrolling.has_value(); }
+    QRectF scrollViewport() const { return layout_.scrollViewport.toQt(); }
+    qreal scrollContentLength() const { return layout_.scrollContentLength; }
+    // The offset that shows the end of the scrolling section (its last tile).
+    qreal scrollEndOffset() const;
+    bool animatesTileChanges() const { return animatesTileChanges_; }
+    int iconPixelSize() const;
+    int tileAnimationMilliseconds() const { return static_cast<int>(tileMutationAnimationDuration * 1000); }
+
+    const TileContainerStructure& structure() const { return structure_; }
+    const TileContainerLayout& layout() const { return layout_; }
+    // The face of a tile inside its frame: the rendered size across the dock, at the
+    // padding from the screen edge, the whole main-axis length along it.
+    static Rect faceRect(const TileContainerStructure& structure, const TileLayoutFrame& frame, double renderedSize);
+    // The placeholder face's corner radius, until the tile faces draw themselves.
+    static double faceRadius(const Rect& face);
+    // A divider's line: one point thick, across the middle of its face.
+    static Rect dividerLine(const TileContainerStructure& structure, const Rect& face);
+
+    // Reads every input and lays the tiles out again. The observations call it; tests
+    // call it to lay out at once.
+    void update();
+
+    // Counts of the work done, for tests: structures built and passes run.
+    int structureBuildCount() const { return structureBuilds_; }
+    int passCount() const { return passes_; }
+
+signals:
+    void layoutChanged();
+    void animatesTileChangesChanged();
+
+private:
+    void scheduleUpdate();
+    void setAnimatesTileChanges(bool value);
+
+    TileContainerStructure structure_;
+    TileContainerLayout layout_;
+    TileContainerLayout next_;
+    bool snapshotChanged_ = true;
+    bool updatePending_ = false;
+    bool animatesTileChanges_ = false;
+    int structureBuilds_ = 0;
+    int passes_ = 0;
+    Cancellable animationEnd_;
+    CancellableSet cancellables_;
+};
+
+} // namespace palvo

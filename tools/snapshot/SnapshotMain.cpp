@@ -1,0 +1,179 @@
+// palvo-snapshot [folder]
+//
+// Starts the dock on the simulated demo desktop with Qt's offscreen platform and writes
+// pictures of it into `folder` (default "snapshots" in the current directory): the dock
+// on the bottom, left and right edges, and magnified with the pointer over a tile. Each
+// picture shows the whole demo screen with the dock over a plain wallpaper. Nothing is
+// read from or written to the user's settings.
+
+#include "dock_model/DockLayoutService.h"
+#include "app/DesktopPlatform.h"
+#include "dock_window/DockWindowStartup.h"
+#include "dock_window/MainWindow.h"
+#include "dock_window/MainWindowController.h"
+#include "dock_window/TileContainerViewModel.h"
+#include "foundation/QtRunLoop.h"
+#include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
+#include "platform/Platform.h"
+#include "platform/Screens.h"
+#include "settings_store/DockSettingsService.h"
+#include "settings_store/PalvoPreferences.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QQuickItem>
+#include <QQuickItemGrabResult>
+#include <QRadialGradient>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+using namespace palvo;
+
+namespace {
+
+// Lets timers, animations and posted work run for a while in real time.
+void settle(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QImage wallpaper(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    QLinearGradient base(0, 0, size.width(), size.height());
+    base.setColorAt(0, QColor(0x1d, 0x3b, 0x6e));
+    base.setColorAt(0.55, QColor(0x4a, 0x3f, 0x8f));
+    base.setColorAt(1, QColor(0xc0, 0x6c, 0x84));
+    painter.fillRect(image.rect(), base);
+    QRadialGradient glow(size.width() * 0.7, size.height() * 0.3, size.width() * 0.5);
+    glow.setColorAt(0, QColor(255, 214, 170, 110));
+    glow.setColorAt(1, QColor(255, 214, 170, 0));
+    painter.fillRect(image.rect(), glow);
+    return image;
+}
+
+bool writePicture(MainWindow& window, const QString& path)
+{
+    auto screens = Platform::find<Screens>();
+    const QList<Screen> list = screens ? screens->screens() : QList<Screen> {};
+    const Rect screenFrame = list.isEmpty() ? Rect { 0, 0, 1440, 900 } : list.front().frame;
+    // The root item drawn on its own keeps the transparency around the chrome.
+    QImage dock;
+    if (QQuickItem* root = window.rootObject()) {
+        QSharedPointer<QQuickItemGrabResult> grab = root->grabToImage();
+        if (grab) {
+            QEventLoop wait;
+            QObject::connect(grab.data(), &QQuickItemGrabResult::ready, &wait, &QEventLoop::quit);
+            QTimer::singleShot(2000, &wait, &QEventLoop::quit);
+            wait.exec();
+            dock = grab->image();
+        }
+    }
+    if (dock.isNull())
+        dock = window.grabWindow();
+    QImage picture = wallpaper(QSize(int(screenFrame.width()), int(screenFrame.height())));
+    QPainter painter(&picture);
+    painter.drawImage(QRectF(window.geometry()), dock);
+    painter.end();
+    // A close-up of the dock beside the whole screen.
+    const QRect around = window.geometry().adjusted(-24, -24, 24, 24).intersected(picture.rect());
+    QString detail = path;
+    detail.replace(QStringLiteral(".png"), QStringLiteral("-detail.png"));
+    return picture.save(path) && picture.copy(around).save(detail);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Palvo"));
+    QGuiApplication::setOrganizationDomain(QStringLiteral("verinalt"));
+
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("snapshots");
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "palvo-snapshot: cannot create %s\n", qPrintable(folder));
+        return 1;
+    }
+
+    auto loop = std::make_shared<QtRunLoop>();
+    RunLoop::install(loop);
+    // The pictures show the defaults: settings live in memory only.
+    UserDefaults::setStorage(std::make_shared<MemoryDefaultsStorage>());
+
+    int status = 0;
+    {
+        installDesktopPlatform();
+        DockWindowHost host;
+        if (!host.show()) {
+            std::fprintf(stderr, "palvo-snapshot: the dock window did not load\n");
+            for (const QQmlError& error : host.controller()->window()->errors())
+                std::fprintf(stderr, "palvo-snapshot: %s\n", qPrintable(error.toString()));
+            RunLoop::install(nullptr);
+            return 1;
+        }
+        MainWindow& window = *host.controller()->window();
+        PalvoPreferences& prefs = PalvoPreferences::shared();
+        DockSettingsService& dockSettings = DockSettingsService::shared();
+        settle(400);
+
+        QTextStream out(stdout);
+        auto shoot = [&](const QString& name) {
+            settle(500);
+            const QString path = QDir(folder).filePath(name);
+            if (writePicture(window, path)) {
+                out << "palvo-snapshot: wrote " << QDir::cleanPath(QDir::current().absoluteFilePath(path)) << '\n';
+            } else {
+                out << "palvo-snapshot: could not write " << path << '\n';
+                status = 1;
+            }
+            out.flush();
+        };
+
+        prefs.windowPosition.set(DockWindowPosition::bottom);
+        shoot(QStringLiteral("dock-bottom.png"));
+        prefs.windowPosition.set(DockWindowPosition::left);
+        shoot(QStringLiteral("dock-left.png"));
+        prefs.windowPosition.set(DockWindowPosition::right);
+        shoot(QStringLiteral("dock-right.png"));
+
+        // Magnified: the pointer over the third tile of a bottom dock.
+        prefs.windowPosition.set(DockWindowPosition::bottom);
+        dockSettings.magnification.set(true);
+        dockSettings.largeSize.set(96);
+        settle(500);
+        const TileContainerViewModel& tiles = *window.containerModel();
+        const int target = std::min(2, static_cast<int>(tiles.layout().frames.size()) - 1);
+        if (target >= 0) {
+            // The tile's frame is in the container's coordinates; the canvas places the
+            // container in the window.
+            const Rect tile = tiles.layout().frames[target].frame;
+            const Rect canvas = DockLayoutService::shared().tileCanvasFrame().get();
+            const QPointF point(canvas.x() + tile.midX(), canvas.y() + tile.maxY() - 20);
+            QEnterEvent enter(point, point, window.mapToGlobal(point));
+            QCoreApplication::sendEvent(&window, &enter);
+            QMouseEvent move(QEvent::MouseMove, point, window.mapToGlobal(point), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&window, &move);
+        }
+        shoot(QStringLiteral("dock-magnified.png"));
+    }
+
+    RunLoop::install(nullptr);
+    return status;
+}
