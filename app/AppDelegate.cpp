@@ -4,6 +4,7 @@
 #include "app/services/PermissionsService.h"
 #include "app/services/SystemDockVisibilityService.h"
 #include "dock_model/DockBadgeService.h"
+#include "dock_model/TileStore.h"
 #include "foundation/Localization.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
@@ -110,7 +111,10 @@ void AppDelegate::applicationDidFinishLaunching()
         preferences.syncOpensAtLoginFromLoginItem();
     }
 
-    // 14. (tile store: TileStore.importSystemDockPreferencesIfNeeded)
+    // 14. The system Dock's items, imported once; creating the tile store brings up the
+    //     workspace and media playback services.
+    step("importSystemDockItems");
+    TileStore::shared().importSystemDockPreferencesIfNeeded();
     // 15. (profiles: ProfileTriggerEngine.start)
 
     // 16. Every permission status.

@@ -56,7 +56,6 @@ struct BundleInfo {
 //   8. `AppUpdateService` (then `checkInBackgroundIfEnabled`), `LaunchpadHotKeyService`,
 //      `LaunchpadOverlayService`
 //  11. `ExternalWidgetLoader.discoverIfNeeded`
-//  14. `TileStore.importSystemDockPreferencesIfNeeded`
 //  15. `ProfileTriggerEngine.start`
 //  18. the dock window itself comes in through `setDockWindowLoader`, the onboarding
 //      window through `setPermissionsWindowPresenter`

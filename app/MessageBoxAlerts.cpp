@@ -3,13 +3,20 @@
 #include "foundation/Localization.h"
 
 #include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLineEdit>
 #include <QList>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace palvo {
 
-int MessageBoxAlerts::runModal(const Alert& alert)
+namespace {
+
+// Runs `alert` in a message box, with a line edit under the texts when the alert has a
+// text field; returns the index of the button pressed and the field's text.
+AlertAnswer run(const Alert& alert)
 {
     QMessageBox box;
     box.setWindowTitle(QStringLiteral("Palvo"));
@@ -31,8 +38,37 @@ int MessageBoxAlerts::runModal(const Alert& alert)
             box.setEscapeButton(button);
         buttons.append(button);
     }
+    QLineEdit* field = nullptr;
+    if (alert.textField) {
+        field = new QLineEdit(alert.textField->text, &box);
+        field->setPlaceholderText(alert.textField->placeholder);
+        field->setMinimumWidth(static_cast<int>(alert.textField->width));
+        field->selectAll();
+        // The message box lays its texts and buttons out in a grid: the field takes the
+        // buttons' row, under the texts, and the buttons move one row down.
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+            auto* buttonBox = box.findChild<QDialogButtonBox*>();
+            const int index = buttonBox ? grid->indexOf(buttonBox) : -1;
+            if (index >= 0) {
+                int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+                grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+                grid->removeWidget(buttonBox);
+                grid->addWidget(field, row, 1, 1, grid->columnCount() - 1);
+                grid->addWidget(buttonBox, row + 1, column, rowSpan, columnSpan);
+            } else {
+                grid->addWidget(field, grid->rowCount(), 1, 1, grid->columnCount() - 1);
+            }
+        }
+        field->setFocus();
+    }
     box.exec();
-    return static_cast<int>(buttons.indexOf(box.clickedButton()));
+    return { static_cast<int>(buttons.indexOf(box.clickedButton())), field ? field->text() : QString() };
 }
+
+} // namespace
+
+int MessageBoxAlerts::runModal(const Alert& alert) { return run(alert).button; }
+
+AlertAnswer MessageBoxAlerts::runModalWithTextField(const Alert& alert) { return run(alert); }
 
 } // namespace palvo

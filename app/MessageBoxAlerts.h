@@ -9,6 +9,7 @@ namespace palvo {
 class MessageBoxAlerts final : public Alerts {
 public:
     int runModal(const Alert& alert) override;
+    AlertAnswer runModalWithTextField(const Alert& alert) override;
 };
 
 } // namespace palvo

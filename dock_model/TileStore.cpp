@@ -130,6 +130,12 @@ void TileStore::startObserving()
         .storeIn(cancellables_);
 }
 
+const Logger& TileStore::log()
+{
+    static const Logger logger(QStringLiteral("TileStore"));
+    return logger;
+}
+
 void TileStore::setExpandedInlineAppFolderIDs(std::set<QString> identifiers)
 {
     if (identifiers == expandedInlineAppFolderIDs_)

@@ -54,13 +54,11 @@ QList<Tile> sideTiles(const PlistValue::Array& list, const QString& listKey)
 
 } // namespace
 
-void TileStore::loadSystemDockTiles(bool importing)
+bool TileStore::loadSystemDockTiles(bool importing)
 {
-    // Bringing the system Dock's items into the stored lists on the first launch comes
-    // with the one-time import; reading the mirror is the same either way.
-    (void)importing;
     const std::optional<PlistValue::Dictionary> preferences = DockSettingsService::readSystemDockPreferences();
     if (!preferences) {
+        // Nothing is imported from a system Dock that could not be read.
         dockPinnedTilesByBundleIdentifier_.clear();
         systemOtherTilesByID_.clear();
         pinnedTiles_.clear();
@@ -73,6 +71,8 @@ void TileStore::loadSystemDockTiles(bool importing)
             if (const AppTile* app = tile.content.app(); app && !byBundle.contains(app->bundleIdentifier))
                 byBundle.insert(app->bundleIdentifier, tile);
         dockPinnedTilesByBundleIdentifier_ = std::move(byBundle);
+        if (importing)
+            importSystemDockPinnedItems(appSide);
         pruneFolderAppWidgetDisplays();
         refreshPinnedTiles();
 
@@ -82,9 +82,12 @@ void TileStore::loadSystemDockTiles(bool importing)
             if (!byID.contains(tile.id))
                 byID.insert(tile.id, tile);
         systemOtherTilesByID_ = std::move(byID);
+        if (importing)
+            refreshTrailingPreferencesIfNeeded();
     }
     refreshTrailingTiles();
     rebuildTiles();
+    return preferences.has_value();
 }
 
 QString TileStore::systemDockEntryID(const PlistValue& entry, const QString& listKey, int position)

@@ -3,17 +3,38 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace palvo {
 
 enum class AlertStyle { informational, warning, critical };
 
-// A modal alert: its message, informative text and buttons, first button first.
+// A one-line text field shown below an alert's texts, with its starting text.
+struct AlertTextField {
+    QString text;
+    QString placeholder;
+    double width = 260;
+    double height = 24;
+    bool operator==(const AlertTextField&) const = default;
+};
+
+// A modal alert: its message, informative text and buttons, first button first, and
+// optionally a text field.
 struct Alert {
     QString messageText;
     QString informativeText;
     QStringList buttons;
     AlertStyle style = AlertStyle::warning;
+    std::optional<AlertTextField> textField = std::nullopt;
     bool operator==(const Alert&) const = default;
+};
+
+// The answer to an alert with a text field: the button pressed (as `runModal` gives
+// it) and the field's text at that moment.
+struct AlertAnswer {
+    int button = -1;
+    QString text;
+    bool operator==(const AlertAnswer&) const = default;
 };
 
 // Runs alerts. Main thread only.
@@ -23,6 +44,12 @@ public:
     // Shows the alert and returns when the user answered it: the index of the button
     // pressed (0 for the first), or -1 when it was dismissed otherwise.
     virtual int runModal(const Alert& alert) = 0;
+    // The same for an alert that may carry a text field, also giving the field's text.
+    // An implementation that shows no field answers with the starting text.
+    virtual AlertAnswer runModalWithTextField(const Alert& alert)
+    {
+        return { runModal(alert), alert.textField ? alert.textField->text : QString() };
+    }
 };
 
 } // namespace palvo

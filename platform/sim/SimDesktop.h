@@ -301,6 +301,9 @@ public:
     // Answers for the next alerts, in order (button index, -1 to dismiss). Without a
     // queued answer an alert is answered with its last button.
     void answerNextAlert(int buttonIndex) { alertAnswers_.push_back(buttonIndex); }
+    // What the user types into the text field of the next alert that has one (replacing
+    // its starting text). Without a queued text the field keeps its starting text.
+    void typeInNextAlertTextField(const QString& text) { alertTexts_.push_back(text); }
     const QList<Alert>& alertsShown() const { return alertsShown_; }
 
     friend class SimObserver;
@@ -422,6 +425,7 @@ private:
     int shareableContentRequests_ = 0;
     QList<StructuredLog> usageLogs_;
     std::deque<int> alertAnswers_;
+    std::deque<QString> alertTexts_;
     QList<Alert> alertsShown_;
 
     // Registrations.

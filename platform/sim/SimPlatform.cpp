@@ -569,6 +569,16 @@ public:
         return static_cast<int>(alert.buttons.size()) - 1;
     }
 
+    AlertAnswer runModalWithTextField(const Alert& alert) override
+    {
+        AlertAnswer answer { runModal(alert), alert.textField ? alert.textField->text : QString() };
+        if (alert.textField && !d_->alertTexts_.empty()) {
+            answer.text = d_->alertTexts_.front();
+            d_->alertTexts_.pop_front();
+        }
+        return answer;
+    }
+
 private:
     std::shared_ptr<SimDesktop> d_;
 };

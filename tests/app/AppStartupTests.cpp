@@ -1,6 +1,8 @@
 #include "app/AppDelegate.h"
 #include "app/services/SystemDockVisibilityService.h"
 #include "dock_model/DockBadgeService.h"
+#include "dock_model/TileStore.h"
+#include "settings_store/PalvoPreferences.h"
 #include "tests/app/AppTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@ const QStringList kFirstSteps {
 };
 
 const QStringList kLastSteps {
+    "importSystemDockItems",
     "refreshPermissions",
     "reportSessionStarted",
     "markOnboardingCompleted",
@@ -118,6 +121,23 @@ INSTANTIATE_TEST_SUITE_P(Settings, StartupOrder,
             { { "palvo.hidesSystemDock", false }, { "palvo.opensAtLogin", true } },
             LoginItemStatus::notRegistered, true, kRestores + kLoginRefused, false, {}, LoginItemStatus::notRegistered, false, 1 }),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AppWorld, StartupImportsTheSystemDocksItemsOnceBeforeTheDockShows)
+{
+    installWorld(allGranted().installedApp("com.apple.Safari", "Safari").installedApp("com.apple.mail", "Mail")
+                     .systemDockItems({ "com.apple.Safari", "com.apple.mail" }));
+    AppDelegate delegate;
+    QStringList pinnedWhenShown;
+    delegate.setDockWindowLoader([&pinnedWhenShown] {
+        for (const PinnedTileItem& item : PalvoPreferences::shared().pinnedItems())
+            pinnedWhenShown.append(item.id);
+        return true;
+    });
+
+    delegate.applicationDidFinishLaunching();
+
+    EXPECT_EQ(pinnedWhenShown, (QStringList { "app:com.apple.Safari", "app:com.apple.mail" }));
+}
 
 TEST_F(AppWorld, StartupRepairsAHideADeadProcessLeftBeforeHidingAgain)
 {

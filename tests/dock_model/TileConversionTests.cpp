@@ -9,31 +9,6 @@ using namespace palvo::test;
 
 namespace {
 
-PlistValue dockEntry(const char* type, std::optional<qint64> guid, PlistValue::Dictionary data = {}, bool withData = true)
-{
-    PlistValue::Dictionary entry;
-    if (type)
-        entry.emplace(QStringLiteral("tile-type"), PlistValue(type));
-    if (guid)
-        entry.emplace(QStringLiteral("GUID"), PlistValue(*guid));
-    if (withData)
-        entry.emplace(QStringLiteral("tile-data"), PlistValue(std::move(data)));
-    return PlistValue(std::move(entry));
-}
-
-PlistValue::Dictionary fileData(const QString& url)
-{
-    return { { QStringLiteral("_CFURLString"), PlistValue(url) }, { QStringLiteral("_CFURLStringType"), PlistValue(15) } };
-}
-
-PinnedTileItem pinnedOfKind(PinnedTileItemKind kind, const QString& id = QStringLiteral("custom:X"))
-{
-    PinnedTileItem item;
-    item.id = id;
-    item.kind = kind;
-    return item;
-}
-
 // A desktop with two installed applications and a system Dock that lists an application
 // that is no longer installed and a Downloads folder shown as a folder in a list.
 std::shared_ptr<SimDesktop> conversionDesktop()

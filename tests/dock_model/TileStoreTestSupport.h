@@ -6,6 +6,7 @@
 #include "settings_store/PalvoPreferences.h"
 #include "tests/support/StoredDefaults.h"
 #include "tests/support/TestWorld.h"
+#include "tests/workspace/QtPrinters.h"
 
 #include <QStringList>
 
@@ -53,5 +54,55 @@ inline TrailingTileItem folderTrailingItem(const QString& id, const QString& pat
 
 inline void setPinned(std::vector<PinnedTileItem> items) { PalvoPreferences::shared().pinnedItems.set(std::move(items)); }
 inline void setTrailing(std::vector<TrailingTileItem> items) { PalvoPreferences::shared().trailingItems.set(std::move(items)); }
+
+// The ids of the stored items.
+inline QStringList pinnedItemIDs()
+{
+    QStringList result;
+    for (const PinnedTileItem& item : PalvoPreferences::shared().pinnedItems())
+        result.append(item.id);
+    return result;
+}
+inline QStringList trailingItemIDs()
+{
+    QStringList result;
+    for (const TrailingTileItem& item : PalvoPreferences::shared().trailingItems())
+        result.append(item.id);
+    return result;
+}
+
+inline PinnedTileItem pinnedOfKind(PinnedTileItemKind kind, const QString& id = QStringLiteral("custom:X"))
+{
+    PinnedTileItem item;
+    item.id = id;
+    item.kind = kind;
+    return item;
+}
+
+inline TrailingTileItem trailingOfKind(TrailingTileItemKind kind, const QString& id = QStringLiteral("custom:X"))
+{
+    TrailingTileItem item;
+    item.id = id;
+    item.kind = kind;
+    return item;
+}
+
+// One entry of the system Dock's "persistent-apps" or "persistent-others".
+inline PlistValue dockEntry(const char* type, std::optional<qint64> guid, PlistValue::Dictionary data = {}, bool withData = true)
+{
+    PlistValue::Dictionary entry;
+    if (type)
+        entry.emplace(QStringLiteral("tile-type"), PlistValue(type));
+    if (guid)
+        entry.emplace(QStringLiteral("GUID"), PlistValue(*guid));
+    if (withData)
+        entry.emplace(QStringLiteral("tile-data"), PlistValue(std::move(data)));
+    return PlistValue(std::move(entry));
+}
+
+inline PlistValue::Dictionary fileData(const QString& url)
+{
+    return { { QStringLiteral("_CFURLString"), PlistValue(url) }, { QStringLiteral("_CFURLStringType"), PlistValue(15) } };
+}
 
 } // namespace palvo::test

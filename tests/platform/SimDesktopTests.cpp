@@ -364,6 +364,19 @@ TEST(SimDesktop, AlertsAreAnsweredFromTheQueueOrWithTheLastButton)
     EXPECT_EQ(desktop->alertsShown().size(), 2);
 }
 
+TEST(SimDesktop, AlertTextFieldsGiveTheTypedTextOrTheirStartingText)
+{
+    auto desktop = SimDesktopBuilder().install();
+    auto& alerts = Platform::get<Alerts>();
+    Alert alert { "Rename", "Text", { "OK", "Cancel" }, AlertStyle::informational };
+    alert.textField = AlertTextField { "Start", "Placeholder" };
+    desktop->answerNextAlert(0);
+    desktop->typeInNextAlertTextField("Typed");
+    EXPECT_EQ(alerts.runModalWithTextField(alert), (AlertAnswer { 0, "Typed" }));
+    EXPECT_EQ(alerts.runModalWithTextField(alert), (AlertAnswer { 1, "Start" }));
+    EXPECT_EQ(desktop->alertsShown().last().textField->width, 260);
+}
+
 TEST(SimDesktopBuilder, TheDemoDesktopLoads)
 {
     auto desktop = SimDesktopBuilder::demo().install();

@@ -1,0 +1,78 @@
+// The one-time import of the system Dock's items into the stored pinned and trailing
+// items, on the first launch with nothing stored.
+#include "dock_model/TileStore.h"
+
+#include "foundation/UserDefaults.h"
+#include "settings_store/PalvoPreferences.h"
+
+namespace palvo {
+
+void TileStore::importSystemDockPreferencesIfNeeded()
+{
+    const QString key = QString::fromLatin1(kHasImportedSystemDockPreferencesKey);
+    if (defaults_->boolValue(key).value_or(false))
+        return;
+    if (preferences_->pinnedItems.peek().empty() && preferences_->trailingItems.peek().empty()) {
+        // A system Dock that cannot be read now is tried again at the next launch:
+        // marking the import done here would lose it for good.
+        if (!loadSystemDockTiles(true))
+            return;
+    }
+    defaults_->set(key, PlistValue(true));
+}
+
+void TileStore::importSystemDockPinnedItems(const QList<Tile>& systemDockAppTiles)
+{
+    if (!preferences_->pinnedItems.peek().empty())
+        return;
+    std::vector<PinnedTileItem> items;
+    items.reserve(static_cast<std::size_t>(systemDockAppTiles.size()));
+    for (const Tile& tile : systemDockAppTiles)
+        if (auto item = pinnedItemFromTile(tile))
+            items.push_back(std::move(*item));
+    if (!items.empty())
+        preferences_->pinnedItems.set(std::move(items));
+}
+
+void TileStore::refreshTrailingPreferencesIfNeeded()
+{
+    // Seeding replaces the whole list, so it happens only while nothing is stored.
+    if (!preferences_->trailingItems.peek().empty())
+        return;
+    std::vector<TrailingTileItem> items;
+    items.reserve(static_cast<std::size_t>(systemOtherTiles_.size()) + 1);
+    for (const Tile& tile : systemOtherTiles_) {
+        const FolderTile* folder = tile.content.folder();
+        if (!folder)
+            continue;
+        TrailingTileItem item;
+        item.id = QStringLiteral("folder:") + tile.id;
+        item.kind = TrailingTileItemKind::folder;
+        item.sourceTileID = tile.id;
+        item.folderDisplayMode = folder->displayMode;
+        item.folderContentViewMode = folder->contentViewMode;
+        item.folderSortMode = FolderTileSortMode::dateAdded;
+        items.push_back(std::move(item));
+    }
+    items.push_back(TrailingTileItem::makeTrash());
+    preferences_->trailingItems.set(std::move(items));
+    logTrailingItems(QStringLiteral("After refreshTrailingPreferencesIfNeeded seeded"));
+}
+
+std::optional<PinnedTileItem> TileStore::pinnedItemFromTile(const Tile& tile)
+{
+    if (const AppTile* app = tile.content.app()) {
+        if (app->bundleIdentifier.isEmpty())
+            return std::nullopt;
+        return PinnedTileItem::makeApp(app->bundleIdentifier);
+    }
+    if (tile.content.is(TileContent::Case::spacer)) {
+        PinnedTileItem item;
+        item.id = tile.id;
+        item.kind = PinnedTileItemKind::spacer;
+        return item;
+    }
+    return std::nullopt;
+}
+
+} // namespace palvo

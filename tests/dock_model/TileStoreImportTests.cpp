@@ -1,0 +1,179 @@
+#include "tests/dock_model/TileStoreTestSupport.h"
+
+#include "foundation/Log.h"
+
+#include <gtest/gtest.h>
+
+using namespace palvo;
+using namespace palvo::test;
+
+namespace {
+
+const QString kImportedKey = QString::fromLatin1(TileStore::kHasImportedSystemDockPreferencesKey);
+
+PinnedTileItem spacerItem(const QString& id)
+{
+    PinnedTileItem item;
+    item.id = id;
+    item.kind = PinnedTileItemKind::spacer;
+    return item;
+}
+
+TrailingTileItem systemFolderItem(const QString& sourceTileID, FolderTileDisplayMode display, FolderTileContentViewMode view)
+{
+    TrailingTileItem item;
+    item.id = QStringLiteral("folder:") + sourceTileID;
+    item.kind = TrailingTileItemKind::folder;
+    item.sourceTileID = sourceTileID;
+    item.folderDisplayMode = display;
+    item.folderContentViewMode = view;
+    item.folderSortMode = FolderTileSortMode::dateAdded;
+    return item;
+}
+
+bool importMarked() { return storedValue(kImportedKey).asBool().value_or(false); }
+
+} // namespace
+
+TEST(TileStoreImport, ApplicationsAndSpacersBecomePinnedItemsFoldersAndTheTrashTrailingItems)
+{
+    const PlistValue::Dictionary alpha { { "bundle-identifier", PlistValue("com.example.a") }, { "file-label", PlistValue("Alpha") } };
+    const PlistValue apps(PlistValue::Array {
+        dockEntry("file-tile", 1, alpha),
+        dockEntry("spacer-tile", std::nullopt, {}, false),
+        dockEntry("small-spacer-tile", 5),
+        dockEntry("file-tile", 6, { { "file-data", PlistValue(fileData("file:///tmp/notes.txt")) } }), // no bundle identifier
+        dockEntry("directory-tile", 7, { { "file-data", PlistValue(fileData("file:///tmp/")) } }),  // a folder among the applications
+        dockEntry("file-tile", 8, alpha),                                                            // the same application again
+    });
+    const PlistValue others(PlistValue::Array {
+        dockEntry("directory-tile", 42, { { "file-data", PlistValue(fileData("file:///Users/me/Downloads/")) }, { "displayas", PlistValue(1) }, { "showas", PlistValue(3) } }),
+        dockEntry("file-tile", 43, alpha),
+        dockEntry("directory-tile", std::nullopt),
+        dockEntry("directory-tile", std::nullopt, { { "file-data", PlistValue(fileData("file:///Applications/Utilities/")) }, { "file-label", PlistValue("Utilities") } }),
+    });
+    auto desktop = SimDesktopBuilder().installedApp("com.example.a", "Alpha").systemDockPreference("persistent-apps", apps).systemDockPreference("persistent-others", others).install();
+    TileStore& store = TileStore::shared();
+    runUntilIdle();
+    auto& prefs = PalvoPreferences::shared();
+    EXPECT_TRUE(prefs.pinnedItems().empty()) << "reading the system Dock at creation imports nothing";
+    EXPECT_TRUE(prefs.trailingItems().empty());
+
+    LogCapture capture;
+    store.importSystemDockPreferencesIfNeeded();
+    EXPECT_EQ(prefs.pinnedItems(),
+        (std::vector<PinnedTileItem> { appItem("com.example.a"), spacerItem("persistent-apps:1:spacer-tile"), spacerItem("5"), appItem("com.example.a") }));
+    const QString utilities = QStringLiteral("persistent-others:3:directory-tile:file_///Applications/Utilities/:Utilities");
+    EXPECT_EQ(prefs.trailingItems(),
+        (std::vector<TrailingTileItem> { systemFolderItem("42", FolderTileDisplayMode::folder, FolderTileContentViewMode::list),
+            systemFolderItem(utilities, FolderTileDisplayMode::contents, FolderTileContentViewMode::grid), TrailingTileItem::makeTrash() }));
+    EXPECT_EQ(capture.diagnostics(),
+        QStringList { "[Palvo] After refreshTrailingPreferencesIfNeeded seeded: [\"folder(system:42)\", \"folder(system:" + utilities + ")\", \"trash\"]" });
+    EXPECT_TRUE(importMarked());
+    EXPECT_TRUE(shownIDs().contains(QStringLiteral("pinned:app:com.example.a")));
+    EXPECT_TRUE(shownIDs().contains(QStringLiteral("trailing:folder:42")));
+    EXPECT_EQ(store.trailingTiles().first().content.folder()->url, QUrl(QStringLiteral("file:///Users/me/Downloads/")));
+
+    // Once only: emptied lists are not filled again.
+    setPinned({});
+    setTrailing({});
+    store.importSystemDockPreferencesIfNeeded();
+    EXPECT_TRUE(prefs.pinnedItems().empty());
+    EXPECT_TRUE(prefs.trailingItems().empty());
+}
+
+TEST(TileStoreImport, WithoutFoldersTheTrailingItemsAreTheTrash)
+{
+    auto desktop = SimDesktopBuilder().installedApp("com.example.a", "Alpha").systemDockItems({ "com.example.a" }).install();
+    TileStore::shared().importSystemDockPreferencesIfNeeded();
+    EXPECT_EQ(pinnedItemIDs(), QStringList { "app:com.example.a" });
+    EXPECT_EQ(PalvoPreferences::shared().trailingItems(), std::vector<TrailingTileItem> { TrailingTileItem::makeTrash() });
+}
+
+struct ImportDecision {
+    const char* name;
+    bool readable;
+    bool pinnedStored;
+    bool trailingStored;
+    bool markedBefore;
+    bool imports;
+    bool marked;
+};
+
+class TileStoreImportDecision : public ::testing::TestWithParam<ImportDecision> {};
+
+TEST_P(TileStoreImportDecision, ImportsOnlyIntoEmptyListsAndMarksOnlyWhatItCouldDecide)
+{
+    const ImportDecision& c = GetParam();
+    if (c.markedBefore)
+        storeDefaults({ { kImportedKey, PlistValue(true) } });
+    SimDesktopBuilder builder;
+    builder.installedApp("com.example.a", "Alpha").installedApp("com.example.b", "Beta");
+    if (c.readable)
+        builder.systemDockItems({ "com.example.a" }, { SimDockFolder { "/tmp", "Temporary" } });
+    else
+        builder.withoutSystemDock();
+    auto desktop = builder.install();
+    if (c.pinnedStored)
+        setPinned({ appItem("com.example.b") });
+    if (c.trailingStored)
+        setTrailing({ TrailingTileItem::makeTrash() });
+
+    TileStore::shared().importSystemDockPreferencesIfNeeded();
+    EXPECT_EQ(pinnedItemIDs().contains(QStringLiteral("app:com.example.a")), c.imports);
+    EXPECT_EQ(trailingItemIDs().size(), c.imports ? 2 : (c.trailingStored ? 1 : 0));
+    EXPECT_EQ(pinnedItemIDs().contains(QStringLiteral("app:com.example.b")), c.pinnedStored) << "stored items are never replaced";
+    EXPECT_EQ(importMarked(), c.marked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TileStoreImportDecision,
+    ::testing::Values(ImportDecision { "NothingStored", true, false, false, false, true, true },
+        ImportDecision { "PinnedItemsStored", true, true, false, false, false, true },
+        ImportDecision { "TrailingItemsStored", true, false, true, false, false, true },
+        ImportDecision { "MarkedEarlier", true, false, false, true, false, true },
+        // Marked only once the system Dock could be read, so that a later launch imports.
+        ImportDecision { "SystemDockUnreadable", false, false, false, false, false, false },
+        ImportDecision { "UnreadableButItemsStored", false, true, false, false, false, true }),
+    [](const ::testing::TestParamInfo<ImportDecision>& info) { return std::string(info.param.name); });
+
+TEST(TileStoreImport, ASystemDockUnreadableAtTheFirstLaunchIsImportedWhenItCanBeRead)
+{
+    auto desktop = SimDesktopBuilder().withoutSystemDock().installedApp("com.example.a", "Alpha").install();
+    TileStore& store = TileStore::shared();
+    store.importSystemDockPreferencesIfNeeded();
+    EXPECT_FALSE(importMarked());
+    EXPECT_TRUE(PalvoPreferences::shared().pinnedItems().empty());
+
+    const PlistValue::Dictionary alpha { { "bundle-identifier", PlistValue("com.example.a") }, { "file-label", PlistValue("Alpha") } };
+    defaultsStorage().setDomain(QString::fromLatin1(kSystemDockDomain),
+        { { QStringLiteral("persistent-apps"), PlistValue(PlistValue::Array { dockEntry("file-tile", 1, alpha) }) } });
+    store.importSystemDockPreferencesIfNeeded();
+    EXPECT_EQ(pinnedItemIDs(), QStringList { "app:com.example.a" });
+    EXPECT_EQ(trailingItemIDs(), QStringList { "trash" });
+    EXPECT_TRUE(importMarked());
+}
+
+TEST(TileStoreImport, SeedingNeverReplacesStoredTrailingItems)
+{
+    auto desktop = SimDesktopBuilder().systemDockItems({}, { SimDockFolder { "/tmp", "Temporary" } }).install();
+    TileStore& store = TileStore::shared();
+    const TrailingTileItem own = folderTrailingItem("custom-folder:1", "/home/me/Projects");
+    setTrailing({ own });
+    store.loadSystemDockTiles(true);
+    EXPECT_EQ(PalvoPreferences::shared().trailingItems(), std::vector<TrailingTileItem> { own });
+}
+
+TEST(TileStoreImport, TheDemoDesktopsSystemDockImportsItsApplicationsAndFolders)
+{
+    auto desktop = SimDesktopBuilder::demo().install();
+    TileStore& store = TileStore::shared();
+    store.importSystemDockPreferencesIfNeeded();
+    const QStringList pinned = pinnedItemIDs();
+    EXPECT_EQ(pinned.size(), 10);
+    EXPECT_EQ(pinned.mid(0, 2), (QStringList { "app:com.apple.finder", "app:com.apple.Safari" }));
+    EXPECT_EQ(trailingItemIDs(), (QStringList { "folder:1011", "folder:1012", "trash" }));
+    runUntilIdle();
+    const QStringList shown = shownIDs();
+    EXPECT_EQ(shown.count("pinned:com.apple.finder"), 1) << "the Finder keeps its own place only";
+    EXPECT_EQ(shown.mid(shown.indexOf("divider:trailing") + 1, 2), (QStringList { "trailing:folder:1011", "trailing:folder:1012" }));
+}
