@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Palvo.DockWindow
+import Palvo.Tiles
 
 // The tiles at the frames the layout computed. Tiles of a section that scrolls live in
 // the scrolling view's content; the others directly in the container.
@@ -26,9 +27,9 @@ Item {
 
     Repeater {
         model: container.model
-        delegate: DockTilePlaceholder {
+        delegate: TileView {
             scrollContent: scroller.contentItem
-            container: container
+            containerItem: container
             iconPixelSize: container.model.iconPixelSize
             animationMilliseconds: container.model.tileAnimationMilliseconds
             animates: container.model.animatesTileChanges

@@ -39,6 +39,10 @@ void DockInteractionHolds::connect(std::function<void()> begin, std::function<vo
 {
     begin_ = std::move(begin);
     end_ = std::move(end);
+    // Holds taken before the dock window connected count from now on.
+    if (begin_)
+        for (qsizetype i = 0; i < holds_.size(); ++i)
+            begin_();
 }
 
 Cancellable DockInteractionHolds::beginInteraction(const QString& ownerTileID)

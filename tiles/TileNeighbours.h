@@ -39,6 +39,7 @@ class DockInteractionHolds final {
 public:
     ~DockInteractionHolds();
 
+    // The dock window's begin and end; holds already taken begin there at once.
     void connect(std::function<void()> begin, std::function<void()> end);
 
     [[nodiscard]] Cancellable beginInteraction(const QString& ownerTileID = {});

@@ -15,14 +15,15 @@ Item {
     required property int zOrder
     required property bool scrolls
     required property Item scrollContent
-    required property Item container
+    // The container's item; a tile of a scrolling section lives in `scrollContent`.
+    required property Item containerItem
     required property int animationMilliseconds
     required property bool animates
     property int iconPixelSize: 256
     readonly property TileViewModel viewModel: tileModel
 
     objectName: "tile:" + tileId
-    parent: scrolls ? scrollContent : container
+    parent: scrolls ? scrollContent : containerItem
     x: frame.x
     y: frame.y
     width: frame.width

@@ -15,7 +15,6 @@
 #include "settings_store/ResolvedColor.h"
 #include "tiles/TileNeighbours.h"
 #include "tiles/TilePressService.h"
-#include "tiles/TileStoreActions.h"
 #include "tiles/TrashService.h"
 #include "workspace/WindowRegistry.h"
 #include "workspace/WorkspaceService.h"
@@ -902,11 +901,12 @@ void TileViewModel::handleTap()
 
 void TileViewModel::tapAppFolder(const AppFolderTile& folder)
 {
-    switch (appFolderContentViewMode(tile_.id, folder)) {
+    TileStore& store = TileStore::shared();
+    switch (store.appFolderContentViewMode(tile_.id)) {
     case FolderTileContentViewMode::inline_:
         setAppFolderPopoverPresented(false);
         setAppFolderListMenuPresented(false);
-        toggleInlineAppFolder(tile_.id, folder);
+        store.toggleInlineAppFolder(folder.identifier);
         break;
     case FolderTileContentViewMode::list:
         setAppFolderPopoverPresented(false);
@@ -922,7 +922,7 @@ void TileViewModel::tapAppFolder(const AppFolderTile& folder)
 
 void TileViewModel::tapFolder(const FolderTile& folder)
 {
-    const FolderTileContentViewMode mode = folderContentViewMode(tile_.id, folder);
+    const FolderTileContentViewMode mode = TileStore::shared().folderContentViewMode(tile_.id, folder.url);
     if (mode == FolderTileContentViewMode::list) {
         setFolderPopoverPresented(false);
         if (!isFolderListMenuPresented_)

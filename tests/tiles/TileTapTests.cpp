@@ -6,6 +6,8 @@
 #include "settings_store/PalvoPreferences.h"
 #include "tiles/TileNeighbours.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 using namespace palvo;
@@ -157,19 +159,31 @@ TEST(TileTap, TheTrashOpensInTheFileManagerLater)
 TEST(TileTap, FolderTilesByTheirViewMode)
 {
     TileWorld world;
-    auto folder = [](FolderTileContentViewMode mode) {
-        FolderTile tile { QUrl::fromLocalFile(test::temporaryFolder()), "Downloads" };
-        tile.contentViewMode = mode;
-        return Tile { "trailing:downloads", tile };
+    // Three folder items, one per view mode, as the tile store keeps them.
+    std::vector<TrailingTileItem> items;
+    for (const auto& [id, mode] : QList<std::pair<QString, FolderTileContentViewMode>> {
+             { "list", FolderTileContentViewMode::list }, { "grid", FolderTileContentViewMode::grid }, { "fan", FolderTileContentViewMode::fan } }) {
+        QDir().mkpath(test::temporaryFolder() + "/" + id);
+        TrailingTileItem item;
+        item.id = id;
+        item.kind = TrailingTileItemKind::folder;
+        item.folderURL = QUrl::fromLocalFile(test::temporaryFolder() + "/" + id);
+        item.folderContentViewMode = mode;
+        items.push_back(item);
+    }
+    PalvoPreferences::shared().trailingItems.set(items);
+    runUntilIdle();
+    auto folder = [](const QString& id) {
+        return Tile { "trailing:" + id, FolderTile { QUrl::fromLocalFile(test::temporaryFolder() + "/" + id), id } };
     };
 
-    auto list = world.view(folder(FolderTileContentViewMode::list));
+    auto list = world.view(folder("list"));
     list->handleTap();
     list->handleTap();
     EXPECT_TRUE(list->isFolderListMenuPresented()) << "two clicks leave the list menu requested";
     EXPECT_FALSE(list->isFolderPopoverPresented());
 
-    auto grid = world.view(folder(FolderTileContentViewMode::grid));
+    auto grid = world.view(folder("grid"));
     grid->handleTap();
     EXPECT_TRUE(grid->isFolderPopoverPresented());
     grid->handleTap();
@@ -181,7 +195,7 @@ TEST(TileTap, FolderTilesByTheirViewMode)
     grid->handleTap();
     EXPECT_TRUE(grid->isFolderPopoverPresented());
 
-    auto fan = world.view(folder(FolderTileContentViewMode::fan));
+    auto fan = world.view(folder("fan"));
     fan->handleTap();
     fan->handleTap();
     EXPECT_TRUE(fan->isFolderPopoverPresented()) << "an open fan stays open";
@@ -190,26 +204,38 @@ TEST(TileTap, FolderTilesByTheirViewMode)
 TEST(TileTap, ApplicationFoldersByTheirViewMode)
 {
     TileWorld world;
-    auto appFolder = [](FolderTileContentViewMode mode) {
-        AppFolderTile folder { "work", "Work", { AppTile { "com.example.editor", "Editor", std::nullopt } } };
-        folder.contentViewMode = mode;
-        return Tile { "pinned:work", folder };
+    std::vector<PinnedTileItem> items;
+    for (const auto& [id, mode] : QList<std::pair<QString, FolderTileContentViewMode>> {
+             { "inline", FolderTileContentViewMode::inline_ }, { "list", FolderTileContentViewMode::list }, { "grid", FolderTileContentViewMode::grid } }) {
+        PinnedTileItem item;
+        item.id = id;
+        item.kind = PinnedTileItemKind::appFolder;
+        item.folderDisplayName = id;
+        item.folderBundleIdentifiers = QStringList { "com.example.editor", "com.example.mail" };
+        item.folderContentViewMode = mode;
+        items.push_back(item);
+    }
+    PalvoPreferences::shared().pinnedItems.set(items);
+    runUntilIdle();
+    auto appFolder = [](const QString& id) {
+        AppFolderTile folder { id, id, { AppTile { "com.example.editor", "Editor", std::nullopt } } };
+        return Tile { "pinned:" + id, folder };
     };
 
-    auto inlineFolder = world.view(appFolder(FolderTileContentViewMode::inline_));
+    auto inlineFolder = world.view(appFolder("inline"));
     inlineFolder->handleTap();
-    EXPECT_EQ(TileStore::shared().expandedInlineAppFolderIDs(), std::set<QString> { "work" });
+    EXPECT_EQ(TileStore::shared().expandedInlineAppFolderIDs(), std::set<QString> { "inline" });
     EXPECT_FALSE(inlineFolder->isAppFolderPopoverPresented());
     inlineFolder->handleTap();
     EXPECT_TRUE(TileStore::shared().expandedInlineAppFolderIDs().empty());
 
-    auto list = world.view(appFolder(FolderTileContentViewMode::list));
+    auto list = world.view(appFolder("list"));
     list->handleTap();
     list->handleTap();
     EXPECT_TRUE(list->isAppFolderListMenuPresented());
     EXPECT_FALSE(list->isAppFolderPopoverPresented());
 
-    auto grid = world.view(appFolder(FolderTileContentViewMode::grid));
+    auto grid = world.view(appFolder("grid"));
     grid->handleTap();
     EXPECT_TRUE(grid->isAppFolderPopoverPresented());
     grid->handleTap();

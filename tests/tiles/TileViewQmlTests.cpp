@@ -28,7 +28,7 @@ QString harness(const QList<std::pair<QString, QRectF>>& tiles, QSizeF size)
         delegates += QStringLiteral(R"(
     TileView {
         tileId: "%1"; frame: Qt.rect(%2, %3, %4, %5); renderedSize: %6; zOrder: 0; scrolls: false
-        scrollContent: container; container: container; animationMilliseconds: 0; animates: false
+        scrollContent: container; containerItem: container; animationMilliseconds: 0; animates: false
     })")
                          .arg(id)
                          .arg(frame.x())
@@ -63,7 +63,6 @@ protected:
         file.write(harness(tiles, size).toUtf8());
         file.close();
         view = std::make_unique<QQuickView>();
-        view->engine()->addImportPath(QStringLiteral("qrc:/"));
         view->setSource(QUrl::fromLocalFile(path));
         for (const QQmlError& error : view->errors())
             ADD_FAILURE() << error.toString().toStdString();

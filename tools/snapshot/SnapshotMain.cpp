@@ -8,6 +8,7 @@
 
 #include "dock_model/DockLayoutService.h"
 #include "app/DesktopPlatform.h"
+#include "dock_model/DockBadgeService.h"
 #include "dock_window/DockWindowStartup.h"
 #include "dock_window/MainWindow.h"
 #include "dock_window/MainWindowController.h"
@@ -29,6 +30,7 @@
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
+#include <QQuickWindow>
 #include <QRadialGradient>
 #include <QTextStream>
 #include <QTimer>
@@ -129,6 +131,8 @@ int main(int argc, char** argv)
             return 1;
         }
         MainWindow& window = *host.controller()->window();
+        // The badges as one poll of the system Dock finds them.
+        DockBadgeService::shared().refreshBadges();
         PalvoPreferences& prefs = PalvoPreferences::shared();
         DockSettingsService& dockSettings = DockSettingsService::shared();
         settle(400);
@@ -172,6 +176,17 @@ int main(int argc, char** argv)
             QCoreApplication::sendEvent(&window, &move);
         }
         shoot(QStringLiteral("dock-magnified.png"));
+
+        // The hovered tile's tooltip, a window of its own beside the dock.
+        for (QWindow* candidate : QGuiApplication::allWindows()) {
+            auto* tooltip = qobject_cast<QQuickWindow*>(candidate);
+            if (tooltip && tooltip->objectName() == QStringLiteral("tileTooltip") && tooltip->isVisible()) {
+                const QString path = QDir(folder).filePath(QStringLiteral("tile-tooltip.png"));
+                if (tooltip->grabWindow().save(path))
+                    out << "palvo-snapshot: wrote " << QDir::cleanPath(QDir::current().absoluteFilePath(path)) << '\n';
+            }
+        }
+        out.flush();
     }
 
     RunLoop::install(nullptr);
