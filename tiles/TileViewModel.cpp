@@ -278,6 +278,7 @@ void TileViewModel::observeSettings()
 
 void TileViewModel::readSettings()
 {
+    themeImages_.reset();
     inputs_.settings = TileViewSettings::read();
     faceSettings_ = TileFaceSettings::read(tile_.content);
 }
@@ -449,13 +450,13 @@ QString TileViewModel::faceKind() const
     return QStringLiteral("placeholder");
 }
 
-TileViewModel::Background TileViewModel::background(const TileViewSettings::Background& style, bool shown) const
+TileViewModel::Background TileViewModel::background(const TileViewSettings::Background& style, bool shown)
 {
     Background result;
     result.visible = shown && style.isSet();
     if (!result.visible)
         return result;
-    if (style.imageURL && IconCacheService::shared().imageFromFile(*style.imageURL))
+    if (style.imageURL && themeImages_.loads(*style.imageURL))
         result.image = TileImageSpec { TileImageSpec::Source::file, IconCacheService::fileSystemPath(*style.imageURL) }.url();
     else if (style.color)
         result.color = resolveColor(*style.color, isDarkAppearance());
@@ -491,8 +492,7 @@ void TileViewModel::recompute()
         && showsRunningIndicator(content, [&running](const QString& bundle) { return running.contains(bundle); });
     a.indicator = runningIndicatorLayout(s, a.metrics.tileSize, inputs_.frameSize);
     a.indicatorColor = withOpacity(resolveColor(s.indicatorColor, isDarkAppearance()), 0.9);
-    if (s.indicatorShape == DockTileIndicatorShape::image && s.indicatorImageURL
-        && IconCacheService::shared().imageFromFile(*s.indicatorImageURL))
+    if (s.indicatorShape == DockTileIndicatorShape::image && s.indicatorImageURL && themeImages_.loads(*s.indicatorImageURL))
         a.indicatorImage = TileImageSpec { TileImageSpec::Source::file, IconCacheService::fileSystemPath(*s.indicatorImageURL) }.url();
 
     const auto& badges = badges_;

@@ -291,10 +291,9 @@ private:
     void readSettings();
     void tileDidChange(bool kindChanged);
     void followStore();
-    void scheduleRecompute();
     void recompute();
     void updateFaces();
-    Background background(const TileViewSettings::Background& style, bool shown) const;
+    Background background(const TileViewSettings::Background& style, bool shown);
 
     // Hover and surfaces.
     void setHovering(bool hovering);
@@ -336,7 +335,9 @@ private:
     bool isEditModeActive_ = false;
 
     Appearance appearance_;
-    bool recomputePending_ = false;
+    // Whether the theme's background and indicator images load, asked once per file
+    // until the settings change.
+    ImageFileCheck themeImages_;
 
     // View state.
     bool isHovering_ = false;
