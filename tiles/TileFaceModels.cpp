@@ -27,6 +27,20 @@ bool ImageFileCheck::loads(const QUrl& url)
     return loads;
 }
 
+IconShadowImage iconShadowImage(const TileImageSpec& icon, const Rect& iconRect, const IconShadowStyle& style)
+{
+    if (qAlpha(style.tint) == 0 || style.radius <= 0 || style.referenceSide <= 0 || iconRect.isEmpty())
+        return {};
+    TileImageSpec spec = icon;
+    spec.shadowRatio = TileImageSpec::quantizedRatio(std::min(style.radius / style.referenceSide, 1.0));
+    spec.shadowTint = style.tint;
+    if (spec.shadowRatio <= 0)
+        return {};
+    // The image is padded by the blur on every side, in proportion to the icon.
+    const double margin = spec.shadowRatio * std::max(iconRect.width(), iconRect.height());
+    return { spec.url(), iconRect.insetBy(-margin, -margin) };
+}
+
 // ---- Application face ----
 
 AppTileViewModel::AppTileViewModel(QObject* parent)
@@ -71,6 +85,7 @@ void AppTileViewModel::update(const Inputs& inputs)
             iconRect_ = *layout_.circleRect;
         }
     }
+    shadow_ = iconShadowImage(spec_, iconRect_, inputs.shadow);
     emit changed();
 }
 
@@ -133,6 +148,7 @@ void TrashTileViewModel::update(const Inputs& inputs)
         spec_ = { TileImageSpec::Source::trash, inputs.isEmpty ? QStringLiteral("empty") : QStringLiteral("full") };
         iconRect_ = Rect(0, 0, offered.width, offered.height);
     }
+    shadow_ = iconShadowImage(spec_, iconRect_, inputs.shadow);
     emit changed();
 }
 

@@ -38,6 +38,24 @@ private:
     QHash<QUrl, bool> results_;
 };
 
+// The icon shadow a face draws behind its icon: a colour (with its opacity) and a
+// radius in points, measured against the unmagnified face so that a tile that grows
+// under the pointer keeps its shadow image.
+struct IconShadowStyle {
+    QRgb tint = 0; // none when fully transparent
+    double radius = 0;
+    double referenceSide = 48;
+    bool operator==(const IconShadowStyle&) const = default;
+};
+
+struct IconShadowImage {
+    QUrl source;
+    Rect rect;
+};
+
+// The shadow image of an icon drawn at `iconRect`, or none.
+IconShadowImage iconShadowImage(const TileImageSpec& icon, const Rect& iconRect, const IconShadowStyle& style);
+
 // ---- Application face ----
 
 class AppTileViewModel : public QObject {
@@ -51,6 +69,8 @@ class AppTileViewModel : public QObject {
     Q_PROPERTY(qreal iconOpacity READ iconOpacity NOTIFY changed)
     Q_PROPERTY(bool showsGlass READ showsGlass NOTIFY changed)
     Q_PROPERTY(QRectF glassRect READ glassRect NOTIFY changed)
+    Q_PROPERTY(QUrl shadowSource READ shadowSource NOTIFY changed)
+    Q_PROPERTY(QRectF shadowRect READ shadowRect NOTIFY changed)
 
 public:
     struct Inputs {
@@ -64,6 +84,7 @@ public:
         std::optional<AppIconOverride> userOverride;
         bool isApplicationHidden = false;
         Size offered;
+        IconShadowStyle shadow;
         bool operator==(const Inputs&) const = default;
     };
 
@@ -84,6 +105,8 @@ public:
     qreal iconOpacity() const { return layout_.opacity; }
     bool showsGlass() const { return layout_.circleRect.has_value(); }
     QRectF glassRect() const { return layout_.circleRect.value_or(Rect()).toQt(); }
+    QUrl shadowSource() const { return shadow_.source; }
+    QRectF shadowRect() const { return shadow_.rect.toQt(); }
 
 signals:
     void changed();
@@ -94,6 +117,7 @@ private:
     TileImageSpec spec_;
     AppTileFaceLayout layout_;
     Rect iconRect_;
+    IconShadowImage shadow_;
     ImageFileCheck files_;
 };
 
@@ -159,6 +183,8 @@ class TrashTileViewModel : public QObject {
     Q_PROPERTY(QUrl iconSource READ iconSource NOTIFY changed)
     Q_PROPERTY(QUrl pressedIconSource READ pressedIconSource NOTIFY changed)
     Q_PROPERTY(QRectF iconRect READ iconRect NOTIFY changed)
+    Q_PROPERTY(QUrl shadowSource READ shadowSource NOTIFY changed)
+    Q_PROPERTY(QRectF shadowRect READ shadowRect NOTIFY changed)
 
 public:
     struct Inputs {
@@ -167,6 +193,7 @@ public:
         // The user's icon for the current state, if any.
         std::optional<TrashIconOverride> iconOverride;
         Size offered;
+        IconShadowStyle shadow;
         bool operator==(const Inputs&) const = default;
     };
 
@@ -179,6 +206,8 @@ public:
     QUrl iconSource() const { return spec_.url(); }
     QUrl pressedIconSource() const;
     QRectF iconRect() const { return iconRect_.toQt(); }
+    QUrl shadowSource() const { return shadow_.source; }
+    QRectF shadowRect() const { return shadow_.rect.toQt(); }
 
 signals:
     void changed();
@@ -188,6 +217,7 @@ private:
     bool hasInputs_ = false;
     TileImageSpec spec_;
     Rect iconRect_;
+    IconShadowImage shadow_;
     ImageFileCheck files_;
 };
 

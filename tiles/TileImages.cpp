@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace palvo {
 
@@ -64,6 +65,10 @@ QUrl TileImageSpec::url() const
         options.append(QStringLiteral("circle=%1").arg(quantizedRatio(circleRatio)));
     if (darkened)
         options.append(QStringLiteral("dark=1"));
+    if (shadowRatio > 0) {
+        options.append(QStringLiteral("shadow=%1").arg(quantizedRatio(shadowRatio)));
+        options.append(QStringLiteral("tint=%1").arg(shadowTint, 8, 16, QLatin1Char('0')));
+    }
     if (revision != 0)
         options.append(QStringLiteral("rev=%1").arg(revision));
     if (!options.isEmpty())
@@ -96,6 +101,11 @@ std::optional<TileImageSpec> TileImageSpec::parse(const QString& providerID)
         if (ok && ratio > 0 && ratio <= 4)
             spec.circleRatio = ratio;
         spec.darkened = query.queryItemValue(QStringLiteral("dark")) == QStringLiteral("1");
+        const double shadow = query.queryItemValue(QStringLiteral("shadow")).toDouble(&ok);
+        if (ok && shadow > 0 && shadow <= 1) {
+            spec.shadowRatio = shadow;
+            spec.shadowTint = query.queryItemValue(QStringLiteral("tint")).toUInt(nullptr, 16);
+        }
         spec.revision = query.queryItemValue(QStringLiteral("rev")).toInt();
     }
     return spec;
@@ -136,6 +146,10 @@ QImage TileImageProvider::image(const TileImageSpec& spec)
         result = clippedToCircle(result, spec.circleRatio);
     if (spec.darkened)
         result = darkened(result);
+    if (spec.shadowRatio > 0) {
+        const int side = std::max(result.width(), result.height());
+        result = shadow(result, std::max(1, static_cast<int>(std::lround(spec.shadowRatio * side))), spec.shadowTint);
+    }
     return result;
 }
 
@@ -186,6 +200,55 @@ QImage TileImageProvider::darkened(const QImage& source, double amount)
             // Brightness lowers each channel by the amount, in premultiplied terms.
             const int d = shift * a / 255;
             line[x] = qRgba(std::max(qRed(p) - d, 0), std::max(qGreen(p) - d, 0), std::max(qBlue(p) - d, 0), a);
+        }
+    }
+    return result;
+}
+
+QImage TileImageProvider::shadow(const QImage& source, int radius, QRgb tint)
+{
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int w = image.width() + 2 * radius;
+    const int h = image.height() + 2 * radius;
+    // The alpha of the padded silhouette, blurred by three box passes each way (close
+    // to a Gaussian of the radius).
+    std::vector<float> alpha(static_cast<size_t>(w) * h, 0.f);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            alpha[static_cast<size_t>(y + radius) * w + x + radius] = qAlpha(line[x]) / 255.f;
+    }
+    const int box = std::max(1, radius / 2);
+    std::vector<float> scratch(std::max(w, h));
+    auto pass = [&](int count, int stride, int lines, int lineStride) {
+        for (int l = 0; l < lines; ++l) {
+            float* data = alpha.data() + static_cast<size_t>(l) * lineStride;
+            float sum = 0;
+            for (int i = -box; i <= box; ++i)
+                sum += (i >= 0 && i < count) ? data[static_cast<size_t>(i) * stride] : 0;
+            for (int i = 0; i < count; ++i) {
+                scratch[i] = sum / (2 * box + 1);
+                const int out = i - box;
+                const int in = i + box + 1;
+                sum -= (out >= 0) ? data[static_cast<size_t>(out) * stride] : 0;
+                sum += (in < count) ? data[static_cast<size_t>(in) * stride] : 0;
+            }
+            for (int i = 0; i < count; ++i)
+                data[static_cast<size_t>(i) * stride] = scratch[i];
+        }
+    };
+    for (int i = 0; i < 3; ++i) {
+        pass(w, 1, h, w);
+        pass(h, w, w, 1);
+    }
+    QImage result(w, h, QImage::Format_ARGB32_Premultiplied);
+    const float ta = qAlpha(tint) / 255.f;
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const float a = std::clamp(alpha[static_cast<size_t>(y) * w + x] * ta, 0.f, 1.f);
+            line[x] = qRgba(static_cast<int>(qRed(tint) * a), static_cast<int>(qGreen(tint) * a), static_cast<int>(qBlue(tint) * a),
+                static_cast<int>(a * 255));
         }
     }
     return result;

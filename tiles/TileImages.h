@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QQuickImageProvider>
 #include <QString>
@@ -16,7 +17,7 @@ namespace palvo {
 // the few treatments the scene graph cannot do itself are baked into the image:
 // clipping to a circle and the pressed darkening.
 //
-//   image://palvo-tile/<source>/<percent-encoded payload>[?circle=0.71&dark=1&rev=3]
+//   image://palvo-tile/<source>/<percent-encoded payload>[?circle=0.71&dark=1&shadow=0.08&tint=80000000&rev=3]
 struct TileImageSpec {
     enum class Source {
         app,          // payload: bundle identifier
@@ -32,6 +33,10 @@ struct TileImageSpec {
     // adds transparent margin) and clipped to the circle inscribed in it; 0: untouched.
     double circleRatio = 0;
     bool darkened = false;
+    // The image's shadow instead of the image: its silhouette in `shadowTint`, blurred
+    // by this fraction of its side and padded by as much on every side; 0: no shadow.
+    double shadowRatio = 0;
+    QRgb shadowTint = 0;
     // Bumped when the image behind the same payload changed (previews).
     int revision = 0;
 
@@ -58,6 +63,9 @@ public:
     // Treatments, exposed for tests.
     static QImage clippedToCircle(const QImage& image, double ratio);
     static QImage darkened(const QImage& image, double amount = 0.35);
+    // The silhouette in `tint`, blurred by `radius` pixels, on a canvas `radius` larger on
+    // every side.
+    static QImage shadow(const QImage& image, int radius, QRgb tint);
     static QImage trashArtwork(bool full, int size);
 
     // Adds the provider to the engine unless it has it (tile view models do, as the

@@ -510,6 +510,15 @@ void TileViewModel::recompute()
     updateTooltipPresenter();
 }
 
+IconShadowStyle TileViewModel::shadowStyle() const
+{
+    IconShadowStyle style;
+    style.tint = appearance_.shadowColor.rgba();
+    style.radius = appearance_.shadowRadius;
+    style.referenceSide = inputs_.settings.effectiveTileSize * inputs_.settings.contentScale;
+    return style;
+}
+
 void TileViewModel::updateFaces()
 {
     const TileContent& content = tile_.content;
@@ -533,6 +542,7 @@ void TileViewModel::updateFaces()
         in.userOverride = faceSettings_.appIconOverride;
         in.isApplicationHidden = hiddenBundleIdentifiers_.contains(in.bundleIdentifier);
         in.offered = offered;
+        in.shadow = shadowStyle();
         appFace_->update(in);
         break;
     }
@@ -553,6 +563,7 @@ void TileViewModel::updateFaces()
         in.isDropTarget = inputs_.isTrashDropTarget;
         in.iconOverride = trashIsEmpty_ ? faceSettings_.trashEmptyOverride : faceSettings_.trashFullOverride;
         in.offered = offered;
+        in.shadow = shadowStyle();
         trashFace_->update(in);
         break;
     }

@@ -293,6 +293,7 @@ private:
     void followStore();
     void recompute();
     void updateFaces();
+    IconShadowStyle shadowStyle() const;
     Background background(const TileViewSettings::Background& style, bool shown);
 
     // Hover and surfaces.

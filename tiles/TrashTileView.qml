@@ -13,6 +13,17 @@ Item {
     readonly property bool darkened: pressed || model.isDropTarget
 
     Image {
+        objectName: "iconShadow"
+        visible: face.model.shadowSource.toString() !== ""
+        x: face.model.shadowRect.x
+        y: face.model.shadowRect.y
+        width: face.model.shadowRect.width
+        height: face.model.shadowRect.height
+        source: face.model.shadowSource
+        smooth: true
+    }
+
+    Image {
         objectName: "icon"
         x: face.model.iconRect.x
         y: face.model.iconRect.y

@@ -187,6 +187,31 @@ TEST(TileAppearance, TheMinimizedWindowFace)
     EXPECT_FALSE(view->showsIndicator());
 }
 
+TEST(TileAppearance, TheIconShadowOfATheme)
+{
+    TileWorld world;
+    auto view = world.view(appTile("com.example.viewer", "Viewer"));
+    EXPECT_FALSE(view->showsShadow());
+    EXPECT_TRUE(view->appFace()->shadowSource().isEmpty()) << "no shadow colour, no shadow";
+
+    PalvoPreferences& prefs = PalvoPreferences::shared();
+    prefs.iconShadowColor.set(DockColor { 0, 0, 0 });
+    prefs.iconShadowOpacity.set(0.5);
+    prefs.iconShadowRadius.set(4.8);
+    runUntilIdle();
+    EXPECT_TRUE(view->showsShadow());
+    EXPECT_EQ(view->shadowRadius(), 4.8);
+    const TileImageSpec shadow = specOf(view->appFace()->shadowSource());
+    EXPECT_DOUBLE_EQ(shadow.shadowRatio, 0.1) << "4.8 points of a 48-point tile";
+    EXPECT_EQ(qAlpha(shadow.shadowTint), 128);
+    EXPECT_EQ(view->appFace()->shadowRect(), QRectF(-4.8, -4.8, 57.6, 57.6));
+
+    // A magnified tile keeps its shadow image; only its frame grows.
+    view->setRenderedTileSize(72);
+    view->setFrameSize({ 72, 88 });
+    EXPECT_EQ(specOf(view->appFace()->shadowSource()), shadow);
+}
+
 TEST(TileAppearance, TheDropHighlightOfAnApplication)
 {
     TileWorld world;

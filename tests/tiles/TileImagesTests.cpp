@@ -22,10 +22,11 @@ TEST(TileImages, SpecsSurviveTheirURLs)
 {
     const QList<TileImageSpec> specs {
         { TileImageSpec::Source::app, "com.example.editor" },
-        { TileImageSpec::Source::file, "/home/u/Pictures/My Icon #1?.png", 0.71, true, 0 },
+        { .source = TileImageSpec::Source::file, .payload = "/home/u/Pictures/My Icon #1?.png", .circleRatio = 0.71, .darkened = true },
         { TileImageSpec::Source::fileIcon, "/home/u/Downloads" },
-        { TileImageSpec::Source::trash, "full", 0, true, 0 },
-        { TileImageSpec::Source::minimizedWindow, "ax:1f2e", 0, false, 7 },
+        { .source = TileImageSpec::Source::trash, .payload = "full", .darkened = true },
+        { .source = TileImageSpec::Source::app, .payload = "com.example.mail", .shadowRatio = 0.08, .shadowTint = 0x80102030 },
+        { .source = TileImageSpec::Source::minimizedWindow, .payload = "ax:1f2e", .revision = 7 },
     };
     for (const TileImageSpec& spec : specs)
         EXPECT_EQ(parsed(spec.url()), spec) << spec.url().toString().toStdString();
@@ -49,6 +50,12 @@ TEST(TileImages, TreatmentsTheSceneGraphCannotDo)
     EXPECT_NEAR(darkColor.red(), 200 - 89, 1);
     EXPECT_EQ(darkColor.blue(), 0) << "clamped at black";
     EXPECT_EQ(darkColor.alpha(), 255);
+
+    const QImage shadow = TileImageProvider::shadow(circle, 6, qRgba(0, 0, 0, 128));
+    EXPECT_EQ(shadow.size(), QSize(62, 62)) << "padded by the blur on every side";
+    EXPECT_EQ(qAlpha(shadow.pixel(0, 0)), 0);
+    EXPECT_NEAR(qAlpha(shadow.pixel(31, 31)), 128, 2) << "the silhouette's middle in the tint's opacity";
+    EXPECT_GT(qAlpha(shadow.pixel(31, 5)), 0) << "blurred past the silhouette's edge";
 
     const QImage full = TileImageProvider::trashArtwork(true, 64);
     const QImage empty = TileImageProvider::trashArtwork(false, 64);

@@ -199,11 +199,14 @@ TEST_F(TileViewQml, PressedHiddenAndCircularFaces)
     prefs.tileHoverBackgroundColor.set(DockColor { 1, 1, 1 });
     prefs.tileHoverBackgroundOpacity.set(0.25);
     prefs.tileHoverBackgroundCornerRadius.set(10);
+    prefs.iconShadowColor.set(DockColor { 0, 0, 0 });
+    prefs.iconShadowRadius.set(3);
     world->desktop->hide(*world->desktop->pidOf("com.example.viewer"));
     runUntilIdle();
     load({ { "pinned:app:com.example.editor", { 8, 0, 48, 64 } }, { "pinned:app:com.example.viewer", { 56, 0, 48, 64 } } }, { 112, 64 });
 
     EXPECT_TRUE(find("pinned:app:com.example.editor", "glass")->isVisible());
+    EXPECT_TRUE(find("pinned:app:com.example.editor", "iconShadow")->isVisible());
     EXPECT_NEAR(find("pinned:app:com.example.viewer", "icon")->opacity(), 0.5, 1e-9) << "a hidden application is dimmed";
 
     QTest::mouseMove(view.get(), QPoint(30, 30));
