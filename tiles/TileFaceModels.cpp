@@ -8,13 +8,13 @@ namespace palvo {
 
 namespace {
 
-TileImageSpec withDarkening(TileImageSpec spec)
+TileImageRequest withDarkening(TileImageRequest request)
 {
-    spec.darkened = true;
-    return spec;
+    request.darkened = true;
+    return request;
 }
 
-TileImageSpec fileSpec(const QUrl& url) { return { TileImageSpec::Source::file, IconCacheService::fileSystemPath(url) }; }
+TileImageRequest fileRequest(const QUrl& url) { return { TileImageRequest::Source::file, IconCacheService::fileSystemPath(url) }; }
 
 } // namespace
 
@@ -27,18 +27,18 @@ bool ImageFileCheck::loads(const QUrl& url)
     return loads;
 }
 
-IconShadowImage iconShadowImage(const TileImageSpec& icon, const Rect& iconRect, const IconShadowStyle& style)
+IconShadowImage iconShadowImage(const TileImageRequest& icon, const Rect& iconRect, const IconShadowStyle& style)
 {
     if (qAlpha(style.tint) == 0 || style.radius <= 0 || style.referenceSide <= 0 || iconRect.isEmpty())
         return {};
-    TileImageSpec spec = icon;
-    spec.shadowRatio = TileImageSpec::quantizedRatio(std::min(style.radius / style.referenceSide, 1.0));
-    spec.shadowTint = style.tint;
-    if (spec.shadowRatio <= 0)
+    TileImageRequest request = icon;
+    request.shadowRatio = TileImageRequest::quantizedRatio(std::min(style.radius / style.referenceSide, 1.0));
+    request.shadowTint = style.tint;
+    if (request.shadowRatio <= 0)
         return {};
     // The image is padded by the blur on every side, in proportion to the icon.
-    const double margin = spec.shadowRatio * std::max(iconRect.width(), iconRect.height());
-    return { spec.url(), iconRect.insetBy(-margin, -margin) };
+    const double margin = request.shadowRatio * std::max(iconRect.width(), iconRect.height());
+    return { request.url(), iconRect.insetBy(-margin, -margin) };
 }
 
 // ---- Application face ----
@@ -58,11 +58,11 @@ void AppTileViewModel::update(const Inputs& inputs)
     hasInputs_ = true;
 
     if (inputs.iconOverrideURL && files_.loads(*inputs.iconOverrideURL))
-        spec_ = fileSpec(*inputs.iconOverrideURL);
+        request_ = fileRequest(*inputs.iconOverrideURL);
     else if (inputs.settingsIconURL && files_.loads(*inputs.settingsIconURL))
-        spec_ = fileSpec(*inputs.settingsIconURL);
+        request_ = fileRequest(*inputs.settingsIconURL);
     else
-        spec_ = { TileImageSpec::Source::app, inputs.bundleIdentifier };
+        request_ = { TileImageRequest::Source::app, inputs.bundleIdentifier };
 
     AppTileFaceInputs face;
     face.offered = inputs.offered;
@@ -81,15 +81,15 @@ void AppTileViewModel::update(const Inputs& inputs)
         const double side = std::min(layout_.imageRect.width(), layout_.imageRect.height());
         const double ratio = side > 0 ? layout_.circleRect->width() / side : 0;
         if (ratio > 0 && ratio < std::sqrt(2.0)) {
-            spec_.circleRatio = TileImageSpec::quantizedRatio(ratio);
+            request_.circleRatio = TileImageRequest::quantizedRatio(ratio);
             iconRect_ = *layout_.circleRect;
         }
     }
-    shadow_ = iconShadowImage(spec_, iconRect_, inputs.shadow);
+    shadow_ = iconShadowImage(request_, iconRect_, inputs.shadow);
     emit changed();
 }
 
-QUrl AppTileViewModel::pressedIconSource() const { return withDarkening(spec_).url(); }
+QUrl AppTileViewModel::pressedIconSource() const { return withDarkening(request_).url(); }
 
 // ---- Minimized-window face ----
 
@@ -107,7 +107,7 @@ void MinimizedWindowTileViewModel::update(const Inputs& inputs)
     inputs_ = inputs;
     hasInputs_ = true;
     const bool settingsIcon = inputs.settingsIconURL && files_.loads(*inputs.settingsIconURL);
-    appIcon_ = settingsIcon ? fileSpec(*inputs.settingsIconURL) : TileImageSpec { TileImageSpec::Source::app, inputs.window.bundleIdentifier };
+    appIcon_ = settingsIcon ? fileRequest(*inputs.settingsIconURL) : TileImageRequest { TileImageRequest::Source::app, inputs.window.bundleIdentifier };
     const double fraction = inputs.settingsIconURL && inputs.userOverride ? inputs.userOverride->paddingFraction.value_or(0) : 0;
     layout_ = minimizedWindowFaceLayout(inputs.offered, fraction);
     emit changed();
@@ -117,9 +117,9 @@ QUrl MinimizedWindowTileViewModel::previewSource() const
 {
     if (!inputs_.hasPreview)
         return {};
-    TileImageSpec spec { TileImageSpec::Source::minimizedWindow, inputs_.window.previewIdentifier() };
-    spec.revision = inputs_.previewRevision;
-    return spec.url();
+    TileImageRequest request { TileImageRequest::Source::minimizedWindow, inputs_.window.previewIdentifier() };
+    request.revision = inputs_.previewRevision;
+    return request.url();
 }
 
 // ---- Trash face ----
@@ -140,19 +140,19 @@ void TrashTileViewModel::update(const Inputs& inputs)
     const Size& offered = inputs.offered;
     std::optional<QUrl> overrideURL = inputs.iconOverride ? inputs.iconOverride->iconURL() : std::nullopt;
     if (overrideURL && files_.loads(*overrideURL)) {
-        spec_ = fileSpec(*overrideURL);
+        request_ = fileRequest(*overrideURL);
         const double fraction = std::max(inputs.iconOverride->paddingFraction.value_or(0), 0.0);
         const double p = std::min(offered.width, offered.height) * fraction;
         iconRect_ = Rect(p, p, std::max(offered.width - 2 * p, 0.0), std::max(offered.height - 2 * p, 0.0));
     } else {
-        spec_ = { TileImageSpec::Source::trash, inputs.isEmpty ? QStringLiteral("empty") : QStringLiteral("full") };
+        request_ = { TileImageRequest::Source::trash, inputs.isEmpty ? QStringLiteral("empty") : QStringLiteral("full") };
         iconRect_ = Rect(0, 0, offered.width, offered.height);
     }
-    shadow_ = iconShadowImage(spec_, iconRect_, inputs.shadow);
+    shadow_ = iconShadowImage(request_, iconRect_, inputs.shadow);
     emit changed();
 }
 
-QUrl TrashTileViewModel::pressedIconSource() const { return withDarkening(spec_).url(); }
+QUrl TrashTileViewModel::pressedIconSource() const { return withDarkening(request_).url(); }
 
 // ---- Divider face ----
 
@@ -181,7 +181,7 @@ void DividerTileViewModel::update(const Inputs& inputs)
     emit changed();
 }
 
-QUrl DividerTileViewModel::imageSource() const { return image_ ? fileSpec(*image_).url() : QUrl(); }
+QUrl DividerTileViewModel::imageSource() const { return image_ ? fileRequest(*image_).url() : QUrl(); }
 
 // ---- Badge ----
 
@@ -222,8 +222,8 @@ QUrl PlaceholderTileViewModel::pressedIconSource() const { return inputs_.icon ?
 QList<QUrl> PlaceholderTileViewModel::memberIconSources() const
 {
     QList<QUrl> urls;
-    for (const TileImageSpec& spec : inputs_.memberIcons)
-        urls.append(spec.url());
+    for (const TileImageRequest& request : inputs_.memberIcons)
+        urls.append(request.url());
     return urls;
 }
 

@@ -54,7 +54,7 @@ struct IconShadowImage {
 };
 
 // The shadow image of an icon drawn at `iconRect`, or none.
-IconShadowImage iconShadowImage(const TileImageSpec& icon, const Rect& iconRect, const IconShadowStyle& style);
+IconShadowImage iconShadowImage(const TileImageRequest& icon, const Rect& iconRect, const IconShadowStyle& style);
 
 // ---- Application face ----
 
@@ -95,10 +95,10 @@ public:
 
     // The first icon source that yields an image: the tile's override, the settings'
     // icon for the application, the application's own icon.
-    TileImageSpec iconSpec() const { return spec_; }
+    TileImageRequest iconRequest() const { return request_; }
     const AppTileFaceLayout& layout() const { return layout_; }
 
-    QUrl iconSource() const { return spec_.url(); }
+    QUrl iconSource() const { return request_.url(); }
     QUrl pressedIconSource() const;
     QRectF iconRect() const { return iconRect_.toQt(); }
     bool fills() const { return layout_.fills; }
@@ -114,7 +114,7 @@ signals:
 private:
     Inputs inputs_;
     bool hasInputs_ = false;
-    TileImageSpec spec_;
+    TileImageRequest request_;
     AppTileFaceLayout layout_;
     Rect iconRect_;
     IconShadowImage shadow_;
@@ -159,7 +159,7 @@ public:
     qreal symbolSize() const { return layout_.symbolSize; }
     QUrl appIconSource() const { return appIcon_.url(); }
     QRectF appIconRect() const { return layout_.appIconRect.toQt(); }
-    TileImageSpec appIconSpec() const { return appIcon_; }
+    TileImageRequest appIconRequest() const { return appIcon_; }
 
 signals:
     void changed();
@@ -168,7 +168,7 @@ private:
     Inputs inputs_;
     bool hasInputs_ = false;
     MinimizedWindowFaceLayout layout_;
-    TileImageSpec appIcon_;
+    TileImageRequest appIcon_;
     ImageFileCheck files_;
 };
 
@@ -202,8 +202,8 @@ public:
 
     bool isEmpty() const { return inputs_.isEmpty; }
     bool isDropTarget() const { return inputs_.isDropTarget; }
-    TileImageSpec iconSpec() const { return spec_; }
-    QUrl iconSource() const { return spec_.url(); }
+    TileImageRequest iconRequest() const { return request_; }
+    QUrl iconSource() const { return request_.url(); }
     QUrl pressedIconSource() const;
     QRectF iconRect() const { return iconRect_.toQt(); }
     QUrl shadowSource() const { return shadow_.source; }
@@ -215,7 +215,7 @@ signals:
 private:
     Inputs inputs_;
     bool hasInputs_ = false;
-    TileImageSpec spec_;
+    TileImageRequest request_;
     Rect iconRect_;
     IconShadowImage shadow_;
     ImageFileCheck files_;
@@ -333,8 +333,8 @@ class PlaceholderTileViewModel : public QObject {
 
 public:
     struct Inputs {
-        std::optional<TileImageSpec> icon;
-        QList<TileImageSpec> memberIcons;
+        std::optional<TileImageRequest> icon;
+        QList<TileImageRequest> memberIcons;
         QString title;
         double cornerRadius = 0;
         bool operator==(const Inputs&) const = default;

@@ -17,18 +17,18 @@ namespace palvo {
 namespace {
 
 struct SourceName {
-    TileImageSpec::Source source;
+    TileImageRequest::Source source;
     const char* name;
 };
 constexpr SourceName sourceNames[] = {
-    { TileImageSpec::Source::app, "app" },
-    { TileImageSpec::Source::file, "file" },
-    { TileImageSpec::Source::fileIcon, "fileicon" },
-    { TileImageSpec::Source::trash, "trash" },
-    { TileImageSpec::Source::minimizedWindow, "minimized" },
+    { TileImageRequest::Source::app, "app" },
+    { TileImageRequest::Source::file, "file" },
+    { TileImageRequest::Source::fileIcon, "fileicon" },
+    { TileImageRequest::Source::trash, "trash" },
+    { TileImageRequest::Source::minimizedWindow, "minimized" },
 };
 
-QString nameOf(TileImageSpec::Source source)
+QString nameOf(TileImageRequest::Source source)
 {
     for (const auto& entry : sourceNames)
         if (entry.source == source)
@@ -51,11 +51,11 @@ QImage appIcon(const QString& bundleIdentifier)
 
 } // namespace
 
-// ---- Spec ----
+// ---- Requests ----
 
-double TileImageSpec::quantizedRatio(double ratio) { return std::round(ratio * 100) / 100; }
+double TileImageRequest::quantizedRatio(double ratio) { return std::round(ratio * 100) / 100; }
 
-QUrl TileImageSpec::url() const
+QUrl TileImageRequest::url() const
 {
     QString path = QStringLiteral("image://%1/%2/%3")
                        .arg(QLatin1String(TileImageProvider::providerID), nameOf(source),
@@ -76,39 +76,39 @@ QUrl TileImageSpec::url() const
     return QUrl(path);
 }
 
-std::optional<TileImageSpec> TileImageSpec::parse(const QString& providerID)
+std::optional<TileImageRequest> TileImageRequest::parse(const QString& providerID)
 {
     const qsizetype queryStart = providerID.indexOf(u'?');
     const QString path = queryStart < 0 ? providerID : providerID.left(queryStart);
     const qsizetype slash = path.indexOf(u'/');
     if (slash < 0)
         return std::nullopt;
-    TileImageSpec spec;
+    TileImageRequest request;
     const QString name = path.left(slash);
     bool known = false;
     for (const auto& entry : sourceNames)
         if (name == QLatin1String(entry.name)) {
-            spec.source = entry.source;
+            request.source = entry.source;
             known = true;
         }
     if (!known)
         return std::nullopt;
-    spec.payload = QUrl::fromPercentEncoding(path.mid(slash + 1).toUtf8());
+    request.payload = QUrl::fromPercentEncoding(path.mid(slash + 1).toUtf8());
     if (queryStart >= 0) {
         const QUrlQuery query(providerID.mid(queryStart + 1));
         bool ok = false;
         const double ratio = query.queryItemValue(QStringLiteral("circle")).toDouble(&ok);
         if (ok && ratio > 0 && ratio <= 4)
-            spec.circleRatio = ratio;
-        spec.darkened = query.queryItemValue(QStringLiteral("dark")) == QStringLiteral("1");
+            request.circleRatio = ratio;
+        request.darkened = query.queryItemValue(QStringLiteral("dark")) == QStringLiteral("1");
         const double shadow = query.queryItemValue(QStringLiteral("shadow")).toDouble(&ok);
         if (ok && shadow > 0 && shadow <= 1) {
-            spec.shadowRatio = shadow;
-            spec.shadowTint = query.queryItemValue(QStringLiteral("tint")).toUInt(nullptr, 16);
+            request.shadowRatio = shadow;
+            request.shadowTint = query.queryItemValue(QStringLiteral("tint")).toUInt(nullptr, 16);
         }
-        spec.revision = query.queryItemValue(QStringLiteral("rev")).toInt();
+        request.revision = query.queryItemValue(QStringLiteral("rev")).toInt();
     }
-    return spec;
+    return request;
 }
 
 // ---- Provider ----
@@ -118,37 +118,37 @@ TileImageProvider::TileImageProvider()
 {
 }
 
-QImage TileImageProvider::image(const TileImageSpec& spec)
+QImage TileImageProvider::image(const TileImageRequest& request)
 {
     QImage result;
-    switch (spec.source) {
-    case TileImageSpec::Source::app:
-        result = appIcon(spec.payload);
+    switch (request.source) {
+    case TileImageRequest::Source::app:
+        result = appIcon(request.payload);
         break;
-    case TileImageSpec::Source::file:
-        result = IconCacheService::shared().imageFromFile(QUrl::fromLocalFile(spec.payload)).value_or(QImage());
+    case TileImageRequest::Source::file:
+        result = IconCacheService::shared().imageFromFile(QUrl::fromLocalFile(request.payload)).value_or(QImage());
         break;
-    case TileImageSpec::Source::fileIcon:
-        result = IconCacheService::shared().iconForFile(QUrl::fromLocalFile(spec.payload));
+    case TileImageRequest::Source::fileIcon:
+        result = IconCacheService::shared().iconForFile(QUrl::fromLocalFile(request.payload));
         break;
-    case TileImageSpec::Source::trash:
-        result = trashArtwork(spec.payload == QStringLiteral("full"), IconCacheService::largestDrawnPixelSize);
+    case TileImageRequest::Source::trash:
+        result = trashArtwork(request.payload == QStringLiteral("full"), IconCacheService::largestDrawnPixelSize);
         break;
-    case TileImageSpec::Source::minimizedWindow: {
+    case TileImageRequest::Source::minimizedWindow: {
         const auto& previews = WorkspaceService::shared().minimizedWindowPreviews().get();
-        result = previews.value(spec.payload);
+        result = previews.value(request.payload);
         break;
     }
     }
     if (result.isNull())
         return result;
-    if (spec.circleRatio > 0)
-        result = clippedToCircle(result, spec.circleRatio);
-    if (spec.darkened)
+    if (request.circleRatio > 0)
+        result = clippedToCircle(result, request.circleRatio);
+    if (request.darkened)
         result = darkened(result);
-    if (spec.shadowRatio > 0) {
+    if (request.shadowRatio > 0) {
         const int side = std::max(result.width(), result.height());
-        result = shadow(result, std::max(1, static_cast<int>(std::lround(spec.shadowRatio * side))), spec.shadowTint);
+        result = shadow(result, std::max(1, static_cast<int>(std::lround(request.shadowRatio * side))), request.shadowTint);
     }
     return result;
 }
@@ -156,8 +156,8 @@ QImage TileImageProvider::image(const TileImageSpec& spec)
 QImage TileImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
 {
     QImage result;
-    if (const auto spec = TileImageSpec::parse(id))
-        result = image(*spec);
+    if (const auto request = TileImageRequest::parse(id))
+        result = image(*request);
     if (!result.isNull() && requestedSize.isValid() && !requestedSize.isEmpty()
         && (result.width() > requestedSize.width() || result.height() > requestedSize.height()))
         result = result.scaled(requestedSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);

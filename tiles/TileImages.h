@@ -15,10 +15,10 @@ namespace palvo {
 // One image a tile face draws, as a URL of the "palvo-tile" image provider. The source
 // is decoded once (through the shared icon cache) at the largest size a tile is drawn;
 // the few treatments the scene graph cannot do itself are baked into the image:
-// clipping to a circle and the pressed darkening.
+// clipping to a circle, the pressed darkening and the icon shadow.
 //
 //   image://palvo-tile/<source>/<percent-encoded payload>[?circle=0.71&dark=1&shadow=0.08&tint=80000000&rev=3]
-struct TileImageSpec {
+struct TileImageRequest {
     enum class Source {
         app,          // payload: bundle identifier
         file,         // payload: path of an image file (icon overrides, theme images)
@@ -40,10 +40,10 @@ struct TileImageSpec {
     // Bumped when the image behind the same payload changed (previews).
     int revision = 0;
 
-    bool operator==(const TileImageSpec&) const = default;
+    bool operator==(const TileImageRequest&) const = default;
 
     QUrl url() const;
-    static std::optional<TileImageSpec> parse(const QString& providerID);
+    static std::optional<TileImageRequest> parse(const QString& providerID);
 
     // The ratio as the URL carries it (two decimals), so a tile that changes size does
     // not ask for a new image at every step.
@@ -58,8 +58,8 @@ public:
     TileImageProvider();
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
 
-    // The image a spec stands for, unscaled (a null image when it has none).
-    static QImage image(const TileImageSpec& spec);
+    // The image a request stands for, unscaled (a null image when it has none).
+    static QImage image(const TileImageRequest& request);
     // Treatments, exposed for tests.
     static QImage clippedToCircle(const QImage& image, double ratio);
     static QImage darkened(const QImage& image, double amount = 0.35);

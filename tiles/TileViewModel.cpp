@@ -457,7 +457,7 @@ TileViewModel::Background TileViewModel::background(const TileViewSettings::Back
     if (!result.visible)
         return result;
     if (style.imageURL && themeImages_.loads(*style.imageURL))
-        result.image = TileImageSpec { TileImageSpec::Source::file, IconCacheService::fileSystemPath(*style.imageURL) }.url();
+        result.image = TileImageRequest { TileImageRequest::Source::file, IconCacheService::fileSystemPath(*style.imageURL) }.url();
     else if (style.color)
         result.color = resolveColor(*style.color, isDarkAppearance());
     else
@@ -493,7 +493,7 @@ void TileViewModel::recompute()
     a.indicator = runningIndicatorLayout(s, a.metrics.tileSize, inputs_.frameSize);
     a.indicatorColor = withOpacity(resolveColor(s.indicatorColor, isDarkAppearance()), 0.9);
     if (s.indicatorShape == DockTileIndicatorShape::image && s.indicatorImageURL && themeImages_.loads(*s.indicatorImageURL))
-        a.indicatorImage = TileImageSpec { TileImageSpec::Source::file, IconCacheService::fileSystemPath(*s.indicatorImageURL) }.url();
+        a.indicatorImage = TileImageRequest { TileImageRequest::Source::file, IconCacheService::fileSystemPath(*s.indicatorImageURL) }.url();
 
     const auto& badges = badges_;
     a.badgeText = tileBadgeText(content, s.showsAppBadges, [&badges](const QString& bundle) -> std::optional<QString> {
@@ -593,10 +593,10 @@ void TileViewModel::updateFaces()
         in.title = tooltipText();
         in.cornerRadius = m.faceCornerRadius;
         if (const FolderTile* folder = content.folder())
-            in.icon = TileImageSpec { TileImageSpec::Source::fileIcon, IconCacheService::fileSystemPath(folder->url) };
+            in.icon = TileImageRequest { TileImageRequest::Source::fileIcon, IconCacheService::fileSystemPath(folder->url) };
         if (const AppFolderTile* folder = content.appFolder())
             for (const AppTile& member : folder->apps.mid(0, 4))
-                in.memberIcons.append({ TileImageSpec::Source::app, member.bundleIdentifier });
+                in.memberIcons.append({ TileImageRequest::Source::app, member.bundleIdentifier });
         placeholderFace_->update(in);
     }
 

@@ -25,7 +25,7 @@ QString writeImage(const QString& name, QColor color = Qt::red)
     return path;
 }
 
-TileImageSpec specOf(const QUrl& url) { return TileImageSpec::parse(url.toString().mid(QStringLiteral("image://palvo-tile/").size())).value(); }
+TileImageRequest requestOf(const QUrl& url) { return TileImageRequest::parse(url.toString().mid(QStringLiteral("image://palvo-tile/").size())).value(); }
 
 } // namespace
 
@@ -109,29 +109,29 @@ TEST(TileAppearance, TheApplicationIconChain)
     PalvoPreferences& prefs = PalvoPreferences::shared();
     auto view = world.view(appTile("com.example.viewer", "Viewer"));
     EXPECT_EQ(view->faceKind(), "app");
-    EXPECT_EQ(view->appFace()->iconSpec(), (TileImageSpec { TileImageSpec::Source::app, "com.example.viewer" }));
+    EXPECT_EQ(view->appFace()->iconRequest(), (TileImageRequest { TileImageRequest::Source::app, "com.example.viewer" }));
 
     const QString icon = writeImage("viewer.png");
     prefs.setAppIconOverride("com.example.viewer", icon, 0.1);
     runUntilIdle();
-    EXPECT_EQ(view->appFace()->iconSpec(), (TileImageSpec { TileImageSpec::Source::file, icon }));
+    EXPECT_EQ(view->appFace()->iconRequest(), (TileImageRequest { TileImageRequest::Source::file, icon }));
     EXPECT_EQ(view->appFace()->iconRect(), QRectF(4.8, 4.8, 38.4, 38.4)) << "the override's padding fraction";
 
     // An override file that no longer loads falls back to the application's icon.
     QFile(icon).resize(0);
     prefs.setAppIconOverride("com.example.viewer", test::temporaryFolder() + "/missing.png", std::nullopt);
     runUntilIdle();
-    EXPECT_EQ(view->appFace()->iconSpec().source, TileImageSpec::Source::app);
+    EXPECT_EQ(view->appFace()->iconRequest().source, TileImageRequest::Source::app);
 
     // Launchpad: its own icon file comes first.
     const QString launchpadIcon = writeImage("launchpad.png", Qt::blue);
     prefs.launchpadIconPath.set(launchpadIcon);
     runUntilIdle();
     auto launchpad = world.view(Tile { "pinned:launchpad", LaunchpadTile { "pinned:launchpad", "Apps" } });
-    EXPECT_EQ(launchpad->appFace()->iconSpec(), (TileImageSpec { TileImageSpec::Source::file, launchpadIcon }));
+    EXPECT_EQ(launchpad->appFace()->iconRequest(), (TileImageRequest { TileImageRequest::Source::file, launchpadIcon }));
     prefs.launchpadIconPath.set(std::nullopt);
     runUntilIdle();
-    EXPECT_EQ(launchpad->appFace()->iconSpec(), (TileImageSpec { TileImageSpec::Source::app, "com.apple.Spotlight" }));
+    EXPECT_EQ(launchpad->appFace()->iconRequest(), (TileImageRequest { TileImageRequest::Source::app, "com.apple.Spotlight" }));
     EXPECT_EQ(launchpad->tooltipText(), "Apps");
 }
 
@@ -148,8 +148,8 @@ TEST(TileAppearance, HiddenApplicationsAreDimmedAndCirclesAreBaked)
     runUntilIdle();
     EXPECT_TRUE(viewer->appFace()->showsGlass());
     EXPECT_EQ(viewer->appFace()->iconRect(), QRectF(6, 6, 36, 36)) << "drawn at the circle";
-    EXPECT_DOUBLE_EQ(viewer->appFace()->iconSpec().circleRatio, 0.71) << "36 of 51, two decimals";
-    EXPECT_TRUE(specOf(viewer->appFace()->pressedIconSource()).darkened);
+    EXPECT_DOUBLE_EQ(viewer->appFace()->iconRequest().circleRatio, 0.71) << "36 of 51, two decimals";
+    EXPECT_TRUE(requestOf(viewer->appFace()->pressedIconSource()).darkened);
 }
 
 TEST(TileAppearance, TheTrashFaceFollowsTheTrash)
@@ -159,7 +159,7 @@ TEST(TileAppearance, TheTrashFaceFollowsTheTrash)
     QDir().mkpath(path);
     auto trash = world.view(Tile { "trailing:trash", TileContent::trash() });
     EXPECT_EQ(trash->faceKind(), "trash");
-    EXPECT_EQ(trash->trashFace()->iconSpec().payload, "empty");
+    EXPECT_EQ(trash->trashFace()->iconRequest().payload, "empty");
     EXPECT_FALSE(trash->showsIndicator());
     EXPECT_FALSE(trash->showsBadge());
 
@@ -168,7 +168,7 @@ TEST(TileAppearance, TheTrashFaceFollowsTheTrash)
     file.close();
     TrashService::shared().trashDidChange();
     runUntilIdle();
-    EXPECT_EQ(trash->trashFace()->iconSpec().payload, "full");
+    EXPECT_EQ(trash->trashFace()->iconRequest().payload, "full");
 
     trash->setTrashDropTarget(true);
     EXPECT_TRUE(trash->trashFace()->isDropTarget());
@@ -182,7 +182,7 @@ TEST(TileAppearance, TheMinimizedWindowFace)
     EXPECT_EQ(view->faceKind(), "minimizedWindow");
     EXPECT_FALSE(view->minimizedWindowFace()->hasPreview()) << "not captured: the symbol shows";
     EXPECT_TRUE(view->minimizedWindowFace()->previewSource().isEmpty());
-    EXPECT_EQ(view->minimizedWindowFace()->appIconSpec(), (TileImageSpec { TileImageSpec::Source::app, "com.example.quiet" }));
+    EXPECT_EQ(view->minimizedWindowFace()->appIconRequest(), (TileImageRequest { TileImageRequest::Source::app, "com.example.quiet" }));
     EXPECT_EQ(view->tooltipText(), "Minimized Report");
     EXPECT_FALSE(view->showsIndicator());
 }
@@ -201,7 +201,7 @@ TEST(TileAppearance, TheIconShadowOfATheme)
     runUntilIdle();
     EXPECT_TRUE(view->showsShadow());
     EXPECT_EQ(view->shadowRadius(), 4.8);
-    const TileImageSpec shadow = specOf(view->appFace()->shadowSource());
+    const TileImageRequest shadow = requestOf(view->appFace()->shadowSource());
     EXPECT_DOUBLE_EQ(shadow.shadowRatio, 0.1) << "4.8 points of a 48-point tile";
     EXPECT_EQ(qAlpha(shadow.shadowTint), 128);
     EXPECT_EQ(view->appFace()->shadowRect(), QRectF(-4.8, -4.8, 57.6, 57.6));
@@ -209,7 +209,7 @@ TEST(TileAppearance, TheIconShadowOfATheme)
     // A magnified tile keeps its shadow image; only its frame grows.
     view->setRenderedTileSize(72);
     view->setFrameSize({ 72, 88 });
-    EXPECT_EQ(specOf(view->appFace()->shadowSource()), shadow);
+    EXPECT_EQ(requestOf(view->appFace()->shadowSource()), shadow);
 }
 
 TEST(TileAppearance, TheDropHighlightOfAnApplication)

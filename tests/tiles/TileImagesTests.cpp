@@ -9,30 +9,30 @@ using namespace palvo;
 
 namespace {
 
-std::optional<TileImageSpec> parsed(const QUrl& url)
+std::optional<TileImageRequest> parsed(const QUrl& url)
 {
     const QString prefix = QStringLiteral("image://palvo-tile/");
     EXPECT_TRUE(url.toString().startsWith(prefix)) << url.toString().toStdString();
-    return TileImageSpec::parse(url.toString().mid(prefix.size()));
+    return TileImageRequest::parse(url.toString().mid(prefix.size()));
 }
 
 } // namespace
 
-TEST(TileImages, SpecsSurviveTheirURLs)
+TEST(TileImages, RequestsSurviveTheirURLs)
 {
-    const QList<TileImageSpec> specs {
-        { TileImageSpec::Source::app, "com.example.editor" },
-        { .source = TileImageSpec::Source::file, .payload = "/home/u/Pictures/My Icon #1?.png", .circleRatio = 0.71, .darkened = true },
-        { TileImageSpec::Source::fileIcon, "/home/u/Downloads" },
-        { .source = TileImageSpec::Source::trash, .payload = "full", .darkened = true },
-        { .source = TileImageSpec::Source::app, .payload = "com.example.mail", .shadowRatio = 0.08, .shadowTint = 0x80102030 },
-        { .source = TileImageSpec::Source::minimizedWindow, .payload = "ax:1f2e", .revision = 7 },
+    const QList<TileImageRequest> requests {
+        { TileImageRequest::Source::app, "com.example.editor" },
+        { .source = TileImageRequest::Source::file, .payload = "/home/u/Pictures/My Icon #1?.png", .circleRatio = 0.71, .darkened = true },
+        { TileImageRequest::Source::fileIcon, "/home/u/Downloads" },
+        { .source = TileImageRequest::Source::trash, .payload = "full", .darkened = true },
+        { .source = TileImageRequest::Source::app, .payload = "com.example.mail", .shadowRatio = 0.08, .shadowTint = 0x80102030 },
+        { .source = TileImageRequest::Source::minimizedWindow, .payload = "ax:1f2e", .revision = 7 },
     };
-    for (const TileImageSpec& spec : specs)
-        EXPECT_EQ(parsed(spec.url()), spec) << spec.url().toString().toStdString();
-    EXPECT_FALSE(TileImageSpec::parse("unknown/x").has_value());
-    EXPECT_FALSE(TileImageSpec::parse("nothing").has_value());
-    EXPECT_DOUBLE_EQ(TileImageSpec::quantizedRatio(0.70588), 0.71);
+    for (const TileImageRequest& request : requests)
+        EXPECT_EQ(parsed(request.url()), request) << request.url().toString().toStdString();
+    EXPECT_FALSE(TileImageRequest::parse("unknown/x").has_value());
+    EXPECT_FALSE(TileImageRequest::parse("nothing").has_value());
+    EXPECT_DOUBLE_EQ(TileImageRequest::quantizedRatio(0.70588), 0.71);
 }
 
 TEST(TileImages, TreatmentsTheSceneGraphCannotDo)
@@ -68,7 +68,7 @@ TEST(TileImages, TheProviderServesApplicationIconsFromTheCache)
     SimDesktopBuilder().app("com.example.editor", "Editor").install();
     TileImageProvider provider;
     QSize size;
-    const QImage icon = provider.requestImage(TileImageSpec { TileImageSpec::Source::app, "com.example.editor" }.url().toString().mid(19), &size, QSize(64, 64));
+    const QImage icon = provider.requestImage(TileImageRequest { TileImageRequest::Source::app, "com.example.editor" }.url().toString().mid(19), &size, QSize(64, 64));
     EXPECT_FALSE(icon.isNull());
     EXPECT_EQ(size, QSize(64, 64));
     EXPECT_TRUE(provider.requestImage("file/%2Fmissing.png", &size, {}).isNull());
