@@ -9,6 +9,7 @@
 #include "dock_model/DockLayoutService.h"
 #include "app/DesktopPlatform.h"
 #include "dock_model/DockBadgeService.h"
+#include "dock_model/TileStore.h"
 #include "dock_window/DockWindowStartup.h"
 #include "dock_window/MainWindow.h"
 #include "dock_window/MainWindowController.h"
@@ -122,6 +123,8 @@ int main(int argc, char** argv)
     int status = 0;
     {
         installDesktopPlatform();
+        // As at start-up: the system Dock's items are imported before the dock shows.
+        TileStore::shared().importSystemDockPreferencesIfNeeded();
         DockWindowHost host;
         if (!host.show()) {
             std::fprintf(stderr, "palvo-snapshot: the dock window did not load\n");
