@@ -1,27 +1,74 @@
 #include "dock_window/DockTileFeed.h"
 
 #include "dock_model/TileStore.h"
+#include "foundation/ObservationBridge.h"
+#include "foundation/RunLoop.h"
 
 namespace palvo {
+
+const Tile* DockShownTiles::tile(const DockLayoutTile& layoutTile) const
+{
+    const int index = layoutTile.sourceIndex;
+    if (index < 0 || index >= static_cast<int>(tiles.size()) || tiles[index].id != layoutTile.id)
+        return nullptr;
+    return &tiles[index];
+}
 
 DockTileFeed::DockTileFeed() = default;
 
 DockTileFeed::~DockTileFeed() = default;
 
-void DockTileFeed::setSnapshot(DockTileSnapshot snapshot)
+void DockTileFeed::setStoreTiles(QList<Tile> tiles, QList<Tile> pinnedTiles, QList<Tile> trailingTiles)
 {
-    snapshot_.setIfChanged(std::move(snapshot));
+    storeTiles_ = std::move(tiles);
+    pinnedTiles_ = std::move(pinnedTiles);
+    trailingTiles_ = std::move(trailingTiles);
+    // Shows at once, tracking what the theme's layout step reads, and again after each
+    // change of it.
+    themeObservation_ = ObservationBridge::observe([this] { show(); });
+}
+
+void DockTileFeed::show()
+{
+    const DockTileSnapshot store = snapshot(storeTiles_, pinnedTiles_, trailingTiles_);
+    QList<Tile> visible;
+    for (const DockLayoutTile& tile : visibleTiles(store))
+        visible.append(storeTiles_[tile.sourceIndex]);
+
+    DockShownTiles next;
+    next.tiles = visible.isEmpty() ? visible : TileStore::shared().applyThemeInsertions(visible);
+    next.layout.reserve(next.tiles.size());
+    for (int i = 0; i < static_cast<int>(next.tiles.size()); ++i)
+        next.layout.push_back(layoutTile(next.tiles[i], i));
+    shown_.setIfChanged(std::move(next));
 }
 
 void DockTileFeed::followTileStore()
 {
     cancellables_.clear();
-    TileStore& store = TileStore::shared();
-    // Told before each assignment: the new list comes as the value; the store has
-    // already refreshed its sections by then.
-    store.tiles().sink([this, &store](const QList<Tile>& tiles) {
-        setSnapshot(snapshot(tiles, store.pinnedTiles(), store.trailingTiles()));
+    storeReadPending_ = false;
+    // The store tells its subscribers before it stores a new list, often from inside its
+    // own observation of the settings: the list is read once that is over, on the main
+    // queue, so the store's sections and list are read together and what the theme step
+    // reads is tracked here, not by the store.
+    TileStore::shared().tiles().sink([this](const QList<Tile>&) {
+        if (storeReadPending_)
+            return;
+        storeReadPending_ = true;
+        postToMain([this, alive = std::weak_ptr<bool>(alive_)] {
+            if (!alive.lock())
+                return;
+            storeReadPending_ = false;
+            readTileStore();
+        });
     }).storeIn(cancellables_);
+    readTileStore();
+}
+
+void DockTileFeed::readTileStore()
+{
+    const TileStore& store = TileStore::shared();
+    setStoreTiles(store.tiles().get(), store.pinnedTiles(), store.trailingTiles());
 }
 
 DockLayoutTile DockTileFeed::layoutTile(const Tile& tile, int index)

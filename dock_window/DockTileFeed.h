@@ -6,23 +6,46 @@
 #include "foundation/Published.h"
 #include "foundation/Shared.h"
 
+#include <QList>
+
+#include <memory>
+#include <vector>
+
 namespace palvo {
 
-// The dock's tiles as the dock window and its tile container lay them out: the tile
-// store's list turned into layout tiles once per change, so the window's frame and the
-// container read the same snapshot. Main thread only.
+// What the dock shows, in display order: the tiles themselves and the same list as the
+// layout reads it, one layout tile per shown tile (its `sourceIndex` is the tile's index
+// in `tiles`).
+struct DockShownTiles {
+    QList<Tile> tiles;
+    std::vector<DockLayoutTile> layout;
+
+    // The tile a layout tile of this list stands for; null when it is not of this list.
+    const Tile* tile(const DockLayoutTile& layoutTile) const;
+
+    bool operator==(const DockShownTiles&) const = default;
+};
+
+// The one source of what the dock shows. From the tile store's list it makes the visible
+// list (the Finder, the pinned run, the running tiles, the trailing run), passes it
+// through the active theme's layout insertions and publishes the tiles with their layout
+// snapshot, so the window's frame, the tile container and every tile view read the same
+// list. It shows it again when the store's list or the active theme changes. Main thread
+// only.
 class DockTileFeed final {
     PALVO_SHARED_INSTANCE(DockTileFeed)
 
 public:
     ~DockTileFeed();
 
-    const Published<DockTileSnapshot>& snapshot() const { return snapshot_; }
-    // Publishes a new snapshot when it differs from the current one.
-    void setSnapshot(DockTileSnapshot snapshot);
+    const Published<DockShownTiles>& shown() const { return shown_; }
 
-    // From now on publishes the tile store's list (creating the store), at once and
-    // after every rebuild.
+    // Shows a tile store's list: all its tiles in order and those of its pinned and
+    // trailing sections. Publishes only when what is shown changed.
+    void setStoreTiles(QList<Tile> tiles, QList<Tile> pinnedTiles, QList<Tile> trailingTiles);
+
+    // From now on shows the tile store's list (creating the store): at once, and after
+    // every rebuild of the store on the next turn of the main queue.
     void followTileStore();
 
     // One tile as the layout reads it: its kind, its span (a widget's resolved span, a
@@ -35,7 +58,18 @@ public:
 private:
     DockTileFeed();
 
-    Published<DockTileSnapshot> snapshot_;
+    void show();
+    void readTileStore();
+
+    QList<Tile> storeTiles_;
+    QList<Tile> pinnedTiles_;
+    QList<Tile> trailingTiles_;
+    Published<DockShownTiles> shown_;
+    bool storeReadPending_ = false;
+    // Ends the store reads still queued when the feed goes away.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Shows again when what the last showing read of the theme changes.
+    Cancellable themeObservation_;
     CancellableSet cancellables_;
 };
 

@@ -34,7 +34,7 @@ struct DockFrameInputs {
     double systemTileSize = 48;
     double largeSize = 64;
     bool magnification = false;
-    // The tiles measured (the store's list with any drop previews).
+    // The tiles measured: the list the container shows, with any drop previews.
     std::vector<DockLayoutTile> tiles;
     bool hidden = false;
 

@@ -136,8 +136,8 @@ void MainWindow::subscribeToLayoutSources()
             guard->updateFrame(true, tileMutationAnimationDuration);
     }).storeIn(cancellables_);
 
-    DockTileFeed::shared().snapshot().publisher().removeDuplicates().dropFirst().receiveOnMain().sink(
-        [guard](const DockTileSnapshot&) {
+    DockTileFeed::shared().shown().publisher().removeDuplicates().dropFirst().receiveOnMain().sink(
+        [guard](const DockShownTiles&) {
             if (guard)
                 guard->updateFrame(true, tileMutationAnimationDuration);
         }).storeIn(cancellables_);
@@ -269,8 +269,9 @@ void MainWindow::updateFrame(bool animated, std::optional<double> duration)
     in.systemTileSize = dock.tileSize.get();
     in.largeSize = dock.largeSize.get();
     in.magnification = dock.magnification.get();
-    // The tiles as the store lists them; drop previews join with the drags.
-    in.tiles = DockTileFeed::shared().snapshot().get().tiles;
+    // The tiles the container shows, the theme's insertions included, so that the chrome
+    // is as long as its content; drop previews join with the drags.
+    in.tiles = DockTileFeed::shared().shown().get().layout;
     in.hidden = visibilityState_ == VisibilityState::hidden;
     in.minimumWidth = minimumWidth;
     in.hiddenRevealThickness = hiddenRevealThickness;

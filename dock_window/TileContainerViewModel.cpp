@@ -61,7 +61,7 @@ TileContainerViewModel::TileContainerViewModel(QObject* parent)
         if (guard)
             guard->scheduleUpdate();
     };
-    bridgePublishedChanges(this, DockTileFeed::shared().snapshot().publisher(), [guard] {
+    bridgePublishedChanges(this, DockTileFeed::shared().shown().publisher(), [guard] {
         if (!guard)
             return;
         guard->snapshotChanged_ = true;
@@ -119,12 +119,23 @@ void TileContainerViewModel::update()
     inputs.tileDragged = false;
 
     bool tilesReplaced = false;
+    std::vector<int> changedTileRows;
     if (snapshotChanged_ || metrics != structure_.metrics || structureBuilds_ == 0) {
-        std::vector<DockLayoutTile> visible = visibleTiles(DockTileFeed::shared().snapshot().get());
-        tilesReplaced = !sameTiles(visible, structure_.tiles);
+        // The feed's list is the one every part of the dock shows; the model keeps its own
+        // copy so that its rows stay whole until it reports the next change.
+        const DockShownTiles& shown = DockTileFeed::shared().shown().get();
+        tilesReplaced = !sameTiles(shown.layout, structure_.tiles);
         if (tilesReplaced)
             beginResetModel();
-        structure_ = makeTileContainerStructure(std::move(visible), metrics);
+        else
+            for (int row = 0; row < static_cast<int>(shown.layout.size()); ++row) {
+                const Tile* now = shown.tile(shown.layout[row]);
+                const Tile* before = shownTiles_.tile(structure_.tiles[row]);
+                if (!now || !before || *now != *before)
+                    changedTileRows.push_back(row);
+            }
+        shownTiles_ = shown;
+        structure_ = makeTileContainerStructure(shown.layout, metrics);
         snapshotChanged_ = false;
         ++structureBuilds_;
     }
@@ -144,6 +155,9 @@ void TileContainerViewModel::update()
             });
         }
     } else {
+        // The rows whose tile changed in place.
+        for (int row : changedTileRows)
+            emit dataChanged(index(row), index(row), { TileRole, KindRole, BundleIdentifierRole, IconSourceRole });
         // Only the rows whose frame or size moved.
         const int n = static_cast<int>(layout_.frames.size());
         const bool allChanged = next_.frames.size() != layout_.frames.size();
@@ -224,6 +238,10 @@ QVariant TileContainerViewModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case TileIdRole:
         return tile.id;
+    case TileRole:
+        if (const Tile* shown = shownTiles_.tile(tile))
+            return QVariant::fromValue(*shown);
+        return {};
     case KindRole:
         return kindName(tile.kind);
     case BundleIdentifierRole:
@@ -255,6 +273,7 @@ QHash<int, QByteArray> TileContainerViewModel::roleNames() const
 {
     return {
         { TileIdRole, "tileId" },
+        { TileRole, "tile" },
         { KindRole, "kind" },
         { BundleIdentifierRole, "bundleIdentifier" },
         { FrameRole, "frame" },

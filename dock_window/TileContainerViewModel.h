@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dock_window/DockTileFeed.h"
 #include "dock_window/TileContainerLayout.h"
 #include "foundation/Cancellable.h"
 
@@ -34,6 +35,8 @@ class TileContainerViewModel : public QAbstractListModel {
 public:
     enum Role {
         TileIdRole = Qt::UserRole + 1,
+        // The shown `Tile` itself, as a QVariant, for the row's tile view.
+        TileRole,
         KindRole,
         BundleIdentifierRole,
         FrameRole,
@@ -95,6 +98,8 @@ private:
     void setAnimatesTileChanges(bool value);
 
     TileContainerStructure structure_;
+    // The feed's list the structure was built from: the rows' tiles, by `sourceIndex`.
+    DockShownTiles shownTiles_;
     TileContainerLayout layout_;
     TileContainerLayout next_;
     bool snapshotChanged_ = true;

@@ -7,9 +7,11 @@ import Palvo.Tiles
 // number comes from the tile's view model; this file binds them and forwards the
 // pointer to it.
 Item {
-    id: tile
+    id: tileView
 
     required property string tileId
+    // The `Tile` shown, as the container's row holds it.
+    required property var tile
     required property rect frame
     required property real renderedSize
     required property int zOrder
@@ -30,65 +32,65 @@ Item {
     height: frame.height
     z: zOrder
 
-    onXChanged: tile.viewModel.globalFrameChanged(tile.mapToGlobal(0, 0))
-    onYChanged: tile.viewModel.globalFrameChanged(tile.mapToGlobal(0, 0))
+    onXChanged: tileView.viewModel.globalFrameChanged(tileView.mapToGlobal(0, 0))
+    onYChanged: tileView.viewModel.globalFrameChanged(tileView.mapToGlobal(0, 0))
 
     Behavior on x {
-        enabled: tile.animates
-        NumberAnimation { duration: tile.animationMilliseconds; easing.type: Easing.InOutQuad }
+        enabled: tileView.animates
+        NumberAnimation { duration: tileView.animationMilliseconds; easing.type: Easing.InOutQuad }
     }
     Behavior on y {
-        enabled: tile.animates
-        NumberAnimation { duration: tile.animationMilliseconds; easing.type: Easing.InOutQuad }
+        enabled: tileView.animates
+        NumberAnimation { duration: tileView.animationMilliseconds; easing.type: Easing.InOutQuad }
     }
 
     TileViewModel {
         id: tileModel
-        tileId: tile.tileId
-        renderedTileSize: tile.renderedSize
-        frameSize: Qt.size(tile.width, tile.height)
-        windowFrame: Qt.rect(tile.frame.x + (tile.parent ? tile.parent.mapToItem(null, 0, 0).x : 0),
-                             tile.frame.y + (tile.parent ? tile.parent.mapToItem(null, 0, 0).y : 0), tile.width, tile.height)
+        tile: tileView.tile
+        renderedTileSize: tileView.renderedSize
+        frameSize: Qt.size(tileView.width, tileView.height)
+        windowFrame: Qt.rect(tileView.frame.x + (tileView.parent ? tileView.parent.mapToItem(null, 0, 0).x : 0),
+                             tileView.frame.y + (tileView.parent ? tileView.parent.mapToItem(null, 0, 0).y : 0), tileView.width, tileView.height)
     }
 
     TileBackground {
         objectName: "activeBackground"
         anchors.fill: parent
-        visible: tile.viewModel.showsActiveBackground
-        fillColor: tile.viewModel.activeBackgroundColor
-        image: tile.viewModel.activeBackgroundImage
-        opacity: tile.viewModel.activeBackgroundOpacity
-        radius: tile.viewModel.activeBackgroundRadius
+        visible: tileView.viewModel.showsActiveBackground
+        fillColor: tileView.viewModel.activeBackgroundColor
+        image: tileView.viewModel.activeBackgroundImage
+        opacity: tileView.viewModel.activeBackgroundOpacity
+        radius: tileView.viewModel.activeBackgroundRadius
     }
 
     TileBackground {
         objectName: "hoverBackground"
         anchors.fill: parent
-        visible: tile.viewModel.showsHoverBackground
-        fillColor: tile.viewModel.hoverBackgroundColor
-        image: tile.viewModel.hoverBackgroundImage
-        opacity: tile.viewModel.hoverBackgroundOpacity
-        radius: tile.viewModel.hoverBackgroundRadius
+        visible: tileView.viewModel.showsHoverBackground
+        fillColor: tileView.viewModel.hoverBackgroundColor
+        image: tileView.viewModel.hoverBackgroundImage
+        opacity: tileView.viewModel.hoverBackgroundOpacity
+        radius: tileView.viewModel.hoverBackgroundRadius
     }
 
     Item {
         id: faceLayer
         objectName: "faceLayer"
         anchors.fill: parent
-        scale: tile.viewModel.faceScale
-        opacity: tile.viewModel.faceOpacity
+        scale: tileView.viewModel.faceScale
+        opacity: tileView.viewModel.faceOpacity
         Behavior on scale { NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }
         Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }
 
         Rectangle {
             objectName: "dropHighlight"
-            x: tile.viewModel.dropHighlightRect.x
-            y: tile.viewModel.dropHighlightRect.y
-            width: tile.viewModel.dropHighlightRect.width
-            height: tile.viewModel.dropHighlightRect.height
-            radius: tile.viewModel.dropHighlightRadius
+            x: tileView.viewModel.dropHighlightRect.x
+            y: tileView.viewModel.dropHighlightRect.y
+            width: tileView.viewModel.dropHighlightRect.width
+            height: tileView.viewModel.dropHighlightRect.height
+            radius: tileView.viewModel.dropHighlightRadius
             color: Qt.rgba(0, 0, 0, 0.18)
-            scale: tile.viewModel.showsDropHighlight ? 1 : 0.00001
+            scale: tileView.viewModel.showsDropHighlight ? 1 : 0.00001
             visible: scale > 0.001
             Behavior on scale { SpringAnimation { spring: 6; damping: 0.35 } }
         }
@@ -96,12 +98,12 @@ Item {
         Loader {
             id: face
             objectName: "face"
-            x: tile.viewModel.faceRect.x
-            y: tile.viewModel.faceRect.y
-            width: tile.viewModel.faceRect.width
-            height: tile.viewModel.faceRect.height
+            x: tileView.viewModel.faceRect.x
+            y: tileView.viewModel.faceRect.y
+            width: tileView.viewModel.faceRect.width
+            height: tileView.viewModel.faceRect.height
             sourceComponent: {
-                switch (tile.viewModel.faceKind) {
+                switch (tileView.viewModel.faceKind) {
                 case "app": return appFace
                 case "minimizedWindow": return minimizedWindowFace
                 case "trash": return trashFace
@@ -115,19 +117,19 @@ Item {
 
     Component {
         id: appFace
-        AppTileView { model: tile.viewModel.appFace; pressed: tile.viewModel.isPressHighlighted; iconPixelSize: tile.iconPixelSize }
+        AppTileView { model: tileView.viewModel.appFace; pressed: tileView.viewModel.isPressHighlighted; iconPixelSize: tileView.iconPixelSize }
     }
     Component {
         id: minimizedWindowFace
-        MinimizedWindowTileView { model: tile.viewModel.minimizedWindowFace; iconPixelSize: tile.iconPixelSize }
+        MinimizedWindowTileView { model: tileView.viewModel.minimizedWindowFace; iconPixelSize: tileView.iconPixelSize }
     }
     Component {
         id: trashFace
-        TrashTileView { model: tile.viewModel.trashFace; pressed: tile.viewModel.isPressHighlighted; iconPixelSize: tile.iconPixelSize }
+        TrashTileView { model: tileView.viewModel.trashFace; pressed: tileView.viewModel.isPressHighlighted; iconPixelSize: tileView.iconPixelSize }
     }
     Component {
         id: dividerFace
-        DividerTileView { model: tile.viewModel.dividerFace }
+        DividerTileView { model: tileView.viewModel.dividerFace }
     }
     Component {
         id: spacerFace
@@ -135,29 +137,29 @@ Item {
     }
     Component {
         id: placeholderFace
-        PlaceholderTileView { model: tile.viewModel.placeholderFace; pressed: tile.viewModel.isPressHighlighted; iconPixelSize: tile.iconPixelSize }
+        PlaceholderTileView { model: tileView.viewModel.placeholderFace; pressed: tileView.viewModel.isPressHighlighted; iconPixelSize: tileView.iconPixelSize }
     }
 
     Rectangle {
         objectName: "runningIndicator"
-        visible: tile.viewModel.showsIndicator && !tile.viewModel.indicatorIsImage
-        x: tile.viewModel.indicatorRect.x
-        y: tile.viewModel.indicatorRect.y
-        width: tile.viewModel.indicatorRect.width
-        height: tile.viewModel.indicatorRect.height
-        radius: tile.viewModel.indicatorRadius
-        color: tile.viewModel.indicatorColor
+        visible: tileView.viewModel.showsIndicator && !tileView.viewModel.indicatorIsImage
+        x: tileView.viewModel.indicatorRect.x
+        y: tileView.viewModel.indicatorRect.y
+        width: tileView.viewModel.indicatorRect.width
+        height: tileView.viewModel.indicatorRect.height
+        radius: tileView.viewModel.indicatorRadius
+        color: tileView.viewModel.indicatorColor
     }
 
     Image {
         objectName: "runningIndicatorImage"
-        visible: tile.viewModel.showsIndicator && tile.viewModel.indicatorIsImage
-        x: tile.viewModel.indicatorRect.x + (tile.viewModel.indicatorRect.width - width) / 2
-        y: tile.viewModel.indicatorRect.y + (tile.viewModel.indicatorRect.height - height) / 2
-        width: tile.viewModel.indicatorImageBox.width
-        height: tile.viewModel.indicatorImageBox.height
-        rotation: tile.viewModel.indicatorRotation
-        source: visible ? tile.viewModel.indicatorImage : ""
+        visible: tileView.viewModel.showsIndicator && tileView.viewModel.indicatorIsImage
+        x: tileView.viewModel.indicatorRect.x + (tileView.viewModel.indicatorRect.width - width) / 2
+        y: tileView.viewModel.indicatorRect.y + (tileView.viewModel.indicatorRect.height - height) / 2
+        width: tileView.viewModel.indicatorImageBox.width
+        height: tileView.viewModel.indicatorImageBox.height
+        rotation: tileView.viewModel.indicatorRotation
+        source: visible ? tileView.viewModel.indicatorImage : ""
         fillMode: Image.PreserveAspectFit
         smooth: true
     }
@@ -165,23 +167,23 @@ Item {
     DockBadgeView {
         objectName: "badge"
         anchors.fill: parent
-        visible: tile.viewModel.showsBadge
-        model: tile.viewModel.badge
+        visible: tileView.viewModel.showsBadge
+        model: tileView.viewModel.badge
     }
 
     HoverHandler {
-        onHoveredChanged: tile.viewModel.handleHover(hovered, tile.mapToGlobal(0, 0))
+        onHoveredChanged: tileView.viewModel.handleHover(hovered, tileView.mapToGlobal(0, 0))
     }
 
     TapHandler {
         acceptedButtons: Qt.LeftButton
-        onTapped: tile.viewModel.handleTap()
+        onTapped: tileView.viewModel.handleTap()
     }
 
     Loader {
         objectName: "tooltipLoader"
-        active: tile.viewModel.isTooltipPresented
-        sourceComponent: TileTooltipWindow { presenter: tile.viewModel.tooltip }
+        active: tileView.viewModel.isTooltipPresented
+        sourceComponent: TileTooltipWindow { presenter: tileView.viewModel.tooltip }
     }
 
 }

@@ -285,50 +285,27 @@ void TileViewModel::readSettings()
 
 // ---- Inputs ----
 
-void TileViewModel::setTileId(const QString& tileID)
+QVariant TileViewModel::tileValue() const
 {
-    if (followsStore_ && tileID == tile_.id)
-        return;
-    followsStore_ = true;
-    tile_.id = tileID;
-    followStore();
+    return hasTile_ ? QVariant::fromValue(tile_) : QVariant();
 }
 
-void TileViewModel::followStore()
+void TileViewModel::setTileValue(const QVariant& value)
 {
-    QPointer<TileViewModel> guard(this);
-    auto lookUp = [guard] {
-        if (!guard)
-            return;
-        for (const Tile& tile : TileStore::shared().tiles().get()) {
-            if (tile.id != guard->tile_.id)
-                continue;
-            if (guard->hasTile_ && tile == guard->tile_)
-                return;
-            const bool kindChanged = !guard->hasTile_ || tile.content.kindCase() != guard->tile_.content.kindCase();
-            guard->tile_ = tile;
-            guard->hasTile_ = true;
-            guard->tileDidChange(kindChanged);
-            return;
-        }
-    };
-    lookUp();
-    tilesObservation_ = bridgePublishedChanges(this, TileStore::shared().tiles().publisher(), lookUp);
+    if (value.metaType() == QMetaType::fromType<Tile>())
+        setTile(*static_cast<const Tile*>(value.constData()));
 }
 
 void TileViewModel::setTile(const Tile& tile)
 {
-    followsStore_ = false;
-    tilesObservation_.cancel();
     if (hasTile_ && tile == tile_)
         return;
-    const bool kindChanged = !hasTile_ || tile.content.kindCase() != tile_.content.kindCase() || tile.id != tile_.id;
     tile_ = tile;
     hasTile_ = true;
-    tileDidChange(kindChanged);
+    tileDidChange();
 }
 
-void TileViewModel::tileDidChange(bool)
+void TileViewModel::tileDidChange()
 {
     hasDisappeared_ = false;
     if (tile_.content.is(Case::trash)) {

@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QSizeF>
 #include <QUrl>
+#include <QVariant>
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
@@ -54,8 +55,9 @@ struct TileFaceSettings {
 // handlers of its tap, its hover and its delayed surfaces (tooltip, window preview,
 // widget expansion).
 //
-// The container gives it the tile's id (the tile follows the tile store's list) or,
-// for a tile drawn outside the container, the tile itself, and the size of its frame.
+// The container gives it the tile (from the dock's shown list, so a tile the theme
+// inserts is drawn like any other) and the size of its frame; a new value of the same
+// tile updates the view in place.
 // It observes the settings, the dock's layout numbers, the running applications,
 // badges, presses, the Trash and the surfaces; everything it draws is recomputed from
 // those and published when it changed. Main thread only.
@@ -65,7 +67,9 @@ class TileViewModel : public QObject, public QQmlParserStatus {
     QML_ELEMENT
 
     // ---- What the container gives ----
-    Q_PROPERTY(QString tileId READ tileId WRITE setTileId NOTIFY tileChanged)
+    // The tile shown: a `Tile` held by a QVariant, as the container's rows give it.
+    Q_PROPERTY(QVariant tile READ tileValue WRITE setTileValue NOTIFY tileChanged)
+    Q_PROPERTY(QString tileId READ tileId NOTIFY tileChanged)
     // The size the container draws the tile at; below 0 when it gives none.
     Q_PROPERTY(qreal renderedTileSize READ renderedTileSizeValue WRITE setRenderedTileSize NOTIFY inputsChanged)
     Q_PROPERTY(QSizeF frameSize READ frameSize WRITE setFrameSize NOTIFY inputsChanged)
@@ -148,9 +152,9 @@ public:
 
     // ---- Inputs ----
     QString tileId() const { return tile_.id; }
-    // Follows the tile with this id in the tile store's list.
-    void setTileId(const QString& tileID);
-    // Shows this tile as given (a tile drawn outside the container, tests).
+    QVariant tileValue() const;
+    // Shows the `Tile` the variant holds; any other value is ignored.
+    void setTileValue(const QVariant& value);
     void setTile(const Tile& tile);
     const Tile& tile() const { return tile_; }
     bool hasTile() const { return hasTile_; }
@@ -289,8 +293,7 @@ private:
     void connectServices();
     void observeSettings();
     void readSettings();
-    void tileDidChange(bool kindChanged);
-    void followStore();
+    void tileDidChange();
     void recompute();
     void updateFaces();
     IconShadowStyle shadowStyle() const;
@@ -318,7 +321,6 @@ private:
 
     Tile tile_ { QString(), TileContent::spacer() };
     bool hasTile_ = false;
-    bool followsStore_ = false;
     TileViewInputs inputs_;
     TileFaceSettings faceSettings_;
     Rect windowFrame_;
@@ -364,7 +366,6 @@ private:
     TileTooltipPopoverPresenter* tooltip_;
 
     Cancellable settingsObservation_;
-    Cancellable tilesObservation_;
     Cancellable trashObservation_;
     CancellableSet cancellables_;
 };

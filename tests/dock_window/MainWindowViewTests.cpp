@@ -10,6 +10,8 @@
 #include "platform/sim/SimDesktopBuilder.h"
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
+#include "themes/ThemeManager.h"
+#include "tiles/TileViewModel.h"
 #include "tests/support/TestWorld.h"
 #include "workspace/DockWindowGeometry.h"
 
@@ -27,25 +29,28 @@ using palvo::test::runUntilIdle;
 
 namespace {
 
-DockLayoutTile layoutTile(const QString& id, DockTileKind kind = DockTileKind::app, const QString& bundle = {})
-{
-    DockLayoutTile tile;
-    tile.id = id;
-    tile.kind = kind;
-    tile.bundleIdentifier = bundle;
-    return tile;
-}
+Tile app(const QString& id, const QString& bundle) { return Tile { id, AppTile { bundle, bundle.section('.', -1), std::nullopt } }; }
 
-// Three pinned applications, the trailing divider and the Trash.
-DockTileSnapshot demoTiles()
+// Three pinned applications, the trailing divider and the Trash, as a tile store lists them.
+struct StoreTiles {
+    QList<Tile> tiles { app("pinned:A", "com.example.A"), app("pinned:B", "com.example.B"), app("pinned:C", "com.example.C"),
+        Tile { kTrailingDividerID, TileContent::divider() }, Tile { "trailing:trash", TileContent::trash() } };
+    QList<Tile> pinned { tiles[0], tiles[1], tiles[2] };
+    QList<Tile> trailing { tiles[4] };
+
+    void show() const { DockTileFeed::shared().setStoreTiles(tiles, pinned, trailing); }
+};
+
+// Makes a theme whose layout inserts these tiles the active one.
+void activateThemeInserting(std::vector<ThemeLayoutInsertion> insertions)
 {
-    DockTileSnapshot snapshot;
-    snapshot.tiles = { layoutTile("pinned:A", DockTileKind::app, "com.example.A"),
-        layoutTile("pinned:B", DockTileKind::app, "com.example.B"), layoutTile("pinned:C", DockTileKind::app, "com.example.C"),
-        layoutTile(kTrailingDividerID, DockTileKind::divider), layoutTile("trailing:trash", DockTileKind::trash) };
-    snapshot.pinnedIDs = { "pinned:A", "pinned:B", "pinned:C" };
-    snapshot.trailingIDs = { "trailing:trash" };
-    return snapshot;
+    auto manifest = std::make_shared<ThemeManifest>();
+    manifest->id = QStringLiteral("test.inserting");
+    manifest->name = QStringLiteral("Inserting");
+    manifest->layout = ThemeLayout { std::move(insertions) };
+    ThemeManager& themes = ThemeManager::shared();
+    themes.installedThemes.set({ { manifest->id, InstalledTheme { manifest, QUrl::fromLocalFile(palvo::test::temporaryFolder()), false } } });
+    themes.activeThemeID.set(manifest->id);
 }
 
 class MainWindowViewTest : public ::testing::Test {
@@ -56,7 +61,7 @@ protected:
         PermissionsService::shared();
         DockSettingsService::shared().tileSize.set(48);
         DockSettingsService::shared().largeSize.set(96);
-        DockTileFeed::shared().setSnapshot(demoTiles());
+        StoreTiles().show();
         window = std::make_unique<MainWindow>();
         runUntilIdle();
     }
@@ -218,14 +223,55 @@ TEST_F(MainWindowViewTest, OnlyTheRowsWhoseFramesMovedAreReported)
 
 TEST_F(MainWindowViewTest, PositionsFollowATileListChange)
 {
-    DockTileSnapshot snapshot = demoTiles();
-    snapshot.tiles.erase(snapshot.tiles.begin() + 1);
-    snapshot.pinnedIDs.remove("pinned:B");
-    DockTileFeed::shared().setSnapshot(snapshot);
+    StoreTiles store;
+    store.tiles.removeAt(1);
+    store.pinned.removeAt(1);
+    store.show();
     runUntilIdle();
     EXPECT_EQ(item("tile:pinned:B"), nullptr);
     EXPECT_EQ(DockLayoutService::shared().chromeSize().get().width, 16 + 3 * 48 + 24);
     EXPECT_EQ(window->containerModel()->rowCount(), 4);
+}
+
+TEST_F(MainWindowViewTest, TheThemesInsertionsShowAtTheirAnchorsAndTheChromeMeasuresThem)
+{
+    const double plain = 16 + 4 * 48 + 24;
+    // A spacer after the first application and a divider before the Trash.
+    activateThemeInserting({ ThemeLayoutInsertion { "spacer", QString("pinned:A"), std::nullopt, std::nullopt },
+        ThemeLayoutInsertion { "divider", std::nullopt, QString("trailing:trash"), std::nullopt } });
+    runUntilIdle();
+
+    QQuickItem* first = item("tile:pinned:A");
+    QQuickItem* spacer = item("tile:theme:insert:0:spacer");
+    QQuickItem* second = item("tile:pinned:B");
+    QQuickItem* divider = item("tile:theme:insert:1:divider");
+    QQuickItem* trash = item("tile:trailing:trash");
+    ASSERT_TRUE(first && spacer && second && divider && trash);
+    EXPECT_DOUBLE_EQ(sceneRect(spacer).left(), sceneRect(first).right());
+    EXPECT_DOUBLE_EQ(sceneRect(spacer).width(), 48);
+    EXPECT_DOUBLE_EQ(sceneRect(second).left(), sceneRect(spacer).right());
+    EXPECT_DOUBLE_EQ(sceneRect(divider).right(), sceneRect(trash).left());
+    EXPECT_DOUBLE_EQ(sceneRect(divider).width(), 24);
+
+    // The frame computation measures the same list: the chrome holds every tile.
+    const double themed = plain + 48 + 24;
+    EXPECT_EQ(DockLayoutService::shared().chromeSize().get().width, themed);
+    // Where the chrome goes (its item animates there): around the tiles with the end insets.
+    const Rect chrome = window->viewModel()->chromeArea().offsetBy(window->viewModel()->hostArea().x(), window->viewModel()->hostArea().y());
+    EXPECT_DOUBLE_EQ(chrome.width(), themed);
+    EXPECT_DOUBLE_EQ(sceneRect(first).left(), chrome.x() + 8);
+    EXPECT_DOUBLE_EQ(sceneRect(trash).right(), chrome.maxX() - 8);
+
+    // The inserted tiles are drawn by their own faces, from the list the container shows.
+    auto* spacerModel = qvariant_cast<TileViewModel*>(spacer->property("viewModel"));
+    ASSERT_NE(spacerModel, nullptr);
+    EXPECT_EQ(spacerModel->faceKind(), "spacer");
+
+    // Without the theme they go again.
+    ThemeManager::shared().activeThemeID.set(std::nullopt);
+    runUntilIdle();
+    EXPECT_EQ(item("tile:theme:insert:0:spacer"), nullptr);
+    EXPECT_EQ(DockLayoutService::shared().chromeSize().get().width, plain);
 }
 
 TEST_F(MainWindowViewTest, HiddenStatePushesTheWindowAcrossTheEdge)

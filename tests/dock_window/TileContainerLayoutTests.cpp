@@ -434,34 +434,3 @@ TEST(TileContainerMagnification, OverflowingContentShiftsSoThePointStaysUnderThe
     const Rect& under = layout.frames[5].frame;
     EXPECT_NEAR(under.x() + 10.0 / 48 * under.width(), p, 1e-9);
 }
-
-// ---- The tile store's tiles as the layout reads them ----
-
-#include "dock_window/DockTileFeed.h"
-
-TEST(DockTileFeed, TurnsStoreTilesIntoLayoutTiles)
-{
-    // The calendar date supports span one only.
-    const WidgetTile widget { "w", "Date", WidgetKind::calendarDate(), "com.apple.iCal", TileSpan::three };
-    const WidgetTile shown { "s", "Weather", WidgetKind::weather(), "com.example.A", TileSpan::two };
-    AppFolderTile folder;
-    folder.identifier = "F1";
-    SmartStackTile stack;
-    stack.span = TileSpan::four;
-    const QList<Tile> tiles { Tile { "pinned:app", AppTile { "com.example.A", "A", shown } }, Tile { "pinned:folder", folder },
-        Tile { "pinned:widget", widget }, Tile { "trailing:stack", stack }, Tile { kTrailingDividerID, TileContent::divider() },
-        Tile { "trailing:trash", TileContent::trash() } };
-    const DockTileSnapshot snapshot = DockTileFeed::snapshot(tiles, { tiles[0], tiles[1], tiles[2] }, { tiles[3], tiles[5] });
-    ASSERT_EQ(snapshot.tiles.size(), 6u);
-    EXPECT_EQ(snapshot.tiles[0].kind, DockTileKind::app);
-    EXPECT_EQ(snapshot.tiles[0].bundleIdentifier, "com.example.A");
-    EXPECT_EQ(snapshot.tiles[0].span, TileSpan::two);
-    EXPECT_EQ(snapshot.tiles[1].appFolderIdentifier, "F1");
-    EXPECT_EQ(snapshot.tiles[2].span, TileSpan::one);
-    EXPECT_EQ(snapshot.tiles[3].span, TileSpan::four);
-    EXPECT_EQ(snapshot.tiles[4].kind, DockTileKind::divider);
-    EXPECT_EQ(snapshot.tiles[5].kind, DockTileKind::trash);
-    EXPECT_EQ(snapshot.tiles[5].sourceIndex, 5);
-    EXPECT_EQ(snapshot.pinnedIDs, (QSet<QString> { "pinned:app", "pinned:folder", "pinned:widget" }));
-    EXPECT_EQ(snapshot.trailingIDs, (QSet<QString> { "trailing:stack", "trailing:trash" }));
-}

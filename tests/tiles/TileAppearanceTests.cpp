@@ -226,17 +226,28 @@ TEST(TileAppearance, TheDropHighlightOfAnApplication)
     EXPECT_TRUE(view->isPressHighlighted()) << "a document drop darkens like a press";
 }
 
-TEST(TileAppearance, TheTileFollowsTheTileStore)
+TEST(TileAppearance, ANewValueOfTheTileUpdatesTheViewInPlace)
 {
     TileWorld world;
-    PalvoPreferences::shared().pinnedItems.set({ PinnedTileItem::makeApp("com.example.viewer") });
-    runUntilIdle();
     TileViewModel view;
-    view.setTileId("pinned:app:com.example.viewer");
     view.setFrameSize({ 48, 64 });
-    runUntilIdle();
+    view.setTileValue(QVariant(QStringLiteral("not a tile")));
+    EXPECT_FALSE(view.hasTile());
+
+    int tileChanges = 0;
+    QObject::connect(&view, &TileViewModel::tileChanged, [&tileChanges] { ++tileChanges; });
+    view.setTileValue(QVariant::fromValue(appTile("com.example.viewer", "Viewer")));
     ASSERT_TRUE(view.hasTile());
     EXPECT_EQ(view.kind(), "app");
     EXPECT_EQ(view.tooltipText(), "Viewer");
     EXPECT_TRUE(view.showsIndicator());
+    EXPECT_EQ(qvariant_cast<QString>(view.property("tileId")), view.tile().id);
+
+    view.handleHover(true);
+    view.setTileValue(QVariant::fromValue(appTile("com.example.viewer", "Viewer")));
+    EXPECT_EQ(tileChanges, 1) << "an equal value changes nothing";
+    view.setTileValue(QVariant::fromValue(appTile("com.example.viewer", "Photo Viewer")));
+    EXPECT_EQ(tileChanges, 2);
+    EXPECT_EQ(view.tooltipText(), "Photo Viewer");
+    EXPECT_TRUE(view.isHovering()) << "the view's state stays with its tile";
 }

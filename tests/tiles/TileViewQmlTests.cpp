@@ -20,14 +20,15 @@ using namespace palvo::test;
 namespace {
 
 // A stand-in for the dock's tile container: tiles laid out in a row at the frames a
-// layout would give them, on a dark plate like the dock's chrome.
+// layout would give them, on a dark plate like the dock's chrome. The root's `tiles`
+// holds each tile by id, as the container's rows hold them.
 QString harness(const QList<std::pair<QString, QRectF>>& tiles, QSizeF size)
 {
     QString delegates;
     for (const auto& [id, frame] : tiles)
         delegates += QStringLiteral(R"(
     TileView {
-        tileId: "%1"; frame: Qt.rect(%2, %3, %4, %5); renderedSize: %6; zOrder: 0; scrolls: false
+        tileId: "%1"; tile: root.tiles["%1"]; frame: Qt.rect(%2, %3, %4, %5); renderedSize: %6; zOrder: 0; scrolls: false
         scrollContent: container; containerItem: container; animationMilliseconds: 0; animates: false
     })")
                          .arg(id)
@@ -40,6 +41,8 @@ QString harness(const QList<std::pair<QString, QRectF>>& tiles, QSizeF size)
 import QtQuick
 import Palvo.Tiles
 Rectangle {
+    id: root
+    required property var tiles
     width: %1; height: %2
     color: "#3a3d44"
     Item { id: container; anchors.fill: parent }
@@ -62,7 +65,17 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(harness(tiles, size).toUtf8());
         file.close();
+        // The tiles of the tile store, the list the dock shows without a theme.
+        QVariantMap shown;
+        for (const auto& [id, frame] : tiles) {
+            const QList<Tile>& storeTiles = TileStore::shared().tiles().get();
+            auto found = std::find_if(storeTiles.cbegin(), storeTiles.cend(), [&id](const Tile& tile) { return tile.id == id; });
+            EXPECT_NE(found, storeTiles.cend()) << id.toStdString();
+            if (found != storeTiles.cend())
+                shown.insert(id, QVariant::fromValue(*found));
+        }
         view = std::make_unique<QQuickView>();
+        view->setInitialProperties({ { "tiles", shown } });
         view->setSource(QUrl::fromLocalFile(path));
         for (const QQmlError& error : view->errors())
             ADD_FAILURE() << error.toString().toStdString();
