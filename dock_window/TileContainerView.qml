@@ -33,6 +33,7 @@ Item {
             iconPixelSize: container.model.iconPixelSize
             animationMilliseconds: container.model.tileAnimationMilliseconds
             animates: container.model.animatesTileChanges
+            transitionOrigin: container.model.tileTransitionOrigin
         }
     }
 }

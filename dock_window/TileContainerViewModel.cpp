@@ -11,7 +11,13 @@
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
 
+#include <QHash>
 #include <QPointer>
+#include <QQuickItem>
+
+#include <algorithm>
+#include <functional>
+#include <numeric>
 
 namespace palvo {
 
@@ -36,14 +42,47 @@ QString kindName(DockTileKind kind)
     return {};
 }
 
-bool sameTiles(const std::vector<DockLayoutTile>& a, const std::vector<DockLayoutTile>& b)
+// For each tile of `next`, the index of the same tile (by id) in `previous`, or -1 for a
+// new one. Each previous tile matches once: of repeated ids, the first match the first.
+std::vector<int> previousIndices(const std::vector<DockLayoutTile>& previous, const std::vector<DockLayoutTile>& next)
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].id != b[i].id)
-            return false;
-    return true;
+    QHash<QString, std::vector<int>> byID;
+    for (int i = static_cast<int>(previous.size()) - 1; i >= 0; --i)
+        byID[previous[i].id].push_back(i);
+    std::vector<int> result;
+    result.reserve(next.size());
+    for (const DockLayoutTile& tile : next) {
+        auto found = byID.find(tile.id);
+        if (found == byID.end() || found->empty()) {
+            result.push_back(-1);
+            continue;
+        }
+        result.push_back(found->back());
+        found->pop_back();
+    }
+    return result;
+}
+
+// The positions of one longest strictly increasing run (not necessarily contiguous) of
+// `values`: the rows that can stay where they are while the others move.
+std::vector<bool> longestIncreasingRun(const std::vector<int>& values)
+{
+    const int n = static_cast<int>(values.size());
+    std::vector<int> tails;           // position of the smallest tail of each run length
+    std::vector<int> before(n, -1);   // the position before each position in its run
+    for (int i = 0; i < n; ++i) {
+        auto at = std::lower_bound(tails.begin(), tails.end(), values[i], [&values](int position, int value) { return values[position] < value; });
+        if (at != tails.begin())
+            before[i] = *(at - 1);
+        if (at == tails.end())
+            tails.push_back(i);
+        else
+            *at = i;
+    }
+    std::vector<bool> result(n, false);
+    for (int i = tails.empty() ? -1 : tails.back(); i >= 0; i = before[i])
+        result[i] = true;
+    return result;
 }
 
 } // namespace
@@ -118,35 +157,32 @@ void TileContainerViewModel::update()
     inputs.editModeActive = false;
     inputs.tileDragged = false;
 
-    bool tilesReplaced = false;
-    std::vector<int> changedTileRows;
-    if (snapshotChanged_ || metrics != structure_.metrics || structureBuilds_ == 0) {
+    // A list the feed published since (cheap: the model shares the feed's list until then).
+    if (shownTiles_.tiles != DockTileFeed::shared().shown().get().tiles)
+        snapshotChanged_ = true;
+    const Rect canvas = layoutService.tileCanvasFrame().get();
+    if (!snapshotChanged_ && metrics == structure_.metrics && structureBuilds_ > 0) {
+        // The same tiles: the pass alone, and the rows whose frame or size moved.
+        layoutTileContainer(structure_, canvas, inputs, next_);
+        ++passes_;
+        std::swap(layout_, next_);
+        reportMovedRows(next_, rows_);
+    } else {
         // The feed's list is the one every part of the dock shows; the model keeps its own
         // copy so that its rows stay whole until it reports the next change.
-        const DockShownTiles& shown = DockTileFeed::shared().shown().get();
-        tilesReplaced = !sameTiles(shown.layout, structure_.tiles);
-        if (tilesReplaced)
-            beginResetModel();
-        else
-            for (int row = 0; row < static_cast<int>(shown.layout.size()); ++row) {
-                const Tile* now = shown.tile(shown.layout[row]);
-                const Tile* before = shownTiles_.tile(structure_.tiles[row]);
-                if (!now || !before || *now != *before)
-                    changedTileRows.push_back(row);
-            }
-        shownTiles_ = shown;
-        structure_ = makeTileContainerStructure(shown.layout, metrics);
+        TileContainerStructure previousStructure = std::move(structure_);
+        DockShownTiles previousTiles = std::move(shownTiles_);
+        std::swap(layout_, next_); // the previous pass, kept to compare
+        shownTiles_ = DockTileFeed::shared().shown().get();
+        structure_ = makeTileContainerStructure(shownTiles_.layout, metrics);
         snapshotChanged_ = false;
         ++structureBuilds_;
-    }
+        layoutTileContainer(structure_, canvas, inputs, layout_);
+        ++passes_;
 
-    layoutTileContainer(structure_, layoutService.tileCanvasFrame().get(), inputs, next_);
-    ++passes_;
-    std::swap(layout_, next_);
-
-    if (tilesReplaced) {
-        endResetModel();
-        if (structureBuilds_ > 1) {
+        const std::vector<int> previous = previousIndices(previousStructure.tiles, structure_.tiles);
+        if (structureBuilds_ > 1 && shownTiles_.tiles != previousTiles.tiles) {
+            // Kept tiles move to their new places, over the same time as the window.
             setAnimatesTileChanges(true);
             QPointer<TileContainerViewModel> guard(this);
             animationEnd_ = RunLoop::main().schedule(tileMutationAnimationDuration, [guard] {
@@ -154,28 +190,132 @@ void TileContainerViewModel::update()
                     guard->setAnimatesTileChanges(false);
             });
         }
-    } else {
-        // The rows whose tile changed in place.
-        for (int row : changedTileRows)
-            emit dataChanged(index(row), index(row), { TileRole, KindRole, BundleIdentifierRole, IconSourceRole });
-        // Only the rows whose frame or size moved.
-        const int n = static_cast<int>(layout_.frames.size());
-        const bool allChanged = next_.frames.size() != layout_.frames.size();
-        int first = -1;
-        for (int i = 0; i <= n; ++i) {
-            const bool changed = i < n
-                && (allChanged || layout_.frames[i] != next_.frames[i] || layout_.renderedSizes[i] != next_.renderedSizes[i]);
-            if (changed && first < 0)
-                first = i;
-            if (!changed && first >= 0) {
-                emit dataChanged(index(first), index(i - 1));
-                first = -1;
-            }
-        }
+        moveRows(previous, static_cast<int>(previousStructure.tiles.size()));
+        reportMovedRows(next_, previous);
+        reportChangedTiles(previousStructure, previousTiles, previous);
     }
     emit layoutChanged();
 
     DockChromeMetricsService::shared().reportAlongAxisGrowth(layout_.growth);
+}
+
+void TileContainerViewModel::moveRows(const std::vector<int>& previous, int previousCount)
+{
+    // Until the rows match the new list, each row stands for the index of its tile in the
+    // new list (-1: its tile went away), so that every row reads its tile's new values.
+    std::vector<int> rows(static_cast<size_t>(previousCount), -1);
+    for (int i = 0; i < static_cast<int>(previous.size()); ++i)
+        if (previous[i] >= 0)
+            rows[previous[i]] = i;
+    rows_ = std::move(rows);
+
+    // The tiles that went away, a run at a time from the end.
+    for (int last = static_cast<int>(rows_.size()) - 1; last >= 0;) {
+        if (rows_[last] >= 0) {
+            --last;
+            continue;
+        }
+        int first = last;
+        while (first > 0 && rows_[first - 1] < 0)
+            --first;
+        beginRemoveRows({}, first, last);
+        rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
+        endRemoveRows();
+        last = first - 1;
+    }
+
+    // The tiles that moved: a longest run already in order stays; each other tile, lowest
+    // first, goes right behind the tile that comes before it among those in place.
+    const std::vector<bool> stays = longestIncreasingRun(rows_);
+    std::vector<bool> settled(structure_.tiles.size(), false);
+    std::vector<int> movers;
+    for (size_t p = 0; p < rows_.size(); ++p) {
+        if (stays[p])
+            settled[rows_[p]] = true;
+        else
+            movers.push_back(rows_[p]);
+    }
+    std::sort(movers.begin(), movers.end());
+    for (int value : movers) {
+        const int from = static_cast<int>(std::find(rows_.begin(), rows_.end(), value) - rows_.begin());
+        int to = 0;
+        for (int p = 0; p < static_cast<int>(rows_.size()); ++p)
+            if (p != from && settled[rows_[p]] && rows_[p] < value)
+                to = p + 1;
+        if (to != from && to != from + 1) {
+            beginMoveRows({}, from, from, {}, to);
+            rows_.erase(rows_.begin() + from);
+            rows_.insert(rows_.begin() + (to > from ? to - 1 : to), value);
+            endMoveRows();
+        }
+        settled[value] = true;
+    }
+
+    // The new tiles, a run at a time.
+    const int count = static_cast<int>(structure_.tiles.size());
+    for (int row = 0, i = 0; i < count;) {
+        if (row < static_cast<int>(rows_.size()) && rows_[row] == i) {
+            ++row;
+            ++i;
+            continue;
+        }
+        const int end = row < static_cast<int>(rows_.size()) ? rows_[row] : count;
+        beginInsertRows({}, row, row + end - i - 1);
+        std::vector<int> added(static_cast<size_t>(end - i));
+        std::iota(added.begin(), added.end(), i);
+        rows_.insert(rows_.begin() + row, added.begin(), added.end());
+        endInsertRows();
+        row += end - i;
+        i = end;
+    }
+}
+
+void TileContainerViewModel::reportMovedRows(const TileContainerLayout& previousLayout, const std::vector<int>& previous)
+{
+    const int n = static_cast<int>(layout_.frames.size());
+    auto moved = [&](int i) {
+        const int o = previous[i];
+        if (o < 0)
+            return false; // a new row reads everything when it is made
+        if (o >= static_cast<int>(previousLayout.frames.size()))
+            return true;
+        return previousLayout.frames[o] != layout_.frames[i] || previousLayout.renderedSizes[o] != layout_.renderedSizes[i];
+    };
+    reportRuns(n, moved, frameRoles());
+}
+
+void TileContainerViewModel::reportChangedTiles(const TileContainerStructure& previousStructure, const DockShownTiles& previousTiles,
+    const std::vector<int>& previous)
+{
+    const int n = static_cast<int>(structure_.tiles.size());
+    auto changed = [&](int i) {
+        const int o = previous[i];
+        if (o < 0)
+            return false;
+        const Tile* before = previousTiles.tile(previousStructure.tiles[o]);
+        const Tile* now = shownTiles_.tile(structure_.tiles[i]);
+        return !before || !now || *before != *now;
+    };
+    reportRuns(n, changed, { TileRole, KindRole, BundleIdentifierRole, IconSourceRole });
+}
+
+void TileContainerViewModel::reportRuns(int count, const std::function<bool(int)>& changed, const QList<int>& roles)
+{
+    int first = -1;
+    for (int i = 0; i <= count; ++i) {
+        const bool yes = i < count && changed(i);
+        if (yes && first < 0)
+            first = i;
+        if (!yes && first >= 0) {
+            emit dataChanged(index(first), index(i - 1), roles);
+            first = -1;
+        }
+    }
+}
+
+QList<int> TileContainerViewModel::frameRoles()
+{
+    return { FrameRole, FaceRectRole, RenderedSizeRole, ZOrderRole, ScrollsRole, FaceRadiusRole, DividerLineRole };
 }
 
 void TileContainerViewModel::setAnimatesTileChanges(bool value)
@@ -188,7 +328,7 @@ void TileContainerViewModel::setAnimatesTileChanges(bool value)
 
 int TileContainerViewModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(structure_.tiles.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
 Rect TileContainerViewModel::faceRect(const TileContainerStructure& structure, const TileLayoutFrame& frame, double renderedSize)
@@ -229,9 +369,10 @@ Rect TileContainerViewModel::dividerLine(const TileContainerStructure& structure
 
 QVariant TileContainerViewModel::data(const QModelIndex& index, int role) const
 {
-    const int row = index.row();
-    if (!index.isValid() || row < 0 || row >= static_cast<int>(structure_.tiles.size())
-        || row >= static_cast<int>(layout_.frames.size()))
+    if (!index.isValid() || index.row() < 0 || index.row() >= static_cast<int>(rows_.size()))
+        return {};
+    const int row = rows_[index.row()];
+    if (row < 0 || row >= static_cast<int>(structure_.tiles.size()) || row >= static_cast<int>(layout_.frames.size()))
         return {};
     const DockLayoutTile& tile = structure_.tiles[row];
     const TileLayoutFrame& frame = layout_.frames[row];
@@ -303,6 +444,17 @@ qreal TileContainerViewModel::scrollEndOffset() const
     if (!layout_.scrolling)
         return 0;
     return std::max(0.0, layout_.scrollContentLength - layout_.scrolling->length);
+}
+
+int TileContainerViewModel::tileTransitionOrigin() const
+{
+    switch (structure_.metrics.edge) {
+    case ResolvedDockWindowPosition::left: return QQuickItem::Left;
+    case ResolvedDockWindowPosition::right: return QQuickItem::Right;
+    case ResolvedDockWindowPosition::top: return QQuickItem::Top;
+    case ResolvedDockWindowPosition::bottom: break;
+    }
+    return QQuickItem::Bottom;
 }
 
 int TileContainerViewModel::iconPixelSize() const { return IconCacheService::largestDrawnPixelSize; }

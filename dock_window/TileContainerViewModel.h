@@ -7,6 +7,9 @@
 #include <QAbstractListModel>
 #include <QRectF>
 #include <QUrl>
+
+#include <functional>
+#include <vector>
 #include <QtQml/qqmlregistration.h>
 
 namespace palvo {
@@ -17,7 +20,9 @@ namespace palvo {
 // dock's layout values, the tile feed and the magnification state; a change of the
 // tiles or of a layout setting rebuilds the structure, a move of the pointer or a step
 // of the strength ramp only runs the pass and reports the rows whose frames changed.
-// Main thread only.
+// Rows are keyed by tile id: a new list removes, moves and inserts rows, so a tile that
+// stays keeps its view (its hover, tooltip and pending delays) and moves to its new
+// place. Main thread only.
 class TileContainerViewModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -29,6 +34,9 @@ class TileContainerViewModel : public QAbstractListModel {
     Q_PROPERTY(qreal scrollContentLength READ scrollContentLength NOTIFY layoutChanged)
     Q_PROPERTY(qreal scrollEndOffset READ scrollEndOffset NOTIFY layoutChanged)
     Q_PROPERTY(bool animatesTileChanges READ animatesTileChanges NOTIFY animatesTileChangesChanged)
+    // The point a tile joining the dock grows from: the middle of its side on the screen
+    // edge (a `QQuickItem::TransformOrigin`).
+    Q_PROPERTY(int tileTransitionOrigin READ tileTransitionOrigin NOTIFY layoutChanged)
     Q_PROPERTY(int iconPixelSize READ iconPixelSize CONSTANT)
     Q_PROPERTY(int tileAnimationMilliseconds READ tileAnimationMilliseconds CONSTANT)
 
@@ -68,6 +76,7 @@ public:
     // The offset that shows the end of the scrolling section (its last tile).
     qreal scrollEndOffset() const;
     bool animatesTileChanges() const { return animatesTileChanges_; }
+    int tileTransitionOrigin() const;
     int iconPixelSize() const;
     int tileAnimationMilliseconds() const { return static_cast<int>(tileMutationAnimationDuration * 1000); }
 
@@ -96,10 +105,25 @@ signals:
 private:
     void scheduleUpdate();
     void setAnimatesTileChanges(bool value);
+    // Turns the rows of the previous list into those of the new one: removes the rows of
+    // tiles that went away, moves the kept ones into the new order and inserts the new
+    // ones, so that a kept tile keeps its row (and its view). `previous` gives, for each
+    // tile of the new list, its index in the previous list or -1.
+    void moveRows(const std::vector<int>& previous, int previousCount);
+    // Reports the kept rows whose frame or size moved since `previousLayout`.
+    void reportMovedRows(const TileContainerLayout& previousLayout, const std::vector<int>& previous);
+    // Reports the kept rows whose tile changed in place.
+    void reportChangedTiles(const TileContainerStructure& previousStructure, const DockShownTiles& previousTiles,
+        const std::vector<int>& previous);
+    void reportRuns(int count, const std::function<bool(int)>& changed, const QList<int>& roles);
+    static QList<int> frameRoles();
 
     TileContainerStructure structure_;
     // The feed's list the structure was built from: the rows' tiles, by `sourceIndex`.
     DockShownTiles shownTiles_;
+    // The index in the lists above that each row shows: every index in order, except
+    // while the rows are being turned into those of a new list.
+    std::vector<int> rows_;
     TileContainerLayout layout_;
     TileContainerLayout next_;
     bool snapshotChanged_ = true;

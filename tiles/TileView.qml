@@ -22,6 +22,8 @@ Item {
     required property int animationMilliseconds
     required property bool animates
     property int iconPixelSize: 256
+    // Where a tile that joins the dock grows from (a TransformOrigin).
+    property int transitionOrigin: Item.Center
     readonly property TileViewModel viewModel: tileModel
 
     objectName: "tile:" + tileId
@@ -31,6 +33,15 @@ Item {
     width: frame.width
     height: frame.height
     z: zOrder
+    transformOrigin: transitionOrigin
+
+    // A tile that joins a shown dock fades in and grows from 0.9 of its size.
+    Component.onCompleted: if (tileView.animates) appearing.start()
+    ParallelAnimation {
+        id: appearing
+        NumberAnimation { target: tileView; property: "opacity"; from: 0; to: 1; duration: tileView.animationMilliseconds; easing.type: Easing.InOutQuad }
+        NumberAnimation { target: tileView; property: "scale"; from: 0.9; to: 1; duration: tileView.animationMilliseconds; easing.type: Easing.InOutQuad }
+    }
 
     onXChanged: tileView.viewModel.globalFrameChanged(tileView.mapToGlobal(0, 0))
     onYChanged: tileView.viewModel.globalFrameChanged(tileView.mapToGlobal(0, 0))

@@ -3,6 +3,7 @@
 #include "platform/sim/SimDesktopBuilder.h"
 #include "settings_store/PalvoPreferences.h"
 #include "tests/support/TestWorld.h"
+#include "tests/workspace/QtPrinters.h"
 #include "themes/ThemeManager.h"
 
 #include <gtest/gtest.h>

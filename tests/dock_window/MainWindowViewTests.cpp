@@ -13,6 +13,7 @@
 #include "themes/ThemeManager.h"
 #include "tiles/TileViewModel.h"
 #include "tests/support/TestWorld.h"
+#include "tests/workspace/QtPrinters.h"
 #include "workspace/DockWindowGeometry.h"
 
 #include <QEnterEvent>
@@ -57,7 +58,7 @@ class MainWindowViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        desktop = SimDesktopBuilder().app("com.example.A", "A").installedApp("com.example.B", "B").install();
+        desktop = SimDesktopBuilder().app("com.example.A", "A").installedApp("com.example.B", "B").installedApp("com.example.L", "L").install();
         PermissionsService::shared();
         DockSettingsService::shared().tileSize.set(48);
         DockSettingsService::shared().largeSize.set(96);
@@ -95,6 +96,14 @@ protected:
     std::shared_ptr<SimDesktop> desktop;
     std::unique_ptr<MainWindow> window;
 };
+
+QStringList rowsOf(const TileContainerViewModel& model)
+{
+    QStringList ids;
+    for (int row = 0; row < model.rowCount(); ++row)
+        ids << model.data(model.index(row), TileContainerViewModel::TileIdRole).toString();
+    return ids;
+}
 
 } // namespace
 
@@ -241,27 +250,36 @@ TEST_F(MainWindowViewTest, TheThemesInsertionsShowAtTheirAnchorsAndTheChromeMeas
         ThemeLayoutInsertion { "divider", std::nullopt, QString("trailing:trash"), std::nullopt } });
     runUntilIdle();
 
-    QQuickItem* first = item("tile:pinned:A");
-    QQuickItem* spacer = item("tile:theme:insert:0:spacer");
-    QQuickItem* second = item("tile:pinned:B");
-    QQuickItem* divider = item("tile:theme:insert:1:divider");
-    QQuickItem* trash = item("tile:trailing:trash");
-    ASSERT_TRUE(first && spacer && second && divider && trash);
-    EXPECT_DOUBLE_EQ(sceneRect(spacer).left(), sceneRect(first).right());
-    EXPECT_DOUBLE_EQ(sceneRect(spacer).width(), 48);
-    EXPECT_DOUBLE_EQ(sceneRect(second).left(), sceneRect(spacer).right());
-    EXPECT_DOUBLE_EQ(sceneRect(divider).right(), sceneRect(trash).left());
-    EXPECT_DOUBLE_EQ(sceneRect(divider).width(), 24);
+    // Where the container puts the tiles (kept ones glide there, new ones fade in), in
+    // the window's coordinates.
+    TileContainerViewModel& model = *window->containerModel();
+    const Rect canvas = DockLayoutService::shared().tileCanvasFrame().get();
+    auto frame = [&](const QString& id) {
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (model.data(model.index(row), TileContainerViewModel::TileIdRole).toString() == id)
+                return Rect::fromQt(model.data(model.index(row), TileContainerViewModel::FrameRole).toRectF()).offsetBy(canvas.x(), canvas.y());
+        ADD_FAILURE() << id.toStdString() << " is not shown";
+        return Rect {};
+    };
+    EXPECT_EQ(rowsOf(model), (QStringList { "pinned:A", "theme:insert:0:spacer", "pinned:B", "pinned:C", kTrailingDividerID,
+                                 "theme:insert:1:divider", "trailing:trash" }));
+    EXPECT_DOUBLE_EQ(frame("theme:insert:0:spacer").x(), frame("pinned:A").maxX());
+    EXPECT_DOUBLE_EQ(frame("theme:insert:0:spacer").width(), 48);
+    EXPECT_DOUBLE_EQ(frame("pinned:B").x(), frame("theme:insert:0:spacer").maxX());
+    EXPECT_DOUBLE_EQ(frame("theme:insert:1:divider").maxX(), frame("trailing:trash").x());
+    EXPECT_DOUBLE_EQ(frame("theme:insert:1:divider").width(), 24);
 
     // The frame computation measures the same list: the chrome holds every tile.
     const double themed = plain + 48 + 24;
     EXPECT_EQ(DockLayoutService::shared().chromeSize().get().width, themed);
-    // Where the chrome goes (its item animates there): around the tiles with the end insets.
     const Rect chrome = window->viewModel()->chromeArea().offsetBy(window->viewModel()->hostArea().x(), window->viewModel()->hostArea().y());
     EXPECT_DOUBLE_EQ(chrome.width(), themed);
-    EXPECT_DOUBLE_EQ(sceneRect(first).left(), chrome.x() + 8);
-    EXPECT_DOUBLE_EQ(sceneRect(trash).right(), chrome.maxX() - 8);
+    EXPECT_DOUBLE_EQ(frame("pinned:A").x(), chrome.x() + 8);
+    EXPECT_DOUBLE_EQ(frame("trailing:trash").maxX(), chrome.maxX() - 8);
 
+    QQuickItem* spacer = item("tile:theme:insert:0:spacer");
+    ASSERT_NE(spacer, nullptr);
+    ASSERT_NE(item("tile:theme:insert:1:divider"), nullptr);
     // The inserted tiles are drawn by their own faces, from the list the container shows.
     auto* spacerModel = qvariant_cast<TileViewModel*>(spacer->property("viewModel"));
     ASSERT_NE(spacerModel, nullptr);
@@ -272,6 +290,68 @@ TEST_F(MainWindowViewTest, TheThemesInsertionsShowAtTheirAnchorsAndTheChromeMeas
     runUntilIdle();
     EXPECT_EQ(item("tile:theme:insert:0:spacer"), nullptr);
     EXPECT_EQ(DockLayoutService::shared().chromeSize().get().width, plain);
+}
+
+TEST_F(MainWindowViewTest, ALaunchKeepsTheShownTilesAndInsertsOne)
+{
+    // The tile store's list: B pinned, A running, the Trash.
+    PalvoPreferences::shared().pinnedItems.set({ PinnedTileItem::makeApp("com.example.B") });
+    DockTileFeed::shared().followTileStore();
+    runUntilIdle();
+    advance(1);
+    TileContainerViewModel& model = *window->containerModel();
+    QHash<QString, QQuickItem*> before;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QString id = model.data(model.index(row), TileContainerViewModel::TileIdRole).toString();
+        before.insert(id, item("tile:" + id));
+        ASSERT_NE(before.value(id), nullptr) << id.toStdString();
+    }
+    ASSERT_TRUE(before.contains(kRunningDividerID));
+    QQuickItem* pinned = item("tile:pinned:app:com.example.B");
+    ASSERT_NE(pinned, nullptr);
+    auto* pinnedModel = qvariant_cast<TileViewModel*>(pinned->property("viewModel"));
+    pinnedModel->handleHover(true);
+    ASSERT_TRUE(pinnedModel->isTooltipPresented());
+
+    int inserted = 0;
+    int removed = 0;
+    int resets = 0;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) { inserted += last - first + 1; });
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int first, int last) { removed += last - first + 1; });
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    desktop->launch("com.example.L", false);
+    runUntilIdle();
+
+    EXPECT_EQ(inserted, 1);
+    EXPECT_EQ(removed, 0);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(model.rowCount(), before.size() + 1);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(item("tile:" + it.key()), it.value()) << it.key().toStdString() << " keeps its view";
+    EXPECT_TRUE(pinnedModel->isTooltipPresented()) << "the hovered tile keeps its tooltip";
+    QString added;
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (const QString id = model.data(model.index(row), TileContainerViewModel::TileIdRole).toString(); !before.contains(id))
+            added = id;
+    EXPECT_TRUE(added.contains("com.example.L")) << added.toStdString();
+    EXPECT_NE(item("tile:" + added), nullptr);
+    // The tiles behind it move over the tile animation's time, then stop animating.
+    EXPECT_TRUE(model.animatesTileChanges());
+    advance(TileContainerViewModel::tileMutationAnimationDuration);
+    EXPECT_FALSE(model.animatesTileChanges());
+
+    // Quitting A (not the last one launched, which lingers) removes its tile only.
+    ASSERT_TRUE(desktop->terminate(*desktop->pidOf("com.example.A")));
+    runUntilIdle();
+    EXPECT_EQ(removed, 1) << rowsOf(model).join(' ').toStdString();
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(item("tile:running:com.example.A"), nullptr);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (it.key() != "running:com.example.A") {
+            EXPECT_EQ(item("tile:" + it.key()), it.value()) << it.key().toStdString() << " keeps its view";
+        }
+    }
+    EXPECT_NE(item("tile:" + added), nullptr);
 }
 
 TEST_F(MainWindowViewTest, HiddenStatePushesTheWindowAcrossTheEdge)
