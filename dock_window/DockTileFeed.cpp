@@ -78,11 +78,8 @@ DockLayoutTile DockTileFeed::layoutTile(const Tile& tile, int index)
     result.kind = static_cast<DockTileKind>(tile.content.kindCase());
     result.sourceIndex = index;
     if (const AppTile* app = tile.content.app()) {
-        result.bundleIdentifier = app->bundleIdentifier;
         if (app->displayedWidget)
             result.span = app->displayedWidget->resolvedSpan();
-    } else if (const AppWindow* window = tile.content.minimizedWindow()) {
-        result.bundleIdentifier = window->bundleIdentifier;
     } else if (const AppFolderTile* folder = tile.content.appFolder()) {
         result.appFolderIdentifier = folder->identifier;
     } else if (const WidgetTile* widget = tile.content.widget()) {

@@ -49,9 +49,8 @@ public:
     void followTileStore();
 
     // One tile as the layout reads it: its kind, its span (a widget's resolved span, a
-    // smart stack's span, the span of the widget an application shows), the bundle
-    // identifier of an application or a minimized window, an application folder's
-    // identifier, and its index in the list.
+    // smart stack's span, the span of the widget an application shows), an application
+    // folder's identifier, and its index in the list.
     static DockLayoutTile layoutTile(const Tile& tile, int index);
     static DockTileSnapshot snapshot(const QList<Tile>& tiles, const QList<Tile>& pinnedTiles, const QList<Tile>& trailingTiles);
 

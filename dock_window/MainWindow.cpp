@@ -3,7 +3,6 @@
 #include "app/services/PermissionsService.h"
 #include "dock_model/DockLayoutService.h"
 #include "dock_model/DockMagnificationService.h"
-#include "dock_window/DockIconImageProvider.h"
 #include "dock_window/DockTileFeed.h"
 #include "dock_window/MainWindowViewModel.h"
 #include "dock_window/TileContainerViewModel.h"
@@ -21,7 +20,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QQmlEngine>
+#include <QQmlError>
 #include <QSurfaceFormat>
 
 #include <cmath>
@@ -103,7 +102,6 @@ void MainWindow::setUp()
             backgroundBlurRadius);
     });
     containerModel_ = new TileContainerViewModel(this);
-    engine()->addImageProvider(QString::fromLatin1(DockIconImageProvider::providerID), new DockIconImageProvider);
     setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(viewModel_) },
         { QStringLiteral("containerModel"), QVariant::fromValue(containerModel_) } });
     setSource(kViewSource);

@@ -21,13 +21,12 @@ enum class DockTileKind { app, minimizedWindow, appFolder, launchpad, startMenu,
     flexibleSpacer, divider, trash };
 
 // One tile as the layout sees it: its identity, its kind and, for widgets, smart stacks
-// and applications that show a widget, its span. Everything else a tile view needs it
-// finds through `sourceIndex` in the list the tiles came from.
+// and applications that show a widget, its span. Everything else of the tile is found
+// through `sourceIndex` in the list the tiles came from.
 struct DockLayoutTile {
     QString id;
     DockTileKind kind = DockTileKind::app;
     std::optional<TileSpan> span;
-    QString bundleIdentifier;    // applications
     QString appFolderIdentifier; // application folders
     int sourceIndex = -1;
 

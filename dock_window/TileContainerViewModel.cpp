@@ -23,25 +23,6 @@ namespace palvo {
 
 namespace {
 
-QString kindName(DockTileKind kind)
-{
-    switch (kind) {
-    case DockTileKind::app: return QStringLiteral("app");
-    case DockTileKind::minimizedWindow: return QStringLiteral("minimizedWindow");
-    case DockTileKind::appFolder: return QStringLiteral("appFolder");
-    case DockTileKind::launchpad: return QStringLiteral("launchpad");
-    case DockTileKind::startMenu: return QStringLiteral("startMenu");
-    case DockTileKind::widget: return QStringLiteral("widget");
-    case DockTileKind::smartStack: return QStringLiteral("smartStack");
-    case DockTileKind::folder: return QStringLiteral("folder");
-    case DockTileKind::spacer: return QStringLiteral("spacer");
-    case DockTileKind::flexibleSpacer: return QStringLiteral("flexibleSpacer");
-    case DockTileKind::divider: return QStringLiteral("divider");
-    case DockTileKind::trash: return QStringLiteral("trash");
-    }
-    return {};
-}
-
 // For each tile of `next`, the index of the same tile (by id) in `previous`, or -1 for a
 // new one. Each previous tile matches once: of repeated ids, the first match the first.
 std::vector<int> previousIndices(const std::vector<DockLayoutTile>& previous, const std::vector<DockLayoutTile>& next)
@@ -164,7 +145,6 @@ void TileContainerViewModel::update()
     if (!snapshotChanged_ && metrics == structure_.metrics && structureBuilds_ > 0) {
         // The same tiles: the pass alone, and the rows whose frame or size moved.
         layoutTileContainer(structure_, canvas, inputs, next_);
-        ++passes_;
         std::swap(layout_, next_);
         reportMovedRows(next_, rows_);
     } else {
@@ -178,7 +158,6 @@ void TileContainerViewModel::update()
         snapshotChanged_ = false;
         ++structureBuilds_;
         layoutTileContainer(structure_, canvas, inputs, layout_);
-        ++passes_;
 
         const std::vector<int> previous = previousIndices(previousStructure.tiles, structure_.tiles);
         if (structureBuilds_ > 1 && shownTiles_.tiles != previousTiles.tiles) {
@@ -296,7 +275,7 @@ void TileContainerViewModel::reportChangedTiles(const TileContainerStructure& pr
         const Tile* now = shownTiles_.tile(structure_.tiles[i]);
         return !before || !now || *before != *now;
     };
-    reportRuns(n, changed, { TileRole, KindRole, BundleIdentifierRole, IconSourceRole });
+    reportRuns(n, changed, { TileRole });
 }
 
 void TileContainerViewModel::reportRuns(int count, const std::function<bool(int)>& changed, const QList<int>& roles)
@@ -315,7 +294,7 @@ void TileContainerViewModel::reportRuns(int count, const std::function<bool(int)
 
 QList<int> TileContainerViewModel::frameRoles()
 {
-    return { FrameRole, FaceRectRole, RenderedSizeRole, ZOrderRole, ScrollsRole, FaceRadiusRole, DividerLineRole };
+    return { FrameRole, RenderedSizeRole, ZOrderRole, ScrollsRole };
 }
 
 void TileContainerViewModel::setAnimatesTileChanges(bool value)
@@ -329,42 +308,6 @@ void TileContainerViewModel::setAnimatesTileChanges(bool value)
 int TileContainerViewModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
-Rect TileContainerViewModel::faceRect(const TileContainerStructure& structure, const TileLayoutFrame& frame, double renderedSize)
-{
-    const TileContainerMetrics& m = structure.metrics;
-    const double padding = m.tileVerticalPadding * m.contentScale;
-    const double across = std::max(renderedSize, m.scaledTileSize());
-    const Size size = frame.frame.size;
-    switch (m.edge) {
-    case ResolvedDockWindowPosition::left:
-        return Rect { padding, 0, across, size.height };
-    case ResolvedDockWindowPosition::right:
-        return Rect { size.width - padding - across, 0, across, size.height };
-    case ResolvedDockWindowPosition::top:
-        return Rect { 0, padding, size.width, across };
-    case ResolvedDockWindowPosition::bottom:
-        break;
-    }
-    return Rect { 0, size.height - padding - across, size.width, across };
-}
-
-double TileContainerViewModel::faceRadius(const Rect& face)
-{
-    return std::min(face.width(), face.height()) * 0.225;
-}
-
-Rect TileContainerViewModel::dividerLine(const TileContainerStructure& structure, const Rect& face)
-{
-    // 70 % of the face across the dock, centred along it.
-    const double thickness = 1;
-    if (structure.metrics.vertical()) {
-        const double length = face.width() * 0.7;
-        return Rect { face.x() + (face.width() - length) / 2, face.y() + (face.height() - thickness) / 2, length, thickness };
-    }
-    const double length = face.height() * 0.7;
-    return Rect { face.x() + (face.width() - thickness) / 2, face.y() + (face.height() - length) / 2, thickness, length };
 }
 
 QVariant TileContainerViewModel::data(const QModelIndex& index, int role) const
@@ -383,28 +326,14 @@ QVariant TileContainerViewModel::data(const QModelIndex& index, int role) const
         if (const Tile* shown = shownTiles_.tile(tile))
             return QVariant::fromValue(*shown);
         return {};
-    case KindRole:
-        return kindName(tile.kind);
-    case BundleIdentifierRole:
-        return tile.bundleIdentifier;
     case FrameRole:
         return frame.frame.toQt();
-    case FaceRectRole:
-        return faceRect(structure_, frame, layout_.renderedSizes[row]).toQt();
     case RenderedSizeRole:
         return layout_.renderedSizes[row];
     case ZOrderRole:
         return frame.z;
-    case FaceRadiusRole:
-        return faceRadius(faceRect(structure_, frame, layout_.renderedSizes[row]));
-    case DividerLineRole:
-        return dividerLine(structure_, faceRect(structure_, frame, layout_.renderedSizes[row])).toQt();
     case ScrollsRole:
         return frame.scrolls;
-    case IconSourceRole:
-        if (tile.bundleIdentifier.isEmpty())
-            return QUrl();
-        return QUrl(QStringLiteral("image://palvo-icon/bundle/") + QString::fromUtf8(QUrl::toPercentEncoding(tile.bundleIdentifier)));
     default:
         return {};
     }
@@ -415,35 +344,11 @@ QHash<int, QByteArray> TileContainerViewModel::roleNames() const
     return {
         { TileIdRole, "tileId" },
         { TileRole, "tile" },
-        { KindRole, "kind" },
-        { BundleIdentifierRole, "bundleIdentifier" },
         { FrameRole, "frame" },
-        { FaceRectRole, "faceRect" },
         { RenderedSizeRole, "renderedSize" },
         { ZOrderRole, "zOrder" },
-        { FaceRadiusRole, "faceRadius" },
-        { DividerLineRole, "dividerLine" },
         { ScrollsRole, "scrolls" },
-        { IconSourceRole, "iconSource" },
     };
-}
-
-QString TileContainerViewModel::edge() const
-{
-    switch (structure_.metrics.edge) {
-    case ResolvedDockWindowPosition::left: return QStringLiteral("left");
-    case ResolvedDockWindowPosition::right: return QStringLiteral("right");
-    case ResolvedDockWindowPosition::top: return QStringLiteral("top");
-    case ResolvedDockWindowPosition::bottom: break;
-    }
-    return QStringLiteral("bottom");
-}
-
-qreal TileContainerViewModel::scrollEndOffset() const
-{
-    if (!layout_.scrolling)
-        return 0;
-    return std::max(0.0, layout_.scrollContentLength - layout_.scrolling->length);
 }
 
 int TileContainerViewModel::tileTransitionOrigin() const

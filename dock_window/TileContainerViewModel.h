@@ -6,7 +6,6 @@
 
 #include <QAbstractListModel>
 #include <QRectF>
-#include <QUrl>
 
 #include <functional>
 #include <vector>
@@ -28,11 +27,9 @@ class TileContainerViewModel : public QAbstractListModel {
     QML_ELEMENT
     QML_UNCREATABLE("The dock window creates the tile container's model.")
     Q_PROPERTY(bool vertical READ vertical NOTIFY layoutChanged)
-    Q_PROPERTY(QString edge READ edge NOTIFY layoutChanged)
     Q_PROPERTY(bool hasScrollingSection READ hasScrollingSection NOTIFY layoutChanged)
     Q_PROPERTY(QRectF scrollViewport READ scrollViewport NOTIFY layoutChanged)
     Q_PROPERTY(qreal scrollContentLength READ scrollContentLength NOTIFY layoutChanged)
-    Q_PROPERTY(qreal scrollEndOffset READ scrollEndOffset NOTIFY layoutChanged)
     Q_PROPERTY(bool animatesTileChanges READ animatesTileChanges NOTIFY animatesTileChangesChanged)
     // The point a tile joining the dock grows from: the middle of its side on the screen
     // edge (a `QQuickItem::TransformOrigin`).
@@ -45,16 +42,10 @@ public:
         TileIdRole = Qt::UserRole + 1,
         // The shown `Tile` itself, as a QVariant, for the row's tile view.
         TileRole,
-        KindRole,
-        BundleIdentifierRole,
         FrameRole,
-        FaceRectRole,
         RenderedSizeRole,
         ZOrderRole,
         ScrollsRole,
-        IconSourceRole,
-        FaceRadiusRole,
-        DividerLineRole,
     };
     Q_ENUM(Role)
 
@@ -69,12 +60,9 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     bool vertical() const { return structure_.metrics.vertical(); }
-    QString edge() const;
     bool hasScrollingSection() const { return layout_.scrolling.has_value(); }
     QRectF scrollViewport() const { return layout_.scrollViewport.toQt(); }
     qreal scrollContentLength() const { return layout_.scrollContentLength; }
-    // The offset that shows the end of the scrolling section (its last tile).
-    qreal scrollEndOffset() const;
     bool animatesTileChanges() const { return animatesTileChanges_; }
     int tileTransitionOrigin() const;
     int iconPixelSize() const;
@@ -82,21 +70,12 @@ public:
 
     const TileContainerStructure& structure() const { return structure_; }
     const TileContainerLayout& layout() const { return layout_; }
-    // The face of a tile inside its frame: the rendered size across the dock, at the
-    // padding from the screen edge, the whole main-axis length along it.
-    static Rect faceRect(const TileContainerStructure& structure, const TileLayoutFrame& frame, double renderedSize);
-    // The placeholder face's corner radius, until the tile faces draw themselves.
-    static double faceRadius(const Rect& face);
-    // A divider's line: one point thick, across the middle of its face.
-    static Rect dividerLine(const TileContainerStructure& structure, const Rect& face);
-
     // Reads every input and lays the tiles out again. The observations call it; tests
     // call it to lay out at once.
     void update();
 
-    // Counts of the work done, for tests: structures built and passes run.
+    // The structures built so far (tests check that magnifying builds none).
     int structureBuildCount() const { return structureBuilds_; }
-    int passCount() const { return passes_; }
 
 signals:
     void layoutChanged();
@@ -130,7 +109,6 @@ private:
     bool updatePending_ = false;
     bool animatesTileChanges_ = false;
     int structureBuilds_ = 0;
-    int passes_ = 0;
     Cancellable animationEnd_;
     CancellableSet cancellables_;
 };

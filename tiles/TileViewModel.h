@@ -251,8 +251,6 @@ public:
     // The tile leaves the dock (also when the view model goes away).
     Q_INVOKABLE void tileDisappeared();
 
-    // The frame in the screen space (origin bottom left), from the tests' side.
-    void setGlobalTileFrame(const Rect& screenFrame) { globalTileFrame_ = screenFrame; }
     // Recomputes at once from the values last received (tests, after changing a service).
     void refresh();
 

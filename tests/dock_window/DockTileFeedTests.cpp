@@ -67,7 +67,6 @@ TEST(DockTileFeed, TurnsStoreTilesIntoLayoutTiles)
     const DockTileSnapshot snapshot = DockTileFeed::snapshot(tiles, { tiles[0], tiles[1], tiles[2] }, { tiles[3], tiles[5] });
     ASSERT_EQ(snapshot.tiles.size(), 6u);
     EXPECT_EQ(snapshot.tiles[0].kind, DockTileKind::app);
-    EXPECT_EQ(snapshot.tiles[0].bundleIdentifier, "com.example.A");
     EXPECT_EQ(snapshot.tiles[0].span, TileSpan::two);
     EXPECT_EQ(snapshot.tiles[1].appFolderIdentifier, "F1");
     EXPECT_EQ(snapshot.tiles[2].span, TileSpan::one);
