@@ -1,6 +1,7 @@
 #include "foundation/Paths.h"
 #include "foundation/UserDefaults.h"
 #include "tests/app_services/PlistPrinting.h"
+#include "tests/app_services/SystemDockTestValues.h"
 #include "tests/support/TestWorld.h"
 #include "watchdog/DockWatchdog.h"
 
@@ -13,51 +14,12 @@
 #include <limits>
 
 using namespace palvo;
+using namespace palvo::test::systemdock;
 using test::defaultsStorage;
 
 namespace {
 
-const QString kDock = QStringLiteral("com.apple.dock");
-const QString kApp = QStringLiteral("verinalt.Palvo");
-const QString kSnapshot = QStringLiteral("palvo.systemDockVisibilitySnapshot");
-const QString kSession = QStringLiteral("1b4e28ba-2fa1-11d2-883f-0016d3cca427");
 constexpr qint32 kParent = 4242;
-
-// The user's own values, as the application saved them before hiding the Dock.
-const SystemDockSnapshot kUserSnapshot {
-    { "orientation", "left" },
-    { "autohide", false },
-    { "autohide-delay", kSystemDockNullMarker },
-    { "autohide-time-modifier", 1.0 },
-    { "no-bouncing", kSystemDockNullMarker },
-    { "launchanim", true },
-};
-
-// The Dock's domain while hidden: the hiding values over the user's, and keys Palvo does
-// not manage.
-const PlistValue::Dictionary kHiddenDock {
-    { "orientation", "left" },
-    { "autohide", true },
-    { "autohide-delay", 1000.0 },
-    { "autohide-time-modifier", 0.0 },
-    { "no-bouncing", true },
-    { "launchanim", false },
-    { "tilesize", 48 },
-};
-
-// What the watchdog leaves in the Dock's domain after restoring `kUserSnapshot`.
-const PlistValue::Dictionary kRestoredDock {
-    { "orientation", "left" },
-    { "autohide", false },
-    { "autohide-time-modifier", 1.0 },
-    { "launchanim", true },
-    { "tilesize", 48 },
-};
-
-PlistValue::Dictionary applicationDomain()
-{
-    return { { kSnapshot, PlistValue(kUserSnapshot) }, { "palvo.iconSize", 64 } };
-}
 
 SystemDockVisibilityState state(bool active, qint64 ownerPID, QString sessionID)
 {
