@@ -5,6 +5,7 @@
 #include "foundation/UserDefaults.h"
 #include "tests/app_services/PlistPrinting.h"
 #include "tests/app_services/SystemDockTestValues.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 #include "watchdog/shared/SystemDockVisibilityState.h"
 
@@ -22,12 +23,6 @@ namespace {
 
 // The watchdog looks every half second; this leaves room for a loaded machine.
 constexpr int kDeadlineMs = 4000;
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class DockWatchdogProcess : public ::testing::Test {
 protected:
@@ -97,7 +92,7 @@ protected:
         QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            result.emplace(path, contents(path));
+            result.emplace(path, test::readFile(path));
         }
         return result;
     }

@@ -2,6 +2,7 @@
 #include "foundation/UserDefaults.h"
 #include "tests/app_services/PlistPrinting.h"
 #include "tests/app_services/SystemDockTestValues.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 #include "watchdog/DockWatchdog.h"
 
@@ -65,11 +66,7 @@ protected:
         ASSERT_TRUE(writeSystemDockVisibilityState(statePath(), encodeSystemDockVisibilityState(active, ownerPID, sessionID, snapshot)));
     }
     static void writeStateFile(const QByteArray& bytes) { ASSERT_TRUE(writeSystemDockVisibilityState(statePath(), bytes)); }
-    static QByteArray stateFile()
-    {
-        QFile file(statePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    static QByteArray stateFile() { return test::readFile(statePath()); }
 
     WatchdogHooks hooks()
     {
