@@ -26,6 +26,25 @@ void eraseValue(std::vector<T>& values, const T& value)
     values.erase(std::remove(values.begin(), values.end(), value), values.end());
 }
 
+// Tells the active observers of one of the desktop's change lists, later on the main
+// queue, as the system delivers its notifications. An observer cancelled before then is
+// not called.
+template <class Observers>
+void postChange(std::weak_ptr<SimDesktop> desktop, Observers SimDesktop::*observers)
+{
+    if (!RunLoop::isInstalled())
+        return;
+    postToMain([weak = std::move(desktop), observers] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        const auto current = (*self).*observers;
+        for (const auto& observer : current)
+            if (observer->active)
+                observer->handler();
+    });
+}
+
 } // namespace
 
 SimDesktop::SimDesktop()
@@ -821,36 +840,7 @@ void SimDesktop::postWorkspace(WorkspaceNotification name, std::optional<Running
     });
 }
 
-void SimDesktop::postPermissionChange()
-{
-    if (!RunLoop::isInstalled())
-        return;
-    std::weak_ptr<SimDesktop> weak = weak_from_this();
-    postToMain([weak] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        const auto observers = self->permissionObservers_;
-        for (const auto& observer : observers)
-            if (observer->active)
-                observer->handler();
-    });
-}
-
-void SimDesktop::postScreenChange()
-{
-    if (!RunLoop::isInstalled())
-        return;
-    std::weak_ptr<SimDesktop> weak = weak_from_this();
-    postToMain([weak] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        const auto observers = self->screenObservers_;
-        for (const auto& observer : observers)
-            if (observer->active)
-                observer->handler();
-    });
-}
+void SimDesktop::postPermissionChange() { postChange(weak_from_this(), &SimDesktop::permissionObservers_); }
+void SimDesktop::postScreenChange() { postChange(weak_from_this(), &SimDesktop::screenObservers_); }
 
 } // namespace palvo
