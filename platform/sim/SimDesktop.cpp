@@ -384,6 +384,21 @@ std::uint32_t SimDesktop::openWindow(std::int32_t pid, const SimWindowSetup& set
     return number;
 }
 
+void SimDesktop::passFocusOn(std::int32_t pid, std::uint32_t leaving)
+{
+    auto* owner = mutableProcess(pid);
+    if (!owner || owner->focusedWindow != leaving)
+        return;
+    owner->focusedWindow.reset();
+    for (auto candidate : windowsOf(pid)) {
+        auto& next = windows_.at(candidate);
+        if (!next.setup.minimized && next.setup.accessible) {
+            makeFocused(next, true);
+            return;
+        }
+    }
+}
+
 bool SimDesktop::closeWindow(std::uint32_t number)
 {
     auto* target = mutableWindow(number);
@@ -395,17 +410,7 @@ bool SimDesktop::closeWindow(std::uint32_t number)
     windows_.erase(number);
     eraseValue(zOrder_, number);
     postAccessibility(pid, element, ax::kUIElementDestroyed);
-    auto* owner = mutableProcess(pid);
-    if (owner && owner->focusedWindow == number) {
-        owner->focusedWindow.reset();
-        for (auto candidate : windowsOf(pid)) {
-            auto& next = windows_.at(candidate);
-            if (!next.setup.minimized && next.setup.accessible) {
-                makeFocused(next, true);
-                break;
-            }
-        }
-    }
+    passFocusOn(pid, number);
     return true;
 }
 
@@ -445,17 +450,7 @@ bool SimDesktop::minimizeWindow(std::uint32_t number)
     sendToBack(number);
     const auto pid = target->pid;
     postAccessibility(pid, AXElement(pid, target->elementToken), ax::kWindowMiniaturized);
-    auto* owner = mutableProcess(pid);
-    if (owner && owner->focusedWindow == number) {
-        owner->focusedWindow.reset();
-        for (auto candidate : windowsOf(pid)) {
-            auto& next = windows_.at(candidate);
-            if (!next.setup.minimized && next.setup.accessible) {
-                makeFocused(next, true);
-                break;
-            }
-        }
-    }
+    passFocusOn(pid, number);
     return true;
 }
 
