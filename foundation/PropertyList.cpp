@@ -19,12 +19,18 @@ PlistValue::PlistValue(const QStringList& strings)
     storage_ = std::make_shared<const Array>(std::move(array));
 }
 
-std::optional<bool> PlistValue::asBool() const
+namespace {
+// The stored value when it is a `T` itself; the kinds with no conversion read only this way.
+template <class T, class Storage>
+std::optional<T> exactly(const Storage& storage)
 {
-    if (auto* value = std::get_if<bool>(&storage_))
+    if (auto* value = std::get_if<T>(&storage))
         return *value;
     return std::nullopt;
 }
+} // namespace
+
+std::optional<bool> PlistValue::asBool() const { return exactly<bool>(storage_); }
 
 std::optional<qint64> PlistValue::asInteger() const
 {
@@ -48,26 +54,9 @@ std::optional<double> PlistValue::asReal() const
     return std::nullopt;
 }
 
-std::optional<QString> PlistValue::asString() const
-{
-    if (auto* value = std::get_if<QString>(&storage_))
-        return *value;
-    return std::nullopt;
-}
-
-std::optional<QByteArray> PlistValue::asData() const
-{
-    if (auto* value = std::get_if<QByteArray>(&storage_))
-        return *value;
-    return std::nullopt;
-}
-
-std::optional<QDateTime> PlistValue::asDate() const
-{
-    if (auto* value = std::get_if<QDateTime>(&storage_))
-        return *value;
-    return std::nullopt;
-}
+std::optional<QString> PlistValue::asString() const { return exactly<QString>(storage_); }
+std::optional<QByteArray> PlistValue::asData() const { return exactly<QByteArray>(storage_); }
+std::optional<QDateTime> PlistValue::asDate() const { return exactly<QDateTime>(storage_); }
 
 std::optional<QStringList> PlistValue::asStringList() const
 {
