@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "tests/app_services/PlistPrinting.h"
 #include "tests/app_services/SystemDockTestValues.h"
+#include "tests/support/LosingWritesStorage.h"
 #include "tests/support/RecordingProcessLauncher.h"
 #include "tests/support/RecordingSystemDockControl.h"
 #include "tests/support/TestWorld.h"
@@ -474,32 +475,16 @@ TEST_F(SystemDockVisibilityServiceTest, AnOwnerIdentifierThatNamesNoProcessCount
 
 // ---- A Dock domain that does not take the restored values ----
 
-// Storage whose writes of the Dock's domain are lost while `refusing` is on (a read-only
-// or full disk): what the restore wrote never reaches what the Dock reads.
-class LosingDockWritesStorage final : public DefaultsStorage {
-public:
-    explicit LosingDockWritesStorage(std::shared_ptr<DefaultsStorage> inner) : inner_(std::move(inner)) {}
-    PlistValue::Dictionary load(const QString& domain) override { return inner_->load(domain); }
-    void save(const QString& domain, const PlistValue::Dictionary& values) override
-    {
-        if (!(refusing && domain == kDock))
-            inner_->save(domain, values);
-    }
-    bool refusing = false;
-
-private:
-    std::shared_ptr<DefaultsStorage> inner_;
-};
-
 class UntakenRestore : public SystemDockVisibilityServiceTest {
 protected:
     void SetUp() override
     {
         SystemDockVisibilityServiceTest::SetUp();
-        storage = std::make_shared<LosingDockWritesStorage>(UserDefaults::storage());
+        storage = std::make_shared<test::LosingWritesStorage>(UserDefaults::storage(), kDock);
         UserDefaults::setStorage(storage);
     }
-    std::shared_ptr<LosingDockWritesStorage> storage;
+    // Loses what the restore writes into the Dock's domain while `refusing` is on.
+    std::shared_ptr<test::LosingWritesStorage> storage;
 };
 
 TEST_F(UntakenRestore, KeepsTheSnapshotAndTheStateFileUntilTheDomainHoldsTheValues)

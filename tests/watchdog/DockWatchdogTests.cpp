@@ -2,6 +2,7 @@
 #include "foundation/UserDefaults.h"
 #include "tests/app_services/PlistPrinting.h"
 #include "tests/app_services/SystemDockTestValues.h"
+#include "tests/support/LosingWritesStorage.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 #include "watchdog/DockWatchdog.h"
@@ -26,26 +27,6 @@ SystemDockVisibilityState state(bool active, qint64 ownerPID, QString sessionID)
 {
     return { active, ownerPID, std::move(sessionID), encodeStateSnapshot(kUserSnapshot) };
 }
-
-// Storage whose writes of one domain never reach the disk.
-class DroppingStorage final : public DefaultsStorage {
-public:
-    DroppingStorage(std::shared_ptr<DefaultsStorage> inner, QString dropped)
-        : inner_(std::move(inner))
-        , dropped_(std::move(dropped))
-    {
-    }
-    PlistValue::Dictionary load(const QString& domain) override { return inner_->load(domain); }
-    void save(const QString& domain, const PlistValue::Dictionary& values) override
-    {
-        if (domain != dropped_)
-            inner_->save(domain, values);
-    }
-
-private:
-    std::shared_ptr<DefaultsStorage> inner_;
-    QString dropped_;
-};
 
 class DockWatchdogTest : public ::testing::Test {
 protected:
@@ -331,7 +312,7 @@ TEST_F(DockWatchdogTest, KeepsTheSnapshotAndTheStateFileWhenTheDockDomainDoesNot
 {
     writeState(true, kParent, kSession);
     const QByteArray stateBefore = stateFile();
-    UserDefaults::setStorage(std::make_shared<DroppingStorage>(UserDefaults::storage(), kDock));
+    UserDefaults::setStorage(std::make_shared<test::LosingWritesStorage>(UserDefaults::storage(), kDock, true));
     DockWatchdog watchdog(arguments(), hooks());
 
     EXPECT_EQ(watchdog.check(), kWatchdogExitStatus);
