@@ -1,8 +1,11 @@
 #pragma once
 
 #include "foundation/PropertyList.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestWorld.h"
 #include "watchdog/shared/SystemDockVisibilityState.h"
 
+#include <QDir>
 #include <QString>
 
 // The domains, keys and values that the tests of the system Dock's hiding share: the
@@ -44,6 +47,13 @@ inline const PlistValue::Dictionary kRestoredDock {
     { "launchanim", true },
     { "tilesize", 48 },
 };
+
+// An empty file standing in for the watchdog program (the tests record its launches
+// instead of running it); its path.
+inline QString standInWatchdogProgram()
+{
+    return writeFile(QDir(temporaryFolder()).filePath(QStringLiteral("bin/PalvoDockWatchdog")), QByteArray());
+}
 
 // Palvo's own domain while the Dock is hidden: the saved snapshot and a setting of its own.
 inline PlistValue::Dictionary applicationDomain()

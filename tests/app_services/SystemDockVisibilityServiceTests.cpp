@@ -53,10 +53,7 @@ protected:
     {
         Platform::install<SystemDockControl>(dock);
         Platform::install<ProcessLauncher>(launcher);
-        watchdogProgram = QDir(test::temporaryFolder()).filePath("bin/PalvoDockWatchdog");
-        QDir().mkpath(QFileInfo(watchdogProgram).absolutePath());
-        QFile program(watchdogProgram);
-        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        watchdogProgram = standInWatchdogProgram();
     }
 
     // The service, created after the test has put the domains it starts from in storage.
