@@ -12,6 +12,7 @@
 #include "tests/support/RecordingLoginItem.h"
 #include "tests/support/RecordingProcessLauncher.h"
 #include "tests/support/TestWorld.h"
+#include "tests/workspace/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,11 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
-
-// Readable failure messages for Qt values.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& list, std::ostream* os) { *os << '[' << list.join(", ").toStdString() << ']'; }
 
 namespace palvo::test {
 
