@@ -32,3 +32,15 @@ function(palvo_add_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE palvo_bench_main ${ARG_DEPS} benchmark::benchmark palvo_warnings)
 endfunction()
+
+# palvo_add_subfolders()
+#   Adds every folder beside the calling CMakeLists.txt that has a CMakeLists.txt of its
+#   own (the test and benchmark folders, one per layer or subsystem).
+function(palvo_add_subfolders)
+  file(GLOB folders LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(folder IN LISTS folders)
+    if(IS_DIRECTORY ${folder} AND EXISTS ${folder}/CMakeLists.txt)
+      add_subdirectory(${folder})
+    endif()
+  endforeach()
+endfunction()

@@ -18,6 +18,61 @@ bool isTrailingTileID(const QString& tileID, const TrailingTileItem& item)
     return tileID.size() == 9 + item.id.size() && tileID.startsWith(QLatin1StringView("trailing:")) && QStringView(tileID).mid(9) == item.id;
 }
 
+// The kind an item keeps in the other section; none for the kinds only one section holds.
+std::optional<PinnedTileItemKind> pinnedKind(TrailingTileItemKind kind)
+{
+    switch (kind) {
+    case TrailingTileItemKind::widget: return PinnedTileItemKind::widget;
+    case TrailingTileItemKind::smartStack: return PinnedTileItemKind::smartStack;
+    case TrailingTileItemKind::spacer: return PinnedTileItemKind::spacer;
+    case TrailingTileItemKind::flexibleSpacer: return PinnedTileItemKind::flexibleSpacer;
+    case TrailingTileItemKind::divider: return PinnedTileItemKind::divider;
+    case TrailingTileItemKind::folder:
+    case TrailingTileItemKind::trash: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<TrailingTileItemKind> trailingKind(PinnedTileItemKind kind)
+{
+    switch (kind) {
+    case PinnedTileItemKind::widget: return TrailingTileItemKind::widget;
+    case PinnedTileItemKind::smartStack: return TrailingTileItemKind::smartStack;
+    case PinnedTileItemKind::spacer: return TrailingTileItemKind::spacer;
+    case PinnedTileItemKind::flexibleSpacer: return TrailingTileItemKind::flexibleSpacer;
+    case PinnedTileItemKind::divider: return TrailingTileItemKind::divider;
+    case PinnedTileItemKind::app:
+    case PinnedTileItemKind::appFolder:
+    case PinnedTileItemKind::launchpad:
+    case PinnedTileItemKind::startMenu: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// `source` as an item of the other section, of `kind`, with the same id: a widget keeps
+// its kind, owner and span (and cannot move without a kind and an owner), a smart stack
+// the owners it leaves out.
+template <class Target, class Source>
+std::optional<Target> itemInOtherSection(const Source& source, std::optional<decltype(Target::kind)> kind)
+{
+    using Kind = decltype(Target::kind);
+    if (!kind)
+        return std::nullopt;
+    Target item;
+    item.id = source.id;
+    item.kind = *kind;
+    if (*kind == Kind::widget) {
+        if (!source.widgetKind || !source.widgetOwnerBundleIdentifier)
+            return std::nullopt;
+        item.widgetKind = source.widgetKind;
+        item.widgetOwnerBundleIdentifier = source.widgetOwnerBundleIdentifier;
+        item.widgetSpan = source.widgetSpan;
+    } else if (*kind == Kind::smartStack) {
+        item.hiddenWidgetOwnerBundleIdentifiers = source.hiddenWidgetOwnerBundleIdentifiers;
+    }
+    return item;
+}
+
 } // namespace
 
 // ---- The editing protocol's last steps ----
@@ -89,35 +144,7 @@ std::optional<PinnedTileItem> TileStore::pinnedItemForTile(const Tile& tile) con
     if (const PinnedTileItem* pinned = scope->pinned())
         return *pinned;
     const TrailingTileItem& source = *scope->trailing();
-    PinnedTileItem item;
-    item.id = source.id;
-    switch (source.kind) {
-    case TrailingTileItemKind::widget:
-        if (!source.widgetKind || !source.widgetOwnerBundleIdentifier)
-            return std::nullopt;
-        item.kind = PinnedTileItemKind::widget;
-        item.widgetKind = source.widgetKind;
-        item.widgetOwnerBundleIdentifier = source.widgetOwnerBundleIdentifier;
-        item.widgetSpan = source.widgetSpan;
-        return item;
-    case TrailingTileItemKind::smartStack:
-        item.kind = PinnedTileItemKind::smartStack;
-        item.hiddenWidgetOwnerBundleIdentifiers = source.hiddenWidgetOwnerBundleIdentifiers;
-        return item;
-    case TrailingTileItemKind::spacer:
-        item.kind = PinnedTileItemKind::spacer;
-        return item;
-    case TrailingTileItemKind::flexibleSpacer:
-        item.kind = PinnedTileItemKind::flexibleSpacer;
-        return item;
-    case TrailingTileItemKind::divider:
-        item.kind = PinnedTileItemKind::divider;
-        return item;
-    case TrailingTileItemKind::folder:
-    case TrailingTileItemKind::trash:
-        return std::nullopt;
-    }
-    return std::nullopt;
+    return itemInOtherSection<PinnedTileItem>(source, pinnedKind(source.kind));
 }
 
 std::optional<TrailingTileItem> TileStore::trailingItemForTile(const Tile& tile) const
@@ -128,37 +155,7 @@ std::optional<TrailingTileItem> TileStore::trailingItemForTile(const Tile& tile)
     if (const TrailingTileItem* trailing = scope->trailing())
         return *trailing;
     const PinnedTileItem& source = *scope->pinned();
-    TrailingTileItem item;
-    item.id = source.id;
-    switch (source.kind) {
-    case PinnedTileItemKind::widget:
-        if (!source.widgetKind || !source.widgetOwnerBundleIdentifier)
-            return std::nullopt;
-        item.kind = TrailingTileItemKind::widget;
-        item.widgetKind = source.widgetKind;
-        item.widgetOwnerBundleIdentifier = source.widgetOwnerBundleIdentifier;
-        item.widgetSpan = source.widgetSpan;
-        return item;
-    case PinnedTileItemKind::smartStack:
-        item.kind = TrailingTileItemKind::smartStack;
-        item.hiddenWidgetOwnerBundleIdentifiers = source.hiddenWidgetOwnerBundleIdentifiers;
-        return item;
-    case PinnedTileItemKind::spacer:
-        item.kind = TrailingTileItemKind::spacer;
-        return item;
-    case PinnedTileItemKind::flexibleSpacer:
-        item.kind = TrailingTileItemKind::flexibleSpacer;
-        return item;
-    case PinnedTileItemKind::divider:
-        item.kind = TrailingTileItemKind::divider;
-        return item;
-    case PinnedTileItemKind::app:
-    case PinnedTileItemKind::appFolder:
-    case PinnedTileItemKind::launchpad:
-    case PinnedTileItemKind::startMenu:
-        return std::nullopt;
-    }
-    return std::nullopt;
+    return itemInOtherSection<TrailingTileItem>(source, trailingKind(source.kind));
 }
 
 // ---- Removal ----

@@ -108,13 +108,7 @@ QString sanitizeFolderTitle(const QString& title, const QString& fallback)
 {
     QString text = title;
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isTitleEdgeCharacter(text.at(begin)))
-        ++begin;
-    while (end > begin && isTitleEdgeCharacter(text.at(end - 1)))
-        --end;
-    text = AppFolderNamingService::normalizedName(text.mid(begin, end - begin));
+    text = AppFolderNamingService::normalizedName(text::trimming(text, isTitleEdgeCharacter));
     if (text.isEmpty())
         return fallback;
     // A cut may end in punctuation ("A + B," stays): only whitespace is trimmed again.

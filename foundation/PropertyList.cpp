@@ -19,12 +19,18 @@ PlistValue::PlistValue(const QStringList& strings)
     storage_ = std::make_shared<const Array>(std::move(array));
 }
 
-std::optional<bool> PlistValue::asBool() const
+namespace {
+// The stored value when it is a `T` itself; the kinds with no conversion read only this way.
+template <class T, class Storage>
+std::optional<T> exactly(const Storage& storage)
 {
-    if (auto* value = std::get_if<bool>(&storage_))
+    if (auto* value = std::get_if<T>(&storage))
         return *value;
     return std::nullopt;
 }
+} // namespace
+
+std::optional<bool> PlistValue::asBool() const { return exactly<bool>(storage_); }
 
 std::optional<qint64> PlistValue::asInteger() const
 {
@@ -48,26 +54,9 @@ std::optional<double> PlistValue::asReal() const
     return std::nullopt;
 }
 
-std::optional<QString> PlistValue::asString() const
-{
-    if (auto* value = std::get_if<QString>(&storage_))
-        return *value;
-    return std::nullopt;
-}
-
-std::optional<QByteArray> PlistValue::asData() const
-{
-    if (auto* value = std::get_if<QByteArray>(&storage_))
-        return *value;
-    return std::nullopt;
-}
-
-std::optional<QDateTime> PlistValue::asDate() const
-{
-    if (auto* value = std::get_if<QDateTime>(&storage_))
-        return *value;
-    return std::nullopt;
-}
+std::optional<QString> PlistValue::asString() const { return exactly<QString>(storage_); }
+std::optional<QByteArray> PlistValue::asData() const { return exactly<QByteArray>(storage_); }
+std::optional<QDateTime> PlistValue::asDate() const { return exactly<QDateTime>(storage_); }
 
 std::optional<QStringList> PlistValue::asStringList() const
 {
@@ -348,6 +337,22 @@ private:
     locale_t previous_ = nullptr;
 };
 
+// `value` written by libplist's `write` in `format`, its buffer handed back to `release`;
+// empty when the value cannot be written.
+template <class Write, class Release>
+QByteArray serialized(const PlistValue& value, Format format, Write write, Release release)
+{
+    NodePtr node(toNode(value, format));
+    if (!node)
+        return {};
+    char* buffer = nullptr;
+    uint32_t length = 0;
+    write(static_cast<plist_t>(node.get()), &buffer, &length);
+    QByteArray bytes(buffer, static_cast<qsizetype>(length));
+    release(buffer);
+    return bytes;
+}
+
 } // namespace
 
 std::optional<PlistValue> parse(const QByteArray& bytes, QString* error)
@@ -381,31 +386,9 @@ std::optional<PlistValue> parse(const QByteArray& bytes, QString* error)
     return value;
 }
 
-QByteArray toXml(const PlistValue& value)
-{
-    NodePtr node(toNode(value, Format::Xml));
-    if (!node)
-        return {};
-    char* xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(static_cast<plist_t>(node.get()), &xml, &length);
-    QByteArray bytes(xml, static_cast<qsizetype>(length));
-    plist_to_xml_free(xml);
-    return bytes;
-}
+QByteArray toXml(const PlistValue& value) { return serialized(value, Format::Xml, plist_to_xml, plist_to_xml_free); }
 
-QByteArray toBinary(const PlistValue& value)
-{
-    NodePtr node(toNode(value, Format::Binary));
-    if (!node)
-        return {};
-    char* bin = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(static_cast<plist_t>(node.get()), &bin, &length);
-    QByteArray bytes(bin, static_cast<qsizetype>(length));
-    plist_to_bin_free(bin);
-    return bytes;
-}
+QByteArray toBinary(const PlistValue& value) { return serialized(value, Format::Binary, plist_to_bin, plist_to_bin_free); }
 
 } // namespace plist
 

@@ -31,18 +31,6 @@ bool isWhitespaceOrNewline(QChar c)
     return isHorizontalWhitespace(c) || (c.unicode() >= 0x0A && c.unicode() <= 0x0D) || c.unicode() == 0x85
         || c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph;
 }
-
-template <class Predicate>
-QString trim(const QString& s, Predicate isTrimmed)
-{
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && isTrimmed(s.at(begin)))
-        ++begin;
-    while (end > begin && isTrimmed(s.at(end - 1)))
-        --end;
-    return s.mid(begin, end - begin);
-}
 } // namespace
 
 int localizedCaseInsensitiveCompare(const QString& a, const QString& b)
@@ -70,8 +58,8 @@ QString newUuidString() { return uuidString(QUuid::createUuid()); }
 
 QString uuidString(const QUuid& uuid) { return uuid.toString(QUuid::WithoutBraces).toUpper(); }
 
-QString trimmingWhitespace(const QString& s) { return trim(s, isHorizontalWhitespace); }
+QString trimmingWhitespace(const QString& s) { return trimming(s, isHorizontalWhitespace); }
 
-QString trimmingWhitespaceAndNewlines(const QString& s) { return trim(s, isWhitespaceOrNewline); }
+QString trimmingWhitespaceAndNewlines(const QString& s) { return trimming(s, isWhitespaceOrNewline); }
 
 } // namespace palvo::text

@@ -30,6 +30,19 @@ bool canonicallyEqual(const QString& a, const QString& b);
 QString newUuidString();
 QString uuidString(const QUuid& uuid);
 
+// Trims the characters `isTrimmed(QChar)` accepts from both ends.
+template <class Predicate>
+QString trimming(const QString& s, Predicate isTrimmed)
+{
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && isTrimmed(s.at(begin)))
+        ++begin;
+    while (end > begin && isTrimmed(s.at(end - 1)))
+        --end;
+    return s.mid(begin, end - begin);
+}
+
 // Trims Unicode whitespace (spaces and tabs, not line breaks) from both ends.
 QString trimmingWhitespace(const QString& s);
 // Trims whitespace and line breaks from both ends.

@@ -17,12 +17,18 @@ std::uint64_t AXElement::hash() const
 
 namespace ax {
 
-std::optional<QString> asString(const AXValue& value)
+namespace {
+// The value when it holds a `T` itself; the kinds with no conversion read only this way.
+template <class T>
+std::optional<T> exactly(const AXValue& value)
 {
-    if (auto text = std::get_if<QString>(&value))
-        return *text;
+    if (auto held = std::get_if<T>(&value))
+        return *held;
     return std::nullopt;
 }
+} // namespace
+
+std::optional<QString> asString(const AXValue& value) { return exactly<QString>(value); }
 
 std::optional<bool> asBoolean(const AXValue& value)
 {
@@ -46,40 +52,11 @@ std::optional<std::int64_t> asInteger(const AXValue& value)
     return std::nullopt;
 }
 
-std::optional<Point> asPoint(const AXValue& value)
-{
-    if (auto point = std::get_if<Point>(&value))
-        return *point;
-    return std::nullopt;
-}
-
-std::optional<Size> asSize(const AXValue& value)
-{
-    if (auto size = std::get_if<Size>(&value))
-        return *size;
-    return std::nullopt;
-}
-
-std::optional<QUrl> asUrl(const AXValue& value)
-{
-    if (auto url = std::get_if<QUrl>(&value))
-        return *url;
-    return std::nullopt;
-}
-
-std::optional<AXElement> asElement(const AXValue& value)
-{
-    if (auto element = std::get_if<AXElement>(&value))
-        return *element;
-    return std::nullopt;
-}
-
-std::optional<QList<AXElement>> asElements(const AXValue& value)
-{
-    if (auto elements = std::get_if<QList<AXElement>>(&value))
-        return *elements;
-    return std::nullopt;
-}
+std::optional<Point> asPoint(const AXValue& value) { return exactly<Point>(value); }
+std::optional<Size> asSize(const AXValue& value) { return exactly<Size>(value); }
+std::optional<QUrl> asUrl(const AXValue& value) { return exactly<QUrl>(value); }
+std::optional<AXElement> asElement(const AXValue& value) { return exactly<AXElement>(value); }
+std::optional<QList<AXElement>> asElements(const AXValue& value) { return exactly<QList<AXElement>>(value); }
 
 } // namespace ax
 } // namespace palvo

@@ -24,15 +24,24 @@ QVariant packed(const ProcessSerialNumber& psn)
     return QVariant::fromValue((static_cast<quint64>(psn.highLongOfPSN) << 32) | psn.lowLongOfPSN);
 }
 
+// Presses the window's button that `buttonAttribute` names; false when it has none.
+bool pressButton(Accessibility& ax, const AXElement& window, const QString& buttonAttribute)
+{
+    auto value = ax.copyAttributeValue(window, buttonAttribute);
+    auto button = value.ok() ? ax::asElement(value.value) : std::nullopt;
+    return button && ax.performAction(*button, ax::kActionPress) == AXError::success;
+}
+
 } // namespace
 
-bool WindowRegistry::requireAccessibility(const QString& reason)
+std::optional<AXElement> WindowRegistry::elementToActOn(const AppWindow& window, const QString& reason)
 {
     auto& permissions = PermissionsService::shared();
-    if (permissions.isAccessibilityGranted())
-        return true;
-    permissions.showPermissionRequiredAlert(Permission::accessibility, reason);
-    return false;
+    if (!permissions.isAccessibilityGranted()) {
+        permissions.showPermissionRequiredAlert(Permission::accessibility, reason);
+        return std::nullopt;
+    }
+    return liveElement(window);
 }
 
 std::optional<AXElement> WindowRegistry::liveElement(const AppWindow& window)
@@ -50,9 +59,7 @@ std::optional<AXElement> WindowRegistry::liveElement(const AppWindow& window)
 
 bool WindowRegistry::focus(const AppWindow& window)
 {
-    if (!requireAccessibility(localized("focus app windows")))
-        return false;
-    auto element = liveElement(window);
+    const auto element = elementToActOn(window, localized("focus app windows"));
     if (!element)
         return false;
     auto& ax = Platform::get<Accessibility>();
@@ -125,9 +132,7 @@ void WindowRegistry::postMakeKeyWindowEvents(const ProcessSerialNumber& psn, std
 
 bool WindowRegistry::minimize(const AppWindow& window)
 {
-    if (!requireAccessibility(localized("minimize app windows")))
-        return false;
-    auto element = liveElement(window);
+    const auto element = elementToActOn(window, localized("minimize app windows"));
     if (!element)
         return false;
     return Platform::get<Accessibility>().setAttributeValue(*element, ax::kMinimized, true) == AXError::success;
@@ -135,30 +140,19 @@ bool WindowRegistry::minimize(const AppWindow& window)
 
 bool WindowRegistry::close(const AppWindow& window)
 {
-    if (!requireAccessibility(localized("close app windows")))
-        return false;
-    auto element = liveElement(window);
+    const auto element = elementToActOn(window, localized("close app windows"));
     if (!element)
         return false;
     auto& ax = Platform::get<Accessibility>();
-    if (ax.performAction(*element, ax::kActionClose) == AXError::success)
-        return true;
-    auto button = ax.copyAttributeValue(*element, ax::kCloseButton);
-    auto closeButton = button.ok() ? ax::asElement(button.value) : std::nullopt;
-    return closeButton && ax.performAction(*closeButton, ax::kActionPress) == AXError::success;
+    return ax.performAction(*element, ax::kActionClose) == AXError::success || pressButton(ax, *element, ax::kCloseButton);
 }
 
 bool WindowRegistry::zoom(const AppWindow& window)
 {
-    if (!requireAccessibility(localized("zoom app windows")))
-        return false;
-    auto element = liveElement(window);
+    const auto element = elementToActOn(window, localized("zoom app windows"));
     if (!element)
         return false;
-    auto& ax = Platform::get<Accessibility>();
-    auto button = ax.copyAttributeValue(*element, ax::kZoomButton);
-    auto zoomButton = button.ok() ? ax::asElement(button.value) : std::nullopt;
-    return zoomButton && ax.performAction(*zoomButton, ax::kActionPress) == AXError::success;
+    return pressButton(Platform::get<Accessibility>(), *element, ax::kZoomButton);
 }
 
 bool WindowRegistry::setFrame(const AppWindow& window, const Rect& frame)

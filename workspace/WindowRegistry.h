@@ -142,7 +142,9 @@ private:
         NativeFunction postEventRecordTo;
     };
     void loadWindowServerBridge();
-    bool requireAccessibility(const QString& reason);
+    // The element an action works on: none without Accessibility (after the permission
+    // alert that names `reason`), else the window's live element, if any.
+    std::optional<AXElement> elementToActOn(const AppWindow& window, const QString& reason);
     WindowServerBridge bridge_;
 
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -186,19 +186,7 @@ void WorkspaceService::minimizeWindows(const QList<AppWindow>& windows)
     }
 }
 
-void WorkspaceService::minimizeAllWindows(const QList<AppWindow>& windows)
-{
-    if (windows.isEmpty())
-        return;
-    auto& permissions = PermissionsService::shared();
-    if (!permissions.isAccessibilityGranted()) {
-        permissions.showPermissionRequiredAlert(Permission::accessibility, localized("minimize app windows"));
-        return;
-    }
-    auto& registry = WindowRegistry::shared();
-    for (const auto& window : windows)
-        registry.minimize(window);
-}
+void WorkspaceService::minimizeAllWindows(const QList<AppWindow>& windows) { minimizeWindows(windows); }
 
 void WorkspaceService::revealApplicationInFinder(const QString& bundleIdentifier)
 {

@@ -85,6 +85,7 @@ public:
     // arranged window took its frame.
     bool tileWindows(const QList<AppWindow>& windows, WindowTilingLayout layout);
     // Minimizes each window. Without Accessibility the permission alert is shown once.
+    // The two names do the same.
     void minimizeWindows(const QList<AppWindow>& windows);
     void minimizeAllWindows(const QList<AppWindow>& windows);
     void revealApplicationInFinder(const QString& bundleIdentifier);

@@ -1,5 +1,6 @@
 // The tile list's rebuild, which runs on every trigger without debouncing, on a full
 // dock: 60 pinned items, 40 running applications, 20 minimized windows and 10 widgets.
+#include "bench/support/BenchWorld.h"
 #include "dock_model/TileStore.h"
 #include "foundation/ManualRunLoop.h"
 #include "foundation/RunLoop.h"
@@ -104,13 +105,6 @@ std::shared_ptr<SimDesktop> fullDock()
     return desktop;
 }
 
-void tearDown()
-{
-    SharedInstances::resetForTesting();
-    Platform::resetForTesting();
-    UserDefaults::resetForTesting();
-}
-
 void BM_RebuildTilesFullDock(benchmark::State& state)
 {
     auto desktop = fullDock();
@@ -127,7 +121,7 @@ void BM_RebuildTilesFullDock(benchmark::State& state)
     }
     state.counters["tiles"] = static_cast<double>(store.tiles().get().size());
     state.counters["allocs/rebuild"] = static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
-    tearDown();
+    bench::resetWorld();
 }
 BENCHMARK(BM_RebuildTilesFullDock)->Unit(benchmark::kMicrosecond);
 

@@ -1,5 +1,6 @@
 // The running-application refresh and the registry's complete reading on a busy
 // desktop: 40 applications with 100 windows between them.
+#include "bench/support/BenchWorld.h"
 #include "foundation/ManualRunLoop.h"
 #include "foundation/Shared.h"
 #include "foundation/UserDefaults.h"
@@ -36,13 +37,6 @@ std::shared_ptr<SimDesktop> busyDesktop()
     return builder.install();
 }
 
-void tearDown()
-{
-    SharedInstances::resetForTesting();
-    Platform::resetForTesting();
-    UserDefaults::resetForTesting();
-}
-
 void BM_RefreshRunningApps(benchmark::State& state)
 {
     auto desktop = busyDesktop();
@@ -54,7 +48,7 @@ void BM_RefreshRunningApps(benchmark::State& state)
         benchmark::DoNotOptimize(service.runningApps().get().size());
     }
     state.SetItemsProcessed(state.iterations() * kApplications);
-    tearDown();
+    bench::resetWorld();
 }
 BENCHMARK(BM_RefreshRunningApps)->Unit(benchmark::kMicrosecond);
 
@@ -67,7 +61,7 @@ void BM_RefreshAllWindows(benchmark::State& state)
         benchmark::DoNotOptimize(registry.windows().get().size());
     }
     state.SetItemsProcessed(state.iterations() * kWindows);
-    tearDown();
+    bench::resetWorld();
 }
 BENCHMARK(BM_RefreshAllWindows)->Unit(benchmark::kMicrosecond);
 
@@ -85,7 +79,7 @@ void BM_FocusNotificationRound(benchmark::State& state)
         desktop->raiseWindow(order.at(static_cast<qsizetype>(next++ % static_cast<std::size_t>(order.size()))));
         loop.runUntilIdle();
     }
-    tearDown();
+    bench::resetWorld();
 }
 BENCHMARK(BM_FocusNotificationRound)->Unit(benchmark::kMicrosecond);
 

@@ -26,6 +26,25 @@ void eraseValue(std::vector<T>& values, const T& value)
     values.erase(std::remove(values.begin(), values.end(), value), values.end());
 }
 
+// Tells the active observers of one of the desktop's change lists, later on the main
+// queue, as the system delivers its notifications. An observer cancelled before then is
+// not called.
+template <class Observers>
+void postChange(std::weak_ptr<SimDesktop> desktop, Observers SimDesktop::*observers)
+{
+    if (!RunLoop::isInstalled())
+        return;
+    postToMain([weak = std::move(desktop), observers] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        const auto current = (*self).*observers;
+        for (const auto& observer : current)
+            if (observer->active)
+                observer->handler();
+    });
+}
+
 } // namespace
 
 SimDesktop::SimDesktop()
@@ -365,6 +384,21 @@ std::uint32_t SimDesktop::openWindow(std::int32_t pid, const SimWindowSetup& set
     return number;
 }
 
+void SimDesktop::passFocusOn(std::int32_t pid, std::uint32_t leaving)
+{
+    auto* owner = mutableProcess(pid);
+    if (!owner || owner->focusedWindow != leaving)
+        return;
+    owner->focusedWindow.reset();
+    for (auto candidate : windowsOf(pid)) {
+        auto& next = windows_.at(candidate);
+        if (!next.setup.minimized && next.setup.accessible) {
+            makeFocused(next, true);
+            return;
+        }
+    }
+}
+
 bool SimDesktop::closeWindow(std::uint32_t number)
 {
     auto* target = mutableWindow(number);
@@ -376,17 +410,7 @@ bool SimDesktop::closeWindow(std::uint32_t number)
     windows_.erase(number);
     eraseValue(zOrder_, number);
     postAccessibility(pid, element, ax::kUIElementDestroyed);
-    auto* owner = mutableProcess(pid);
-    if (owner && owner->focusedWindow == number) {
-        owner->focusedWindow.reset();
-        for (auto candidate : windowsOf(pid)) {
-            auto& next = windows_.at(candidate);
-            if (!next.setup.minimized && next.setup.accessible) {
-                makeFocused(next, true);
-                break;
-            }
-        }
-    }
+    passFocusOn(pid, number);
     return true;
 }
 
@@ -426,17 +450,7 @@ bool SimDesktop::minimizeWindow(std::uint32_t number)
     sendToBack(number);
     const auto pid = target->pid;
     postAccessibility(pid, AXElement(pid, target->elementToken), ax::kWindowMiniaturized);
-    auto* owner = mutableProcess(pid);
-    if (owner && owner->focusedWindow == number) {
-        owner->focusedWindow.reset();
-        for (auto candidate : windowsOf(pid)) {
-            auto& next = windows_.at(candidate);
-            if (!next.setup.minimized && next.setup.accessible) {
-                makeFocused(next, true);
-                break;
-            }
-        }
-    }
+    passFocusOn(pid, number);
     return true;
 }
 
@@ -821,36 +835,7 @@ void SimDesktop::postWorkspace(WorkspaceNotification name, std::optional<Running
     });
 }
 
-void SimDesktop::postPermissionChange()
-{
-    if (!RunLoop::isInstalled())
-        return;
-    std::weak_ptr<SimDesktop> weak = weak_from_this();
-    postToMain([weak] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        const auto observers = self->permissionObservers_;
-        for (const auto& observer : observers)
-            if (observer->active)
-                observer->handler();
-    });
-}
-
-void SimDesktop::postScreenChange()
-{
-    if (!RunLoop::isInstalled())
-        return;
-    std::weak_ptr<SimDesktop> weak = weak_from_this();
-    postToMain([weak] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        const auto observers = self->screenObservers_;
-        for (const auto& observer : observers)
-            if (observer->active)
-                observer->handler();
-    });
-}
+void SimDesktop::postPermissionChange() { postChange(weak_from_this(), &SimDesktop::permissionObservers_); }
+void SimDesktop::postScreenChange() { postChange(weak_from_this(), &SimDesktop::screenObservers_); }
 
 } // namespace palvo

@@ -337,6 +337,10 @@ private:
     void bringToFront(std::uint32_t number);
     void sendToBack(std::uint32_t number);
     void makeFocused(SimWindow& window, bool notify);
+    // When `leaving` (closed or minimized) is its application's focused window, the
+    // focus passes to the application's first window that is not minimized and is
+    // accessible, if any.
+    void passFocusOn(std::int32_t pid, std::uint32_t leaving);
     void activateProcess(std::int32_t pid, bool unhideFirst, bool notify);
     void activateNextAfter(std::int32_t pid);
     void relaunchSystemDock();

@@ -13,6 +13,26 @@
 
 namespace palvo {
 
+namespace {
+
+// Adds an observer to one of the desktop's lists. The token marks it inactive at once (a
+// notification already on its way skips it) and takes it off the list.
+template <class Observer>
+Cancellable registerObserver(const std::shared_ptr<SimDesktop>& desktop, std::vector<std::shared_ptr<Observer>> SimDesktop::*observers,
+    Observer observer)
+{
+    auto entry = std::make_shared<Observer>(std::move(observer));
+    ((*desktop).*observers).push_back(entry);
+    std::weak_ptr<SimDesktop> weak = desktop;
+    return Cancellable([weak, observers, entry] {
+        entry->active = false;
+        if (auto self = weak.lock())
+            std::erase((*self).*observers, entry);
+    });
+}
+
+} // namespace
+
 // --- Accessibility observers --------------------------------------------------------
 
 class SimObserver final : public AXObserver, public std::enable_shared_from_this<SimObserver> {
@@ -260,14 +280,7 @@ public:
 
     Cancellable addObserver(WorkspaceNotification name, std::function<void(const WorkspaceEvent&)> handler) override
     {
-        auto observer = std::make_shared<SimDesktop::WorkspaceObserver>(SimDesktop::WorkspaceObserver { name, std::move(handler), true });
-        d_->workspaceObservers_.push_back(observer);
-        std::weak_ptr<SimDesktop> weak = d_;
-        return Cancellable([weak, observer] {
-            observer->active = false;
-            if (auto self = weak.lock())
-                std::erase(self->workspaceObservers_, observer);
-        });
+        return registerObserver(d_, &SimDesktop::workspaceObservers_, SimDesktop::WorkspaceObserver { name, std::move(handler), true });
     }
 
 private:
@@ -533,14 +546,7 @@ public:
     std::optional<Screen> mainScreen() const override { return d_->mainScreen(); }
     Cancellable observeScreenParameters(std::function<void()> handler) override
     {
-        auto observer = std::make_shared<SimDesktop::ChangeObserver>(SimDesktop::ChangeObserver { std::move(handler), true });
-        d_->screenObservers_.push_back(observer);
-        std::weak_ptr<SimDesktop> weak = d_;
-        return Cancellable([weak, observer] {
-            observer->active = false;
-            if (auto self = weak.lock())
-                std::erase(self->screenObservers_, observer);
-        });
+        return registerObserver(d_, &SimDesktop::screenObservers_, SimDesktop::ChangeObserver { std::move(handler), true });
     }
 
     QList<std::uint64_t> spaceIdentifiers() const override { return d_->spaces(); }
@@ -593,14 +599,7 @@ public:
     PermissionStatus status(Permission permission) const override { return d_->permission(permission); }
     Cancellable observeChanges(std::function<void()> handler) override
     {
-        auto observer = std::make_shared<SimDesktop::ChangeObserver>(SimDesktop::ChangeObserver { std::move(handler), true });
-        d_->permissionObservers_.push_back(observer);
-        std::weak_ptr<SimDesktop> weak = d_;
-        return Cancellable([weak, observer] {
-            observer->active = false;
-            if (auto self = weak.lock())
-                std::erase(self->permissionObservers_, observer);
-        });
+        return registerObserver(d_, &SimDesktop::permissionObservers_, SimDesktop::ChangeObserver { std::move(handler), true });
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "foundation/Text.h"
 #include "settings_store/model/JsonFields.h"
+#include "settings_store/model/WidgetItemJson.h"
 
 namespace palvo {
 
@@ -45,12 +46,7 @@ QJsonValue PinnedTileItem::toJson() const
         writer.set(QStringLiteral("appFolderDisplayMode"), json::encodeEnum(*appFolderDisplayMode));
     if (folderContentViewMode)
         writer.set(QStringLiteral("folderContentViewMode"), json::encodeEnum(*folderContentViewMode));
-    if (widgetKind)
-        writer.set(QStringLiteral("widgetKind"), widgetKind->toJson());
-    writer.setOptional(QStringLiteral("widgetOwnerBundleIdentifier"), widgetOwnerBundleIdentifier);
-    if (widgetSpan)
-        writer.set(QStringLiteral("widgetSpan"), json::encodeTileSpan(*widgetSpan));
-    writer.set(QStringLiteral("hiddenWidgetOwnerBundleIdentifiers"), json::encodeStrings(hiddenWidgetOwnerBundleIdentifiers));
+    json::encodeWidgetFields(writer, *this);
     return writer;
 }
 
@@ -65,10 +61,7 @@ PinnedTileItem PinnedTileItem::fromJson(const QJsonValue& value, const QString& 
     item.folderBundleIdentifiers = json::decodeRequired(reader, QStringLiteral("folderBundleIdentifiers"), json::decodeStrings);
     item.appFolderDisplayMode = json::decodeOptional(reader, QStringLiteral("appFolderDisplayMode"), json::decodeEnum<AppFolderTileDisplayMode>);
     item.folderContentViewMode = json::decodeOptional(reader, QStringLiteral("folderContentViewMode"), json::decodeFolderTileContentViewMode);
-    item.widgetKind = json::decodeOptional(reader, QStringLiteral("widgetKind"), WidgetKind::fromJson);
-    item.widgetOwnerBundleIdentifier = reader.optionalString(QStringLiteral("widgetOwnerBundleIdentifier"));
-    item.widgetSpan = json::decodeOptional(reader, QStringLiteral("widgetSpan"), json::decodeTileSpan);
-    item.hiddenWidgetOwnerBundleIdentifiers = json::decodeRequired(reader, QStringLiteral("hiddenWidgetOwnerBundleIdentifiers"), json::decodeStrings);
+    json::decodeWidgetFields(reader, item);
     return item;
 }
 

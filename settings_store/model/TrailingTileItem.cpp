@@ -2,6 +2,7 @@
 
 #include "settings_store/model/JsonFields.h"
 #include "settings_store/model/PinnedTileItem.h"
+#include "settings_store/model/WidgetItemJson.h"
 
 namespace palvo {
 
@@ -69,12 +70,7 @@ QJsonValue TrailingTileItem::toJson() const
         writer.set(QStringLiteral("folderContentViewMode"), json::encodeEnum(*folderContentViewMode));
     if (folderSortMode)
         writer.set(QStringLiteral("folderSortMode"), json::encodeEnum(*folderSortMode));
-    if (widgetKind)
-        writer.set(QStringLiteral("widgetKind"), widgetKind->toJson());
-    writer.setOptional(QStringLiteral("widgetOwnerBundleIdentifier"), widgetOwnerBundleIdentifier);
-    if (widgetSpan)
-        writer.set(QStringLiteral("widgetSpan"), json::encodeTileSpan(*widgetSpan));
-    writer.set(QStringLiteral("hiddenWidgetOwnerBundleIdentifiers"), json::encodeStrings(hiddenWidgetOwnerBundleIdentifiers));
+    json::encodeWidgetFields(writer, *this);
     return writer;
 }
 
@@ -90,10 +86,7 @@ TrailingTileItem TrailingTileItem::fromJson(const QJsonValue& value, const QStri
     item.folderDisplayMode = json::decodeOptional(reader, QStringLiteral("folderDisplayMode"), json::decodeEnum<FolderTileDisplayMode>);
     item.folderContentViewMode = json::decodeOptional(reader, QStringLiteral("folderContentViewMode"), json::decodeFolderTileContentViewMode);
     item.folderSortMode = json::decodeOptional(reader, QStringLiteral("folderSortMode"), json::decodeEnum<FolderTileSortMode>);
-    item.widgetKind = json::decodeOptional(reader, QStringLiteral("widgetKind"), WidgetKind::fromJson);
-    item.widgetOwnerBundleIdentifier = reader.optionalString(QStringLiteral("widgetOwnerBundleIdentifier"));
-    item.widgetSpan = json::decodeOptional(reader, QStringLiteral("widgetSpan"), json::decodeTileSpan);
-    item.hiddenWidgetOwnerBundleIdentifiers = json::decodeRequired(reader, QStringLiteral("hiddenWidgetOwnerBundleIdentifiers"), json::decodeStrings);
+    json::decodeWidgetFields(reader, item);
     return item;
 }
 

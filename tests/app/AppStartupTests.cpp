@@ -4,6 +4,7 @@
 #include "dock_model/TileStore.h"
 #include "settings_store/PalvoPreferences.h"
 #include "tests/app/AppTestWorld.h"
+#include "tests/support/LosingWritesStorage.h"
 
 #include <gtest/gtest.h>
 
@@ -278,25 +279,9 @@ INSTANTIATE_TEST_SUITE_P(Loads, MissingDockWindow,
         MissingDockCase { "LoadsWhileHidden", true, true, false }),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Storage whose writes of the Dock's domain are lost while `refusing` is on.
-class LosingDockWritesStorage final : public DefaultsStorage {
-public:
-    explicit LosingDockWritesStorage(std::shared_ptr<DefaultsStorage> inner) : inner_(std::move(inner)) {}
-    PlistValue::Dictionary load(const QString& domain) override { return inner_->load(domain); }
-    void save(const QString& domain, const PlistValue::Dictionary& values) override
-    {
-        if (!(refusing && domain == kDockDomain))
-            inner_->save(domain, values);
-    }
-    bool refusing = false;
-
-private:
-    std::shared_ptr<DefaultsStorage> inner_;
-};
-
 TEST_F(AppWorld, AMissingDockWindowDoesNotClaimTheSystemDockIsBackWhenItIsNot)
 {
-    auto storage = std::make_shared<LosingDockWritesStorage>(UserDefaults::storage());
+    auto storage = std::make_shared<test::LosingWritesStorage>(UserDefaults::storage(), kDockDomain);
     UserDefaults::setStorage(storage);
     installWorld();
     AppDelegate delegate;

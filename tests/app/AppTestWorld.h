@@ -7,10 +7,12 @@
 #include "platform/Platform.h"
 #include "platform/UsageReporting.h"
 #include "platform/sim/SimDesktopBuilder.h"
+#include "tests/app_services/PlistPrinting.h"
+#include "tests/app_services/SystemDockTestValues.h"
 #include "tests/support/RecordingLoginItem.h"
 #include "tests/support/RecordingProcessLauncher.h"
 #include "tests/support/TestWorld.h"
-#include "tests/app_services/PlistPrinting.h"
+#include "tests/workspace/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,17 +21,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
-
-// Readable failure messages for Qt values.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& list, std::ostream* os) { *os << '[' << list.join(", ").toStdString() << ']'; }
 
 namespace palvo::test {
 
-inline const QString kDockDomain = QStringLiteral("com.apple.dock");
-inline const QString kAppDomain = QStringLiteral("verinalt.Palvo");
-inline const QString kSnapshotKey = QStringLiteral("palvo.systemDockVisibilitySnapshot");
+inline const QString& kDockDomain = systemdock::kDock;
+inline const QString& kAppDomain = systemdock::kApp;
+inline const QString& kSnapshotKey = systemdock::kSnapshot;
 inline const QString kOnboardingKey = QStringLiteral("palvo.initialOnboardingCompleted");
 
 // One ordered record of what the platform was asked, shared by the doubles below.
@@ -92,12 +89,7 @@ protected:
         Platform::install<LoginItem>(loginItem);
         Platform::install<ProcessLauncher>(launcher);
         Platform::install<UsageReporter>(reporter);
-        const QString watchdog = QDir(temporaryFolder()).filePath(QStringLiteral("bin/PalvoDockWatchdog"));
-        QDir().mkpath(QFileInfo(watchdog).absolutePath());
-        QFile program(watchdog);
-        if (!program.open(QIODevice::WriteOnly))
-            ADD_FAILURE() << "cannot create the stand-in watchdog program";
-        SystemDockVisibilityService::shared().setWatchdogProgramPath(watchdog);
+        SystemDockVisibilityService::shared().setWatchdogProgramPath(systemdock::standInWatchdogProgram());
     }
 
     static PlistValue::Dictionary storedDock() { return defaultsStorage().stored(kDockDomain); }

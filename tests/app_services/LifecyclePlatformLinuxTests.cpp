@@ -2,6 +2,7 @@
 // stands for the login item, and detached processes with their liveness probe.
 #include "platform/linux/LinuxProcessLauncher.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 
 #include <QCoreApplication>
@@ -26,10 +27,7 @@ protected:
 
     void writeEntry(const QByteArray& text)
     {
-        QDir().mkpath(folder);
-        QFile file(QDir(folder).filePath("palvo.desktop"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
+        test::writeFile(QDir(folder).filePath("palvo.desktop"), text);
     }
 
     QString folder;

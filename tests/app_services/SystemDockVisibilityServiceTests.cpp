@@ -4,6 +4,8 @@
 #include "foundation/UserDefaults.h"
 #include "platform/Platform.h"
 #include "tests/app_services/PlistPrinting.h"
+#include "tests/app_services/SystemDockTestValues.h"
+#include "tests/support/LosingWritesStorage.h"
 #include "tests/support/RecordingProcessLauncher.h"
 #include "tests/support/RecordingSystemDockControl.h"
 #include "tests/support/TestWorld.h"
@@ -16,13 +18,10 @@
 #include <gtest/gtest.h>
 
 using namespace palvo;
+using namespace palvo::test::systemdock;
 using test::defaultsStorage;
 
 namespace {
-
-const QString kDock = QStringLiteral("com.apple.dock");
-const QString kApp = QStringLiteral("verinalt.Palvo");
-const QString kSnapshot = QStringLiteral("palvo.systemDockVisibilitySnapshot");
 
 // What a user's system Dock domain may hold: a few managed keys set, others never set,
 // and keys Palvo does not manage.
@@ -54,10 +53,7 @@ protected:
     {
         Platform::install<SystemDockControl>(dock);
         Platform::install<ProcessLauncher>(launcher);
-        watchdogProgram = QDir(test::temporaryFolder()).filePath("bin/PalvoDockWatchdog");
-        QDir().mkpath(QFileInfo(watchdogProgram).absolutePath());
-        QFile program(watchdogProgram);
-        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        watchdogProgram = standInWatchdogProgram();
     }
 
     // The service, created after the test has put the domains it starts from in storage.
@@ -86,18 +82,6 @@ protected:
         defaultsStorage().setDomain(kDock, withHidingValues(kUserDock));
         if (stored)
             defaultsStorage().setDomain(kApp, { { kSnapshot, PlistValue(*stored) } });
-    }
-
-    static SystemDockSnapshot userSnapshot()
-    {
-        return {
-            { "orientation", "left" },
-            { "autohide", false },
-            { "autohide-delay", kSystemDockNullMarker },
-            { "autohide-time-modifier", 1.0 },
-            { "no-bouncing", kSystemDockNullMarker },
-            { "launchanim", true },
-        };
     }
 
     std::shared_ptr<test::RecordingSystemDockControl> dock = std::make_shared<test::RecordingSystemDockControl>();
@@ -186,17 +170,17 @@ TEST_F(SystemDockVisibilityServiceTest, ASecondHideKeepsTheFirstSnapshotAndStart
 
     EXPECT_EQ(launcher->launches.size(), 1u) << "the first watchdog still runs";
     EXPECT_EQ(dock->relaunches, 2);
-    EXPECT_EQ(storedApp().at(kSnapshot), PlistValue(userSnapshot())) << "not the hiding values";
+    EXPECT_EQ(storedApp().at(kSnapshot), PlistValue(kUserSnapshot)) << "not the hiding values";
     dockVisibility.restoreSystemDock();
     EXPECT_EQ(PlistValue(storedDock()), PlistValue(kUserDock));
 }
 
 TEST_F(SystemDockVisibilityServiceTest, AHideAfterADeadProcessKeepsTheSnapshotItLeft)
 {
-    leaveStaleHide(userSnapshot());
+    leaveStaleHide(kUserSnapshot);
     auto& dockVisibility = service();
     dockVisibility.hideSystemDock();
-    EXPECT_EQ(storedApp().at(kSnapshot), PlistValue(userSnapshot()));
+    EXPECT_EQ(storedApp().at(kSnapshot), PlistValue(kUserSnapshot));
     dockVisibility.restoreSystemDock();
     EXPECT_EQ(PlistValue(storedDock()), PlistValue(kUserDock));
 }
@@ -326,7 +310,7 @@ TEST_F(SystemDockVisibilityServiceTest, ARestoreWithNothingSavedTouchesNothing)
 TEST_F(SystemDockVisibilityServiceTest, ARestoreWithoutStoredSnapshotOnlyRemovesTheStateFileOfAnotherRunningInstance)
 {
     defaultsStorage().setDomain(kDock, withHidingValues(kUserDock));
-    writeState(true, 777, userSnapshot());
+    writeState(true, 777, kUserSnapshot);
     launcher->alive.insert(777);
     service().restoreSystemDock();
     EXPECT_FALSE(stateFileExists());
@@ -362,7 +346,7 @@ TEST_F(SystemDockVisibilityServiceTest, AHideAfterTheStoredSnapshotIsLostKeepsTh
     UserDefaults::standard().remove(kSnapshot);
 
     dockVisibility.hideSystemDock();
-    EXPECT_EQ(storedApp().at(kSnapshot), PlistValue(userSnapshot())) << "stored again, not the hiding values";
+    EXPECT_EQ(storedApp().at(kSnapshot), PlistValue(kUserSnapshot)) << "stored again, not the hiding values";
     dockVisibility.restoreSystemDock();
 
     EXPECT_EQ(PlistValue(storedDock()), PlistValue(kUserDock));
@@ -372,8 +356,8 @@ TEST_F(SystemDockVisibilityServiceTest, AHideAfterTheStoredSnapshotIsLostKeepsTh
 
 TEST_F(SystemDockVisibilityServiceTest, AnActiveStateWhoseOwnerRunsIsLeftAlone)
 {
-    leaveStaleHide(userSnapshot());
-    writeState(true, 777, userSnapshot());
+    leaveStaleHide(kUserSnapshot);
+    writeState(true, 777, kUserSnapshot);
     launcher->alive.insert(777);
     service().recoverStaleHide();
 
@@ -385,7 +369,7 @@ TEST_F(SystemDockVisibilityServiceTest, AnActiveStateWhoseOwnerRunsIsLeftAlone)
 
 TEST_F(SystemDockVisibilityServiceTest, AStaleStateIsRestoredFromTheStoredSnapshotFirst)
 {
-    leaveStaleHide(userSnapshot());
+    leaveStaleHide(kUserSnapshot);
     writeState(true, 778, { { "orientation", "right" } });
     service().recoverStaleHide();
 
@@ -455,9 +439,9 @@ TEST_F(SystemDockVisibilityServiceTest, WithoutAnActiveStateOnlyAStoredSnapshotI
         QFile::remove(statePath());
         dock->relaunches = 0;
         defaultsStorage().setDomain(kApp, {});
-        leaveStaleHide(c.storedSnapshot ? std::optional(userSnapshot()) : std::nullopt);
+        leaveStaleHide(c.storedSnapshot ? std::optional(kUserSnapshot) : std::nullopt);
         if (c.inactiveStateFile)
-            writeState(false, 781, userSnapshot());
+            writeState(false, 781, kUserSnapshot);
 
         service().recoverStaleHide();
 
@@ -476,7 +460,7 @@ TEST_F(SystemDockVisibilityServiceTest, AnOwnerIdentifierThatNamesNoProcessCount
         UserDefaults::resetForTesting();
         defaultsStorage().setDomain(kApp, {});
         leaveStaleHide(std::nullopt);
-        writeState(true, owner, userSnapshot());
+        writeState(true, owner, kUserSnapshot);
 
         service().recoverStaleHide();
 
@@ -488,32 +472,16 @@ TEST_F(SystemDockVisibilityServiceTest, AnOwnerIdentifierThatNamesNoProcessCount
 
 // ---- A Dock domain that does not take the restored values ----
 
-// Storage whose writes of the Dock's domain are lost while `refusing` is on (a read-only
-// or full disk): what the restore wrote never reaches what the Dock reads.
-class LosingDockWritesStorage final : public DefaultsStorage {
-public:
-    explicit LosingDockWritesStorage(std::shared_ptr<DefaultsStorage> inner) : inner_(std::move(inner)) {}
-    PlistValue::Dictionary load(const QString& domain) override { return inner_->load(domain); }
-    void save(const QString& domain, const PlistValue::Dictionary& values) override
-    {
-        if (!(refusing && domain == kDock))
-            inner_->save(domain, values);
-    }
-    bool refusing = false;
-
-private:
-    std::shared_ptr<DefaultsStorage> inner_;
-};
-
 class UntakenRestore : public SystemDockVisibilityServiceTest {
 protected:
     void SetUp() override
     {
         SystemDockVisibilityServiceTest::SetUp();
-        storage = std::make_shared<LosingDockWritesStorage>(UserDefaults::storage());
+        storage = std::make_shared<test::LosingWritesStorage>(UserDefaults::storage(), kDock);
         UserDefaults::setStorage(storage);
     }
-    std::shared_ptr<LosingDockWritesStorage> storage;
+    // Loses what the restore writes into the Dock's domain while `refusing` is on.
+    std::shared_ptr<test::LosingWritesStorage> storage;
 };
 
 TEST_F(UntakenRestore, KeepsTheSnapshotAndTheStateFileUntilTheDomainHoldsTheValues)
@@ -527,7 +495,7 @@ TEST_F(UntakenRestore, KeepsTheSnapshotAndTheStateFileUntilTheDomainHoldsTheValu
     dockVisibility.restoreSystemDock();
 
     EXPECT_EQ(PlistValue(storedDock()), PlistValue(withHidingValues(kUserDock)));
-    EXPECT_EQ(storedApp().at(kSnapshot), PlistValue(userSnapshot())) << "the only copy of the user's values stays";
+    EXPECT_EQ(storedApp().at(kSnapshot), PlistValue(kUserSnapshot)) << "the only copy of the user's values stays";
     EXPECT_TRUE(dockVisibility.hasStoredSnapshot());
     EXPECT_TRUE(stateFileExists()) << "the watchdog keeps guarding";
     EXPECT_EQ(dock->relaunches, 1) << "no relaunch into the hiding values";
@@ -543,14 +511,14 @@ TEST_F(UntakenRestore, KeepsTheSnapshotAndTheStateFileUntilTheDomainHoldsTheValu
 
 TEST_F(UntakenRestore, ARecoveryAtLaunchKeepsWhatADeadProcessLeft)
 {
-    leaveStaleHide(userSnapshot());
-    writeState(true, 782, userSnapshot());
+    leaveStaleHide(kUserSnapshot);
+    writeState(true, 782, kUserSnapshot);
     storage->refusing = true;
 
     service().recoverStaleHide();
 
     EXPECT_EQ(PlistValue(storedDock()), PlistValue(withHidingValues(kUserDock)));
-    EXPECT_EQ(storedApp().at(kSnapshot), PlistValue(userSnapshot()));
+    EXPECT_EQ(storedApp().at(kSnapshot), PlistValue(kUserSnapshot));
     EXPECT_TRUE(stateFileExists());
     EXPECT_EQ(dock->relaunches, 0);
 }

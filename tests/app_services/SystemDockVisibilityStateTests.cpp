@@ -1,5 +1,6 @@
 #include "foundation/PropertyList.h"
 #include "tests/app_services/PlistPrinting.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 #include "watchdog/shared/SystemDockVisibilityState.h"
 
@@ -12,6 +13,7 @@
 #include <limits>
 
 using namespace palvo;
+using palvo::test::writeFile;
 
 namespace {
 
@@ -22,13 +24,6 @@ PlistValue::Dictionary dict(std::initializer_list<std::pair<const QString, Plist
     return PlistValue::Dictionary(entries);
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 } // namespace
 

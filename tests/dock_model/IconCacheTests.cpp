@@ -2,6 +2,7 @@
 #include "dock_model/IconCacheService.h"
 #include "platform/Platform.h"
 #include "platform/sim/SimDesktopBuilder.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 
 #include <QDir>
@@ -38,11 +39,7 @@ QUrl writePng(const QString& name, const QImage& image)
 
 QUrl writeText(const QString& name, const QByteArray& text = "hello\n")
 {
-    const QString path = temporaryFolder() + QLatin1Char('/') + name;
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    return QUrl::fromLocalFile(path);
+    return QUrl::fromLocalFile(test::writeFile(temporaryFolder() + QLatin1Char('/') + name, text));
 }
 
 std::shared_ptr<SimDesktop> desktopWithApps()

@@ -1,6 +1,7 @@
 #include "foundation/AtomicFile.h"
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 
 #include <QDir>
@@ -10,22 +11,9 @@
 
 using namespace palvo;
 using palvo::test::defaultsStorage;
+using palvo::test::readFile;
 using palvo::test::runUntilIdle;
-
-namespace {
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-} // namespace
+using palvo::test::writeFile;
 
 TEST(UserDefaults, TypedReadsTreatAValueOfTheWrongKindAsMissing)
 {

@@ -11,6 +11,7 @@
 #include "tests/support/RecordingProcessLauncher.h"
 #include "tests/support/RecordingSystemDockControl.h"
 #include "tests/support/StoredDefaults.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 
 #include <QByteArray>
@@ -47,16 +48,6 @@ inline SystemDoubles installSystemDoubles()
 
 // The system Dock's preferences as the restarted Dock reads them.
 inline PlistValue::Dictionary storedSystemDock() { return defaultsStorage().stored(QString::fromLatin1(kSystemDockDomain)); }
-
-// Creates a file (and its folders) with `contents`; returns its path.
-inline QString writeFile(const QString& path, const QByteArray& contents = QByteArray("x"))
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(contents);
-    return path;
-}
 
 inline QString temporaryPath(const QString& name) { return QDir(temporaryFolder()).filePath(name); }
 

@@ -6,6 +6,7 @@
 #include "settings_store/model/KeyboardShortcut.h"
 #include "settings_store/model/PinnedTileItem.h"
 #include "settings_store/model/TrailingTileItem.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 
 #include <QDir>
@@ -156,10 +157,7 @@ TEST(StoredRecordJson, WidgetKindCoding)
 
 TEST(StoredRecordJson, OverrideIconURLNeedsAnExistingFile)
 {
-    const QString image = QDir(test::temporaryFolder()).filePath(QStringLiteral("icon.png"));
-    QFile file(image);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
+    const QString image = test::writeFile(QDir(test::temporaryFolder()).filePath(QStringLiteral("icon.png")));
     EXPECT_EQ(AppIconOverride({ QStringLiteral("a"), image, std::nullopt }).iconURL(), QUrl::fromLocalFile(image));
     EXPECT_FALSE(AppIconOverride({ QStringLiteral("a"), QString(), std::nullopt }).iconURL());
     QFile::remove(image);

@@ -4,6 +4,8 @@
 #include "foundation/Paths.h"
 #include "foundation/UserDefaults.h"
 #include "tests/app_services/PlistPrinting.h"
+#include "tests/app_services/SystemDockTestValues.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 #include "watchdog/shared/SystemDockVisibilityState.h"
 
@@ -15,51 +17,12 @@
 #include <gtest/gtest.h>
 
 using namespace palvo;
+using namespace palvo::test::systemdock;
 
 namespace {
 
-const QString kDock = QStringLiteral("com.apple.dock");
-const QString kApp = QStringLiteral("verinalt.Palvo");
-const QString kSnapshot = QStringLiteral("palvo.systemDockVisibilitySnapshot");
-const QString kSession = QStringLiteral("1b4e28ba-2fa1-11d2-883f-0016d3cca427");
-
 // The watchdog looks every half second; this leaves room for a loaded machine.
 constexpr int kDeadlineMs = 4000;
-
-const SystemDockSnapshot kUserSnapshot {
-    { "orientation", "left" },
-    { "autohide", false },
-    { "autohide-delay", kSystemDockNullMarker },
-    { "autohide-time-modifier", 1.0 },
-    { "no-bouncing", kSystemDockNullMarker },
-    { "launchanim", true },
-};
-
-const PlistValue::Dictionary kHiddenDock {
-    { "orientation", "left" },
-    { "autohide", true },
-    { "autohide-delay", 1000.0 },
-    { "autohide-time-modifier", 0.0 },
-    { "no-bouncing", true },
-    { "launchanim", false },
-    { "tilesize", 48 },
-};
-
-const PlistValue::Dictionary kRestoredDock {
-    { "orientation", "left" },
-    { "autohide", false },
-    { "autohide-time-modifier", 1.0 },
-    { "launchanim", true },
-    { "tilesize", 48 },
-};
-
-const PlistValue::Dictionary kApplicationDomain { { kSnapshot, PlistValue(kUserSnapshot) }, { "palvo.iconSize", 64 } };
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class DockWatchdogProcess : public ::testing::Test {
 protected:
@@ -71,7 +34,7 @@ protected:
         ASSERT_EQ(paths::preferencesDirectory(), QDir(root).filePath("config/palvo/preferences"));
         storage = std::make_shared<FileDefaultsStorage>(paths::preferencesDirectory());
         storage->save(kDock, kHiddenDock);
-        storage->save(kApp, kApplicationDomain);
+        storage->save(kApp, applicationDomain());
         statePath = QDir(paths::applicationSupportDirectory()).filePath(QString::fromLatin1(kSystemDockVisibilityStateFileName));
 
         owner.start(QStringLiteral("sleep"), { QStringLiteral("30") });
@@ -129,7 +92,7 @@ protected:
         QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            result.emplace(path, contents(path));
+            result.emplace(path, test::readFile(path));
         }
         return result;
     }

@@ -1,6 +1,9 @@
 #include "foundation/Paths.h"
 #include "foundation/UserDefaults.h"
 #include "tests/app_services/PlistPrinting.h"
+#include "tests/app_services/SystemDockTestValues.h"
+#include "tests/support/LosingWritesStorage.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 #include "watchdog/DockWatchdog.h"
 
@@ -13,76 +16,17 @@
 #include <limits>
 
 using namespace palvo;
+using namespace palvo::test::systemdock;
 using test::defaultsStorage;
 
 namespace {
 
-const QString kDock = QStringLiteral("com.apple.dock");
-const QString kApp = QStringLiteral("verinalt.Palvo");
-const QString kSnapshot = QStringLiteral("palvo.systemDockVisibilitySnapshot");
-const QString kSession = QStringLiteral("1b4e28ba-2fa1-11d2-883f-0016d3cca427");
 constexpr qint32 kParent = 4242;
-
-// The user's own values, as the application saved them before hiding the Dock.
-const SystemDockSnapshot kUserSnapshot {
-    { "orientation", "left" },
-    { "autohide", false },
-    { "autohide-delay", kSystemDockNullMarker },
-    { "autohide-time-modifier", 1.0 },
-    { "no-bouncing", kSystemDockNullMarker },
-    { "launchanim", true },
-};
-
-// The Dock's domain while hidden: the hiding values over the user's, and keys Palvo does
-// not manage.
-const PlistValue::Dictionary kHiddenDock {
-    { "orientation", "left" },
-    { "autohide", true },
-    { "autohide-delay", 1000.0 },
-    { "autohide-time-modifier", 0.0 },
-    { "no-bouncing", true },
-    { "launchanim", false },
-    { "tilesize", 48 },
-};
-
-// What the watchdog leaves in the Dock's domain after restoring `kUserSnapshot`.
-const PlistValue::Dictionary kRestoredDock {
-    { "orientation", "left" },
-    { "autohide", false },
-    { "autohide-time-modifier", 1.0 },
-    { "launchanim", true },
-    { "tilesize", 48 },
-};
-
-PlistValue::Dictionary applicationDomain()
-{
-    return { { kSnapshot, PlistValue(kUserSnapshot) }, { "palvo.iconSize", 64 } };
-}
 
 SystemDockVisibilityState state(bool active, qint64 ownerPID, QString sessionID)
 {
     return { active, ownerPID, std::move(sessionID), encodeStateSnapshot(kUserSnapshot) };
 }
-
-// Storage whose writes of one domain never reach the disk.
-class DroppingStorage final : public DefaultsStorage {
-public:
-    DroppingStorage(std::shared_ptr<DefaultsStorage> inner, QString dropped)
-        : inner_(std::move(inner))
-        , dropped_(std::move(dropped))
-    {
-    }
-    PlistValue::Dictionary load(const QString& domain) override { return inner_->load(domain); }
-    void save(const QString& domain, const PlistValue::Dictionary& values) override
-    {
-        if (domain != dropped_)
-            inner_->save(domain, values);
-    }
-
-private:
-    std::shared_ptr<DefaultsStorage> inner_;
-    QString dropped_;
-};
 
 class DockWatchdogTest : public ::testing::Test {
 protected:
@@ -103,11 +47,7 @@ protected:
         ASSERT_TRUE(writeSystemDockVisibilityState(statePath(), encodeSystemDockVisibilityState(active, ownerPID, sessionID, snapshot)));
     }
     static void writeStateFile(const QByteArray& bytes) { ASSERT_TRUE(writeSystemDockVisibilityState(statePath(), bytes)); }
-    static QByteArray stateFile()
-    {
-        QFile file(statePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    static QByteArray stateFile() { return test::readFile(statePath()); }
 
     WatchdogHooks hooks()
     {
@@ -372,7 +312,7 @@ TEST_F(DockWatchdogTest, KeepsTheSnapshotAndTheStateFileWhenTheDockDomainDoesNot
 {
     writeState(true, kParent, kSession);
     const QByteArray stateBefore = stateFile();
-    UserDefaults::setStorage(std::make_shared<DroppingStorage>(UserDefaults::storage(), kDock));
+    UserDefaults::setStorage(std::make_shared<test::LosingWritesStorage>(UserDefaults::storage(), kDock, true));
     DockWatchdog watchdog(arguments(), hooks());
 
     EXPECT_EQ(watchdog.check(), kWatchdogExitStatus);

@@ -4,6 +4,7 @@
 #include "platform/sim/SimDesktopBuilder.h"
 #include "tests/support/TestWorld.h"
 #include "tests/workspace/QtPrinters.h"
+#include "tests/workspace/WindowActionTestSupport.h"
 #include "workspace/WindowServerEventRecord.h"
 
 #include <gtest/gtest.h>
@@ -15,30 +16,9 @@ using palvo::test::runUntilIdle;
 
 namespace {
 
-class WindowActionsTest : public ::testing::Test {
+class WindowActionsTest : public test::WindowActionTest {
 protected:
-    std::shared_ptr<SimDesktop> desktop;
-
-    WindowRegistry& start(const SimDesktopBuilder& builder)
-    {
-        desktop = builder.install();
-        auto& registry = WindowRegistry::shared();
-        runUntilIdle();
-        desktop->clearRequests();
-        return registry;
-    }
-
-    AppWindow tracked(const QString& title) const
-    {
-        for (const auto& window : WindowRegistry::shared().windows().get())
-            if (window.windowTitle == title)
-                return window;
-        ADD_FAILURE() << "no tracked window " << title.toStdString();
-        return {};
-    }
-
-    const SimWindow& simWindow(const QString& title) const { return *desktop->window(*desktop->windowTitled(title)); }
-    std::int32_t pid(const QString& bundle) const { return *desktop->pidOf(bundle); }
+    WindowRegistry& start(const SimDesktopBuilder& builder) { return startService<WindowRegistry>(builder); }
 };
 
 SimDesktopBuilder editor()

@@ -6,6 +6,7 @@
 #include "settings_store/PalvoPreferences.h"
 #include "tests/support/TestWorld.h"
 #include "tests/workspace/QtPrinters.h"
+#include "tests/workspace/WindowActionTestSupport.h"
 #include "workspace/WindowRegistry.h"
 
 #include <gtest/gtest.h>
@@ -17,38 +18,9 @@ using palvo::test::runUntilIdle;
 
 namespace {
 
-class WorkspaceActionsTest : public ::testing::Test {
+class WorkspaceActionsTest : public test::WindowActionTest {
 protected:
-    std::shared_ptr<SimDesktop> desktop;
-
-    WorkspaceService& start(const SimDesktopBuilder& builder)
-    {
-        desktop = builder.install();
-        auto& service = WorkspaceService::shared();
-        runUntilIdle();
-        desktop->clearRequests();
-        return service;
-    }
-
-    AppWindow tracked(const QString& title) const
-    {
-        for (const auto& window : WindowRegistry::shared().windows().get())
-            if (window.windowTitle == title)
-                return window;
-        ADD_FAILURE() << "no tracked window " << title.toStdString();
-        return {};
-    }
-
-    QList<AppWindow> trackedAll(const QStringList& titles) const
-    {
-        QList<AppWindow> result;
-        for (const auto& title : titles)
-            result.append(tracked(title));
-        return result;
-    }
-
-    const SimWindow& simWindow(const QString& title) const { return *desktop->window(*desktop->windowTitled(title)); }
-    std::int32_t pid(const QString& bundle) const { return *desktop->pidOf(bundle); }
+    WorkspaceService& start(const SimDesktopBuilder& builder) { return startService<WorkspaceService>(builder); }
 };
 
 // A frontmost editor with two windows, a background viewer, and an installed app.

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace palvo::test {
+
+// Creates a file (and its folders) holding `contents`; returns its path. A file that
+// cannot be written fails the test.
+inline QString writeFile(const QString& path, const QByteArray& contents = QByteArray("x"))
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    return path;
+}
+
+// The bytes of the file at `path`; empty when there is none.
+inline QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace palvo::test
