@@ -1,5 +1,6 @@
 #include "tests/dock_model/TileStoreTestSupport.h"
 
+#include "tests/support/TestThemes.h"
 #include "themes/ThemeManager.h"
 
 #include <gtest/gtest.h>
@@ -8,23 +9,6 @@ using namespace palvo;
 using namespace palvo::test;
 
 namespace {
-
-ThemeLayoutInsertion insertion(const char* kind, std::optional<QString> after, std::optional<QString> before = std::nullopt,
-    std::optional<qint64> span = std::nullopt)
-{
-    return ThemeLayoutInsertion { QString::fromLatin1(kind), std::move(after), std::move(before), span };
-}
-
-void activate(std::optional<ThemeLayout> layout)
-{
-    auto manifest = std::make_shared<ThemeManifest>();
-    manifest->id = QStringLiteral("test.theme");
-    manifest->name = QStringLiteral("Test");
-    manifest->layout = std::move(layout);
-    ThemeManager& themes = ThemeManager::shared();
-    themes.installedThemes.set({ { manifest->id, InstalledTheme { manifest, QUrl::fromLocalFile(temporaryFolder()), false } } });
-    themes.activeThemeID.set(manifest->id);
-}
 
 const QList<Tile> kTiles {
     { "pinned:com.apple.finder", AppTile { "com.apple.finder", "Finder", std::nullopt } },
@@ -42,10 +26,10 @@ TEST(TileStoreTheme, WithoutInsertionsTheListIsUnchanged)
     EXPECT_EQ(store.applyThemeInsertions(kTiles), kTiles) << "no active theme";
     for (const std::optional<ThemeLayout>& layout :
         { std::optional<ThemeLayout>(), std::optional<ThemeLayout>(ThemeLayout {}), std::optional<ThemeLayout>(ThemeLayout { std::vector<ThemeLayoutInsertion> {} }) }) {
-        activate(layout);
+        activateThemeWithLayout(layout);
         EXPECT_EQ(store.applyThemeInsertions(kTiles), kTiles);
     }
-    activate(ThemeLayout { std::vector { insertion("spacer", "trailing:trash") } });
+    activateThemeWithLayout(ThemeLayout { std::vector { insertion("spacer", "trailing:trash") } });
     EXPECT_TRUE(store.applyThemeInsertions({}).isEmpty());
 }
 
@@ -80,7 +64,7 @@ TEST(TileStoreTheme, InsertionsFindTheirAnchorsInTheGrowingList)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        activate(ThemeLayout { c.insertions });
+        activateThemeWithLayout(ThemeLayout { c.insertions });
         EXPECT_EQ(ids(store.applyThemeInsertions(kTiles)), c.expected);
     }
 }

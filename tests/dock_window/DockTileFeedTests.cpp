@@ -2,9 +2,9 @@
 #include "dock_window/DockTileFeed.h"
 #include "platform/sim/SimDesktopBuilder.h"
 #include "settings_store/PalvoPreferences.h"
+#include "tests/support/TestThemes.h"
 #include "tests/support/TestWorld.h"
 #include "tests/workspace/QtPrinters.h"
-#include "themes/ThemeManager.h"
 
 #include <gtest/gtest.h>
 
@@ -25,18 +25,7 @@ QStringList ids(const QList<Tile>& tiles)
     return result;
 }
 
-void activateTheme(std::vector<ThemeLayoutInsertion> insertions)
-{
-    auto manifest = std::make_shared<ThemeManifest>();
-    manifest->id = QStringLiteral("test.theme");
-    manifest->name = QStringLiteral("Test");
-    manifest->layout = ThemeLayout { std::move(insertions) };
-    ThemeManager& themes = ThemeManager::shared();
-    themes.installedThemes.set({ { manifest->id, InstalledTheme { manifest, QUrl::fromLocalFile(palvo::test::temporaryFolder()), false } } });
-    themes.activeThemeID.set(manifest->id);
-}
-
-ThemeLayoutInsertion after(const char* kind, const QString& anchor) { return { QString::fromLatin1(kind), anchor, std::nullopt, std::nullopt }; }
+ThemeLayoutInsertion after(const char* kind, const QString& anchor) { return palvo::test::insertion(kind, anchor); }
 
 // The Finder, a pinned application, the running divider and a running application, the
 // trailing divider and the Trash; the store lists the Trash before the running part.
@@ -81,7 +70,7 @@ TEST(DockTileFeed, TurnsStoreTilesIntoLayoutTiles)
 TEST(DockTileFeed, ShowsTheVisibleListWithTheThemesInsertions)
 {
     auto desktop = SimDesktopBuilder().install();
-    activateTheme({ after("spacer", "com.example.B"), after("divider", "pinned:A"), after("spacer", "pinned:missing") });
+    palvo::test::activateThemeWithLayout(ThemeLayout { std::vector { after("spacer", "com.example.B"), after("divider", "pinned:A"), after("spacer", "pinned:missing") } });
     DockTileFeed& feed = DockTileFeed::shared();
     const StoreTiles store;
     feed.setStoreTiles(store.tiles, store.pinned, store.trailing);
@@ -115,7 +104,7 @@ TEST(DockTileFeed, ShowsAgainWhenTheActiveThemeChangesAndOnlyThen)
     feed.setStoreTiles(store.tiles, store.pinned, store.trailing);
     EXPECT_EQ(publications, 1) << "the same list shows nothing new";
 
-    activateTheme({ after("flexibleSpacer", "pinned:A") });
+    palvo::test::activateThemeWithLayout(ThemeLayout { std::vector { after("flexibleSpacer", "pinned:A") } });
     runUntilIdle();
     EXPECT_EQ(publications, 2);
     EXPECT_EQ(feed.shown().get().tiles[2].id, "theme:insert:0:flexibleSpacer");

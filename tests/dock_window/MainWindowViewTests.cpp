@@ -10,8 +10,8 @@
 #include "platform/sim/SimDesktopBuilder.h"
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
-#include "themes/ThemeManager.h"
 #include "tiles/TileViewModel.h"
+#include "tests/support/TestThemes.h"
 #include "tests/support/TestWorld.h"
 #include "tests/workspace/QtPrinters.h"
 #include "workspace/DockWindowGeometry.h"
@@ -41,18 +41,6 @@ struct StoreTiles {
 
     void show() const { DockTileFeed::shared().setStoreTiles(tiles, pinned, trailing); }
 };
-
-// Makes a theme whose layout inserts these tiles the active one.
-void activateThemeInserting(std::vector<ThemeLayoutInsertion> insertions)
-{
-    auto manifest = std::make_shared<ThemeManifest>();
-    manifest->id = QStringLiteral("test.inserting");
-    manifest->name = QStringLiteral("Inserting");
-    manifest->layout = ThemeLayout { std::move(insertions) };
-    ThemeManager& themes = ThemeManager::shared();
-    themes.installedThemes.set({ { manifest->id, InstalledTheme { manifest, QUrl::fromLocalFile(palvo::test::temporaryFolder()), false } } });
-    themes.activeThemeID.set(manifest->id);
-}
 
 class MainWindowViewTest : public ::testing::Test {
 protected:
@@ -246,8 +234,8 @@ TEST_F(MainWindowViewTest, TheThemesInsertionsShowAtTheirAnchorsAndTheChromeMeas
 {
     const double plain = 16 + 4 * 48 + 24;
     // A spacer after the first application and a divider before the Trash.
-    activateThemeInserting({ ThemeLayoutInsertion { "spacer", QString("pinned:A"), std::nullopt, std::nullopt },
-        ThemeLayoutInsertion { "divider", std::nullopt, QString("trailing:trash"), std::nullopt } });
+    test::activateThemeWithLayout(ThemeLayout { std::vector { test::insertion("spacer", QString("pinned:A")),
+        test::insertion("divider", std::nullopt, QString("trailing:trash")) } });
     runUntilIdle();
 
     // Where the container puts the tiles (kept ones glide there, new ones fade in), in
