@@ -46,22 +46,11 @@ void DockTileFeed::show()
 void DockTileFeed::followTileStore()
 {
     cancellables_.clear();
-    storeReadPending_ = false;
     // The store tells its subscribers before it stores a new list, often from inside its
     // own observation of the settings: the list is read once that is over, on the main
     // queue, so the store's sections and list are read together and what the theme step
     // reads is tracked here, not by the store.
-    TileStore::shared().tiles().sink([this](const QList<Tile>&) {
-        if (storeReadPending_)
-            return;
-        storeReadPending_ = true;
-        postToMain([this, alive = std::weak_ptr<bool>(alive_)] {
-            if (!alive.lock())
-                return;
-            storeReadPending_ = false;
-            readTileStore();
-        });
-    }).storeIn(cancellables_);
+    TileStore::shared().tiles().sink([this](const QList<Tile>&) { storeRead_.request(); }).storeIn(cancellables_);
     readTileStore();
 }
 

@@ -3,6 +3,7 @@
 #include "dock_model/Tile.h"
 #include "dock_window/TileContainerLayout.h"
 #include "foundation/Cancellable.h"
+#include "foundation/RunLoop.h"
 #include "foundation/Published.h"
 #include "foundation/Shared.h"
 
@@ -64,9 +65,7 @@ private:
     QList<Tile> pinnedTiles_;
     QList<Tile> trailingTiles_;
     Published<DockShownTiles> shown_;
-    bool storeReadPending_ = false;
-    // Ends the store reads still queued when the feed goes away.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    CoalescedMainCall storeRead_ { [this] { readTileStore(); } };
     // Shows again when what the last showing read of the theme changes.
     Cancellable themeObservation_;
     CancellableSet cancellables_;

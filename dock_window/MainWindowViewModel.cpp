@@ -60,16 +60,7 @@ void MainWindowViewModel::setWindowSize(Size size)
 
 void MainWindowViewModel::scheduleUpdate()
 {
-    if (updatePending_)
-        return;
-    updatePending_ = true;
-    QPointer<MainWindowViewModel> guard(this);
-    postToMain([guard] {
-        if (!guard)
-            return;
-        guard->updatePending_ = false;
-        guard->update();
-    });
+    scheduledUpdate_.request();
 }
 
 void MainWindowViewModel::update()

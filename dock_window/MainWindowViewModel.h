@@ -2,6 +2,7 @@
 
 #include "dock_window/ChromeGeometry.h"
 #include "foundation/Cancellable.h"
+#include "foundation/RunLoop.h"
 
 #include <QColor>
 #include <QObject>
@@ -98,7 +99,7 @@ private:
     qreal imageRotation_ = 0;
     ChromeBorder border_;
     QColor borderColor_;
-    bool updatePending_ = false;
+    CoalescedMainCall scheduledUpdate_ { [this] { update(); } };
     CancellableSet cancellables_;
 };
 

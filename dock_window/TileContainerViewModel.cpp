@@ -97,16 +97,7 @@ TileContainerViewModel::~TileContainerViewModel() = default;
 
 void TileContainerViewModel::scheduleUpdate()
 {
-    if (updatePending_)
-        return;
-    updatePending_ = true;
-    QPointer<TileContainerViewModel> guard(this);
-    postToMain([guard] {
-        if (!guard)
-            return;
-        guard->updatePending_ = false;
-        guard->update();
-    });
+    scheduledUpdate_.request();
 }
 
 void TileContainerViewModel::update()

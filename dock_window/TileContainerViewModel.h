@@ -3,6 +3,7 @@
 #include "dock_window/DockTileFeed.h"
 #include "dock_window/TileContainerLayout.h"
 #include "foundation/Cancellable.h"
+#include "foundation/RunLoop.h"
 
 #include <QAbstractListModel>
 #include <QRectF>
@@ -106,7 +107,7 @@ private:
     TileContainerLayout layout_;
     TileContainerLayout next_;
     bool snapshotChanged_ = true;
-    bool updatePending_ = false;
+    CoalescedMainCall scheduledUpdate_ { [this] { update(); } };
     bool animatesTileChanges_ = false;
     int structureBuilds_ = 0;
     Cancellable animationEnd_;

@@ -49,6 +49,36 @@ inline bool isMainThread() { return RunLoop::isInstalled() && RunLoop::main().is
 // Aborts with a message when called off the main thread (services are main-thread bound).
 void assertMainThread(const char* where);
 
+// One call of `job` on the main queue for any number of requests made before it runs:
+// a burst of changes is answered once, after the burst. A request made by the job
+// itself queues one more call. Dropping the object drops a call still queued, so
+// `job` may capture its owner.
+class CoalescedMainCall {
+public:
+    explicit CoalescedMainCall(Job job) : state_(std::make_shared<State>(State { std::move(job), false })) {}
+
+    void request()
+    {
+        if (state_->pending)
+            return;
+        state_->pending = true;
+        postToMain([weak = std::weak_ptr<State>(state_)] {
+            auto state = weak.lock();
+            if (!state)
+                return;
+            state->pending = false;
+            state->job();
+        });
+    }
+
+private:
+    struct State {
+        Job job;
+        bool pending;
+    };
+    std::shared_ptr<State> state_;
+};
+
 // A named serial background queue ("verinalt.Palvo.LaunchpadScan"): jobs run one
 // after another off the main thread; `async` hands the result back on the main queue.
 class SerialQueue {

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <thread>
 
 using namespace palvo;
@@ -125,6 +126,28 @@ TEST(ManualRunLoop, SerialQueueHandsItsResultBackToTheMainQueue)
     EXPECT_TRUE(results.empty());
     runLoop().runUntilIdle();
     EXPECT_EQ(results, (std::vector<int> { 1, 2 }));
+}
+
+TEST(CoalescedMainCall, ABurstOfRequestsIsAnsweredOnceAfterTheBurst)
+{
+    int calls = 0;
+    std::optional<CoalescedMainCall> call;
+    call.emplace([&] {
+        ++calls;
+        if (calls == 1)
+            call->request(); // a change made while answering is answered again
+    });
+    call->request();
+    call->request();
+    EXPECT_EQ(calls, 0);
+    runLoop().runUntilIdle();
+    EXPECT_EQ(calls, 2);
+
+    // A call still queued when its owner goes does not run.
+    call->request();
+    call.reset();
+    runLoop().runUntilIdle();
+    EXPECT_EQ(calls, 2);
 }
 
 TEST(ManualRunLoop, WallClockMovesWithVirtualTime)
