@@ -116,6 +116,13 @@ bool WorkspaceService::tileWindows(const QList<AppWindow>& windows, WindowTiling
 {
     if (windows.size() < 2)
         return false;
+    // One click asks once: without Accessibility no frame can be set, and focusing each
+    // window in turn would put up one alert per window.
+    auto& permissions = PermissionsService::shared();
+    if (!permissions.isAccessibilityGranted()) {
+        permissions.showPermissionRequiredAlert(Permission::accessibility, localized("focus app windows"));
+        return false;
+    }
     const auto target = screen(windows.first());
     if (!target)
         return false;

@@ -121,7 +121,7 @@ TEST_F(WorkspaceActionsTest, AllMinimizedRestoresTheLastMinimizedWindowOfTheAppl
     EXPECT_TRUE(simWindow(order.first()).setup.minimized);
 }
 
-TEST_F(WorkspaceActionsTest, MinimizingWithoutAccessibilityAsksOnce)
+TEST_F(WorkspaceActionsTest, MinimizingOrArrangingWithoutAccessibilityAsksOnce)
 {
     auto& service = start(SimDesktopBuilder(office()).accessibility(PermissionStatus::denied));
     QList<AppWindow> windows(3);
@@ -134,6 +134,13 @@ TEST_F(WorkspaceActionsTest, MinimizingWithoutAccessibilityAsksOnce)
     EXPECT_EQ(desktop->alertsShown().size(), 2);
     service.minimizeAllWindows({});
     EXPECT_EQ(desktop->alertsShown().size(), 2);
+
+    // Arranging four windows without Accessibility asks once too, and arranges nothing.
+    QList<AppWindow> four(4);
+    for (int i = 0; i < 4; ++i)
+        four[i].element = AXElement(1, std::uint64_t(i + 1));
+    EXPECT_FALSE(service.tileWindows(four, WindowTilingLayout::quarters));
+    EXPECT_EQ(desktop->alertsShown().size(), 3);
 }
 
 TEST_F(WorkspaceActionsTest, MinimizeAllMinimizesEveryWindow)
