@@ -2,8 +2,8 @@
 // the dock layout that is written back into the active profile.
 #include "settings_store/PalvoPreferences.h"
 
-#include "foundation/Log.h"
 #include "foundation/Text.h"
+#include "platform/DuplicateKeys.h"
 #include "profiles/ProfileService.h"
 #include "themes/ThemeManager.h"
 
@@ -43,16 +43,6 @@ std::vector<Override> canonicalOverrides(const std::vector<Override>& current, O
 }
 
 bool localizedLess(const QString& a, const QString& b) { return text::localizedCaseInsensitiveCompare(a, b) < 0; }
-
-void reportDuplicateKeys(const QString& site, const QStringList& keys)
-{
-    QStringList sample;
-    for (qsizetype i = 0; i < keys.size() && i < 5; ++i)
-        sample.append(QLatin1Char('"') + keys.at(i) + QLatin1Char('"'));
-    diagnostic(QStringLiteral("duplicate keys at %1 count=%2 sample=[%3]").arg(site).arg(keys.size()).arg(sample.join(QStringLiteral(", "))));
-    Logger(QStringLiteral("PalvoPreferences"))
-        .error(QStringLiteral("Duplicate key collision site=%1 count=%2 sample=%3").arg(site).arg(keys.size()).arg(keys.mid(0, 5).join(QLatin1Char(','))));
-}
 
 template <class Override, class Key>
 std::optional<Override> firstWithKey(const std::vector<Override>& overrides, const Key& key, auto keyOf)

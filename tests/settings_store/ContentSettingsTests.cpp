@@ -3,6 +3,7 @@
 #include "settings_store/PalvoPreferences.h"
 
 #include "foundation/Log.h"
+#include "platform/UsageReporting.h"
 #include "profiles/ProfileService.h"
 #include "tests/settings_store/SettingsTestSupport.h"
 
@@ -115,6 +116,13 @@ TEST_F(ContentSettings, RepeatedFolderOverridesAreReported)
     const FolderIconOverride a { QStringLiteral("/f"), QStringLiteral("/1.png"), std::nullopt };
     const FolderIconOverride b { QStringLiteral("/f"), QStringLiteral("/2.png"), std::nullopt };
     test::storeDefaults({ { "palvo.folderIconOverrides", PlistValue(encoded(std::vector { a, b, b })) } });
+    // The repeats also reach the usage reporting client as a data-integrity error.
+    struct Reporter final : UsageReporter {
+        void send(const StructuredLog& log) override { logs.append(log); }
+        QList<StructuredLog> logs;
+    };
+    const auto reporter = std::make_shared<Reporter>();
+    Platform::install<UsageReporter>(reporter);
     LogCapture log;
     auto& p = prefs();
     p.setFolderIconOverride(QStringLiteral("/g"), QStringLiteral("/3.png"), std::nullopt);
@@ -122,6 +130,14 @@ TEST_F(ContentSettings, RepeatedFolderOverridesAreReported)
     EXPECT_EQ(p.folderIconOverride(QStringLiteral("/f")), a);
     EXPECT_EQ(log.diagnostics(),
         QStringList { QStringLiteral(R"([Palvo] duplicate keys at PalvoPreferences.folderIconOverrides count=2 sample=["/f", "/f"])") });
+    ASSERT_EQ(reporter->logs.size(), 1);
+    const StructuredLog& sent = reporter->logs.first();
+    EXPECT_EQ(sent.level, LogLevel::Error);
+    EXPECT_EQ(sent.message, QStringLiteral("Duplicate key collision"));
+    EXPECT_EQ(sent.attribute("scope").toString(), QStringLiteral("data-integrity"));
+    EXPECT_EQ(sent.attribute("site").toString(), QStringLiteral("PalvoPreferences.folderIconOverrides"));
+    EXPECT_EQ(sent.attribute("count").toLongLong(), 2);
+    EXPECT_EQ(sent.attribute("sample").toString(), QStringLiteral("/f,/f"));
 }
 
 TEST_F(ContentSettings, IconLookUpsNeedExistingFiles)
