@@ -204,7 +204,11 @@ std::optional<SystemDockSnapshot> SystemDockVisibilityService::storedSnapshot() 
 
 SystemDockSnapshot SystemDockVisibilityService::captureDockSnapshot()
 {
-    const UserDefaults& dock = dockDomain();
+    // Read from disk, not from what this process read earlier: the watchdog of a process
+    // that died may have put the user's values back since, and saving the hiding values
+    // this process still holds would lose the user's values for good.
+    UserDefaults& dock = dockDomain();
+    dock.reload();
     SystemDockSnapshot snapshot;
     for (const char* key : managedDockKeys) {
         const QString name = QString::fromLatin1(key);

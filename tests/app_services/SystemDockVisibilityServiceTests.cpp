@@ -352,6 +352,25 @@ TEST_F(SystemDockVisibilityServiceTest, AHideAfterTheStoredSnapshotIsLostKeepsTh
     EXPECT_EQ(PlistValue(storedDock()), PlistValue(kUserDock));
 }
 
+// A process that died with the Dock hidden, and a new one started while that process's
+// watchdog put the user's values back: the new process read the Dock's domain before the
+// watchdog wrote it, and its defaults and the state file after the watchdog removed them.
+// Saving the values this process read first would save the hiding values as the user's.
+TEST_F(SystemDockVisibilityServiceTest, AHideSavesTheDocksValuesAsTheyAreOnDiskNow)
+{
+    defaultsStorage().setDomain(kDock, kHiddenDock);
+    UserDefaults::domain(kDock).reload();
+    defaultsStorage().setDomain(kDock, kRestoredDock); // the watchdog's restore
+    auto& dockVisibility = service();
+    dockVisibility.recoverStaleHide();
+
+    dockVisibility.hideSystemDock();
+
+    EXPECT_EQ(storedApp().at(kSnapshot), PlistValue(kUserSnapshot));
+    dockVisibility.restoreSystemDock();
+    EXPECT_EQ(PlistValue(storedDock()), PlistValue(kRestoredDock));
+}
+
 // ---- Recovering a hide left by an earlier process ----
 
 TEST_F(SystemDockVisibilityServiceTest, AnActiveStateWhoseOwnerRunsIsLeftAlone)
