@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace palvo {
@@ -54,6 +55,14 @@ bool AtomicFileWriter::commit()
         return false;
     }
     pending_ = false;
+    // The rename lives in the folder's entry: flush the folder too, so that after a power
+    // cut the file is the new one for good, not the old one coming back. A folder that
+    // cannot be flushed leaves the write done, only less durable.
+    const QByteArray folder = QFile::encodeName(QFileInfo(path_).absolutePath());
+    if (const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
     return true;
 }
 
