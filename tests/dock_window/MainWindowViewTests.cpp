@@ -10,6 +10,7 @@
 #include "platform/sim/SimDesktopBuilder.h"
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
+#include "tiles/TileNeighbours.h"
 #include "tiles/TileViewModel.h"
 #include "tests/support/TestThemes.h"
 #include "tests/support/TestWorld.h"
@@ -186,6 +187,26 @@ TEST_F(MainWindowViewTest, PointerOverTheChromeMagnifiesWithoutRebuildingTheLayo
     runUntilIdle();
     EXPECT_EQ(DockMagnificationService::shared().strength(), 0);
     EXPECT_DOUBLE_EQ(sceneRect(middle).width(), 48);
+}
+
+TEST_F(MainWindowViewTest, TilesKeepTheirSizeWhileTheDockIsEdited)
+{
+    DockSettingsService::shared().magnification.set(true);
+    runUntilIdle();
+    QQuickItem* middle = item("tile:pinned:B");
+    ASSERT_NE(middle, nullptr);
+    const QPointF pointer(sceneRect(middle).center().x(), sceneRect(middle).bottom() - 10);
+    QEnterEvent enter(pointer, pointer, window->mapToGlobal(pointer));
+    QCoreApplication::sendEvent(window.get(), &enter);
+    movePointer(pointer);
+    advance(0.3);
+    runUntilIdle();
+    ASSERT_DOUBLE_EQ(sceneRect(middle).width(), 96);
+
+    TileDockEditing::shared().setEditModeActive(true);
+    runUntilIdle();
+    EXPECT_DOUBLE_EQ(sceneRect(middle).width(), 48);
+    EXPECT_EQ(DockChromeMetricsService::shared().alongAxisGrowth().get(), 0);
 }
 
 TEST_F(MainWindowViewTest, OnlyTheChromeTakesThePointerUnlessTilesAreMagnified)
