@@ -100,6 +100,7 @@ void MainWindow::setUp()
     connect(viewModel_, &MainWindowViewModel::changed, this, [this] {
         updateWindowBlur(*this, viewModel_->chromeArea().offsetBy(viewModel_->hostArea().x(), viewModel_->hostArea().y()),
             backgroundBlurRadius);
+        updateInputRegion(true);
     });
     containerModel_ = new TileContainerViewModel(this);
     setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(viewModel_) },
@@ -116,6 +117,13 @@ void MainWindow::setUp()
     subscribeToLayoutSources();
     subscribeToSystemNotifications();
     subscribeToScreenSources();
+    // Magnified tiles grow out of the chrome: while they do, the whole window is drawn.
+    QPointer<MainWindow> guard(this);
+    ObservationBridge::observe([guard] {
+        DockMagnificationService::shared().strength();
+        if (guard)
+            guard->updateInputRegion(false);
+    }).storeIn(cancellables_);
     // Autohide, reveal and the full-screen and maximized-window checks come with the
     // dock's visibility machine; until then the dock stays where its state puts it.
 
@@ -317,6 +325,40 @@ void MainWindow::windowResized()
     viewModel_->setWindowSize(Size { double(width()), double(height()) });
 }
 
+void MainWindow::updateInputRegion(bool keepPrevious)
+{
+    // Outside its chrome the window is clear, and a clear part of it must not take the
+    // clicks meant for the windows behind it: the window is shaped to its chrome. The
+    // compositor clips drawing to the same shape, so while tiles are magnified (they grow
+    // out of the chrome) the window keeps its whole rectangle; so does a hidden dock, whose
+    // strip left on screen must take the pointer.
+    const Rect chrome = viewModel_->chromeArea().offsetBy(viewModel_->hostArea().x(), viewModel_->hostArea().y());
+    // The window's size it has or is animating to.
+    const QRect window = QRectF(0, 0, frame_.width(), frame_.height()).toAlignedRect();
+    const QRect shape = chrome.toQt().toAlignedRect().intersected(window);
+    QRegion region;
+    const bool shaped = visibilityState_ == VisibilityState::visible && DockMagnificationService::shared().strength() <= 0;
+    if (shaped && !shape.isEmpty() && shape != window) {
+        region = QRegion(shape);
+        // A chrome that shrinks animates from its old rectangle: keep both until it settled.
+        if (keepPrevious && viewModel_->animatesChromeResize() && !inputRegion_.isEmpty()) {
+            region |= inputRegion_;
+            QPointer<MainWindow> guard(this);
+            inputRegionSettle_ = RunLoop::main().schedule(MainWindowViewModel::chromeResizeAnimationDuration, [guard] {
+                if (guard)
+                    guard->updateInputRegion(false);
+            });
+        }
+    }
+    if (region == inputRegion_)
+        return;
+    inputRegion_ = region;
+    // Only the windowing systems that shape windows are asked to (others would warn).
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))
+        setMask(region);
+}
+
 std::optional<Rect> MainWindow::chromeScreenFrame() const
 {
     return dockChromeScreenFrame(frame_, DockLayoutService::shared().chromeSize().get(), resolvedDockWindowPosition());
@@ -350,6 +392,7 @@ void MainWindow::setVisibilityState(VisibilityState state, bool animated)
     const bool changed = visibilityState_ != state;
     visibilityState_ = state;
     updateFrame(animated && changed);
+    updateInputRegion(false);
 }
 
 void MainWindow::beginInteraction() { ++activeInteractionCount_; }

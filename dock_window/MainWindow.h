@@ -6,6 +6,7 @@
 #include "workspace/DockWindowGeometry.h"
 
 #include <QQuickView>
+#include <QRegion>
 #include <QVariantAnimation>
 
 #include <memory>
@@ -87,6 +88,9 @@ public:
     int collectionBehavior() const { return collectionBehavior_; }
     bool hasLocalPointerMonitor() const { return localPointerMonitor_; }
     bool hasGlobalPointerMonitor() const { return globalPointerMonitor_; }
+    // The part of the window that takes the pointer (window coordinates, y down): the
+    // chrome while nothing is magnified, else the whole window (an empty region).
+    QRegion inputRegion() const { return inputRegion_; }
 
     // ---- Content ----
 
@@ -115,6 +119,7 @@ private:
     void applyCollectionBehavior();
     void applyGeometry(const Rect& frame);
     void windowResized();
+    void updateInputRegion(bool keepPrevious);
     double firstScreenHeight() const;
     std::optional<Point> pointerLocation() const;
 
@@ -135,6 +140,8 @@ private:
     bool localPointerMonitor_ = false;
     bool globalPointerMonitor_ = false;
     QVariantAnimation frameAnimation_;
+    QRegion inputRegion_;
+    Cancellable inputRegionSettle_;
     CancellableSet cancellables_;
 };
 

@@ -301,8 +301,9 @@ std::optional<ScrollingSection> scrollingSection(const TileContainerStructure& s
 
 bool contentFitsCentered(const TileContainerStructure& structure, double available, bool somethingScrolls)
 {
-    return !somethingScrolls && structure.metrics.contentScale >= 0.999 && !structure.metrics.compactsWidgets
-        && structure.totalContentLength <= available + 0.5;
+    // Compacted widgets may leave room: the chrome is then as long as the content and
+    // centred, so the tiles are centred too (where the pointer mapping expects them).
+    return !somethingScrolls && structure.metrics.contentScale >= 0.999 && structure.totalContentLength <= available + 0.5;
 }
 
 // ---- Magnification ----

@@ -166,8 +166,8 @@ std::optional<ScrollingSection> scrollingSection(const TileContainerStructure& s
 // components and the spacing between all components; never negative.
 double scrollingSectionLength(const TileContainerStructure& structure, int component, double available);
 
-// True when nothing scrolls, the scale is full, widgets are not compacted and the
-// content fits `available` (with half a point of slack): the stack is then centred.
+// True when nothing scrolls, the scale is full and the content fits `available` (with
+// half a point of slack): the stack is then centred, like the chrome it stands on.
 bool contentFitsCentered(const TileContainerStructure& structure, double available, bool somethingScrolls);
 
 // ---- Magnification ----

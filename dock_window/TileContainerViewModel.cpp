@@ -10,6 +10,7 @@
 #include "foundation/RunLoop.h"
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
+#include "tiles/TileNeighbours.h"
 
 #include <QHash>
 #include <QPointer>
@@ -91,6 +92,7 @@ TileContainerViewModel::TileContainerViewModel(QObject* parent)
     bridgePublishedChanges(this, layout.contentScale().publisher(), schedule).storeIn(cancellables_);
     bridgePublishedChanges(this, layout.compactsWidgetsForOverflow().publisher(), schedule).storeIn(cancellables_);
     bridgePublishedChanges(this, layout.tileCanvasFrame().publisher(), schedule).storeIn(cancellables_);
+    bridgePublishedChanges(this, TileDockEditing::shared().isEditModeActive().publisher(), schedule).storeIn(cancellables_);
 }
 
 TileContainerViewModel::~TileContainerViewModel() = default;
@@ -124,9 +126,9 @@ void TileContainerViewModel::update()
     inputs.systemTileSize = dock.tileSize.get();
     inputs.strength = magnification.strength();
     inputs.pointer = magnification.pointerLocation();
-    // Edit mode and the container's own tile drag arrive with dock editing and the tile
-    // drag; until then neither is ever on.
-    inputs.editModeActive = false;
+    // Tiles keep their size while the dock is edited. The container's own tile drag
+    // arrives with the tile drag; until then it is never on.
+    inputs.editModeActive = TileDockEditing::shared().isEditModeActive().get();
     inputs.tileDragged = false;
 
     // A list the feed published since (cheap: the model shares the feed's list until then).

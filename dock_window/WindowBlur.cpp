@@ -31,8 +31,11 @@ void updateWindowBlur(QWindow& window, const Rect& region, int radius)
     auto last = applied.constFind(&window);
     if (last != applied.constEnd() && *last == pixels)
         return;
+    // Forgotten with the window; connected once, not on every change of the region (the
+    // chrome changes length at every step of magnification).
+    if (last == applied.constEnd())
+        QObject::connect(&window, &QObject::destroyed, [key = &window] { applied.remove(key); });
     applied.insert(&window, pixels);
-    QObject::connect(&window, &QObject::destroyed, [key = &window] { applied.remove(key); });
 
     xcb_connection_t* connection = x11->connection();
     static const char name[] = "_KDE_NET_WM_BLUR_BEHIND_REGION";

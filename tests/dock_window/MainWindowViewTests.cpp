@@ -10,6 +10,7 @@
 #include "platform/sim/SimDesktopBuilder.h"
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
+#include "tiles/TileNeighbours.h"
 #include "tiles/TileViewModel.h"
 #include "tests/support/TestThemes.h"
 #include "tests/support/TestWorld.h"
@@ -186,6 +187,67 @@ TEST_F(MainWindowViewTest, PointerOverTheChromeMagnifiesWithoutRebuildingTheLayo
     runUntilIdle();
     EXPECT_EQ(DockMagnificationService::shared().strength(), 0);
     EXPECT_DOUBLE_EQ(sceneRect(middle).width(), 48);
+}
+
+TEST_F(MainWindowViewTest, TilesKeepTheirSizeWhileTheDockIsEdited)
+{
+    DockSettingsService::shared().magnification.set(true);
+    runUntilIdle();
+    QQuickItem* middle = item("tile:pinned:B");
+    ASSERT_NE(middle, nullptr);
+    const QPointF pointer(sceneRect(middle).center().x(), sceneRect(middle).bottom() - 10);
+    QEnterEvent enter(pointer, pointer, window->mapToGlobal(pointer));
+    QCoreApplication::sendEvent(window.get(), &enter);
+    movePointer(pointer);
+    advance(0.3);
+    runUntilIdle();
+    ASSERT_DOUBLE_EQ(sceneRect(middle).width(), 96);
+
+    TileDockEditing::shared().setEditModeActive(true);
+    runUntilIdle();
+    EXPECT_DOUBLE_EQ(sceneRect(middle).width(), 48);
+    EXPECT_EQ(DockChromeMetricsService::shared().alongAxisGrowth().get(), 0);
+}
+
+TEST_F(MainWindowViewTest, OnlyTheChromeTakesThePointerUnlessTilesAreMagnified)
+{
+    DockSettingsService::shared().magnification.set(true);
+    runUntilIdle();
+    advance(0.3); // the chrome settles at its new place
+    runUntilIdle();
+    auto chromeInWindow = [this] {
+        const Rect host = window->viewModel()->hostArea();
+        return window->viewModel()->chromeArea().offsetBy(host.x(), host.y()).toQt().toAlignedRect();
+    };
+    // The window spans the screen's width with room above the chrome; the clear parts
+    // leave the pointer to the windows behind.
+    EXPECT_EQ(window->inputRegion(), QRegion(chromeInWindow()));
+    EXPECT_FALSE(window->inputRegion().contains(QPoint(5, window->height() - 5)));
+    EXPECT_FALSE(window->inputRegion().contains(QPoint(window->width() / 2, 5)));
+
+    // Magnified tiles grow out of the chrome: the whole window is drawn and takes the pointer.
+    const QRectF middle = sceneRect(item("tile:pinned:B"));
+    const QPointF pointer(middle.center().x(), middle.bottom() - 10);
+    QEnterEvent enter(pointer, pointer, window->mapToGlobal(pointer));
+    QCoreApplication::sendEvent(window.get(), &enter);
+    movePointer(pointer);
+    advance(0.3);
+    runUntilIdle();
+    EXPECT_TRUE(window->inputRegion().isEmpty());
+
+    // Once they shrank back, only the chrome again.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window.get(), &leave);
+    advance(0.3);
+    runUntilIdle();
+    advance(0.3);
+    runUntilIdle();
+    EXPECT_EQ(window->inputRegion(), QRegion(chromeInWindow()));
+
+    // A hidden dock takes the pointer on the strip it leaves on screen.
+    window->setVisibilityState(MainWindow::VisibilityState::hidden, false);
+    runUntilIdle();
+    EXPECT_TRUE(window->inputRegion().isEmpty());
 }
 
 TEST_F(MainWindowViewTest, OnlyTheRowsWhoseFramesMovedAreReported)

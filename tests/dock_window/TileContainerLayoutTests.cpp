@@ -291,6 +291,29 @@ TEST(TileContainerAlignment, CentredOnlyAtFullScaleWhenItFits)
     EXPECT_DOUBLE_EQ(scaled.frames[0].frame.x(), 8 * 0.98);
 }
 
+TEST(TileContainerAlignment, CompactedWidgetsThatFitStandOnTheCentredChrome)
+{
+    // Compaction can leave room: the chrome is then as long as the content and centred,
+    // and the tiles must stand on it, where the pointer is mapped to.
+    const std::vector<DockLayoutTile> visible { app("A"), widget("W", TileSpan::four), app("B") };
+    TileContainerMetrics m = metrics();
+    m.compactsWidgets = true;
+    const TileContainerStructure structure = makeTileContainerStructure(visible, m);
+    const double content = 16 + 3 * 48;
+    const auto still = layoutTileContainer(structure, Rect { 0, 0, 400, 100 }, {});
+    EXPECT_DOUBLE_EQ(still.frames[0].frame.x(), (400 - content) / 2 + 8);
+
+    TileMagnificationInputs pointer;
+    pointer.magnificationEnabled = true;
+    pointer.largeSize = 96;
+    pointer.systemTileSize = 48;
+    pointer.strength = 1;
+    pointer.pointer = Point { 200, 80 }; // the middle of the widget
+    const auto magnified = layoutTileContainer(structure, Rect { 0, 0, 400, 100 }, pointer);
+    EXPECT_DOUBLE_EQ(magnified.renderedSizes[1], 96);
+    EXPECT_DOUBLE_EQ(magnified.frames[1].frame.midX(), 200);
+}
+
 TEST(TileContainerAlignment, SideDocksStandAgainstTheirEdge)
 {
     const auto visible = apps(2);

@@ -13,6 +13,7 @@
 #include "dock_window/DockWindowStartup.h"
 #include "dock_window/MainWindow.h"
 #include "dock_window/MainWindowController.h"
+#include "dock_window/MainWindowViewModel.h"
 #include "dock_window/TileContainerViewModel.h"
 #include "foundation/QtRunLoop.h"
 #include "foundation/RunLoop.h"
@@ -143,6 +144,14 @@ int main(int argc, char** argv)
         QTextStream out(stdout);
         auto shoot = [&](const QString& name) {
             settle(500);
+            // On a busy machine the chrome's move may not have ended yet: wait for it.
+            const QQuickItem* chrome = window.rootObject() ? window.rootObject()->findChild<QQuickItem*>(QStringLiteral("chrome")) : nullptr;
+            for (int tries = 0; chrome && tries < 50; ++tries) {
+                const QRectF target = window.viewModel()->chromeRect();
+                if (QRectF(chrome->x(), chrome->y(), chrome->width(), chrome->height()) == target)
+                    break;
+                settle(100);
+            }
             const QString path = QDir(folder).filePath(name);
             if (writePicture(window, path)) {
                 out << "palvo-snapshot: wrote " << QDir::cleanPath(QDir::current().absoluteFilePath(path)) << '\n';
