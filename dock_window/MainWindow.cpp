@@ -65,7 +65,9 @@ QWindow* withAlphaBuffer(QWindow* parent)
 MainWindow::MainWindow(QWindow* parent)
     : QQuickView(withAlphaBuffer(parent))
 {
-    visibilityState_ = PalvoPreferences::shared().autohidesWindow() ? VisibilityState::hidden : VisibilityState::visible;
+    // The dock starts shown even when it autohides: nothing reveals a hidden dock yet, and a
+    // dock that starts hidden with no way back would leave the user with none.
+    visibilityState_ = VisibilityState::visible;
     setProperty("_q_xcb_wm_window_type", kXcbDockWindowType);
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     QSurfaceFormat surface = format();
