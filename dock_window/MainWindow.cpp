@@ -100,8 +100,7 @@ void MainWindow::setUp()
     viewModel_ = new MainWindowViewModel(this);
     // The compositor's blur (where there is one) lies behind the chrome only.
     connect(viewModel_, &MainWindowViewModel::changed, this, [this] {
-        updateWindowBlur(*this, viewModel_->chromeArea().offsetBy(viewModel_->hostArea().x(), viewModel_->hostArea().y()),
-            backgroundBlurRadius);
+        updateWindowBlur(*this, chromeInWindow(), backgroundBlurRadius);
         updateInputRegion(true);
     });
     containerModel_ = new TileContainerViewModel(this);
@@ -327,6 +326,11 @@ void MainWindow::windowResized()
     viewModel_->setWindowSize(Size { double(width()), double(height()) });
 }
 
+Rect MainWindow::chromeInWindow() const
+{
+    return viewModel_->chromeArea().offsetBy(viewModel_->hostArea().x(), viewModel_->hostArea().y());
+}
+
 void MainWindow::updateInputRegion(bool keepPrevious)
 {
     // Outside its chrome the window is clear, and a clear part of it must not take the
@@ -334,7 +338,7 @@ void MainWindow::updateInputRegion(bool keepPrevious)
     // compositor clips drawing to the same shape, so while tiles are magnified (they grow
     // out of the chrome) the window keeps its whole rectangle; so does a hidden dock, whose
     // strip left on screen must take the pointer.
-    const Rect chrome = viewModel_->chromeArea().offsetBy(viewModel_->hostArea().x(), viewModel_->hostArea().y());
+    const Rect chrome = chromeInWindow();
     // The window's size it has or is animating to.
     const QRect window = QRectF(0, 0, frame_.width(), frame_.height()).toAlignedRect();
     const QRect shape = chrome.toQt().toAlignedRect().intersected(window);

@@ -120,6 +120,8 @@ private:
     void applyGeometry(const Rect& frame);
     void windowResized();
     void updateInputRegion(bool keepPrevious);
+    // The chrome's rectangle in the window's coordinates (y down).
+    Rect chromeInWindow() const;
     double firstScreenHeight() const;
     std::optional<Point> pointerLocation() const;
 
