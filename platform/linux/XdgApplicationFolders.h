@@ -24,8 +24,8 @@ public:
     Cancellable watch(const QString& folderPath, std::function<void()> changed) override;
 
     // The entry at `path`, named by `desktopID`; an empty identifier when it is not a
-    // usable application entry (unreadable, malformed, not an application, its TryExec
-    // program missing).
+    // usable application entry (unreadable, malformed, not an application, its program
+    // (TryExec, or Exec's first word) not installed).
     static FoundApplication readEntry(const QString& path, const QString& desktopID);
 
 private:

@@ -22,10 +22,10 @@ class SimApplicationFolders final : public ApplicationFolders {
 public:
     struct App {
         QString path;             // the bundle's path, e.g. "/Applications/Notes.app"
-        QString bundleIdentifier; // empty: a bundle without an identifier
-        QString displayName;      // empty: the file name without ".app"
-        QDateTime created;        // invalid: unreadable
-        QDateTime modified;
+        QString bundleIdentifier = {}; // empty: a bundle without an identifier
+        QString displayName = {};      // empty: the file name without ".app"
+        QDateTime created = {};        // invalid: unreadable
+        QDateTime modified = {};
     };
 
     SimApplicationFolders() = default;
