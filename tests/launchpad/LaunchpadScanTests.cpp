@@ -197,6 +197,7 @@ TEST_F(XdgScan, BrokenEntriesAreNotApplications)
     writeFile(system + "/nogroup.desktop", "Name=No Group\nExec=true\n");
     writeFile(system + "/link.desktop", "[Desktop Entry]\nType=Link\nName=Link\nURL=https://example.org\n");
     entry(system, "gone.desktop", "Name=Gone\nExec=true\nTryExec=/nonexistent/palvo-test-program\n");
+    entry(system, "uninstalled.desktop", "Name=Uninstalled\nExec=palvo-no-such-program %u\n");
     entry(system, "fine.desktop", "Name=Fine\nExec=true\n");
     EXPECT_EQ(idsOf(scan().topLevelApps), QStringList { "fine" });
 }
