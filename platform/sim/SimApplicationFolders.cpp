@@ -97,8 +97,11 @@ ApplicationFolderListing SimApplicationFolders::list(const QString& folderPath) 
 
 Cancellable SimApplicationFolders::watch(const QString& folderPath, std::function<void()> changed)
 {
-    if (!folderPaths().contains(folderPath) || statuses_.value(folderPath) == ApplicationFolderListing::Status::missing)
-        return {};
+    {
+        std::lock_guard lock(mutex_);
+        if (!folderPaths().contains(folderPath) || statuses_.value(folderPath) == ApplicationFolderListing::Status::missing)
+            return {};
+    }
     auto shared = std::make_shared<std::function<void()>>(std::move(changed));
     watchers_->append({ folderPath, shared });
     return Cancellable([weak = std::weak_ptr<QList<Watcher>>(watchers_), shared] {
