@@ -172,6 +172,9 @@ struct X11GlobalHotKeys::Connection {
             }
             std::free(event);
         }
+        // A lost display wakes the notifier for ever; nothing more will arrive.
+        if (xcb_connection_has_error(xcb) && notifier)
+            notifier->setEnabled(false);
     }
 };
 
