@@ -1,5 +1,9 @@
 #include "app/AppDelegate.h"
 
+#include "app/LaunchpadTile.h"
+#include "launchpad/LaunchpadHotKeyService.h"
+#include "launchpad/LaunchpadOverlayService.h"
+
 #include "app/services/LaunchAtLoginService.h"
 #include "app/services/PermissionsService.h"
 #include "app/services/SystemDockVisibilityService.h"
@@ -77,7 +81,14 @@ void AppDelegate::applicationDidFinishLaunching()
     SystemDockVisibilityService::shared().recoverStaleHide();
 
     // 7. (offer to move into the Applications folder; stops start-up when it moves)
-    // 8. (software updater, launchpad hot key and overlay, background update check)
+    // 8. (software updater) The launchpad's hot key, then its model, which starts
+    //    scanning the application folders; the dock's launchpad tile shows it.
+    step("startLaunchpadHotKey");
+    LaunchpadHotKeyService::shared();
+    step("startLaunchpadOverlay");
+    LaunchpadOverlayService::shared();
+    installLaunchpadTile();
+    //    (background update check)
 
     // 9. Creating the reservation service brings up the settings store, the permissions
     //    and the window registry.

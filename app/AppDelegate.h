@@ -53,8 +53,7 @@ struct BundleInfo {
 //   5. `installAppMenuItems` ("Settings…", "Check for Updates…") - needs the settings
 //      window and the updater
 //   7. `ApplicationInstallService.offerToMoveIfNeeded`; start-up stops here when it moves
-//   8. `AppUpdateService` (then `checkInBackgroundIfEnabled`), `LaunchpadHotKeyService`,
-//      `LaunchpadOverlayService`
+//   8. `AppUpdateService` (then `checkInBackgroundIfEnabled`)
 //  11. `ExternalWidgetLoader.discoverIfNeeded`
 //  15. `ProfileTriggerEngine.start`
 //  18. the dock window itself comes in through `setDockWindowLoader`, the onboarding

@@ -1,5 +1,7 @@
 #include "app/DesktopPlatform.h"
 
+#include "platform/ApplicationFolders.h"
+#include "platform/GlobalHotKeys.h"
 #include "platform/LoginItem.h"
 #include "platform/Platform.h"
 #include "platform/ProcessLauncher.h"
@@ -8,7 +10,10 @@
 #include "platform/linux/LinuxProcessLauncher.h"
 #include "platform/linux/LinuxSystemDockControl.h"
 #include "platform/linux/LinuxUsageReporter.h"
+#include "platform/linux/X11GlobalHotKeys.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
+#include "platform/sim/SimApplicationFolders.h"
+#include "platform/sim/SimGlobalHotKeys.h"
 #include "platform/sim/SimDesktopBuilder.h"
 
 namespace palvo {
@@ -21,6 +26,14 @@ std::shared_ptr<SimDesktop> installDesktopPlatform()
     Platform::install<ProcessLauncher>(std::make_shared<LinuxProcessLauncher>());
     Platform::install<SystemDockControl>(std::make_shared<LinuxSystemDockControl>());
     Platform::install<UsageReporter>(std::make_shared<LinuxUsageReporter>());
+    // The launchpad lists the demo's applications, as the dock shows the demo's.
+    Platform::install<ApplicationFolders>(std::make_shared<SimApplicationFolders>(*desktop));
+    // Hot keys are the session's own wherever there is an X display.
+    auto hotKeys = std::make_shared<X11GlobalHotKeys>();
+    if (hotKeys->isConnected())
+        Platform::install<GlobalHotKeys>(hotKeys);
+    else
+        Platform::install<GlobalHotKeys>(std::make_shared<SimGlobalHotKeys>());
     return desktop;
 }
 

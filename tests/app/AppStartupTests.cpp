@@ -17,6 +17,8 @@ const QStringList kFirstSteps {
     "startUsageReporting",
     "setAccessibilityMessagingTimeout",
     "recoverStaleHide",
+    "startLaunchpadHotKey",
+    "startLaunchpadOverlay",
     "startWindowReservation",
     "startDockBadgePolling",
 };

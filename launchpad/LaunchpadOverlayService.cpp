@@ -1,0 +1,235 @@
+#include "launchpad/LaunchpadOverlayService.h"
+
+#include "dock_model/IconCacheService.h"
+#include "foundation/ObservationBridge.h"
+#include "launchpad/LaunchpadLayoutService.h"
+#include "platform/ApplicationFolders.h"
+#include "platform/Platform.h"
+#include "platform/Workspace.h"
+#include "settings_store/PalvoPreferences.h"
+
+#include <QImage>
+#include <QSet>
+
+#include <cmath>
+
+namespace palvo {
+
+QString LaunchpadEntry::id() const
+{
+    if (const AppTile* tile = app())
+        return QStringLiteral("app:") + tile->bundleIdentifier;
+    return QStringLiteral("folder:") + folder()->identifier;
+}
+
+LaunchpadOverlayService::LaunchpadOverlayService()
+{
+    assertMainThread("LaunchpadOverlayService::shared");
+    startWatchingApplicationFolders();
+    observeWallpaper();
+    scheduleRescan(0.0);
+}
+
+LaunchpadOverlayService::~LaunchpadOverlayService()
+{
+    if (pendingRescan_)
+        *pendingRescan_ = true;
+}
+
+namespace {
+
+QString ownBundleIdentifier()
+{
+    if (auto workspace = Platform::find<Workspace>())
+        return workspace->mainBundleIdentifier().value_or(QString());
+    return {};
+}
+
+LaunchpadScan scanWith(const std::shared_ptr<ApplicationFolders>& folders, const QString& own)
+{
+    if (!folders) {
+        LaunchpadScan none;
+        none.isComplete = false;
+        return none;
+    }
+    return LaunchpadScan::scan(*folders, own);
+}
+
+} // namespace
+
+LaunchpadScan LaunchpadOverlayService::scanApplications()
+{
+    return scanWith(Platform::find<ApplicationFolders>(), ownBundleIdentifier());
+}
+
+void LaunchpadOverlayService::present()
+{
+    if (!PalvoPreferences::shared().enablesLaunchpadOverlay.peek()) {
+        isPresented_.set(false);
+        return;
+    }
+    if (entries_.get().isEmpty())
+        applyScan(scanApplications());
+    isPresented_.set(true);
+}
+
+void LaunchpadOverlayService::scheduleRescan(double delay)
+{
+    if (pendingRescan_)
+        *pendingRescan_ = true;
+    pendingRescanTimer_.cancel();
+    auto item = std::make_shared<std::atomic<bool>>(false);
+    pendingRescan_ = item;
+    if (delay <= 0) {
+        submitRescan(item);
+        return;
+    }
+    pendingRescanTimer_ = RunLoop::main().schedule(delay, [weak = std::weak_ptr(self_), item] {
+        auto self = weak.lock();
+        if (!self || *item || (*self)->pendingRescan_ != item)
+            return;
+        (*self)->submitRescan(item);
+    });
+}
+
+void LaunchpadOverlayService::submitRescan(const std::shared_ptr<std::atomic<bool>>& item)
+{
+    // What the background job needs is taken here, on the main thread.
+    scanQueue_.run([folders = Platform::find<ApplicationFolders>(), own = ownBundleIdentifier(), item, weak = std::weak_ptr(self_)] {
+        if (*item)
+            return;
+        auto scan = std::make_shared<LaunchpadScan>(scanWith(folders, own));
+        postToMain([weak, scan] {
+            if (auto self = weak.lock())
+                (*self)->applyScan(*scan);
+        });
+    });
+}
+
+void LaunchpadOverlayService::applyScan(const LaunchpadScan& scan)
+{
+    appsByBundleID_ = scan.appsByBundleID;
+    appDatesByBundleID_.set(scan.datesByBundleID);
+
+    LaunchpadLayoutService& layout = LaunchpadLayoutService::shared();
+    if (layout.layout().items.isEmpty())
+        layout.seedIfEmpty(LaunchpadLayout { scan.seedItems() });
+    // A scan that found nothing, or could not read a folder, does not tell what was
+    // uninstalled: pruning by it would wipe the user's folders and order.
+    if (scan.isComplete && !scan.appsByBundleID.isEmpty()) {
+        const QList<QString> keys = scan.appsByBundleID.keys();
+        layout.pruneUninstalled(QSet<QString>(keys.cbegin(), keys.cend()));
+    }
+    layout.appendMissing(scan.sortedBundleIDs());
+
+    entries_.set(buildEntries(layout.layout(), appsByBundleID_));
+    observeLayout();
+
+    // The grid's icons, loaded in the background before the launchpad needs them.
+    IconCacheService& icons = IconCacheService::shared();
+    for (auto it = scan.appsByBundleID.cbegin(); it != scan.appsByBundleID.cend(); ++it)
+        if (!icons.cache().contains(IconCacheService::bundleKey(it.key())))
+            icons.cachedAppIcon(it.key(), {});
+}
+
+void LaunchpadOverlayService::observeLayout()
+{
+    // One observation for the life of the service, however many scans are applied.
+    if (layoutObservation_.isActive())
+        return;
+    auto first = std::make_shared<bool>(true);
+    layoutObservation_ = ObservationBridge::observe([weak = std::weak_ptr(self_), first] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        const LaunchpadLayout& current = LaunchpadLayoutService::shared().layout();
+        if (std::exchange(*first, false))
+            return;
+        LaunchpadOverlayService& service = **self;
+        ++service.layoutRebuildCount_;
+        service.entries_.set(buildEntries(current, service.appsByBundleID_));
+    });
+}
+
+QList<LaunchpadEntry> LaunchpadOverlayService::buildEntries(const LaunchpadLayout& layout, const QHash<QString, AppTile>& apps)
+{
+    QList<LaunchpadEntry> entries;
+    entries.reserve(layout.items.size());
+    for (const LaunchpadLayoutItem& item : layout.items) {
+        if (const QString* bundleID = item.bundleID()) {
+            if (auto found = apps.constFind(*bundleID); found != apps.cend())
+                entries.append(LaunchpadEntry(*found));
+            continue;
+        }
+        const LaunchpadFolder& folder = *item.folder();
+        QList<AppTile> members;
+        for (const QString& member : folder.bundleIDs)
+            if (auto found = apps.constFind(member); found != apps.cend())
+                members.append(*found);
+        if (members.size() == 1)
+            entries.append(LaunchpadEntry(members.first()));
+        else if (members.size() > 1)
+            entries.append(LaunchpadEntry(AppFolderTile {
+                LaunchpadEntry::virtualFolderPrefix + folder.id,
+                folder.name,
+                members,
+                AppFolderTileDisplayMode::grid,
+                FolderTileContentViewMode::grid,
+            }));
+    }
+    return entries;
+}
+
+void LaunchpadOverlayService::startWatchingApplicationFolders()
+{
+    auto folders = Platform::find<ApplicationFolders>();
+    if (!folders)
+        return;
+    for (const QString& path : folders->folderPaths()) {
+        Cancellable watcher = folders->watch(path, [weak = std::weak_ptr(self_)] {
+            if (auto self = weak.lock())
+                (*self)->scheduleRescan(rescanDelay);
+        });
+        if (watcher.isActive())
+            watchers_.push_back(std::move(watcher));
+    }
+}
+
+void LaunchpadOverlayService::observeWallpaper()
+{
+    wallpaperLuminanceSubscription_ = wallpaperURL_.publisher().removeDuplicates().sink([this, weak = std::weak_ptr(self_)](const std::optional<QUrl>& url) {
+        const quint64 generation = ++luminanceGeneration_;
+        auto deliver = [weak, generation](double luminance) {
+            auto self = weak.lock();
+            if (self && (*self)->luminanceGeneration_ == generation)
+                (*self)->wallpaperLuminance_.set(luminance);
+        };
+        if (!url) {
+            postToMain([deliver] { deliver(0.0); });
+            return;
+        }
+        const QString path = url->isLocalFile() ? url->toLocalFile() : url->path();
+        luminanceQueue_.async([path] { return averageLuminance(path).value_or(0.0); }, deliver);
+    });
+}
+
+std::optional<double> LaunchpadOverlayService::averageLuminance(const QString& path)
+{
+    QImage image(path);
+    if (image.isNull())
+        return std::nullopt;
+    image = image.convertToFormat(QImage::Format_RGBA8888);
+    double sums[3] = { 0, 0, 0 };
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            for (int channel = 0; channel < 3; ++channel)
+                sums[channel] += line[x * 4 + channel];
+    }
+    const double count = static_cast<double>(image.width()) * image.height();
+    // The average is rendered into one 8-bit pixel before it is weighed.
+    auto average = [&](int channel) { return std::round(sums[channel] / count) / 255.0; };
+    return 0.2126 * average(0) + 0.7152 * average(1) + 0.0722 * average(2);
+}
+
+} // namespace palvo
