@@ -64,4 +64,25 @@ TEST(ChromeGlass, TheChromeDrawsTheGlassBehindItsTint)
     }
 }
 
+// A theme activated through the manager reaches the chrome without anything else: the
+// view model observes the settings, which read the active theme.
+TEST(ChromeGlass, TheChromeFollowsAThemeAsSoonAsItIsActivated)
+{
+    SimDesktopBuilder().install();
+    MainWindowViewModel model;
+    model.update();
+    const QColor before = model.tintColor();
+    test::activateTheme("scarlet",
+        R"({"window":{"tintColor":{"r":1,"g":0,"b":0},"tintOpacity":1,"cornerRadius":3,"borderColor":{"r":0,"g":1,"b":0},"borderWidth":2}})");
+    test::runUntilIdle();
+    EXPECT_EQ(model.tintColor(), QColor(255, 0, 0));
+    EXPECT_EQ(model.borderKind(), static_cast<int>(ChromeBorder::Kind::solid));
+    EXPECT_EQ(model.borderColor(), QColor(0, 255, 0));
+
+    ThemeManager::shared().deactivateTheme();
+    test::runUntilIdle();
+    EXPECT_EQ(model.tintColor(), before);
+    EXPECT_EQ(model.borderKind(), static_cast<int>(ChromeBorder::Kind::glassGradient));
+}
+
 } // namespace
