@@ -166,7 +166,18 @@ ThemeManifest installUnpackedTheme(ThemeManager& manager, const UnpackedThemePac
     const QString id = package.manifest.id;
     const QString themes = ThemeManager::userThemesDirectory();
     ThemeManager::ensureUserThemesDirectory();
-    const QString destination = QDir(themes).filePath(id);
+    // An installed user copy of this id is replaced where it lies; otherwise the theme
+    // gets a folder named after its id, or the first free variant of that name, so that
+    // another theme in a folder of that name is never overwritten.
+    QString destination;
+    const auto& installed = manager.installedThemes.peek();
+    if (const auto it = installed.find(id); it != installed.end() && !it->second.isBundled) {
+        destination = it->second.folderPath();
+    } else {
+        destination = QDir(themes).filePath(id);
+        for (int n = 1; QFileInfo::exists(destination) || QFileInfo(destination).isSymLink(); ++n)
+            destination = QDir(themes).filePath(QStringLiteral("%1-%2").arg(id).arg(n));
+    }
 
     const bool wasActive = manager.activeThemeID.peek() == id;
     if (wasActive)

@@ -519,3 +519,32 @@ TEST_F(ThemePackages, AnAuthorIsWrittenOnlyWhenGiven)
 
 } // namespace
 } // namespace palvo
+
+namespace palvo {
+namespace {
+
+// An import replaces the installed copy of its id wherever it lies, and never a folder
+// that holds another theme.
+TEST_F(ThemePackages, AnImportReplacesOnlyTheCopyOfItsOwnID)
+{
+    writeFile(userTheme("ocean/theme.json"), manifestJson("sand", "Sand in a folder called ocean"));
+    writeFile(userTheme("My Ocean/theme.json"), manifestJson("ocean", "Old ocean"));
+    auto& manager = ThemeManager::shared();
+    manager.reloadThemes();
+
+    importTheme(manager, makeZip(package("o.palvotheme"), { file("theme.json", manifestJson("ocean", "New ocean")) }));
+    EXPECT_EQ(manager.installedThemes().at("ocean").manifest->name, QStringLiteral("New ocean"));
+    EXPECT_EQ(manager.installedThemes().at("ocean").folderPath(), userTheme("My Ocean"));
+    EXPECT_EQ(manager.installedThemes().at("sand").folderPath(), userTheme("ocean"));
+
+    // A new id whose folder name is taken by another theme goes beside it.
+    writeFile(userTheme("coral/theme.json"), manifestJson("reef"));
+    manager.reloadThemes();
+    importTheme(manager, makeZip(package("c.palvotheme"), { file("theme.json", manifestJson("coral")) }));
+    EXPECT_EQ(manager.installedThemes().at("coral").folderPath(), userTheme("coral-1"));
+    EXPECT_EQ(manager.installedThemes().at("reef").folderPath(), userTheme("coral"));
+    EXPECT_EQ(manager.installedThemes().size(), 4u);
+}
+
+} // namespace
+} // namespace palvo
