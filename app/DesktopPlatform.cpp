@@ -5,9 +5,11 @@
 #include "platform/ProcessLauncher.h"
 #include "platform/SystemDockControl.h"
 #include "platform/UsageReporting.h"
+#include "platform/WindowBackgroundBlur.h"
 #include "platform/linux/LinuxProcessLauncher.h"
 #include "platform/linux/LinuxSystemDockControl.h"
 #include "platform/linux/LinuxUsageReporter.h"
+#include "platform/linux/X11WindowBackgroundBlur.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/sim/SimDesktopBuilder.h"
 
@@ -21,6 +23,7 @@ std::shared_ptr<SimDesktop> installDesktopPlatform()
     Platform::install<ProcessLauncher>(std::make_shared<LinuxProcessLauncher>());
     Platform::install<SystemDockControl>(std::make_shared<LinuxSystemDockControl>());
     Platform::install<UsageReporter>(std::make_shared<LinuxUsageReporter>());
+    Platform::install<WindowBackgroundBlur>(std::make_shared<X11WindowBackgroundBlur>());
     return desktop;
 }
 
