@@ -7,6 +7,8 @@
 #include "themes/PalvoGlassItem.h"
 
 #include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QPainter>
 #include <QQuickWindow>
 
@@ -185,6 +187,25 @@ TEST_F(PalvoGlassItemTest, TheFallbackBlursTheHostWindowAndTheSystemsGlassDoesNo
     rimOnly.setShowsMaterial(false);
     rimOnly.setParentItem(bare.contentItem());
     EXPECT_FALSE(blur->radii.contains(&bare));
+}
+
+// Overlays declare their glass in QML.
+TEST_F(PalvoGlassItemTest, ViewsDeclareTheGlassInQml)
+{
+    runningSystem(15);
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(R"(import QtQuick
+import Palvo.Themes
+PalvoGlassItem { width: 80; height: 30; clearStyle: true; radiusTopLeft: 15; rimWidth: 2 })",
+        QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    ASSERT_NE(object, nullptr) << component.errorString().toStdString();
+    auto* item = qobject_cast<PalvoGlassItem*>(object.get());
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->style(), PalvoGlassStyle::clear);
+    EXPECT_EQ(item->shape().topLeft, 15);
+    EXPECT_EQ(item->rimWidth(), 2);
 }
 
 } // namespace
