@@ -7,10 +7,12 @@
 #include "platform/ProcessLauncher.h"
 #include "platform/SystemDockControl.h"
 #include "platform/UsageReporting.h"
+#include "platform/WindowBackgroundBlur.h"
 #include "platform/linux/LinuxProcessLauncher.h"
 #include "platform/linux/LinuxSystemDockControl.h"
 #include "platform/linux/LinuxUsageReporter.h"
 #include "platform/linux/X11GlobalHotKeys.h"
+#include "platform/linux/X11WindowBackgroundBlur.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/sim/SimApplicationFolders.h"
 #include "platform/sim/SimGlobalHotKeys.h"
@@ -34,6 +36,7 @@ std::shared_ptr<SimDesktop> installDesktopPlatform()
         Platform::install<GlobalHotKeys>(hotKeys);
     else
         Platform::install<GlobalHotKeys>(std::make_shared<SimGlobalHotKeys>());
+    Platform::install<WindowBackgroundBlur>(std::make_shared<X11WindowBackgroundBlur>());
     return desktop;
 }
 

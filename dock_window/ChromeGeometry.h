@@ -50,12 +50,9 @@ struct ChromeBorder {
 // the glass look draws a 1-point gradient border; with the glass look off, nothing.
 ChromeBorder chromeBorder(const std::optional<SymbolicColor>& color, double width, bool disablesGlassLook);
 
-// The glass look's border gradient, top-leading to bottom-trailing: white at these
-// opacities, evenly spaced.
-inline constexpr std::array<double, 5> kGlassBorderGradientOpacities { 0.35, 0.12, 0.05, 0.12, 0.28 };
-
-// The platform glass behind the chrome. This desktop has none, so it never applies; the
-// window's own background blur (where the compositor offers it) lies behind the chrome.
+// The system's glass behind the chrome: only with the glass look on and where the system
+// offers it (version 26 and later); the window's own background blur (where the
+// compositor offers it) lies behind the chrome either way.
 bool chromeGlassLayerApplies(bool disablesGlassLook, bool platformGlassAvailable);
 
 // Background image: artwork made for a bottom dock is turned to run along a side dock

@@ -1,41 +1,14 @@
 #include "dock_window/DockChromeItem.h"
 
 #include "dock_window/ChromeGeometry.h"
+#include "themes/PalvoGlass.h"
 
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 
 namespace palvo {
-
-namespace {
-
-// A rectangle with its own radius at each corner (each kept within half the shorter side).
-QPainterPath roundedPath(const QRectF& r, qreal topLeft, qreal topRight, qreal bottomRight, qreal bottomLeft)
-{
-    const qreal most = std::min(r.width(), r.height()) / 2;
-    auto clamp = [most](qreal value) { return std::clamp(value, 0.0, most); };
-    topLeft = clamp(topLeft);
-    topRight = clamp(topRight);
-    bottomRight = clamp(bottomRight);
-    bottomLeft = clamp(bottomLeft);
-    QPainterPath path;
-    path.moveTo(r.left() + topLeft, r.top());
-    path.lineTo(r.right() - topRight, r.top());
-    path.arcTo(QRectF(r.right() - 2 * topRight, r.top(), 2 * topRight, 2 * topRight), 90, -90);
-    path.lineTo(r.right(), r.bottom() - bottomRight);
-    path.arcTo(QRectF(r.right() - 2 * bottomRight, r.bottom() - 2 * bottomRight, 2 * bottomRight, 2 * bottomRight), 0, -90);
-    path.lineTo(r.left() + bottomLeft, r.bottom());
-    path.arcTo(QRectF(r.left(), r.bottom() - 2 * bottomLeft, 2 * bottomLeft, 2 * bottomLeft), 270, -90);
-    path.lineTo(r.left(), r.top() + topLeft);
-    path.arcTo(QRectF(r.left(), r.top(), 2 * topLeft, 2 * topLeft), 180, -90);
-    path.closeSubpath();
-    return path;
-}
-
-} // namespace
 
 DockChromeItem::DockChromeItem(QQuickItem* parent)
     : QQuickPaintedItem(parent)
@@ -62,10 +35,13 @@ void DockChromeItem::paint(QPainter* painter)
     if (bounds.isEmpty())
         return;
     painter->setRenderHint(QPainter::Antialiasing);
-    const QPainterPath shape = roundedPath(bounds, radiusTopLeft_, radiusTopRight_, radiusBottomRight_, radiusBottomLeft_);
+    const GlassShape outline { bounds, radiusTopLeft_, radiusTopRight_, radiusBottomRight_, radiusBottomLeft_ };
+    const QPainterPath shape = outline.path();
 
     painter->save();
     painter->setClipPath(shape);
+    if (glassLayer_)
+        paintGlassMaterial(*painter, outline, PalvoGlassStyle::regular, PalvoGlassMaterial::platform, Qt::white);
     if (!image_.isNull())
         paintImage(painter, bounds);
     else
@@ -74,30 +50,18 @@ void DockChromeItem::paint(QPainter* painter)
 
     if (borderKind_ == static_cast<int>(ChromeBorder::Kind::none) || !(borderWidth_ > 0))
         return;
+    if (borderKind_ == static_cast<int>(ChromeBorder::Kind::glassGradient)) {
+        paintGlassRim(*painter, outline, borderWidth_);
+        return;
+    }
     // Stroked inside the outline: the shape inset by half the line width.
-    const qreal half = borderWidth_ / 2;
-    const QPainterPath inner = roundedPath(bounds.adjusted(half, half, -half, -half), radiusTopLeft_ - half,
-        radiusTopRight_ - half, radiusBottomRight_ - half, radiusBottomLeft_ - half);
-    QPen pen;
-    pen.setWidthF(borderWidth_);
+    QPen pen(borderColor_, borderWidth_);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     pen.setMiterLimit(10);
-    if (borderKind_ == static_cast<int>(ChromeBorder::Kind::glassGradient)) {
-        QLinearGradient gradient(bounds.topLeft(), bounds.bottomRight());
-        const int last = static_cast<int>(kGlassBorderGradientOpacities.size()) - 1;
-        for (int i = 0; i <= last; ++i) {
-            QColor white(Qt::white);
-            white.setAlphaF(static_cast<float>(kGlassBorderGradientOpacities[i]));
-            gradient.setColorAt(double(i) / last, white);
-        }
-        pen.setBrush(gradient);
-    } else {
-        pen.setColor(borderColor_);
-    }
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
-    painter->drawPath(inner);
+    painter->drawPath(outline.inset(borderWidth_ / 2).path());
 }
 
 void DockChromeItem::paintImage(QPainter* painter, const QRectF& bounds)

@@ -10,7 +10,8 @@ namespace palvo {
 
 // Paints the dock's chrome: a rectangle with four independently rounded corners,
 // filled with the tint or a background image (stretched to cover, or as a three-slice
-// sprite whose end caps keep their size), turned for side docks, and outlined inside
+// sprite whose end caps keep their size) over the system's glass where that applies,
+// turned for side docks, and outlined inside
 // its edge by a solid border or the glass look's gradient. It computes nothing: the
 // view model hands it every value.
 class DockChromeItem : public QQuickPaintedItem {
@@ -28,6 +29,7 @@ class DockChromeItem : public QQuickPaintedItem {
     Q_PROPERTY(int borderKind MEMBER borderKind_ WRITE setBorderKind NOTIFY appearanceChanged)
     Q_PROPERTY(QColor borderColor MEMBER borderColor_ WRITE setBorderColor NOTIFY appearanceChanged)
     Q_PROPERTY(qreal borderWidth MEMBER borderWidth_ WRITE setBorderWidth NOTIFY appearanceChanged)
+    Q_PROPERTY(bool glassLayer MEMBER glassLayer_ WRITE setGlassLayer NOTIFY appearanceChanged)
 
 public:
     explicit DockChromeItem(QQuickItem* parent = nullptr);
@@ -46,6 +48,7 @@ public:
     void setBorderKind(int value) { assign(borderKind_, value); }
     void setBorderColor(const QColor& value) { assign(borderColor_, value); }
     void setBorderWidth(qreal value) { assign(borderWidth_, value); }
+    void setGlassLayer(bool value) { assign(glassLayer_, value); }
 
 signals:
     void appearanceChanged();
@@ -75,6 +78,7 @@ private:
     int borderKind_ = 0;
     QColor borderColor_ = Qt::white;
     qreal borderWidth_ = 0;
+    bool glassLayer_ = false;
 };
 
 } // namespace palvo

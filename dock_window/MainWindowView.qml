@@ -37,6 +37,7 @@ Item {
             borderKind: root.viewModel.borderKind
             borderColor: root.viewModel.borderColor
             borderWidth: root.viewModel.borderWidth
+            glassLayer: root.viewModel.glassLayer
 
             Behavior on x {
                 enabled: root.viewModel.animatesChromeResize

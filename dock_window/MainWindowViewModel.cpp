@@ -9,6 +9,7 @@
 #include "foundation/RunLoop.h"
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
+#include "themes/PalvoGlass.h"
 
 #include <QGuiApplication>
 #include <QImageReader>
@@ -127,6 +128,7 @@ void MainWindowViewModel::update()
     border_ = chromeBorder(prefs.effectiveWindowBorderColor(), prefs.effectiveWindowBorderWidth(),
         prefs.effectiveDisablesGlassLook());
     borderColor_ = border_.color ? resolveColor(*border_.color, dark) : QColor(Qt::white);
+    glassLayer_ = chromeGlassLayerApplies(prefs.effectiveDisablesGlassLook(), platformGlassAvailable());
 
     emit changed();
 }

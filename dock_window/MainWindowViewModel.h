@@ -40,6 +40,7 @@ class MainWindowViewModel : public QObject {
     Q_PROPERTY(int borderKind READ borderKind NOTIFY changed)
     Q_PROPERTY(QColor borderColor READ borderColor NOTIFY changed)
     Q_PROPERTY(qreal borderWidth READ borderWidth NOTIFY changed)
+    Q_PROPERTY(bool glassLayer READ glassLayer NOTIFY changed)
     Q_PROPERTY(int chromeAnimationMilliseconds READ chromeAnimationMilliseconds CONSTANT)
 
 public:
@@ -69,6 +70,7 @@ public:
     int borderKind() const { return static_cast<int>(border_.kind); }
     QColor borderColor() const { return borderColor_; }
     qreal borderWidth() const { return border_.width; }
+    bool glassLayer() const { return glassLayer_; }
     int chromeAnimationMilliseconds() const { return static_cast<int>(chromeResizeAnimationDuration * 1000); }
 
     const Rect& hostArea() const { return hostRect_; }
@@ -99,6 +101,7 @@ private:
     qreal imageRotation_ = 0;
     ChromeBorder border_;
     QColor borderColor_;
+    bool glassLayer_ = false;
     CoalescedMainCall scheduledUpdate_ { [this] { update(); } };
     CancellableSet cancellables_;
 };

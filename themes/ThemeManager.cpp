@@ -3,44 +3,33 @@
 #include "foundation/Json.h"
 #include "foundation/Paths.h"
 #include "foundation/UserDefaults.h"
+#include "themes/ThemeErrors.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 namespace palvo {
 
 namespace {
 
 const QString kActiveThemeIDKey = QStringLiteral("palvo.activeThemeID");
-
-// `relative` appended to `folder` as a relative path, standardised; none when the result
-// is not inside `folder` or nothing exists there. Symbolic links are followed for the
-// test, so a link inside the folder that points out of it does not count.
-std::optional<QString> existingPathInside(const QString& folder, const QString& relative)
-{
-    const QString base = QDir::cleanPath(folder);
-    const QString joined = QDir::cleanPath(base + QLatin1Char('/') + relative);
-    if (!joined.startsWith(base + QLatin1Char('/')))
-        return std::nullopt;
-    const QFileInfo info(joined);
-    if (!info.exists())
-        return std::nullopt;
-    const QString canonicalBase = QFileInfo(base).canonicalFilePath();
-    const QString canonical = info.canonicalFilePath();
-    if (canonicalBase.isEmpty() || !canonical.startsWith(canonicalBase + QLatin1Char('/')))
-        return std::nullopt;
-    return joined;
-}
+const QString kManifestName = QStringLiteral("theme.json");
+const QString kAssetsFolder = QStringLiteral("assets");
 
 std::map<QString, InstalledTheme> scanThemesDirectory(const QString& folder, bool isBundled)
 {
     std::map<QString, InstalledTheme> themes;
     const QDir dir(folder);
-    // Hidden entries are skipped; a symbolic link is not followed, so it is no theme folder.
+    // Hidden entries are not listed; a symbolic link is not followed, so it is no theme folder.
     const QFileInfoList entries = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo& entry : entries) {
-        QFile file(QDir(entry.filePath()).filePath(QStringLiteral("theme.json")));
+        const QFileInfo manifestInfo(QDir(entry.filePath()).filePath(kManifestName));
+        if (manifestInfo.isSymLink() || !manifestInfo.isFile())
+            continue;
+        QFile file(manifestInfo.filePath());
         if (!file.open(QIODevice::ReadOnly))
             continue;
         try {
@@ -56,16 +45,42 @@ std::map<QString, InstalledTheme> scanThemesDirectory(const QString& folder, boo
 
 } // namespace
 
+std::optional<QString> existingPathInsideTheme(const QString& folder, const QString& relative)
+{
+    const QString base = QDir::cleanPath(folder);
+    const QString joined = QDir::cleanPath(base + QLatin1Char('/') + relative);
+    if (!joined.startsWith(base + QLatin1Char('/')))
+        return std::nullopt;
+    const QFileInfo info(joined);
+    if (!info.exists())
+        return std::nullopt;
+    // Links are followed for the test, so a link inside the folder that points out of it
+    // does not count.
+    const QString canonicalBase = QFileInfo(base).canonicalFilePath();
+    const QString canonical = info.canonicalFilePath();
+    if (canonicalBase.isEmpty() || !canonical.startsWith(canonicalBase + QLatin1Char('/')))
+        return std::nullopt;
+    return joined;
+}
+
 bool InstalledTheme::operator==(const InstalledTheme& other) const
 {
     const bool sameManifest = manifest == other.manifest || (manifest && other.manifest && *manifest == *other.manifest);
     return sameManifest && bundleURL == other.bundleURL && isBundled == other.isBundled;
 }
 
+std::optional<QUrl> InstalledTheme::coverImageURL() const
+{
+    for (const char* name : { "cover_image.png", "cover_image.jpg", "cover_image.jpeg" })
+        if (const auto path = existingPathInsideTheme(folderPath(), QLatin1StringView(name)))
+            return QUrl::fromLocalFile(*path);
+    return std::nullopt;
+}
+
 ThemeManager::ThemeManager()
 {
     activeThemeID.setSilently(UserDefaults::standard().string(kActiveThemeIDKey));
-    QDir().mkpath(userThemesDirectory());
+    ensureUserThemesDirectory();
     reloadThemes();
 }
 
@@ -98,7 +113,7 @@ std::optional<QUrl> ThemeManager::assetURL(const std::optional<QString>& relativ
     const auto folder = activeThemeDirectory();
     if (!folder)
         return std::nullopt;
-    const auto path = existingPathInside(*folder, *relativePath);
+    const auto path = existingPathInsideTheme(*folder, *relativePath);
     return path ? std::optional(QUrl::fromLocalFile(*path)) : std::nullopt;
 }
 
@@ -110,11 +125,35 @@ std::optional<QUrl> ThemeManager::namedAssetURL(const QString& name) const
     if (!folder)
         return std::nullopt;
     for (const char* extension : { "png", "jpg", "jpeg" }) {
-        const QString relative = QStringLiteral("assets/") + name + QLatin1Char('.') + QLatin1StringView(extension);
-        if (const auto path = existingPathInside(*folder, relative))
+        const QString relative = kAssetsFolder + QLatin1Char('/') + name + QLatin1Char('.') + QLatin1StringView(extension);
+        if (const auto path = existingPathInsideTheme(*folder, relative))
             return QUrl::fromLocalFile(*path);
     }
     return std::nullopt;
+}
+
+QStringList ThemeManager::activeThemeAppIconBundleIdentifiers() const
+{
+    QStringList identifiers;
+    const auto folder = activeThemeDirectory();
+    if (!folder)
+        return identifiers;
+    const QDir assets(QDir(*folder).filePath(kAssetsFolder));
+    for (const QString& fileName : assets.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
+        const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+        if (dot <= 0)
+            continue;
+        const QString extension = fileName.mid(dot + 1).toLower();
+        if (extension != QLatin1String("png") && extension != QLatin1String("jpg") && extension != QLatin1String("jpeg"))
+            continue;
+        const QString name = fileName.left(dot);
+        // An ordinary picture (background.png) is no application's icon; a link that
+        // leads out of the theme is no icon of the theme.
+        if (!name.contains(QLatin1Char('.')) || !existingPathInsideTheme(*folder, kAssetsFolder + QLatin1Char('/') + fileName))
+            continue;
+        identifiers.append(name);
+    }
+    return identifiers;
 }
 
 void ThemeManager::activateTheme(const QString& id)
@@ -135,6 +174,24 @@ void ThemeManager::deactivateTheme()
     UserDefaults::standard().remove(kActiveThemeIDKey);
 }
 
+void ThemeManager::deleteTheme(const QString& id)
+{
+    const auto& themes = installedThemes.peek();
+    const auto it = themes.find(id);
+    if (it == themes.end() || it->second.isBundled)
+        return;
+    // Moved aside first, in one step: when that fails nothing has changed. The hidden
+    // remains are never scanned, even if removing them fails part way.
+    const QString folder = it->second.folderPath();
+    const QFileInfo info(folder);
+    const QString aside = info.dir().filePath(
+        QStringLiteral(".%1.removed-%2").arg(info.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    if (!QDir().rename(folder, aside))
+        throw ThemeFileError(folder, QStringLiteral("The theme folder could not be removed"));
+    QDir(aside).removeRecursively();
+    reloadThemes();
+}
+
 void ThemeManager::reloadThemes()
 {
     std::map<QString, InstalledTheme> themes;
@@ -149,10 +206,24 @@ void ThemeManager::reloadThemes()
 
 QString ThemeManager::userThemesDirectory() { return QDir(paths::applicationSupportDirectory()).filePath(QStringLiteral("Themes")); }
 
-std::optional<QString> ThemeManager::builtInThemesDirectory()
+void ThemeManager::ensureUserThemesDirectory()
 {
-    // No themes ship with the application yet.
-    return std::nullopt;
+    const QString folder = userThemesDirectory();
+    if (!QFileInfo::exists(folder))
+        QDir().mkpath(folder);
+}
+
+std::optional<QString> ThemeManager::builtInThemesDirectory() const
+{
+    if (builtInOverride_)
+        return *builtInOverride_;
+    if (!QCoreApplication::instance())
+        return std::nullopt;
+    const QString folder
+        = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/palvo/Themes"));
+    if (!QFileInfo(folder).isDir())
+        return std::nullopt;
+    return folder;
 }
 
 } // namespace palvo

@@ -6,6 +6,7 @@
 #include "themes/ThemeManifest.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <map>
@@ -22,7 +23,17 @@ struct InstalledTheme {
 
     QString folderPath() const { return bundleURL.toLocalFile(); }
     bool operator==(const InstalledTheme& other) const;
+
+    // The theme's preview picture: "cover_image.png", ".jpg" or ".jpeg" (the first that
+    // exists) directly in its folder; none otherwise. Independent of the active theme.
+    std::optional<QUrl> coverImageURL() const;
 };
+
+// `relative` appended to `folder` as a relative path (a leading "/" does not make it
+// absolute), standardised; none when nothing exists there or when the result is not
+// inside `folder`, whether it climbs out with ".." or through a symbolic link. Every
+// lookup of a file inside a theme folder goes through here.
+std::optional<QString> existingPathInsideTheme(const QString& folder, const QString& relative);
 
 // The owner of the installed themes and of the choice of the active one. The settings
 // store reads the active theme here every time it computes an appearance value; the
@@ -55,22 +66,37 @@ public:
     // The image "<name>.png", ".jpg" or ".jpeg" (first existing, in that order) in the
     // active theme's "assets" folder; none for an empty name or without an active theme.
     std::optional<QUrl> namedAssetURL(const QString& name) const;
+    // The bundle identifiers the active theme ships an icon for: the names (without
+    // extension) of its "assets" images that contain a ".", in listing order.
+    QStringList activeThemeAppIconBundleIdentifiers() const;
 
     // Makes an installed theme active and remembers it under "palvo.activeThemeID".
     void activateTheme(const QString& id);
     // Makes no theme active and forgets the remembered id.
     void deactivateTheme();
+    // Removes a theme the user installed and rescans: a built-in theme of the same id
+    // takes its place (and stays active when the id was). Unknown ids and built-in themes
+    // are left alone. Throws ThemeFileError when the folder cannot be removed; nothing
+    // changes then.
+    void deleteTheme(const QString& id);
     // Scans the built-in and the user themes folders (a user theme replaces a built-in one
     // of the same id); an active id that is no longer installed is deactivated.
     void reloadThemes();
 
     // "<Application Support>/Themes".
     static QString userThemesDirectory();
-    // The themes that ship with the application, when that folder exists.
-    static std::optional<QString> builtInThemesDirectory();
+    // Creates the user themes folder when nothing is at its path; failures are ignored.
+    static void ensureUserThemesDirectory();
+    // The themes that ship with the application ("share/palvo/Themes" beside the
+    // program's folder), when that folder exists.
+    std::optional<QString> builtInThemesDirectory() const;
+    // Points the built-in folder elsewhere (none: no built-in themes).
+    void setBuiltInThemesDirectory(std::optional<QString> folder) { builtInOverride_ = std::move(folder); }
 
 private:
     const InstalledTheme* activeInstalledTheme() const;
+
+    std::optional<std::optional<QString>> builtInOverride_;
 };
 
 } // namespace palvo

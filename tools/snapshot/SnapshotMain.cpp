@@ -1,10 +1,11 @@
-// palvo-snapshot [folder]
+// palvo-snapshot [--each-theme] [folder]
 //
 // Starts the dock on the simulated demo desktop with Qt's offscreen platform and writes
 // pictures of it into `folder` (default "snapshots" in the current directory): the dock
-// on the bottom, left and right edges, and magnified with the pointer over a tile. Each
-// picture shows the whole demo screen with the dock over a plain wallpaper. Nothing is
-// read from or written to the user's settings.
+// on the bottom, left and right edges, and magnified with the pointer over a tile; with
+// --each-theme also the bottom dock under each built-in theme ("dock-theme-<id>.png").
+// Each picture shows the whole demo screen with the dock over a plain wallpaper. Nothing
+// is read from or written to the user's settings.
 
 #include "dock_model/DockLayoutService.h"
 #include "app/DesktopPlatform.h"
@@ -22,6 +23,7 @@
 #include "platform/Screens.h"
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
+#include "themes/ThemeManager.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -110,7 +112,15 @@ int main(int argc, char** argv)
     QGuiApplication::setApplicationName(QStringLiteral("Palvo"));
     QGuiApplication::setOrganizationDomain(QStringLiteral("verinalt"));
 
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("snapshots");
+    QString folder = QStringLiteral("snapshots");
+    bool eachTheme = false;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument == QLatin1String("--each-theme"))
+            eachTheme = true;
+        else
+            folder = argument;
+    }
     if (!QDir().mkpath(folder)) {
         std::fprintf(stderr, "palvo-snapshot: cannot create %s\n", qPrintable(folder));
         return 1;
@@ -198,6 +208,22 @@ int main(int argc, char** argv)
                     out << "palvo-snapshot: wrote " << QDir::cleanPath(QDir::current().absoluteFilePath(path)) << '\n';
             }
         }
+        // Under each built-in theme, activated as the themes pane does: the dock follows at once.
+        if (eachTheme) {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(&window, &leave);
+            dockSettings.magnification.set(false);
+            ThemeManager& themes = ThemeManager::shared();
+            const auto installed = themes.installedThemes.peek();
+            for (const auto& [id, theme] : installed) {
+                if (!theme.isBundled)
+                    continue;
+                themes.activateTheme(id);
+                shoot(QStringLiteral("dock-theme-%1.png").arg(id));
+            }
+            themes.deactivateTheme();
+        }
+
         out.flush();
     }
 
