@@ -194,11 +194,14 @@ RectEdge ContextMenuPresenter::preferredEdge(ResolvedDockWindowPosition dockEdge
 
 ContextMenuPresenter::~ContextMenuPresenter()
 {
-    if (current_) {
-        QPointer<QMenu> menu = current_->menu;
-        end(current_);
-        delete menu.data();
-    }
+    // Going away with the application: the dock is released, its owner is not told.
+    if (!current_)
+        return;
+    QPointer<QMenu> menu = current_->menu;
+    current_->ended = true;
+    current_->hold.cancel();
+    current_.reset();
+    delete menu.data();
 }
 
 bool ContextMenuPresenter::present(Request request)
@@ -239,7 +242,7 @@ bool ContextMenuPresenter::present(Request request)
     return true;
 }
 
-void ContextMenuPresenter::end(const std::shared_ptr<Presentation>& presentation)
+void ContextMenuPresenter::end(std::shared_ptr<Presentation> presentation)
 {
     if (presentation->ended)
         return;

@@ -88,7 +88,7 @@ private:
         std::function<void(bool)> onPresentationChanged;
         bool ended = false;
     };
-    void end(const std::shared_ptr<Presentation>& presentation);
+    void end(std::shared_ptr<Presentation> presentation);
 
     std::shared_ptr<Presentation> current_;
 };
