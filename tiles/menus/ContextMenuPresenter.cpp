@@ -55,9 +55,11 @@ QImage cachedImage(const QString& key)
 
 // ---- ContextActionMenu ----
 
-ContextActionMenu::ContextActionMenu(QWidget* parent) : QMenu(parent) {}
+// Entries are shown as listed: two dividers in a row are two separators, and a leading
+// or trailing divider stays.
+ContextActionMenu::ContextActionMenu(QWidget* parent) : QMenu(parent) { setSeparatorsCollapsible(false); }
 
-ContextActionMenu::ContextActionMenu(const QString& title, QWidget* parent) : QMenu(title, parent) {}
+ContextActionMenu::ContextActionMenu(const QString& title, QWidget* parent) : QMenu(title, parent) { setSeparatorsCollapsible(false); }
 
 void ContextActionMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const
 {
