@@ -2,11 +2,18 @@
 
 #include "dock_model/IconCacheService.h"
 #include "tiles/DockBackgroundMenuModel.h"
+#include "tiles/MoreActionsButtonModel.h"
+#include "tiles/menus/TileContextMenus.h"
 #include "tiles/menus/ContextMenuPresenter.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 #include <QWidgetAction>
 
 #include <gtest/gtest.h>
@@ -282,4 +289,67 @@ TEST(ContextMenuPresenter, TheDockBackgroundOpensTheDocksMenu)
     EXPECT_EQ(menu->actions().size(), 14);
     EXPECT_EQ(texts(menu).first(), "Turn Hiding On");
     EXPECT_EQ(holds.begins, 1);
+}
+
+TEST(ContextMenuPresenter, TheMoreActionsButtonOpensOneMenuPerClick)
+{
+    TileWorld world;
+    HoldRecorder holds;
+    MoreActionsButtonModel button;
+    QList<quint64> asked;
+    QList<bool> changes;
+    button.setActionProvider([&asked](quint64 flags) {
+        asked << flags;
+        return QList<ContextAction> { ContextAction::makeAction(flags & ModifierFlag::option ? "Close All" : "Close", {}) };
+    });
+    button.setOnPresentationChanged([&changes](bool shown) { changes << shown; });
+
+    EXPECT_FALSE(button.click(QPointF(10, 10), QSizeF(26, 26), false, Qt::NoModifier)) << "no window: no menu";
+    EXPECT_TRUE(asked.isEmpty());
+    ASSERT_TRUE(button.click(QPointF(10, 10), QSizeF(26, 26), true, Qt::AltModifier));
+    EXPECT_EQ(asked, QList<quint64> { ModifierFlag::option });
+    EXPECT_EQ(texts(ContextMenuPresenter::shared().openMenu()), QStringList { "Close All" });
+    ContextMenuPresenter::shared().dismiss();
+    processQtEvents();
+    EXPECT_EQ(changes, (QList<bool> { true, false }));
+    EXPECT_EQ(holds.begins, 0) << "a button outside the dock window leaves the dock alone";
+    EXPECT_EQ(button.triggerCount(), 2);
+
+    button.setActionProvider([](quint64) { return QList<ContextAction>(); });
+    EXPECT_FALSE(button.click(QPointF(10, 10), QSizeF(26, 26), true, Qt::NoModifier));
+    EXPECT_EQ(ContextMenuPresenter::shared().openMenu(), nullptr);
+}
+
+TEST(ContextMenuPresenter, TheMoreActionsButtonOpensItsMenuFromItsView)
+{
+    TileWorld world;
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(R"(
+import QtQuick
+import Palvo.Tiles
+Item {
+    width: 60; height: 60
+    property alias model: model
+    MoreActionsButtonModel { id: model }
+    MoreActionsButton { objectName: "button"; x: 17; y: 17; model: model }
+})",
+        QUrl());
+    QQuickWindow window;
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    auto* item = qobject_cast<QQuickItem*>(root.get());
+    item->setParentItem(window.contentItem());
+    window.resize(60, 60);
+    window.show();
+    auto* model = root->property("model").value<MoreActionsButtonModel*>();
+    ASSERT_NE(model, nullptr);
+    model->setActionProvider([](quint64) { return QList<ContextAction> { ContextAction::makeAction("Minimize", {}) }; });
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(ContextMenuPresenter::shared().openMenu(), nullptr) << "a click beside the button";
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+    ASSERT_NE(ContextMenuPresenter::shared().openMenu(), nullptr);
+    EXPECT_EQ(texts(ContextMenuPresenter::shared().openMenu()), QStringList { "Minimize" });
+    ContextMenuPresenter::shared().dismiss();
+    processQtEvents();
 }
