@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Palvo.DockWindow
+import Palvo.Tiles
 
 // The dock's root view: the hosting area inside the window's content insets, the chrome
 // resting against the dock's edge and the tile container over it.
@@ -38,6 +39,15 @@ Item {
             borderColor: root.viewModel.borderColor
             borderWidth: root.viewModel.borderWidth
             glassLayer: root.viewModel.glassLayer
+
+            // A secondary click on the dock's background opens the dock's own menu;
+            // clicks on tiles stay with the tiles.
+            DockBackgroundMenuModel { id: backgroundMenu }
+            TapHandler {
+                objectName: "backgroundMenuTap"
+                acceptedButtons: Qt.RightButton
+                onTapped: (eventPoint, button) => backgroundMenu.open(button, point.modifiers, chrome.mapToGlobal(eventPoint.position))
+            }
 
             Behavior on x {
                 enabled: root.viewModel.animatesChromeResize

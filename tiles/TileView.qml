@@ -186,9 +186,20 @@ Item {
         onHoveredChanged: tileView.viewModel.handleHover(hovered, tileView.mapToGlobal(0, 0))
     }
 
+    // A Control-click opens the tile's menu when it has one; any other click taps.
     TapHandler {
+        id: primaryTap
         acceptedButtons: Qt.LeftButton
-        onTapped: tileView.viewModel.handleTap()
+        onTapped: (eventPoint, button) => { if (!tileView.viewModel.contextMenuRequested(button, primaryTap.point.modifiers, tileView.mapToGlobal(0, 0))) tileView.viewModel.handleTap() }
+    }
+
+    // A secondary click opens the tile's menu; it never reaches the dock's background.
+    TapHandler {
+        id: secondaryTap
+        objectName: "secondaryTap"
+        acceptedButtons: Qt.RightButton
+        gesturePolicy: TapHandler.WithinBounds
+        onTapped: (eventPoint, button) => tileView.viewModel.contextMenuRequested(button, secondaryTap.point.modifiers, tileView.mapToGlobal(0, 0))
     }
 
     Loader {

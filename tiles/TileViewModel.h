@@ -248,6 +248,10 @@ public:
     Q_INVOKABLE void globalFrameChanged(QPointF globalTopLeft);
     // The context menu's presenter reports it opened or closed.
     Q_INVOKABLE void contextMenuPresentationChanged(bool presented);
+    // A click of `button` with the keyboard modifiers, the tile's top-left corner in Qt's
+    // global coordinates: a secondary click (or a Control-click) opens the tile's menu.
+    // False when it opened none; the click then acts as an ordinary click.
+    Q_INVOKABLE bool contextMenuRequested(int button, int modifiers, QPointF globalTopLeft);
     // The tile leaves the dock (also when the view model goes away).
     Q_INVOKABLE void tileDisappeared();
 

@@ -9,7 +9,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #ifdef PALVO_TEST_GUI
-#include <QGuiApplication>
+#include <QApplication>
 #endif
 
 #include <gmock/gmock.h>
@@ -75,7 +75,8 @@ int main(int argc, char** argv)
 #ifdef PALVO_TEST_GUI
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication app(argc, argv);
+    // Context menus and alerts are widgets, so GUI tests run a widget application.
+    QApplication app(argc, argv);
 #else
     QCoreApplication app(argc, argv);
 #endif

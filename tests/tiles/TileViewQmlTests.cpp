@@ -3,9 +3,11 @@
 #include "dock_model/DockBadgeService.h"
 #include "dock_model/TileStore.h"
 #include "settings_store/PalvoPreferences.h"
+#include "tiles/menus/ContextMenuPresenter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -233,4 +235,38 @@ TEST_F(TileViewQml, PressedHiddenAndCircularFaces)
     grab("pressed-hidden-circle");
     QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
     runUntilIdle();
+}
+
+TEST_F(TileViewQml, SecondaryAndControlClicksOpenTheTilesMenuAndAPlainClickActivates)
+{
+    world = std::make_unique<TileWorld>();
+    PalvoPreferences::shared().pinnedItems.set({ PinnedTileItem::makeApp("com.example.viewer") });
+    runUntilIdle();
+    load({ { "pinned:app:com.example.viewer", { 8, 0, 48, 64 } } }, { 64, 64 });
+    ContextMenuPresenter& presenter = ContextMenuPresenter::shared();
+
+    struct Case {
+        const char* what;
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers modifiers;
+        bool opensMenu;
+        QStringList requests;
+    };
+    const QList<Case> cases {
+        { "a secondary click", Qt::RightButton, Qt::NoModifier, true, {} },
+        { "a control click", Qt::LeftButton, Qt::ControlModifier, true, {} },
+        { "a plain click", Qt::LeftButton, Qt::NoModifier, false, { "unhide com.example.viewer", "activate com.example.viewer options=1" } },
+    };
+    for (const Case& c : cases) {
+        world->desktop->clearRequests();
+        QTest::mouseClick(view.get(), c.button, c.modifiers, QPoint(30, 30));
+        runUntilIdle();
+        EXPECT_EQ(presenter.openMenu() != nullptr, c.opensMenu) << c.what;
+        if (QMenu* menu = presenter.openMenu()) {
+            EXPECT_EQ(menu->actions().value(0)->text(), "Photo") << c.what << ": the viewer's menu starts with its window";
+        }
+        EXPECT_EQ(world->desktop->requests(), c.requests) << c.what;
+        presenter.dismiss();
+        QCoreApplication::processEvents();
+    }
 }

@@ -24,10 +24,17 @@
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
 #include "themes/ThemeManager.h"
+#include "tiles/DockBackgroundMenuModel.h"
+#include "tiles/menus/ContextMenuPresenter.h"
 
 #include <QDir>
 #include <QEventLoop>
+#include "tiles/DockBackgroundMenuModel.h"
+#include "tiles/menus/ContextMenuPresenter.h"
+
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QImage>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -108,7 +115,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication app(argc, argv);
+    // Context menus are widgets.
+    QApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Palvo"));
     QGuiApplication::setOrganizationDomain(QStringLiteral("verinalt"));
 
@@ -225,6 +233,36 @@ int main(int argc, char** argv)
         }
 
         out.flush();
+
+        // The hovered tile's context menu, opened by a secondary click as a user opens it,
+        // and the dock's own menu.
+        auto shootMenu = [&](const QString& name) {
+            settle(200);
+            QMenu* menu = ContextMenuPresenter::shared().openMenu();
+            const QString path = QDir(folder).filePath(name);
+            if (menu && menu->grab().save(path)) {
+                out << "palvo-snapshot: wrote " << QDir::cleanPath(QDir::current().absoluteFilePath(path)) << '\n';
+            } else {
+                out << "palvo-snapshot: no menu for " << path << '\n';
+                status = 1;
+            }
+            out.flush();
+            ContextMenuPresenter::shared().dismiss();
+        };
+        if (target >= 0) {
+            const Rect tile = tiles.layout().frames[target].frame;
+            const Rect canvas = DockLayoutService::shared().tileCanvasFrame().get();
+            const QPointF point(canvas.x() + tile.midX(), canvas.y() + tile.maxY() - 20);
+            for (QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+                QMouseEvent click(type, point, window.mapToGlobal(point), Qt::RightButton,
+                    type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(&window, &click);
+            }
+            shootMenu(QStringLiteral("tile-menu.png"));
+        }
+        DockBackgroundMenuModel background;
+        background.open(Qt::RightButton, Qt::NoModifier, window.mapToGlobal(QPointF(window.width() / 2.0, window.height() - 4.0)));
+        shootMenu(QStringLiteral("dock-menu.png"));
     }
 
     RunLoop::install(nullptr);

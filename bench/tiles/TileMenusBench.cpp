@@ -1,0 +1,70 @@
+#include "foundation/ManualRunLoop.h"
+#include "foundation/Shared.h"
+#include "foundation/UserDefaults.h"
+#include "platform/Platform.h"
+#include "platform/sim/SimDesktopBuilder.h"
+#include "settings_store/model/PinnedTileItem.h"
+#include "settings_store/PalvoPreferences.h"
+#include "tiles/TileViewMetrics.h"
+#include "tiles/menus/TileContextMenus.h"
+#include "workspace/WindowRegistry.h"
+#include "workspace/WorkspaceService.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace palvo;
+
+namespace {
+
+// A desktop where the menus have something to list: a running application with ten
+// windows, two of them minimized.
+std::shared_ptr<SimDesktop> menuDesktop()
+{
+    UserDefaults::setStorage(std::make_shared<MemoryDefaultsStorage>());
+    SimDesktopBuilder builder;
+    builder.app(QStringLiteral("com.example.editor"), QStringLiteral("Editor")).frontmost();
+    for (int i = 0; i < 10; ++i) {
+        auto window = SimWindowSetup::titled(QStringLiteral("Document %1").arg(i));
+        if (i % 5 == 0)
+            window.setMinimized();
+        builder.window(window);
+    }
+    auto desktop = builder.install();
+    WorkspaceService::shared();
+    WindowRegistry::shared();
+    static_cast<ManualRunLoop&>(RunLoop::main()).runUntilIdle();
+    return desktop;
+}
+
+void endWorld()
+{
+    SharedInstances::resetForTesting();
+    Platform::resetForTesting();
+    static_cast<ManualRunLoop&>(RunLoop::main()).runUntilIdle();
+}
+
+// The menu tree a secondary click builds, for each kind of tile; the goal is 100 µs.
+void BM_TileMenuTree(benchmark::State& state)
+{
+    auto desktop = menuDesktop();
+    const QList<Tile> tiles {
+        Tile { QStringLiteral("pinned:editor"), AppTile { QStringLiteral("com.example.editor"), QStringLiteral("Editor"), std::nullopt } },
+        Tile { QStringLiteral("trailing:dl"), FolderTile { QUrl::fromLocalFile(QStringLiteral("/home/user/Downloads")), QStringLiteral("Downloads") } },
+        Tile { QStringLiteral("pinned:work"), AppFolderTile { QStringLiteral("work"), QStringLiteral("Work"),
+                                                  { AppTile { QStringLiteral("com.example.editor"), QStringLiteral("Editor"), std::nullopt },
+                                                      AppTile { QStringLiteral("com.example.mail"), QStringLiteral("Mail"), std::nullopt } } } },
+        Tile { QStringLiteral("trailing:trash"), TileContent::trash() },
+        Tile { QStringLiteral("pinned:lp"), LaunchpadTile {} },
+        Tile { QStringLiteral("pinned:w"), WidgetTile { QStringLiteral("w"), QStringLiteral("Calendar"), WidgetKind::calendar(),
+                                               QStringLiteral("verinalt.Palvo"), TileSpan::two } },
+        Tile { QStringLiteral("divider:running"), TileContent::divider() },
+    };
+    const Tile& tile = tiles[state.range(0)];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TileMenus::contextActions(tile, 0));
+    state.SetLabel(tileContentKindName(tile.content).toStdString());
+    endWorld();
+}
+BENCHMARK(BM_TileMenuTree)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+
+} // namespace

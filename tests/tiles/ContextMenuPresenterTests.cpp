@@ -1,0 +1,355 @@
+#include "tests/tiles/TileViewModelTestSupport.h"
+
+#include "dock_model/IconCacheService.h"
+#include "tiles/DockBackgroundMenuModel.h"
+#include "tiles/MoreActionsButtonModel.h"
+#include "tiles/menus/TileContextMenus.h"
+#include "tiles/menus/ContextMenuPresenter.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QWidgetAction>
+
+#include <gtest/gtest.h>
+
+using namespace palvo;
+using namespace palvo::test;
+
+namespace {
+
+// The dock window's side of the holds: how often it was held and released.
+struct HoldRecorder {
+    int begins = 0;
+    int ends = 0;
+    HoldRecorder()
+    {
+        DockInteractionHolds::shared().connect([this] { ++begins; }, [this] { ++ends; });
+    }
+};
+
+void processQtEvents()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QStringList texts(const QMenu* menu)
+{
+    QStringList lines;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            lines << "---";
+        else if (action->menu())
+            lines << action->text() + " >";
+        else if (qobject_cast<QWidgetAction*>(action))
+            lines << "[view]";
+        else
+            lines << QString(action->isChecked() ? "✓ " : "") + action->text()
+                    + (action->property(ContextActionMenu::destructiveProperty).toBool() ? " (destructive)" : "");
+    }
+    return lines;
+}
+
+QMenu* submenu(const QMenu* menu, const QString& title)
+{
+    for (QAction* action : menu->actions())
+        if (action->menu() && action->text() == title)
+            return action->menu();
+    return nullptr;
+}
+
+ContextMenuPresenter::Request request(QList<ContextAction> actions, QString owner = {}, std::function<void(bool)> changed = {})
+{
+    ContextMenuPresenter::Request r;
+    r.actions = std::move(actions);
+    r.anchor = QRect(200, 500, 48, 64);
+    r.ownerTileID = std::move(owner);
+    r.onPresentationChanged = std::move(changed);
+    return r;
+}
+
+} // namespace
+
+TEST(ContextMenuPresenter, AMenuIsBuiltFromTheTreeInOrder)
+{
+    TileWorld world;
+    int chosen = 0;
+    int provided = 0;
+    QString state = "first";
+    const QList<ContextAction> tree {
+        ContextAction::makeAction("Plain", [&chosen] { ++chosen; }),
+        ContextAction::makeAction("Checked", {}, {}, true),
+        ContextAction::makeAction("Erase", {}, {}, true, true),
+        ContextAction::makeDivider(),
+        ContextAction::makeDivider(),
+        ContextAction::makeSubmenu("Sub", { ContextAction::makeAction("Inner", {}), ContextAction::makeSubmenu("Deeper", { ContextAction::makeAction("Deepest", {}) }) }),
+        ContextAction::makeLazySubmenu("Lazy", [&provided, &state] {
+            ++provided;
+            return QList<ContextAction> { ContextAction::makeAction(state, {}) };
+        }),
+        ContextAction::makeLazySubmenu("No Provider", {}),
+        ContextAction::makeCustomView([](QWidget* parent) { return new QLabel("preview", parent); }),
+    };
+    std::unique_ptr<QMenu> menu(ContextMenuPresenter::makeMenu(tree));
+    EXPECT_EQ(texts(menu.get()), (QStringList { "Plain", "✓ Checked", "✓ Erase (destructive)", "---", "---", "Sub >", "Lazy >", "No Provider >", "[view]" }));
+    EXPECT_FALSE(menu->actions()[0]->isCheckable()) << "an entry that is off shows no check mark";
+
+    QMenu* sub = submenu(menu.get(), "Sub");
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(texts(sub), (QStringList { "Inner", "Deeper >" }));
+    EXPECT_EQ(texts(submenu(sub, "Deeper")), QStringList { "Deepest" });
+
+    QMenu* lazy = submenu(menu.get(), "Lazy");
+    ASSERT_NE(lazy, nullptr);
+    EXPECT_EQ(provided, 0) << "a lazy submenu is filled only when it opens";
+    emit lazy->aboutToShow();
+    EXPECT_EQ(texts(lazy), QStringList { "first" });
+    state = "second";
+    emit lazy->aboutToShow();
+    EXPECT_EQ(texts(lazy), QStringList { "second" }) << "rebuilt at each opening";
+    EXPECT_EQ(provided, 2);
+    QMenu* empty = submenu(menu.get(), "No Provider");
+    emit empty->aboutToShow();
+    EXPECT_TRUE(empty->actions().isEmpty());
+
+    menu->actions()[0]->trigger();
+    EXPECT_EQ(chosen, 1);
+}
+
+TEST(ContextMenuPresenter, ImagesAreSixteenPointsSquare)
+{
+    TileWorld world;
+    QImage big(256, 256, QImage::Format_ARGB32);
+    big.fill(Qt::red);
+    IconCacheService::shared().cache().setObject(IconCacheService::bundleKey("com.example.editor"), big);
+    const QIcon icon = ContextMenuPresenter::icon(IconCacheService::bundleKey("com.example.editor"));
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes().value(0), QSize(16, 16));
+    EXPECT_TRUE(ContextMenuPresenter::icon({}).isNull());
+    EXPECT_TRUE(ContextMenuPresenter::icon("symbol:no.such.symbol.anywhere").isNull());
+}
+
+TEST(ContextMenuPresenter, AShownMenuHoldsTheDockUntilItCloses)
+{
+    TileWorld world;
+    HoldRecorder holds;
+    QList<bool> changes;
+    ContextMenuPresenter& presenter = ContextMenuPresenter::shared();
+    EXPECT_FALSE(presenter.present(request({}, "pinned:a", [&changes](bool shown) { changes << shown; }))) << "no entries, no menu";
+    EXPECT_EQ(holds.begins, 0);
+    EXPECT_TRUE(changes.isEmpty());
+
+    ASSERT_TRUE(presenter.present(request({ ContextAction::makeAction("A", {}) }, "pinned:a", [&changes](bool shown) { changes << shown; })));
+    ASSERT_NE(presenter.openMenu(), nullptr);
+    EXPECT_TRUE(presenter.openMenu()->isVisible());
+    EXPECT_EQ(holds.begins, 1);
+    EXPECT_EQ(changes, QList<bool> { true });
+
+    presenter.openMenu()->hide();
+    processQtEvents();
+    EXPECT_EQ(holds.ends, 1);
+    EXPECT_EQ(changes, (QList<bool> { true, false }));
+    EXPECT_EQ(presenter.openMenu(), nullptr);
+    presenter.dismiss();
+    EXPECT_EQ(holds.ends, 1) << "released exactly once";
+}
+
+TEST(ContextMenuPresenter, AHoldEndsOnceWhenItsTileGoesAwayFirst)
+{
+    TileWorld world;
+    HoldRecorder holds;
+    int closed = 0;
+    ContextMenuPresenter& presenter = ContextMenuPresenter::shared();
+    ASSERT_TRUE(presenter.present(request({ ContextAction::makeAction("A", {}) }, "pinned:a", [&closed](bool shown) { closed += shown ? 0 : 1; })));
+    DockInteractionHolds::shared().endInteractions("pinned:a");
+    EXPECT_EQ(holds.ends, 1);
+    presenter.openMenu()->hide();
+    processQtEvents();
+    EXPECT_EQ(holds.ends, 1) << "the menu's close finds nothing left to release";
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(DockInteractionHolds::shared().activeCount(), 0);
+}
+
+TEST(ContextMenuPresenter, AMenuOfAnotherWindowLeavesTheDockAlone)
+{
+    TileWorld world;
+    HoldRecorder holds;
+    auto r = request({ ContextAction::makeAction("A", {}) });
+    r.holdsDock = false;
+    ASSERT_TRUE(ContextMenuPresenter::shared().present(std::move(r)));
+    ContextMenuPresenter::shared().dismiss();
+    processQtEvents();
+    EXPECT_EQ(holds.begins, 0);
+    EXPECT_EQ(holds.ends, 0);
+}
+
+TEST(ContextMenuPresenter, ANewMenuClosesThePreviousOne)
+{
+    TileWorld world;
+    HoldRecorder holds;
+    QStringList log;
+    ContextMenuPresenter& presenter = ContextMenuPresenter::shared();
+    presenter.present(request({ ContextAction::makeAction("A", {}) }, "pinned:a", [&log](bool shown) { log << QString("a %1").arg(shown); }));
+    presenter.present(request({ ContextAction::makeAction("B", {}) }, "pinned:b", [&log](bool shown) { log << QString("b %1").arg(shown); }));
+    processQtEvents();
+    EXPECT_EQ(log, (QStringList { "a 1", "a 0", "b 1" }));
+    EXPECT_EQ(holds.begins - holds.ends, 1);
+    EXPECT_EQ(texts(presenter.openMenu()), QStringList { "B" });
+}
+
+TEST(ContextMenuPresenter, MenusOpenAgainstTheEdgeFacingAwayFromTheDock)
+{
+    const QRect anchor(100, 800, 50, 60); // x 100...149, y 800...859
+    const QSize menu(120, 200);
+    const QRect screen(0, 0, 1440, 900);
+    struct Case {
+        RectEdge edge;
+        QPoint expected;
+    };
+    const QList<Case> cases {
+        { RectEdge::maxY, { 124 - 60, 800 - 200 } }, // above a bottom dock's tile, centred
+        { RectEdge::maxX, { 150, 700 } },              // right of a left dock's tile, kept on screen
+        { RectEdge::minX, { 0, 700 } },                // left of the tile, kept on screen
+        { RectEdge::minY, { 64, 700 } },               // below would leave the screen
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ContextMenuPresenter::menuPosition(anchor, menu, c.edge, screen), c.expected) << int(c.edge);
+    EXPECT_EQ(ContextMenuPresenter::menuPosition(QRect(1400, 800, 40, 60), menu, RectEdge::maxY, screen), QPoint(1320, 600)) << "the right end";
+    EXPECT_EQ(ContextMenuPresenter::preferredEdge(ResolvedDockWindowPosition::bottom), RectEdge::maxY);
+    EXPECT_EQ(ContextMenuPresenter::preferredEdge(ResolvedDockWindowPosition::left), RectEdge::maxX);
+    EXPECT_EQ(ContextMenuPresenter::preferredEdge(ResolvedDockWindowPosition::right), RectEdge::minX);
+}
+
+TEST(ContextMenuPresenter, SecondaryAndControlClicksOpenATilesMenu)
+{
+    TileWorld world;
+    HoldRecorder holds;
+    auto view = world.view(appTile("com.example.editor", "Editor"));
+    struct Case {
+        const char* what;
+        int button;
+        int modifiers;
+        bool opens;
+    };
+    const QList<Case> cases {
+        { "a plain click", Qt::LeftButton, Qt::NoModifier, false },
+        { "a shift click", Qt::LeftButton, Qt::ShiftModifier, false },
+        { "a secondary click", Qt::RightButton, Qt::NoModifier, true },
+        { "a control click", Qt::LeftButton, Qt::ControlModifier, true },
+        { "a middle click", Qt::MiddleButton, Qt::NoModifier, false },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(view->contextMenuRequested(c.button, c.modifiers, QPointF(100, 800)), c.opens) << c.what;
+        EXPECT_EQ(view->isContextMenuPresented(), c.opens) << c.what;
+        ContextMenuPresenter::shared().dismiss();
+        processQtEvents();
+        EXPECT_FALSE(view->isContextMenuPresented()) << c.what;
+    }
+    EXPECT_EQ(holds.begins, 2);
+    EXPECT_EQ(holds.ends, 2);
+
+    view->contextMenuRequested(Qt::RightButton, Qt::AltModifier, QPointF(100, 800));
+    EXPECT_TRUE(texts(ContextMenuPresenter::shared().openMenu()).contains("Force Quit (destructive)")) << "the click's modifiers reach the menu";
+    ContextMenuPresenter::shared().dismiss();
+
+    auto spacer = world.view(Tile { "theme:insert:s", TileContent::spacer() });
+    EXPECT_FALSE(spacer->contextMenuRequested(Qt::RightButton, Qt::NoModifier, QPointF(0, 0))) << "no menu: the click passes through";
+    EXPECT_EQ(ContextMenuPresenter::shared().openMenu(), nullptr);
+}
+
+TEST(ContextMenuPresenter, ATileRemovedWhileItsMenuIsOpenReleasesTheDock)
+{
+    TileWorld world;
+    HoldRecorder holds;
+    auto view = world.view(appTile("com.example.editor", "Editor"));
+    ASSERT_TRUE(view->contextMenuRequested(Qt::RightButton, Qt::NoModifier, QPointF(100, 800)));
+    view.reset();
+    EXPECT_EQ(holds.ends, 1);
+    ContextMenuPresenter::shared().dismiss();
+    processQtEvents();
+    EXPECT_EQ(holds.ends, 1);
+    EXPECT_EQ(DockInteractionHolds::shared().activeCount(), 0);
+}
+
+TEST(ContextMenuPresenter, TheDockBackgroundOpensTheDocksMenu)
+{
+    TileWorld world;
+    HoldRecorder holds;
+    DockBackgroundMenuModel background;
+    EXPECT_FALSE(background.open(Qt::LeftButton, Qt::NoModifier, QPointF(300, 880)));
+    ASSERT_TRUE(background.open(Qt::RightButton, Qt::NoModifier, QPointF(300, 880)));
+    QMenu* menu = ContextMenuPresenter::shared().openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->actions().size(), 14);
+    EXPECT_EQ(texts(menu).first(), "Turn Hiding On");
+    EXPECT_EQ(holds.begins, 1);
+}
+
+TEST(ContextMenuPresenter, TheMoreActionsButtonOpensOneMenuPerClick)
+{
+    TileWorld world;
+    HoldRecorder holds;
+    MoreActionsButtonModel button;
+    QList<quint64> asked;
+    QList<bool> changes;
+    button.setActionProvider([&asked](quint64 flags) {
+        asked << flags;
+        return QList<ContextAction> { ContextAction::makeAction(flags & ModifierFlag::option ? "Close All" : "Close", {}) };
+    });
+    button.setOnPresentationChanged([&changes](bool shown) { changes << shown; });
+
+    EXPECT_FALSE(button.click(QPointF(10, 10), QSizeF(26, 26), false, Qt::NoModifier)) << "no window: no menu";
+    EXPECT_TRUE(asked.isEmpty());
+    ASSERT_TRUE(button.click(QPointF(10, 10), QSizeF(26, 26), true, Qt::AltModifier));
+    EXPECT_EQ(asked, QList<quint64> { ModifierFlag::option });
+    EXPECT_EQ(texts(ContextMenuPresenter::shared().openMenu()), QStringList { "Close All" });
+    ContextMenuPresenter::shared().dismiss();
+    processQtEvents();
+    EXPECT_EQ(changes, (QList<bool> { true, false }));
+    EXPECT_EQ(holds.begins, 0) << "a button outside the dock window leaves the dock alone";
+    EXPECT_EQ(button.triggerCount(), 2);
+
+    button.setActionProvider([](quint64) { return QList<ContextAction>(); });
+    EXPECT_FALSE(button.click(QPointF(10, 10), QSizeF(26, 26), true, Qt::NoModifier));
+    EXPECT_EQ(ContextMenuPresenter::shared().openMenu(), nullptr);
+}
+
+TEST(ContextMenuPresenter, TheMoreActionsButtonOpensItsMenuFromItsView)
+{
+    TileWorld world;
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(R"(
+import QtQuick
+import Palvo.Tiles
+Item {
+    width: 60; height: 60
+    property alias model: model
+    MoreActionsButtonModel { id: model }
+    MoreActionsButton { objectName: "button"; x: 17; y: 17; model: model }
+})",
+        QUrl());
+    QQuickWindow window;
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    auto* item = qobject_cast<QQuickItem*>(root.get());
+    item->setParentItem(window.contentItem());
+    window.resize(60, 60);
+    window.show();
+    auto* model = root->property("model").value<MoreActionsButtonModel*>();
+    ASSERT_NE(model, nullptr);
+    model->setActionProvider([](quint64) { return QList<ContextAction> { ContextAction::makeAction("Minimize", {}) }; });
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(ContextMenuPresenter::shared().openMenu(), nullptr) << "a click beside the button";
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+    ASSERT_NE(ContextMenuPresenter::shared().openMenu(), nullptr);
+    EXPECT_EQ(texts(ContextMenuPresenter::shared().openMenu()), QStringList { "Minimize" });
+    ContextMenuPresenter::shared().dismiss();
+    processQtEvents();
+}
