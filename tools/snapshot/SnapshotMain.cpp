@@ -2,7 +2,8 @@
 //
 // Starts the dock on the simulated demo desktop with Qt's offscreen platform and writes
 // pictures of it into `folder` (default "snapshots" in the current directory): the dock
-// on the bottom, left and right edges, and magnified with the pointer over a tile. Each
+// on the bottom, left and right edges, and magnified with the pointer over a tile, and
+// the settings window on each of its panes that has a view. Each
 // picture shows the whole demo screen with the dock over a plain wallpaper. Nothing is
 // read from or written to the user's settings.
 
@@ -22,6 +23,8 @@
 #include "platform/Screens.h"
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
+#include "settings_window/SettingsRootViewModel.h"
+#include "settings_window/SettingsWindowController.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -199,6 +202,32 @@ int main(int argc, char** argv)
             }
         }
         out.flush();
+
+        // The settings window on each pane that has a view of its own, and on one pane
+        // that has none yet.
+        prefs.setAppHidden(QStringLiteral("com.apple.TextEdit"), true);
+        prefs.setAppHidden(QStringLiteral("com.example.Retired"), true);
+        SettingsWindowHost settings;
+        if (!settings.show()) {
+            out << "palvo-snapshot: the settings window did not load\n";
+            status = 1;
+        } else {
+            SettingsWindowController& controller = *settings.controller();
+            const char* panes[] = { "behaviorGeneral", "behaviorPlacement", "behaviorVisibility", "behaviorAppTileClick",
+                "behaviorAppFolders", "behaviorWidgets", "behaviorLaunch", "behaviorSystemDock", "hiddenApps", "profiles" };
+            for (const char* pane : panes) {
+                controller.model()->select(QString::fromLatin1(pane));
+                settle(300);
+                const QString path = QDir(folder).filePath(QStringLiteral("settings-%1.png").arg(QLatin1StringView(pane)));
+                if (controller.window()->grabWindow().save(path)) {
+                    out << "palvo-snapshot: wrote " << QDir::cleanPath(QDir::current().absoluteFilePath(path)) << '\n';
+                } else {
+                    out << "palvo-snapshot: could not write " << path << '\n';
+                    status = 1;
+                }
+                out.flush();
+            }
+        }
     }
 
     RunLoop::install(nullptr);
