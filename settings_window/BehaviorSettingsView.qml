@@ -57,8 +57,9 @@ ScrollView {
         objectName: "resetConfirmation"
         anchors.centerIn: Overlay.overlay
         modal: true
+        padding: 16
         title: behavior.resetTitle
-        width: Math.min(420, pane.width - 40)
+        width: Math.min(460, pane.width - 40)
 
         Label {
             width: parent.width

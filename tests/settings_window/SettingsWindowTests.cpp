@@ -153,4 +153,33 @@ TEST_F(SettingsWindowTest, TheBehaviourPaneWritesThroughAndGreysOutDependentRows
     EXPECT_EQ(item(QStringLiteral("valueText:autohideWindowDelay"))->property("text").toString(), QStringLiteral("0.50 s"));
 }
 
+TEST_F(SettingsWindowTest, TheResetAsksFirstAndCancelChangesNothing)
+{
+    PalvoPreferences& prefs = PalvoPreferences::shared();
+    prefs.autohidesWindow.set(true);
+    ASSERT_TRUE(host->show());
+    model().select(QStringLiteral("behaviorGeneral"));
+    settle();
+    QQuickItem* root = host->controller()->window()->rootObject();
+    auto* confirmation = root->findChild<QObject*>(QStringLiteral("resetConfirmation"));
+    ASSERT_NE(confirmation, nullptr);
+
+    QMetaObject::invokeMethod(item(QStringLiteral("resetButton")), "clicked");
+    settle();
+    EXPECT_TRUE(confirmation->property("visible").toBool());
+    auto* cancel = root->findChild<QObject*>(QStringLiteral("resetCancelButton"));
+    ASSERT_NE(cancel, nullptr);
+    QMetaObject::invokeMethod(cancel, "clicked");
+    settle();
+    EXPECT_TRUE(prefs.autohidesWindow()) << "cancelled";
+
+    QMetaObject::invokeMethod(item(QStringLiteral("resetButton")), "clicked");
+    settle();
+    auto* confirm = root->findChild<QObject*>(QStringLiteral("resetConfirmButton"));
+    ASSERT_NE(confirm, nullptr);
+    QMetaObject::invokeMethod(confirm, "clicked");
+    settle();
+    EXPECT_FALSE(prefs.autohidesWindow()) << "reset";
+}
+
 } // namespace

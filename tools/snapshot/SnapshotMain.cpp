@@ -227,6 +227,18 @@ int main(int argc, char** argv)
                 }
                 out.flush();
             }
+            // The behaviour reset's confirmation over its pane.
+            controller.model()->select(QStringLiteral("behaviorGeneral"));
+            settle(300);
+            QQuickItem* root = controller.window()->rootObject();
+            if (QObject* confirmation = root ? root->findChild<QObject*>(QStringLiteral("resetConfirmation")) : nullptr) {
+                QMetaObject::invokeMethod(confirmation, "open");
+                settle(400);
+                const QString path = QDir(folder).filePath(QStringLiteral("settings-behaviorReset.png"));
+                if (controller.window()->grabWindow().save(path))
+                    out << "palvo-snapshot: wrote " << QDir::cleanPath(QDir::current().absoluteFilePath(path)) << '\n';
+                QMetaObject::invokeMethod(confirmation, "reject");
+            }
         }
     }
 
