@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <cmath>
+
 namespace palvo {
 
 namespace {
@@ -42,9 +44,16 @@ void ShortcutRecorder::setKeyCode(int keyCode)
     setShortcut({ static_cast<std::uint16_t>(std::clamp(keyCode, 0, 65535)), shortcut_.modifierFlagsRawValue });
 }
 
-void ShortcutRecorder::setModifierFlags(qint64 flags)
+namespace {
+std::uint64_t flagsFromNumber(double flags)
 {
-    setShortcut({ shortcut_.keyCode, static_cast<std::uint64_t>(std::max<qint64>(flags, 0)) });
+    return std::isfinite(flags) && flags > 0 && flags < 9007199254740992.0 ? static_cast<std::uint64_t>(flags) : 0;
+}
+} // namespace
+
+void ShortcutRecorder::setModifierFlags(double flags)
+{
+    setShortcut({ shortcut_.keyCode, flagsFromNumber(flags) });
 }
 
 std::optional<KeyboardShortcut> ShortcutRecorder::resetShortcut() const
@@ -80,9 +89,9 @@ void ShortcutRecorder::setResetKeyCode(int keyCode)
     emit resetShortcutChanged();
 }
 
-void ShortcutRecorder::setResetModifierFlags(qint64 flags)
+void ShortcutRecorder::setResetModifierFlags(double flags)
 {
-    const auto value = static_cast<std::uint64_t>(std::max<qint64>(flags, 0));
+    const std::uint64_t value = flagsFromNumber(flags);
     if (value == reset_.modifierFlagsRawValue)
         return;
     reset_.modifierFlagsRawValue = value;
@@ -114,7 +123,7 @@ bool ShortcutRecorder::secondaryEnabled() const { return recorderSecondaryEnable
 void ShortcutRecorder::resetToDefault()
 {
     const KeyboardShortcut value = resetShortcut().value_or(KeyboardShortcut::unset());
-    emit shortcutChosen(value.keyCode, qint64(value.modifierFlagsRawValue));
+    emit shortcutChosen(value.keyCode, double(value.modifierFlagsRawValue));
     setRecording(false);
 }
 
@@ -131,7 +140,7 @@ bool ShortcutRecorder::handleKeyPress(int qtKey, int qtModifiers)
         setRecording(false);
         return true;
     case RecorderKeyOutcome::Action::record:
-        emit shortcutChosen(outcome.shortcut.keyCode, qint64(outcome.shortcut.modifierFlagsRawValue));
+        emit shortcutChosen(outcome.shortcut.keyCode, double(outcome.shortcut.modifierFlagsRawValue));
         setRecording(false);
         return true;
     case RecorderKeyOutcome::Action::passOn:

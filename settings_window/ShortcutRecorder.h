@@ -21,10 +21,10 @@ class ShortcutRecorder : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int keyCode READ keyCode WRITE setKeyCode NOTIFY shortcutChanged)
-    Q_PROPERTY(qint64 modifierFlags READ modifierFlags WRITE setModifierFlags NOTIFY shortcutChanged)
+    Q_PROPERTY(double modifierFlags READ modifierFlags WRITE setModifierFlags NOTIFY shortcutChanged)
     Q_PROPERTY(bool hasResetShortcut READ hasResetShortcut WRITE setHasResetShortcut NOTIFY resetShortcutChanged)
     Q_PROPERTY(int resetKeyCode READ resetKeyCode WRITE setResetKeyCode NOTIFY resetShortcutChanged)
-    Q_PROPERTY(qint64 resetModifierFlags READ resetModifierFlags WRITE setResetModifierFlags NOTIFY resetShortcutChanged)
+    Q_PROPERTY(double resetModifierFlags READ resetModifierFlags WRITE setResetModifierFlags NOTIFY resetShortcutChanged)
     Q_PROPERTY(bool recording READ isRecording WRITE setRecording NOTIFY recordingChanged)
     Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(QString primaryLabel READ primaryLabel NOTIFY labelsChanged)
@@ -42,14 +42,15 @@ public:
 
     int keyCode() const { return shortcut_.keyCode; }
     void setKeyCode(int keyCode);
-    qint64 modifierFlags() const { return qint64(shortcut_.modifierFlagsRawValue); }
-    void setModifierFlags(qint64 flags);
+    // Numbers in QML: the flags fit a double exactly.
+    double modifierFlags() const { return double(shortcut_.modifierFlagsRawValue); }
+    void setModifierFlags(double flags);
     bool hasResetShortcut() const { return hasReset_; }
     void setHasResetShortcut(bool has);
     int resetKeyCode() const { return reset_.keyCode; }
     void setResetKeyCode(int keyCode);
-    qint64 resetModifierFlags() const { return qint64(reset_.modifierFlagsRawValue); }
-    void setResetModifierFlags(qint64 flags);
+    double resetModifierFlags() const { return double(reset_.modifierFlagsRawValue); }
+    void setResetModifierFlags(double flags);
 
     bool isRecording() const { return recording_; }
     void setRecording(bool recording);
@@ -78,7 +79,7 @@ signals:
     void recordingChanged();
     void activeChanged();
     void labelsChanged();
-    void shortcutChosen(int keyCode, qint64 modifierFlags);
+    void shortcutChosen(int keyCode, double modifierFlags);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -127,7 +127,7 @@ TEST_F(ShortcutRecorderTest, RecordsTheNextShortcutAndLetsOtherKeysThrough)
     press(Qt::Key_K, Qt::ShiftModifier | Qt::MetaModifier);
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(chosen.first().at(0).toInt(), 40);
-    EXPECT_EQ(chosen.first().at(1).toLongLong(), 0x120000);
+    EXPECT_EQ(chosen.first().at(1).toDouble(), 0x120000);
     EXPECT_FALSE(recorder.isRecording());
     EXPECT_FALSE(recorder.isMonitoring());
 
@@ -164,7 +164,7 @@ TEST_F(ShortcutRecorderTest, ResetReportsTheResetValueAndClearReportsNone)
         recorder.resetToDefault();
         ASSERT_EQ(chosen.count(), 1);
         EXPECT_EQ(chosen.first().at(0).toInt(), c.reported.keyCode);
-        EXPECT_EQ(chosen.first().at(1).toLongLong(), qint64(c.reported.modifierFlagsRawValue));
+        EXPECT_EQ(chosen.first().at(1).toDouble(), double(c.reported.modifierFlagsRawValue));
         EXPECT_FALSE(recorder.isRecording());
     }
 }
@@ -191,6 +191,53 @@ TEST_F(ShortcutRecorderTest, OneMonitorAtATimeAndOnlyWhileOnScreen)
     press(Qt::Key_Space, Qt::AltModifier);
     EXPECT_EQ(chosen.count(), 1) << "one press, one value";
     EXPECT_EQ(ShortcutRecorder::installedMonitorCount(), before);
+}
+
+} // namespace
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace {
+
+TEST(ShortcutRecorderControl, RecordsFromItsButtonAndReportsTheValue)
+{
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(R"(
+import QtQuick
+import Palvo.SettingsWindow
+ShortcutRecorderControl {
+    property var reported: []
+    keyCode: 48; modifierFlags: 0x80000
+    hasResetShortcut: true; resetKeyCode: 48; resetModifierFlags: 0x80000
+    onShortcutChosen: (keyCode, flags) => reported = [keyCode, flags]
+})",
+        QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    ASSERT_NE(object, nullptr) << component.errorString().toStdString();
+    auto* control = qobject_cast<QQuickItem*>(object.get());
+    QQuickWindow window;
+    control->setParentItem(window.contentItem());
+    window.show();
+
+    auto* record = control->findChild<QQuickItem*>(QStringLiteral("recordButton"));
+    auto* reset = control->findChild<QQuickItem*>(QStringLiteral("resetShortcutButton"));
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(reset, nullptr);
+    EXPECT_EQ(record->property("text").toString(), QString::fromUtf8("⌥Tab"));
+    EXPECT_EQ(reset->property("text").toString(), QStringLiteral("Reset"));
+
+    QMetaObject::invokeMethod(record, "clicked");
+    EXPECT_EQ(record->property("text").toString(), QStringLiteral("Type Shortcut"));
+    EXPECT_FALSE(reset->isEnabled()) << "recording the value Reset would report";
+
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&window, &press);
+    EXPECT_EQ(object->property("reported").toList(), (QVariantList { 49, double(0x40000) }));
+    EXPECT_FALSE(object->property("recording").toBool());
 }
 
 } // namespace
