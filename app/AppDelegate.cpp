@@ -17,6 +17,7 @@
 #include "platform/Alerts.h"
 #include "platform/Platform.h"
 #include "settings_store/PalvoPreferences.h"
+#include "settings_store/SettingsNavigator.h"
 #include "workspace/WindowReservationService.h"
 
 #include <QUuid>
@@ -52,9 +53,25 @@ AppDelegate::AppDelegate(BundleInfo bundle)
     , sessionStartedAtMonotonic_(RunLoop::main().now())
     , self_(std::make_shared<AppDelegate*>(this))
 {
+    std::weak_ptr<AppDelegate*> weak = self_;
+    SettingsNavigator::shared().setPresenter([weak] {
+        if (auto self = weak.lock(); self && *self)
+            (*self)->showSettingsWindow();
+    });
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    if (SharedInstances::exists<SettingsNavigator>())
+        SettingsNavigator::shared().setPresenter({});
+}
+
+void AppDelegate::showSettingsWindow()
+{
+    assertMainThread("AppDelegate::showSettingsWindow");
+    if (settingsWindowPresenter_)
+        settingsWindowPresenter_();
+}
 
 // ---- Start-up ----
 

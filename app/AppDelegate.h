@@ -68,6 +68,8 @@ public:
     // Opens the onboarding and permissions window for `pending`; the window calls
     // `onComplete` once, when the user has gone through it.
     using PermissionsWindowPresenter = std::function<void(const QList<Permission>& pending, std::function<void()> onComplete)>;
+    // Shows the settings window, creating it when none is open, in front with the focus.
+    using SettingsWindowPresenter = std::function<void()>;
 
     // The reporting client's endpoint (address and project key): a string in the
     // application's defaults, never built into the program. Absent: no endpoint.
@@ -85,6 +87,13 @@ public:
     // The onboarding window. Without one, start-up shows the dock window even while a
     // permission is pending, and leaves onboarding incomplete.
     void setPermissionsWindowPresenter(PermissionsWindowPresenter presenter) { permissionsWindowPresenter_ = std::move(presenter); }
+    // The settings window. The delegate is what `SettingsNavigator` opens it through, so
+    // that menus and views below the application reach it.
+    void setSettingsWindowPresenter(SettingsWindowPresenter presenter) { settingsWindowPresenter_ = std::move(presenter); }
+
+    // Opens the settings window (a pane asked for through `SettingsNavigator` first is
+    // shown). Without a presenter nothing opens.
+    void showSettingsWindow();
 
     // Start-up, once, when the application's event loop runs.
     void applicationDidFinishLaunching();
@@ -128,6 +137,7 @@ private:
     double sessionStartedAtMonotonic_ = 0;
     DockWindowLoader dockWindowLoader_;
     PermissionsWindowPresenter permissionsWindowPresenter_;
+    SettingsWindowPresenter settingsWindowPresenter_;
     bool mainWindowShown_ = false;
     bool permissionsWindowOpen_ = false;
     QStringList steps_;

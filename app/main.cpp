@@ -7,6 +7,7 @@
 #include "foundation/UserDefaults.h"
 #include "platform/Alerts.h"
 #include "platform/Platform.h"
+#include "settings_window/SettingsWindowController.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -85,6 +86,8 @@ int main(int argc, char** argv)
         AppDelegate delegate(BundleInfo { QStringLiteral(PALVO_VERSION), QStringLiteral(PALVO_BUILD_VERSION) });
         DockWindowHost dockWindow(desktop);
         delegate.setDockWindowLoader([&dockWindow] { return dockWindow.show(); });
+        SettingsWindowHost settingsWindow;
+        delegate.setSettingsWindowPresenter([&settingsWindow] { settingsWindow.show(); });
         QuitOnSignals quitOnSignals;
         loop->post([&delegate] { delegate.applicationDidFinishLaunching(); });
         status = QApplication::exec();

@@ -334,8 +334,9 @@ public:
 
     // Every appearance setting back to its default, then the override marks cleared.
     void resetAppearance();
-    // The behaviour settings back to their defaults (launch at login on), then the
-    // override marks cleared.
+    // The behaviour settings back to their defaults (launch at login on, the system Dock
+    // hidden, the window previews' delay and layout included); the window axis sizing and
+    // the active/pinned separator follow the theme again. Appearance marks stay.
     void resetBehavior();
 
     // ---- Behaviour operations ----

@@ -41,7 +41,10 @@ void PalvoPreferences::resetBehavior()
         windowPreviewHoverDelay, windowPreviewLayout);
     opensAtLogin.set(true);
     resetToDefaults(hidesSystemDock);
-    clearAppearanceOverrides();
+    // The two behaviour settings a theme may supply follow the theme again. The user's
+    // appearance choices stay: a behaviour reset is no appearance reset.
+    unmarkAppearanceKeyOverridden(windowAxisSizing.key());
+    unmarkAppearanceKeyOverridden(showsActivePinnedSeparator.key());
 }
 
 } // namespace palvo

@@ -8,8 +8,9 @@
 namespace palvo {
 
 // A global keyboard shortcut: the platform's virtual key code and the raw value of the
-// event modifier flags. Only the shift, control, option and command bits count; a
-// shortcut without any of them is not set, whatever its key code.
+// event modifier flags. Only the shift, control, option and command bits count. A
+// global shortcut needs control, option or command: with shift alone it would take
+// every capital letter the user types, so such a value counts as not set.
 struct KeyboardShortcut {
     static constexpr std::uint64_t shiftFlag = 0x20000;
     static constexpr std::uint64_t controlFlag = 0x40000;
@@ -25,7 +26,9 @@ struct KeyboardShortcut {
     // Option and Tab ("⌥Tab").
     static constexpr KeyboardShortcut optionTab() { return { 48, optionFlag }; }
 
-    bool isSet() const { return (modifierFlagsRawValue & modifierMask) != 0; }
+    static constexpr std::uint64_t globalModifierMask = controlFlag | optionFlag | commandFlag;
+
+    bool isSet() const { return (modifierFlagsRawValue & globalModifierMask) != 0; }
     // The mask for a hot-key registration: command 0x100, shift 0x200, option 0x800,
     // control 0x1000; every other bit is dropped.
     std::uint32_t carbonModifiers() const;

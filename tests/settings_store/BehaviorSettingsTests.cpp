@@ -124,6 +124,7 @@ TEST_F(BehaviorSettings, ResetBehaviorRestoresDefaultsAndKeepsTheProfileStrip)
     p.launchpadGridColumnCount.set(3);
     p.tileSpacing.set(5);
     p.pinnedItems.set({ PinnedTileItem::makeApp(QStringLiteral("a")) });
+    p.showsActivePinnedSeparator.set(false);
 
     p.resetBehavior();
     EXPECT_TRUE(p.hidesProfileStrip());
@@ -135,7 +136,9 @@ TEST_F(BehaviorSettings, ResetBehaviorRestoresDefaultsAndKeepsTheProfileStrip)
     EXPECT_EQ(system.loginItem->registerCalls, 1);
     EXPECT_TRUE(p.hidesSystemDock());
     EXPECT_TRUE(SystemDockVisibilityService::shared().hasStoredSnapshot()) << "the system Dock was hidden";
-    EXPECT_TRUE(p.userOverriddenAppearanceKeys().empty());
+    // The behaviour keys follow the theme again; the user's appearance choice stays theirs.
+    EXPECT_EQ(p.userOverriddenAppearanceKeys(), (std::set<QString> { QStringLiteral("palvo.tileSpacing") }));
+    EXPECT_EQ(test::storedValue("palvo.userOverriddenAppearanceKeys"), PlistValue(QStringList { QStringLiteral("palvo.tileSpacing") }));
     // Untouched: features, content and appearance values.
     EXPECT_EQ(p.launchpadGridColumnCount(), 3);
     EXPECT_EQ(p.tileSpacing(), 5);

@@ -27,7 +27,9 @@ TEST(KeyboardShortcut, SetSymbolsMaskAndDisplay)
         { 49, command, true, "⌘", 0x100, "⌘Space" },
         { 0, control | option, true, "⌃⌥", 0x1800, "⌃⌥A" },
         { 1, 0x1E0000, true, "⌃⌥⇧⌘", 0x1B00, "⌃⌥⇧⌘S" },
-        { 1, shift, true, "⇧", 0x200, "⇧S" },
+        // Shift alone would capture every capital S: not a global shortcut.
+        { 1, shift, false, "⇧", 0x200, "⇧S" },
+        { 1, shift | command, true, "⇧⌘", 0x300, "⇧⌘S" },
         { 1, 0x10000, false, "", 0, "S" },
         { 1, 0x10000 | command, true, "⌘", 0x100, "⌘S" },
     };

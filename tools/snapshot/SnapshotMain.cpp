@@ -2,10 +2,11 @@
 //
 // Starts the dock on the simulated demo desktop with Qt's offscreen platform and writes
 // pictures of it into `folder` (default "snapshots" in the current directory): the dock
-// on the bottom, left and right edges, and magnified with the pointer over a tile; with
-// --each-theme also the bottom dock under each built-in theme ("dock-theme-<id>.png").
-// Each picture shows the whole demo screen with the dock over a plain wallpaper. Nothing
-// is read from or written to the user's settings.
+// on the bottom, left and right edges, and magnified with the pointer over a tile, a
+// tile's and the dock's context menus, and the settings window on each of its panes that
+// has a view; with --each-theme also the bottom dock under each built-in theme
+// ("dock-theme-<id>.png"). Each picture shows the whole demo screen with the dock over a
+// plain wallpaper. Nothing is read from or written to the user's settings.
 
 #include "dock_model/DockLayoutService.h"
 #include "app/DesktopPlatform.h"
@@ -26,6 +27,8 @@
 #include "themes/ThemeManager.h"
 #include "tiles/DockBackgroundMenuModel.h"
 #include "tiles/menus/ContextMenuPresenter.h"
+#include "settings_window/SettingsRootViewModel.h"
+#include "settings_window/SettingsWindowController.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -263,6 +266,43 @@ int main(int argc, char** argv)
         DockBackgroundMenuModel background;
         background.open(Qt::RightButton, Qt::NoModifier, window.mapToGlobal(QPointF(window.width() / 2.0, window.height() - 4.0)));
         shootMenu(QStringLiteral("dock-menu.png"));
+        // The settings window on each pane that has a view of its own, and on one pane
+        // that has none yet.
+        prefs.setAppHidden(QStringLiteral("com.apple.TextEdit"), true);
+        prefs.setAppHidden(QStringLiteral("com.example.Retired"), true);
+        SettingsWindowHost settings;
+        if (!settings.show()) {
+            out << "palvo-snapshot: the settings window did not load\n";
+            status = 1;
+        } else {
+            SettingsWindowController& controller = *settings.controller();
+            const char* panes[] = { "behaviorGeneral", "behaviorPlacement", "behaviorVisibility", "behaviorAppTileClick",
+                "behaviorAppFolders", "behaviorWidgets", "behaviorLaunch", "behaviorSystemDock", "hiddenApps", "profiles" };
+            for (const char* pane : panes) {
+                controller.model()->select(QString::fromLatin1(pane));
+                settle(300);
+                const QString path = QDir(folder).filePath(QStringLiteral("settings-%1.png").arg(QLatin1StringView(pane)));
+                if (controller.window()->grabWindow().save(path)) {
+                    out << "palvo-snapshot: wrote " << QDir::cleanPath(QDir::current().absoluteFilePath(path)) << '\n';
+                } else {
+                    out << "palvo-snapshot: could not write " << path << '\n';
+                    status = 1;
+                }
+                out.flush();
+            }
+            // The behaviour reset's confirmation over its pane.
+            controller.model()->select(QStringLiteral("behaviorGeneral"));
+            settle(300);
+            QQuickItem* root = controller.window()->rootObject();
+            if (QObject* confirmation = root ? root->findChild<QObject*>(QStringLiteral("resetConfirmation")) : nullptr) {
+                QMetaObject::invokeMethod(confirmation, "open");
+                settle(400);
+                const QString path = QDir(folder).filePath(QStringLiteral("settings-behaviorReset.png"));
+                if (controller.window()->grabWindow().save(path))
+                    out << "palvo-snapshot: wrote " << QDir::cleanPath(QDir::current().absoluteFilePath(path)) << '\n';
+                QMetaObject::invokeMethod(confirmation, "reject");
+            }
+        }
     }
 
     RunLoop::install(nullptr);

@@ -1,0 +1,50 @@
+#include "settings_window/AppSettingsEntries.h"
+
+#include "dock_model/IconCacheService.h"
+#include "foundation/Localization.h"
+#include "foundation/Text.h"
+#include "platform/FileDisplayName.h"
+#include "platform/Platform.h"
+#include "platform/Workspace.h"
+
+namespace palvo {
+
+AppSettingsEntry makeAppSettingsEntry(const QString& bundleIdentifier)
+{
+    AppSettingsEntry entry;
+    entry.bundleIdentifier = bundleIdentifier;
+    const auto workspace = Platform::find<Workspace>();
+    const std::optional<QUrl> url = workspace ? workspace->urlForApplication(bundleIdentifier) : std::nullopt;
+    if (url) {
+        entry.displayName = displayNameAtPath(url->isLocalFile() ? url->toLocalFile() : url->path());
+        entry.subtitle = bundleIdentifier;
+        entry.isInstalled = true;
+    } else {
+        entry.displayName = bundleIdentifier;
+        entry.subtitle = bundleIdentifier + localized(" \u2022 App not currently found on disk");
+    }
+    return entry;
+}
+
+void sortAppSettingsEntries(std::vector<AppSettingsEntry>& entries)
+{
+    std::stable_sort(entries.begin(), entries.end(), [](const AppSettingsEntry& a, const AppSettingsEntry& b) {
+        const int byName = text::localizedCaseInsensitiveCompare(a.displayName, b.displayName);
+        if (byName != 0)
+            return byName < 0;
+        return text::localizedCaseInsensitiveCompare(a.bundleIdentifier, b.bundleIdentifier) < 0;
+    });
+}
+
+QImage settingsAppIcon(const QString& bundleIdentifier)
+{
+    IconCacheService& icons = IconCacheService::shared();
+    const QString key = IconCacheService::bundleKey(bundleIdentifier);
+    if (auto cached = icons.cache().object(key))
+        return *cached;
+    QImage icon = icons.appIcon(bundleIdentifier);
+    icons.cache().setObject(key, icon);
+    return icon;
+}
+
+} // namespace palvo

@@ -1,0 +1,173 @@
+#include "settings_window/BehaviorSettingsViewModel.h"
+
+#include "foundation/QmlBridge.h"
+#include "settings_store/PalvoPreferences.h"
+#include "settings_window/SettingsPane.h"
+
+#include <QVariantMap>
+
+namespace palvo {
+
+std::optional<BehaviorSubsection> behaviorSubsection(const QString& paneID)
+{
+    using S = BehaviorSubsection;
+    const std::optional<SettingsPane> pane = settingsPaneFromRawValue(paneID);
+    if (!pane)
+        return std::nullopt;
+    switch (*pane) {
+    case SettingsPane::behaviorGeneral: return S::general;
+    case SettingsPane::behaviorPlacement: return S::placement;
+    case SettingsPane::behaviorVisibility: return S::visibility;
+    case SettingsPane::behaviorAppTileClick: return S::appTileClick;
+    case SettingsPane::behaviorAppFolders: return S::appFolders;
+    case SettingsPane::behaviorWidgets: return S::widgets;
+    case SettingsPane::behaviorLaunch: return S::launch;
+    case SettingsPane::behaviorSystemDock: return S::systemDock;
+    default: return std::nullopt;
+    }
+}
+
+namespace {
+QString kindName(BehaviorRow::Kind kind)
+{
+    using K = BehaviorRow::Kind;
+    switch (kind) {
+    case K::reset: return QStringLiteral("reset");
+    case K::toggle: return QStringLiteral("toggle");
+    case K::picker: return QStringLiteral("picker");
+    case K::slider: return QStringLiteral("slider");
+    case K::sizes: return QStringLiteral("sizes");
+    case K::shelve: return QStringLiteral("shelve");
+    case K::systemDock: return QStringLiteral("systemDock");
+    }
+    return {};
+}
+} // namespace
+
+BehaviorSettingsViewModel::BehaviorSettingsViewModel(QObject* parent)
+    : QAbstractListModel(parent)
+{
+}
+
+BehaviorSettingsViewModel::~BehaviorSettingsViewModel() = default;
+
+std::optional<BehaviorSubsection> BehaviorSettingsViewModel::subsection() const { return behaviorSubsection(paneID_); }
+
+void BehaviorSettingsViewModel::setPaneID(const QString& paneID)
+{
+    if (paneID == paneID_)
+        return;
+    paneID_ = paneID;
+    beginResetModel();
+    const auto group = subsection();
+    rows_ = group ? behaviorRows(*group, PalvoPreferences::shared()) : std::vector<BehaviorRow> {};
+    endResetModel();
+    observe();
+    emit paneChanged();
+}
+
+QString BehaviorSettingsViewModel::sectionTitle() const
+{
+    const auto group = subsection();
+    return group ? behaviorSectionTitle(*group).value_or(QString()) : QString();
+}
+
+void BehaviorSettingsViewModel::observe()
+{
+    observation_.cancel();
+    const auto group = subsection();
+    if (!group)
+        return;
+    observation_ = bridgeTrackedChanges(
+        this, [group] { behaviorRows(*group, PalvoPreferences::shared()); }, [this] { refresh(); });
+}
+
+void BehaviorSettingsViewModel::refresh()
+{
+    const auto group = subsection();
+    if (!group)
+        return;
+    std::vector<BehaviorRow> rows = behaviorRows(*group, PalvoPreferences::shared());
+    // A pane's rows never change in number: only their values do.
+    for (std::size_t i = 0; i < rows.size() && i < rows_.size(); ++i) {
+        if (rows[i] == rows_[i])
+            continue;
+        rows_[i] = rows[i];
+        emit dataChanged(index(int(i)), index(int(i)));
+    }
+}
+
+int BehaviorSettingsViewModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+QVariant BehaviorSettingsViewModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(rows_.size()))
+        return {};
+    const BehaviorRow& row = rows_[std::size_t(index.row())];
+    switch (role) {
+    case RowIdRole: return row.id;
+    case KindRole: return kindName(row.kind);
+    case LabelRole: return row.label;
+    case HelpRole: return row.help;
+    case RowEnabledRole: return row.enabled;
+    case ControlEnabledRole: return row.enabled && row.controlEnabled;
+    case CheckedRole: return row.checked;
+    case ChoiceRole: return row.choice;
+    case OptionsRole: return row.options;
+    case ValueRole: return row.value;
+    case MinimumRole: return row.minimum;
+    case MaximumRole: return row.maximum;
+    case StepRole: return row.step;
+    case ValueTextRole: return row.valueText;
+    case SubTogglesRole: {
+        QVariantList toggles;
+        for (const BehaviorRow::SubToggle& t : row.subToggles)
+            toggles.append(QVariantMap { { QStringLiteral("label"), t.label }, { QStringLiteral("checked"), t.checked },
+                { QStringLiteral("enabled"), t.enabled } });
+        return toggles;
+    }
+    case ButtonLabelRole: return row.buttonLabel;
+    case ButtonEnabledRole: return row.buttonEnabled;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> BehaviorSettingsViewModel::roleNames() const
+{
+    return {
+        { RowIdRole, "rowId" },
+        { KindRole, "kind" },
+        { LabelRole, "label" },
+        { HelpRole, "help" },
+        { RowEnabledRole, "rowEnabled" },
+        { ControlEnabledRole, "controlEnabled" },
+        { CheckedRole, "checked" },
+        { ChoiceRole, "choice" },
+        { OptionsRole, "options" },
+        { ValueRole, "value" },
+        { MinimumRole, "minimum" },
+        { MaximumRole, "maximum" },
+        { StepRole, "step" },
+        { ValueTextRole, "valueText" },
+        { SubTogglesRole, "subToggles" },
+        { ButtonLabelRole, "buttonLabel" },
+        { ButtonEnabledRole, "buttonEnabled" },
+    };
+}
+
+QString BehaviorSettingsViewModel::rowID(int row) const
+{
+    return row >= 0 && row < int(rows_.size()) ? rows_[std::size_t(row)].id : QString();
+}
+
+void BehaviorSettingsViewModel::setChecked(int row, bool on) { setBehaviorToggle(PalvoPreferences::shared(), rowID(row), on); }
+void BehaviorSettingsViewModel::setChoice(int row, int choice) { setBehaviorChoice(PalvoPreferences::shared(), rowID(row), choice); }
+void BehaviorSettingsViewModel::setValue(int row, double value) { setBehaviorSlider(PalvoPreferences::shared(), rowID(row), value); }
+void BehaviorSettingsViewModel::setSubToggle(int row, int index, bool on) { setBehaviorSubToggle(PalvoPreferences::shared(), rowID(row), index, on); }
+void BehaviorSettingsViewModel::pressButton(int row) { pressBehaviorButton(PalvoPreferences::shared(), rowID(row)); }
+void BehaviorSettingsViewModel::resetBehavior() { PalvoPreferences::shared().resetBehavior(); }
+
+} // namespace palvo

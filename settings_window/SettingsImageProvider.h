@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QQuickImageProvider>
+#include <QUrl>
+
+namespace palvo {
+
+// Images of the settings panes under "image://palvo-settings/": "app/<bundle identifier>"
+// is the application's icon from the shared icon cache.
+class SettingsImageProvider final : public QQuickImageProvider {
+public:
+    static constexpr const char* kName = "palvo-settings";
+
+    SettingsImageProvider();
+    QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
+
+    static QUrl appIconSource(const QString& bundleIdentifier);
+};
+
+} // namespace palvo
