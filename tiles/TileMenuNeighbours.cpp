@@ -41,17 +41,6 @@ bool removeContents(const QString& path)
 
 } // namespace
 
-// ---- SettingsWindowOpener ----
-
-SettingsWindowOpener::~SettingsWindowOpener() = default;
-
-void SettingsWindowOpener::setPendingPaneID(const QString& paneID) { pendingPaneID_ = paneID; }
-
-void SettingsWindowOpener::showSettingsWindow()
-{
-    menuLog().notice(QStringLiteral("No settings window to show (pane %1)").arg(pendingPaneID_.value_or(QStringLiteral("none"))));
-}
-
 // ---- TileFinderCommands ----
 
 TileFinderCommands::~TileFinderCommands() = default;

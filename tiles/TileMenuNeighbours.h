@@ -17,23 +17,6 @@ namespace palvo {
 // (SharedInstances::install) and tests install recording ones. Main thread only.
 
 // The settings window (settings_window).
-class SettingsWindowOpener {
-    PALVO_SHARED_INSTANCE(SettingsWindowOpener)
-
-public:
-    virtual ~SettingsWindowOpener();
-
-    // The pane the next showing of the window selects ("feedback", ...); cleared by the
-    // window when it reads it.
-    virtual void setPendingPaneID(const QString& paneID);
-    const std::optional<QString>& pendingPaneID() const { return pendingPaneID_; }
-    virtual void showSettingsWindow();
-
-protected:
-    SettingsWindowOpener() = default;
-    std::optional<QString> pendingPaneID_;
-};
-
 // The file manager's commands a folder or Trash menu runs.
 enum class TileFinderCommand { reveal, openFolder, openTrash, emptyTrash };
 

@@ -5,6 +5,7 @@
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
 #include "tiles/TileMenuNeighbours.h"
+#include "settings_store/SettingsNavigator.h"
 #include "tiles/menus/TileContextMenus.h"
 
 #include <QDir>
@@ -69,17 +70,6 @@ public:
     void completeReminder(const QString& identifier) override { calls << "complete " + identifier; }
     void refreshCalendar() override { calls << "refresh calendar"; }
     void setFavorite(bool favorite, const QString& owner) override { calls << QStringLiteral("favorite %1 %2").arg(favorite).arg(owner); }
-};
-
-class RecordingSettingsWindow final : public SettingsWindowOpener {
-public:
-    QStringList calls;
-    void setPendingPaneID(const QString& paneID) override
-    {
-        calls << "pane " + paneID;
-        SettingsWindowOpener::setPendingPaneID(paneID);
-    }
-    void showSettingsWindow() override { calls << "show"; }
 };
 
 class RecordingApplication final : public TileApplicationCommands {
@@ -497,7 +487,13 @@ TEST(TileContextMenus, TheDockBackgroundMenu)
 TEST(TileContextMenus, TheDockBackgroundMenuTogglesAndOpens)
 {
     TileWorld world;
-    auto& settings = static_cast<RecordingSettingsWindow&>(SharedInstances::install<SettingsWindowOpener>(std::make_unique<RecordingSettingsWindow>()));
+    // The window as the application presents it, recorded with the pane asked for at that moment.
+    QStringList shown;
+    SettingsNavigator& navigator = SettingsNavigator::shared();
+    navigator.setPresenter([&] {
+        shown << navigator.pendingPaneID.peek().value_or(QStringLiteral("as it stands"));
+        navigator.pendingPaneID.set(std::nullopt);
+    });
     auto& app = static_cast<RecordingApplication&>(SharedInstances::install<TileApplicationCommands>(std::make_unique<RecordingApplication>()));
     PalvoPreferences& prefs = PalvoPreferences::shared();
 
@@ -521,7 +517,7 @@ TEST(TileContextMenus, TheDockBackgroundMenuTogglesAndOpens)
 
     choose(TileMenus::dockBackgroundActions(), { "Send Feedback..." });
     choose(TileMenus::dockBackgroundActions(), { "Settings..." });
-    EXPECT_EQ(settings.calls, (QStringList { "pane feedback", "show", "show" }));
+    EXPECT_EQ(shown, (QStringList { "feedback", "as it stands" }));
     choose(TileMenus::dockBackgroundActions(), { "About Palvo" });
     choose(TileMenus::dockBackgroundActions(), { "Quit Palvo" });
     EXPECT_EQ(app.calls, (QStringList { "about", "terminate" }));

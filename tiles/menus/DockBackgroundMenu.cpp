@@ -4,6 +4,7 @@
 #include "foundation/Localization.h"
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
+#include "settings_store/SettingsNavigator.h"
 #include "tiles/TileMenuNeighbours.h"
 #include "tiles/TileNeighbours.h"
 
@@ -65,12 +66,11 @@ QList<ContextAction> dockBackgroundActions()
         ContextAction::makeDivider(),
         ContextAction::makeSubmenu(localized("Troubleshoot"), troubleshootActions()),
         ContextAction::makeAction(localized("Send Feedback..."), [] {
-            SettingsWindowOpener::shared().setPendingPaneID(QStringLiteral("feedback"));
-            SettingsWindowOpener::shared().showSettingsWindow();
+            SettingsNavigator::shared().showSettingsWindow(QStringLiteral("feedback"));
         }),
         ContextAction::makeDivider(),
         ContextAction::makeAction(localized("About Palvo"), [] { TileApplicationCommands::shared().showAboutPanel(); }),
-        ContextAction::makeAction(localized("Settings..."), [] { SettingsWindowOpener::shared().showSettingsWindow(); }),
+        ContextAction::makeAction(localized("Settings..."), [] { SettingsNavigator::shared().showSettingsWindow(); }),
         ContextAction::makeDivider(),
         ContextAction::makeAction(localized("Quit Palvo"), [] { TileApplicationCommands::shared().terminate(); }, {}, false, true),
     };
