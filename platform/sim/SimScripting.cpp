@@ -161,7 +161,7 @@ ScriptRun SimScripting::menuClick(const QString& source)
     qsizetype pos = 0;
     // The optional first line brings the target to the front (launching it if needed).
     const QString activatePrefix = QStringLiteral("tell application id \"");
-    if (source.startsWith(activatePrefix)) {
+    if (!source.startsWith(kSystemEventsTell) && source.startsWith(activatePrefix)) {
         auto target = readLiteral(source, activatePrefix.size());
         const QString activateSuffix = QStringLiteral(" to activate\n    delay 0.15\n");
         if (!target || QStringView(source).mid(target->second, activateSuffix.size()) != activateSuffix)
