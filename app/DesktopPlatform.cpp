@@ -3,9 +3,11 @@
 #include "platform/LoginItem.h"
 #include "platform/Platform.h"
 #include "platform/ProcessLauncher.h"
+#include "platform/Scripting.h"
 #include "platform/SystemDockControl.h"
 #include "platform/UsageReporting.h"
 #include "platform/linux/LinuxProcessLauncher.h"
+#include "platform/linux/LinuxScripting.h"
 #include "platform/linux/LinuxSystemDockControl.h"
 #include "platform/linux/LinuxUsageReporter.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
@@ -21,6 +23,7 @@ std::shared_ptr<SimDesktop> installDesktopPlatform()
     Platform::install<ProcessLauncher>(std::make_shared<LinuxProcessLauncher>());
     Platform::install<SystemDockControl>(std::make_shared<LinuxSystemDockControl>());
     Platform::install<UsageReporter>(std::make_shared<LinuxUsageReporter>());
+    Platform::install<Scripting>(std::make_shared<LinuxScripting>());
     return desktop;
 }
 

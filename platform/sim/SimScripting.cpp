@@ -2,6 +2,7 @@
 
 #include "foundation/RunLoop.h"
 #include "platform/Platform.h"
+#include "platform/ScriptForms.h"
 #include "platform/sim/SimDesktop.h"
 
 #include <QUrl>
@@ -11,37 +12,9 @@ namespace palvo {
 namespace {
 
 const QString kFinderPrologue = QStringLiteral("tell application id \"com.apple.finder\" to launch\ntell application id \"com.apple.finder\"\n");
-const QString kSystemEventsProbe = QStringLiteral("tell application id \"com.apple.systemevents\" to get name");
 const QString kSystemEventsTell = QStringLiteral("tell application id \"com.apple.systemevents\"\n    tell application process \"");
 
-// Reads a string literal whose opening quote is just before `pos`: the text with its
-// escapes resolved and the position after the closing quote; none when it never closes.
-std::optional<std::pair<QString, qsizetype>> readLiteral(const QString& text, qsizetype pos)
-{
-    QString value;
-    for (qsizetype i = pos; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\\') && i + 1 < text.size()) {
-            value += text.at(++i);
-        } else if (c == QLatin1Char('"')) {
-            return std::make_pair(value, i + 1);
-        } else {
-            value += c;
-        }
-    }
-    return std::nullopt;
-}
-
-// "<prefix>" + literal + "<suffix>" as the whole text: the literal's value.
-std::optional<QString> literalBetween(const QString& text, const QString& prefix, const QString& suffix)
-{
-    if (!text.startsWith(prefix))
-        return std::nullopt;
-    auto literal = readLiteral(text, prefix.size());
-    if (!literal || QStringView(text).mid(literal->second) != suffix)
-        return std::nullopt;
-    return literal->first;
-}
+std::optional<std::pair<QString, qsizetype>> readLiteral(const QString& text, qsizetype pos) { return readScriptStringLiteral(text, pos); }
 
 ScriptRun failure(std::int64_t number, const QString& message) { return ScriptRun { true, ScriptErrorInfo { number, message }, {} }; }
 
@@ -110,41 +83,34 @@ ScriptRun SimScripting::interpret(const QString& source)
     if (source.startsWith(kFinderPrologue)) {
         if (auto refused = consent(Permission::finderAutomation))
             return ScriptRun { true, refused, {} };
-        const QString body = source.mid(kFinderPrologue.size());
+        const auto form = recogniseFinderScript(source);
+        if (!form)
+            return failure(-2741, QStringLiteral("Expected end of line but found unknown token."));
         const auto finder = desktop->pidOf(QStringLiteral("com.apple.finder"));
-        const auto activateFinder = [&] {
-            if (finder)
-                desktop->activate(*finder);
-        };
-        if (auto path = literalBetween(body, QStringLiteral("    activate\n    reveal POSIX file \""), QStringLiteral("\nend tell"))) {
-            acts_.append(QStringLiteral("finder reveal ") + *path);
-            desktop->revealedURLs_.append(QUrl::fromLocalFile(*path));
-            activateFinder();
+        if (finder && form->kind != FinderScriptForm::Kind::countWindows)
+            desktop->activate(*finder);
+        switch (form->kind) {
+        case FinderScriptForm::Kind::reveal:
+            acts_.append(QStringLiteral("finder reveal ") + form->path);
+            desktop->revealedURLs_.append(QUrl::fromLocalFile(form->path));
             return {};
-        }
-        if (auto path = literalBetween(body, QStringLiteral("    activate\n    open POSIX file \""), QStringLiteral("\nend tell"))) {
-            acts_.append(QStringLiteral("finder open ") + *path);
-            desktop->openedURLs_.append(QUrl::fromLocalFile(*path));
-            activateFinder();
+        case FinderScriptForm::Kind::openFolder:
+            acts_.append(QStringLiteral("finder open ") + form->path);
+            desktop->openedURLs_.append(QUrl::fromLocalFile(form->path));
             return {};
-        }
-        if (body == QStringLiteral("    count Finder windows\nend tell")) {
+        case FinderScriptForm::Kind::countWindows:
             acts_.append(QStringLiteral("finder count windows"));
             return ScriptRun { true, std::nullopt, QStringLiteral("0") };
-        }
-        if (body == QStringLiteral("    activate\n    open trash\nend tell")) {
+        case FinderScriptForm::Kind::openTrash:
             acts_.append(QStringLiteral("finder open trash"));
-            activateFinder();
             return {};
-        }
-        if (body == QStringLiteral("    activate\n    empty the trash\nend tell")) {
+        case FinderScriptForm::Kind::emptyTrash:
             acts_.append(QStringLiteral("finder empty trash"));
             trashItemCount_ = 0;
             return {};
         }
-        return failure(-2741, QStringLiteral("Expected end of line but found unknown token."));
     }
-    if (source == kSystemEventsProbe) {
+    if (isSystemEventsProbe(source)) {
         if (auto refused = consent(Permission::systemEventsAutomation))
             return ScriptRun { true, refused, {} };
         acts_.append(QStringLiteral("system events name"));
