@@ -27,8 +27,12 @@ void PermissionsService::refresh()
         return;
     for (Permission permission : allPermissions())
         statuses_[permission] = permissions->status(permission);
-    statuses_[Permission::finderAutomation] = storedAutomationStatus(finderAutomationStatusKey);
-    statuses_[Permission::systemEventsAutomation] = storedAutomationStatus(systemEventsAutomationStatusKey);
+    // A recorded automation outcome is what the scripts proved; it wins over the platform.
+    for (const auto& [permission, key] : { std::pair { Permission::finderAutomation, finderAutomationStatusKey },
+             std::pair { Permission::systemEventsAutomation, systemEventsAutomationStatusKey } }) {
+        if (const PermissionStatus stored = storedAutomationStatus(key); stored != PermissionStatus::notDetermined)
+            statuses_[permission] = stored;
+    }
     accessibility_.setIfChanged(statuses_[Permission::accessibility]);
     screenCapture_.setIfChanged(statuses_[Permission::screenCapture]);
 }

@@ -20,7 +20,8 @@ enum class GrantMethod { fullDiskAccess, automation, accessibility, screenCaptur
 // The one permission state of the process. It publishes the Accessibility and screen
 // capture statuses as the platform reports them (a subscriber receives the current
 // value at once and every later one) and shows the alert that asks the user to allow a
-// missing permission. The rest of the program reads it and never changes it.
+// missing permission. The automation code records what its scripts proved about the
+// user's consent; the rest of the program only reads it.
 class PermissionsService {
     PALVO_SHARED_INSTANCE(PermissionsService)
 
