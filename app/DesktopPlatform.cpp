@@ -5,10 +5,12 @@
 #include "platform/LoginItem.h"
 #include "platform/Platform.h"
 #include "platform/ProcessLauncher.h"
+#include "platform/Scripting.h"
 #include "platform/SystemDockControl.h"
 #include "platform/UsageReporting.h"
 #include "platform/WindowBackgroundBlur.h"
 #include "platform/linux/LinuxProcessLauncher.h"
+#include "platform/linux/LinuxScripting.h"
 #include "platform/linux/LinuxSystemDockControl.h"
 #include "platform/linux/LinuxUsageReporter.h"
 #include "platform/linux/X11GlobalHotKeys.h"
@@ -37,6 +39,7 @@ std::shared_ptr<SimDesktop> installDesktopPlatform()
     else
         Platform::install<GlobalHotKeys>(std::make_shared<SimGlobalHotKeys>());
     Platform::install<WindowBackgroundBlur>(std::make_shared<X11WindowBackgroundBlur>());
+    Platform::install<Scripting>(std::make_shared<LinuxScripting>());
     return desktop;
 }
 

@@ -161,6 +161,9 @@ public:
     virtual ~Accessibility() = default;
 
     virtual bool isProcessTrusted() const = 0;
+    // The same question with the option that lets the system prompt the user to trust
+    // this process (the prompt does not wait for the answer).
+    virtual bool isProcessTrustedPrompting() { return isProcessTrusted(); }
     // Bounds every call of this process (the system-wide element's messaging timeout).
     virtual void setMessagingTimeout(double seconds) = 0;
 

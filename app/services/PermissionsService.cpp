@@ -3,6 +3,7 @@
 #include "foundation/Localization.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
+#include "platform/Accessibility.h"
 #include "platform/Alerts.h"
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
@@ -26,8 +27,68 @@ void PermissionsService::refresh()
         return;
     for (Permission permission : allPermissions())
         statuses_[permission] = permissions->status(permission);
+    // A recorded automation outcome is what the scripts proved; it wins over the platform.
+    for (const auto& [permission, key] : { std::pair { Permission::finderAutomation, finderAutomationStatusKey },
+             std::pair { Permission::systemEventsAutomation, systemEventsAutomationStatusKey } }) {
+        if (const PermissionStatus stored = storedAutomationStatus(key); stored != PermissionStatus::notDetermined)
+            statuses_[permission] = stored;
+    }
     accessibility_.setIfChanged(statuses_[Permission::accessibility]);
     screenCapture_.setIfChanged(statuses_[Permission::screenCapture]);
+}
+
+void PermissionsService::refreshAccessibilityStatus()
+{
+    auto accessibility = Platform::find<Accessibility>();
+    if (!accessibility)
+        return;
+    statuses_[Permission::accessibility] = accessibility->isProcessTrusted() ? PermissionStatus::granted : PermissionStatus::denied;
+    accessibility_.setIfChanged(statuses_[Permission::accessibility]);
+}
+
+PermissionStatus PermissionsService::storedAutomationStatus(const char* key)
+{
+    const auto text = UserDefaults::standard().string(QString::fromLatin1(key));
+    if (text == QStringLiteral("granted"))
+        return PermissionStatus::granted;
+    if (text == QStringLiteral("denied"))
+        return PermissionStatus::denied;
+    return PermissionStatus::notDetermined;
+}
+
+void PermissionsService::setAutomationStatus(Permission permission, const char* key, PermissionStatus status)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    if (status == PermissionStatus::notDetermined)
+        defaults.remove(QString::fromLatin1(key));
+    else
+        defaults.set(QString::fromLatin1(key), PlistValue(permissionStatusName(status)));
+    statuses_[permission] = status;
+}
+
+void PermissionsService::setFinderAutomationStatus(PermissionStatus status)
+{
+    setAutomationStatus(Permission::finderAutomation, finderAutomationStatusKey, status);
+}
+
+void PermissionsService::setSystemEventsAutomationStatus(PermissionStatus status)
+{
+    setAutomationStatus(Permission::systemEventsAutomation, systemEventsAutomationStatusKey, status);
+}
+
+std::optional<GrantMethod> PermissionsService::grantMethod(Permission permission) const
+{
+    if (status(permission) != PermissionStatus::granted)
+        return std::nullopt;
+    switch (permission) {
+    case Permission::userFolders: return GrantMethod::fullDiskAccess;
+    case Permission::finderAutomation:
+    case Permission::systemEventsAutomation: return GrantMethod::automation;
+    case Permission::accessibility: return GrantMethod::accessibility;
+    case Permission::screenCapture: return GrantMethod::screenCapture;
+    case Permission::location: return GrantMethod::location;
+    }
+    return std::nullopt;
 }
 
 const QList<Permission>& PermissionsService::allPermissions()

@@ -14,10 +14,14 @@
 
 namespace palvo {
 
+// How a granted permission was granted.
+enum class GrantMethod { fullDiskAccess, automation, accessibility, screenCapture, location };
+
 // The one permission state of the process. It publishes the Accessibility and screen
 // capture statuses as the platform reports them (a subscriber receives the current
 // value at once and every later one) and shows the alert that asks the user to allow a
-// missing permission. The rest of the program reads it and never changes it.
+// missing permission. The automation code records what its scripts proved about the
+// user's consent; the rest of the program only reads it.
 class PermissionsService {
     PALVO_SHARED_INSTANCE(PermissionsService)
 
@@ -32,6 +36,22 @@ public:
 
     // Reads every status again from the platform; publishes only what changed.
     void refresh();
+    // The same, under the name the automation code uses.
+    void refreshAllStatuses() { refresh(); }
+    // Asks the Accessibility interface, without prompting, whether this process is
+    // trusted, and publishes the answer as granted or denied.
+    void refreshAccessibilityStatus();
+
+    // ---- Automation of Finder and System Events ----
+    // No platform keeps these: the outcome of the last automation script is stored as
+    // "granted" or "denied" under these keys (absent: not determined).
+    static constexpr const char* finderAutomationStatusKey = "palvo.finderAutomationStatus";
+    static constexpr const char* systemEventsAutomationStatusKey = "palvo.systemEventsAutomationStatus";
+    // Records what an automation script proved; notDetermined forgets the outcome.
+    void setFinderAutomationStatus(PermissionStatus status);
+    void setSystemEventsAutomationStatus(PermissionStatus status);
+    // How a granted permission was granted; none while it is not granted.
+    std::optional<GrantMethod> grantMethod(Permission permission) const;
 
     // ---- The six permissions and what the onboarding still needs ----
 
@@ -70,6 +90,8 @@ public:
 
 private:
     PermissionsService();
+    void setAutomationStatus(Permission permission, const char* key, PermissionStatus status);
+    static PermissionStatus storedAutomationStatus(const char* key);
 
     Published<PermissionStatus> accessibility_ { PermissionStatus::notDetermined };
     Published<PermissionStatus> screenCapture_ { PermissionStatus::notDetermined };

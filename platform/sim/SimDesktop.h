@@ -136,6 +136,7 @@ struct SimWindow {
 };
 
 class SimObserver;
+class SimScripting;
 
 // The simulated desktop: a small consistent world standing in for the operating system
 // on this machine. It holds installed and running applications, their windows with
@@ -306,6 +307,10 @@ public:
     void typeInNextAlertTextField(const QString& text) { alertTexts_.push_back(text); }
     const QList<Alert>& alertsShown() const { return alertsShown_; }
 
+    // --- Scripts ------------------------------------------------------------------
+    // The desktop's scripting system (created on first use; installed by `install()`).
+    SimScripting& scripting();
+
     friend class SimObserver;
     friend class SimWorkspace;
     friend class SimAccessibility;
@@ -317,6 +322,7 @@ public:
     friend class SimAlerts;
     friend class SimPermissions;
     friend class SimSystemServices;
+    friend class SimScripting;
 
     // Renders an icon (any thread).
     static QImage renderIcon(const SimIcon& icon, int size);
@@ -325,6 +331,7 @@ public:
 private:
     friend class SimDesktopBuilder;
 
+    void installScripting(); // SimScripting.cpp
     SimProcess* mutableProcess(std::int32_t pid);
     SimWindow* mutableWindow(std::uint32_t number);
     SimWindow* windowForElement(const AXElement& element);
@@ -431,6 +438,7 @@ private:
     std::deque<int> alertAnswers_;
     std::deque<QString> alertTexts_;
     QList<Alert> alertsShown_;
+    std::shared_ptr<SimScripting> scripting_;
 
     // Registrations.
     struct WorkspaceObserver {

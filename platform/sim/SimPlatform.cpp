@@ -310,6 +310,11 @@ public:
     }
 
     bool isProcessTrusted() const override { return d_->accessibilityTrusted(); }
+    bool isProcessTrustedPrompting() override
+    {
+        d_->request(QStringLiteral("accessibility trust prompt"));
+        return d_->accessibilityTrusted();
+    }
     void setMessagingTimeout(double seconds) override { d_->request(QStringLiteral("setMessagingTimeout %1").arg(seconds)); }
     AXElement applicationElement(std::int32_t pid) const override { return AXElement(pid, 0); }
 
@@ -645,6 +650,7 @@ void SimDesktop::install()
     Platform::install<OperatingSystem>(services);
     Platform::install<SystemDockControl>(services);
     Platform::install<DistributedNotificationCenter>(distributedNotifications_);
+    installScripting();
 }
 
 } // namespace palvo

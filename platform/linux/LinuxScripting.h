@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/Scripting.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace palvo {
+
+// Scripts on the Linux desktop, which has no scripting system of the kind the dock's
+// scripts are written for. The Finder commands Palvo writes become the desktop's own
+// operations: the file manager (through its org.freedesktop.FileManager1 interface, or
+// the desktop's default handler) shows an item or a folder, and the freedesktop Trash
+// is opened or emptied. Every other script fails with "not available on this desktop".
+class LinuxScripting final : public Scripting {
+public:
+    // How the desktop shows things. Each answers on the main thread whether it worked.
+    struct Desktop {
+        // Shows items selected in a file manager window (URIs of files or folders).
+        std::function<void(const QStringList& uris, double timeoutSeconds, std::function<void(bool)> done)> showItems;
+        // Opens folders (URIs, "trash:///" included) in a file manager window.
+        std::function<void(const QStringList& uris, double timeoutSeconds, std::function<void(bool)> done)> showFolders;
+        // Opens a URL with the desktop's default handler.
+        std::function<bool(const QString& url)> openUrl;
+    };
+
+    // The session's file manager over D-Bus, falling back to the default handler.
+    LinuxScripting();
+    explicit LinuxScripting(Desktop desktop);
+
+    void run(const QString& source, double timeoutSeconds, std::function<void(ScriptRun)> completion) override;
+
+    static QString notAvailableMessage() { return QStringLiteral("Scripts of this kind are not available on this desktop."); }
+
+    // Removes everything in the freedesktop Trash of the data home ("files", "info" and
+    // the size cache). Returns an error text, or an empty text when it succeeded.
+    static QString emptyTrashFolder(const QString& trashDirectory);
+
+private:
+    Desktop desktop_;
+};
+
+} // namespace palvo

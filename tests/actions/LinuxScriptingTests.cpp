@@ -1,0 +1,129 @@
+#include "actions/AppleScriptService.h"
+#include "foundation/Paths.h"
+#include "platform/Platform.h"
+#include "platform/linux/LinuxScripting.h"
+#include "platform/sim/SimDesktopBuilder.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestWorld.h"
+
+#include "tests/actions/QtPrinting.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace palvo;
+
+namespace {
+
+// The Linux desktop with a recording file manager: it shows what it is asked to unless
+// told to be absent, and the default handler records what it opens.
+class LinuxScriptingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        desktop = SimDesktopBuilder().install();
+        LinuxScripting::Desktop fake;
+        fake.showItems = [this](const QStringList& uris, double, std::function<void(bool)> done) {
+            calls.append(QStringLiteral("showItems ") + uris.join(QLatin1Char(' ')));
+            postToMain([this, done] { done(fileManagerPresent); });
+        };
+        fake.showFolders = [this](const QStringList& uris, double, std::function<void(bool)> done) {
+            calls.append(QStringLiteral("showFolders ") + uris.join(QLatin1Char(' ')));
+            postToMain([this, done] { done(fileManagerPresent); });
+        };
+        fake.openUrl = [this](const QString& url) {
+            calls.append(QStringLiteral("open ") + url);
+            return handlerPresent;
+        };
+        Platform::install<Scripting>(std::make_shared<LinuxScripting>(fake));
+    }
+
+    std::optional<bool> finder(const FinderCommand& command)
+    {
+        std::optional<bool> answer;
+        AppleScriptService::runFinderCommand(command, [&](bool ok) { answer = ok; });
+        test::runUntilIdle();
+        return answer;
+    }
+    QString onlyAlertText() const
+    {
+        EXPECT_EQ(desktop->alertsShown().size(), 1);
+        return desktop->alertsShown().isEmpty() ? QString() : desktop->alertsShown().first().messageText + " / " + desktop->alertsShown().first().informativeText;
+    }
+
+    std::shared_ptr<SimDesktop> desktop;
+    QStringList calls;
+    bool fileManagerPresent = true;
+    bool handlerPresent = true;
+};
+
+TEST_F(LinuxScriptingTest, RevealAndOpenGoToTheFileManager)
+{
+    const QString folder = test::temporaryFolder() + QStringLiteral("/Odd \"name\"\\here");
+    QDir().mkpath(folder);
+    const QString uri = QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded);
+    EXPECT_EQ(finder(FinderCommand::reveal(QUrl::fromLocalFile(folder))), true);
+    EXPECT_EQ(finder(FinderCommand::openFolder(QUrl::fromLocalFile(folder))), true);
+    EXPECT_EQ(finder(FinderCommand::openTrash()), true);
+    EXPECT_EQ(calls, (QStringList { "showItems " + uri, "showFolders " + uri, "showFolders trash:///" }));
+    EXPECT_TRUE(desktop->alertsShown().isEmpty());
+}
+
+TEST_F(LinuxScriptingTest, WithoutAFileManagerTheDefaultHandlerOpensTheEnclosingFolder)
+{
+    fileManagerPresent = false;
+    const QString folder = test::temporaryFolder() + QStringLiteral("/Inner");
+    QDir().mkpath(folder);
+    EXPECT_EQ(finder(FinderCommand::reveal(QUrl::fromLocalFile(folder))), true);
+    EXPECT_EQ(calls.last(), "open " + QUrl::fromLocalFile(QFileInfo(folder).absolutePath()).toString());
+
+    handlerPresent = false;
+    EXPECT_EQ(finder(FinderCommand::openFolder(QUrl::fromLocalFile(folder))), false);
+    EXPECT_EQ(onlyAlertText(), "Finder action failed / No file manager could show “" + folder + "”.");
+}
+
+TEST_F(LinuxScriptingTest, AMissingFolderFailsWithTheFinderAlert)
+{
+    EXPECT_EQ(finder(FinderCommand::openFolder(QUrl::fromLocalFile("/nonexistent/place"))), false);
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(onlyAlertText(), "Finder action failed / The item “/nonexistent/place” couldn’t be found.");
+}
+
+TEST_F(LinuxScriptingTest, EmptyingTheTrashRemovesItsFilesAndInfoAfterConfirmation)
+{
+    const QString files = paths::trashFilesDirectory();
+    const QString trash = QFileInfo(files).absolutePath();
+    test::writeFile(files + "/report.pdf");
+    test::writeFile(files + "/folder/inner.txt");
+    test::writeFile(trash + "/info/report.pdf.trashinfo");
+    test::writeFile(trash + "/directorysizes");
+    desktop->answerNextAlert(1);
+    EXPECT_EQ(finder(FinderCommand::emptyTrash()), false);
+    EXPECT_TRUE(QFileInfo::exists(files + "/report.pdf"));
+
+    desktop->answerNextAlert(0);
+    EXPECT_EQ(finder(FinderCommand::emptyTrash()), true);
+    EXPECT_TRUE(QDir(files).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(QDir(trash + "/info").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_FALSE(QFileInfo::exists(trash + "/directorysizes"));
+}
+
+TEST_F(LinuxScriptingTest, OtherScriptsAreNotAvailableAndSayUsThroughTheirAlerts)
+{
+    AppleScriptService::runActionScript("tell application \"Mail\" to check for new mail", {}, "Check Mail", QStringLiteral("com.apple.mail"));
+    test::runUntilIdle();
+    EXPECT_EQ(onlyAlertText(), "Script action failed / " + LinuxScripting::notAvailableMessage());
+
+    std::optional<bool> probed;
+    AppleScriptService::probeSystemEventsAutomation([&](bool ok) { probed = ok; });
+    test::runUntilIdle();
+    EXPECT_EQ(probed, false);
+    ASSERT_EQ(desktop->alertsShown().size(), 2);
+    EXPECT_EQ(desktop->alertsShown().last().messageText, "System Events action failed");
+    EXPECT_EQ(desktop->alertsShown().last().informativeText, LinuxScripting::notAvailableMessage());
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+} // namespace
