@@ -2,15 +2,10 @@
 
 #include "foundation/Localization.h"
 #include "foundation/Log.h"
-#include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
-#include "platform/Alerts.h"
 #include "platform/Platform.h"
-#include "platform/Workspace.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QMessageBox>
 
 namespace palvo {
@@ -23,102 +18,7 @@ const Logger& menuLog()
     return logger;
 }
 
-// Removes everything inside the folder, keeping the folder; false when something stayed.
-bool removeContents(const QString& path)
-{
-    QDir folder(path);
-    if (!folder.exists())
-        return true;
-    bool removedAll = true;
-    const auto entries = folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        const bool removed = entry.isDir() && !entry.isSymLink() ? QDir(entry.absoluteFilePath()).removeRecursively()
-                                                                 : QFile::remove(entry.absoluteFilePath());
-        removedAll = removedAll && removed;
-    }
-    return removedAll;
-}
-
 } // namespace
-
-// ---- TileFinderCommands ----
-
-TileFinderCommands::~TileFinderCommands() = default;
-
-void TileFinderCommands::run(TileFinderCommand command, const QUrl& url)
-{
-    postToMain([command, url] { TileFinderCommands::shared().perform(command, url); });
-}
-
-bool TileFinderCommands::perform(TileFinderCommand command, const QUrl& url)
-{
-    auto workspace = Platform::find<Workspace>();
-    switch (command) {
-    case TileFinderCommand::reveal:
-        if (!workspace || !url.isLocalFile() || !QFileInfo::exists(url.toLocalFile())) {
-            reportFailure(localized("Palvo couldn't show “%1” in the file manager.").arg(url.toDisplayString(QUrl::PreferLocalFile)));
-            return false;
-        }
-        workspace->activateFileViewerSelecting({ url });
-        return true;
-    case TileFinderCommand::openFolder:
-        if (!workspace || !workspace->openURL(url)) {
-            reportFailure(localized("Palvo couldn't open “%1”.").arg(url.toDisplayString(QUrl::PreferLocalFile)));
-            return false;
-        }
-        return true;
-    case TileFinderCommand::openTrash:
-        if (!workspace || !workspace->openURL(QUrl::fromLocalFile(paths::trashFilesDirectory()))) {
-            reportFailure(localized("Palvo couldn't open the Trash."));
-            return false;
-        }
-        return true;
-    case TileFinderCommand::emptyTrash: {
-        if (!confirmEmptyTrash())
-            return false;
-        // The freedesktop Trash keeps each item in "files" and its record in "info".
-        const QString files = paths::trashFilesDirectory();
-        const QString info = QFileInfo(files).dir().filePath(QStringLiteral("info"));
-        const bool emptied = removeContents(files);
-        const bool cleaned = removeContents(info);
-        if (!emptied || !cleaned) {
-            reportFailure(localized("Some items in the Trash could not be deleted."));
-            return false;
-        }
-        menuLog().info(QStringLiteral("Emptied the Trash"));
-        return true;
-    }
-    }
-    return false;
-}
-
-bool TileFinderCommands::confirmEmptyTrash()
-{
-    auto alerts = Platform::find<Alerts>();
-    if (!alerts) {
-        menuLog().error(QStringLiteral("The Trash was not emptied: no one could be asked to confirm it"));
-        return false;
-    }
-    Alert alert;
-    alert.messageText = localized("Are you sure you want to permanently erase the items in the Trash?");
-    alert.informativeText = localized("You can’t undo this action.");
-    alert.buttons = { localized("Empty Trash"), localized("Cancel") };
-    alert.style = AlertStyle::warning;
-    return alerts->runModal(alert) == 0;
-}
-
-void TileFinderCommands::reportFailure(const QString& message) const
-{
-    menuLog().error(message);
-    if (auto alerts = Platform::find<Alerts>()) {
-        Alert alert;
-        alert.messageText = localized("Finder action failed");
-        alert.informativeText = message;
-        alert.buttons = { localized("OK") };
-        alert.style = AlertStyle::warning;
-        alerts->runModal(alert);
-    }
-}
 
 // ---- TileApplicationCommands ----
 

@@ -17,29 +17,6 @@ namespace palvo {
 // (SharedInstances::install) and tests install recording ones. Main thread only.
 
 // The settings window (settings_window).
-// The file manager's commands a folder or Trash menu runs.
-enum class TileFinderCommand { reveal, openFolder, openTrash, emptyTrash };
-
-class TileFinderCommands {
-    PALVO_SHARED_INSTANCE(TileFinderCommands)
-
-public:
-    virtual ~TileFinderCommands();
-
-    // Runs the command on a later turn of the main queue; the caller does not wait.
-    // Failures are logged and shown in an alert. Emptying the Trash asks first.
-    void run(TileFinderCommand command, const QUrl& url = {});
-
-protected:
-    TileFinderCommands() = default;
-    // The command itself, on the main queue; false when it failed (and was reported).
-    virtual bool perform(TileFinderCommand command, const QUrl& url);
-    // Asks whether to erase the Trash's items for good; false when no one can be asked.
-    virtual bool confirmEmptyTrash();
-    // Logs the failure and tells the user.
-    void reportFailure(const QString& message) const;
-};
-
 // The application's own panel and its end (app).
 class TileApplicationCommands {
     PALVO_SHARED_INSTANCE(TileApplicationCommands)

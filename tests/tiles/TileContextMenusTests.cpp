@@ -7,6 +7,7 @@
 #include "tiles/TileMenuNeighbours.h"
 #include "settings_store/SettingsNavigator.h"
 #include "tiles/menus/TileContextMenus.h"
+#include "platform/sim/SimScripting.h"
 
 #include <QDir>
 #include <QFile>
@@ -350,34 +351,38 @@ TEST(TileContextMenus, FolderModeEntriesAreStoredPerFolder)
     EXPECT_TRUE(find(menu, { "Display as", "Folder" })->isOn);
 }
 
-TEST(TileContextMenus, EmptyTrashAsksBeforeItErases)
+TEST(TileContextMenus, TrashAndFolderEntriesRunTheFileManagersCommands)
 {
     TileWorld world;
-    const QString files = paths::trashFilesDirectory();
-    QDir().mkpath(files);
-    const QString item = QDir(files).filePath("old.txt");
-    QFile file(item);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
+    SimScripting& scripting = world.desktop->scripting();
     const QList<ContextAction> menu = TileMenus::trashActions();
 
     world.desktop->answerNextAlert(1); // Cancel
     choose(menu, { "Empty Trash" });
+    runUntilIdle();
     ASSERT_EQ(world.desktop->alertsShown().size(), 1);
     EXPECT_EQ(world.desktop->alertsShown().first().buttons.first(), "Empty Trash");
-    EXPECT_TRUE(QFile::exists(item)) << "cancelled: nothing erased";
+    EXPECT_FALSE(scripting.acts().contains("finder empty trash")) << "cancelled: nothing erased";
 
     world.desktop->answerNextAlert(0);
     choose(menu, { "Empty Trash" });
-    EXPECT_FALSE(QFile::exists(item));
-    EXPECT_TRUE(QDir(files).exists()) << "the Trash itself stays";
+    runUntilIdle();
+    EXPECT_TRUE(scripting.acts().contains("finder empty trash"));
+
+    const QString path = temporaryFolder() + "/Projects";
+    const Tile folder { "trailing:projects", FolderTile { QUrl::fromLocalFile(path), "Projects" } };
+    choose(TileMenus::contextActions(folder, 0, std::nullopt), { "Reveal in Finder" });
+    runUntilIdle();
+    EXPECT_TRUE(scripting.acts().contains("finder reveal " + path));
 }
 
 TEST(TileContextMenus, FileManagerFailuresAreReported)
 {
     TileWorld world;
+    world.desktop->scripting().answerNextScript(ScriptRun { true, ScriptErrorInfo { -10000, "The folder is gone." }, {} });
     const Tile folder { "trailing:gone", FolderTile { QUrl::fromLocalFile(temporaryFolder() + "/missing"), "missing" } };
     choose(TileMenus::contextActions(folder, 0, std::nullopt), { "Reveal in Finder" });
+    runUntilIdle();
     ASSERT_EQ(world.desktop->alertsShown().size(), 1);
     EXPECT_EQ(world.desktop->alertsShown().first().messageText, "Finder action failed");
 }

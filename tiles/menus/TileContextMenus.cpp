@@ -1,5 +1,7 @@
 #include "tiles/menus/TileContextMenus.h"
 
+#include "actions/AppleScriptService.h"
+
 #include "dock_model/TileStore.h"
 #include "foundation/Localization.h"
 #include "settings_store/DockSettingsService.h"
@@ -241,8 +243,8 @@ QList<ContextAction> folderActions(const Tile& tile, const FolderTile& folder, c
         list << *catalog;
     } else {
         const QUrl url = folder.url;
-        list << ContextAction::makeAction(localized("Open in Finder"), [url] { TileFinderCommands::shared().run(TileFinderCommand::openFolder, url); })
-             << ContextAction::makeAction(localized("Reveal in Finder"), [url] { TileFinderCommands::shared().run(TileFinderCommand::reveal, url); });
+        list << ContextAction::makeAction(localized("Open in Finder"), [url] { AppleScriptService::runFinderCommand(FinderCommand::openFolder(url)); })
+             << ContextAction::makeAction(localized("Reveal in Finder"), [url] { AppleScriptService::runFinderCommand(FinderCommand::reveal(url)); });
     }
     if (tile.id.startsWith(trailingPrefix))
         list << divider() << removeFromDockAction(tile.id);
@@ -252,9 +254,9 @@ QList<ContextAction> folderActions(const Tile& tile, const FolderTile& folder, c
 QList<ContextAction> trashActions()
 {
     return {
-        ContextAction::makeAction(localized("Open Trash"), [] { TileFinderCommands::shared().run(TileFinderCommand::openTrash); }),
+        ContextAction::makeAction(localized("Open Trash"), [] { AppleScriptService::runFinderCommand(FinderCommand::openTrash()); }),
         divider(),
-        ContextAction::makeAction(localized("Empty Trash"), [] { TileFinderCommands::shared().run(TileFinderCommand::emptyTrash); }, {}, false, true),
+        ContextAction::makeAction(localized("Empty Trash"), [] { AppleScriptService::runFinderCommand(FinderCommand::emptyTrash()); }, {}, false, true),
     };
 }
 
