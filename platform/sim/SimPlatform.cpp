@@ -645,6 +645,7 @@ void SimDesktop::install()
     Platform::install<OperatingSystem>(services);
     Platform::install<SystemDockControl>(services);
     Platform::install<DistributedNotificationCenter>(distributedNotifications_);
+    Platform::install<PointerMonitor>(pointer_);
 }
 
 } // namespace palvo

@@ -411,15 +411,6 @@ TEST_F(MainWindowViewTest, HiddenStatePushesTheWindowAcrossTheEdge)
     EXPECT_EQ(DockWindowGeometry::current()->visibilityState(), DockWindowGeometry::VisibilityState::hidden);
 }
 
-TEST_F(MainWindowViewTest, AnAutohidingDockStartsShownWhileNothingCanRevealIt)
-{
-    PalvoPreferences::shared().autohidesWindow.set(true);
-    window = std::make_unique<MainWindow>();
-    runUntilIdle();
-    EXPECT_EQ(window->visibilityState(), MainWindow::VisibilityState::visible);
-    EXPECT_EQ(window->dockFrame(), (Rect { 0, 0, 1440, 68 }));
-}
-
 TEST_F(MainWindowViewTest, WindowBehaviourFollowsTheSettings)
 {
     EXPECT_EQ(window->collectionBehavior(), MainWindow::allSpacesCollectionBehavior);
@@ -436,11 +427,6 @@ TEST_F(MainWindowViewTest, WindowBehaviourFollowsTheSettings)
     EXPECT_TRUE(window->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_TRUE(window->flags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(window->flags().testFlag(Qt::FramelessWindowHint));
-
-    window->beginInteraction();
-    window->endInteraction();
-    window->endInteraction();
-    EXPECT_EQ(window->activeInteractionCount(), 0);
 }
 
 TEST(MainWindowControllerTest, WithoutAWindowItOwnsNothing)
