@@ -59,7 +59,8 @@ void DockVisibility::start()
         }).storeIn(cancellables_);
 
     covering_ = detectCoveringWindows();
-    if (isHiddenByCoveringWindow())
+    hidesForCoveringWindow_ = isHiddenByCoveringWindow();
+    if (hidesForCoveringWindow_)
         setVisibilityState(isHeldVisible() ? State::visible : State::hidden, false);
 
     ObservationBridge::observe([guard] {
@@ -245,9 +246,14 @@ CoveringWindows DockVisibility::detectCoveringWindows() const
 void DockVisibility::recheckCoveringWindows(bool animated)
 {
     const CoveringWindows found = detectCoveringWindows();
-    if (found == covering_)
-        return;
+    const CoveringWindows before = covering_;
     covering_ = found;
+    // A setting that makes the same windows count differently (turning full-screen
+    // hiding on over a full-screen window) changes the outcome as much as a new window.
+    const bool hides = isHiddenByCoveringWindow();
+    if (found == before && hides == hidesForCoveringWindow_)
+        return;
+    hidesForCoveringWindow_ = hides;
     hideWorkItem_.cancel();
     setVisibilityState(stateForSettings(), animated);
     emit stateChanged(); // whether autohide is active may have changed with it

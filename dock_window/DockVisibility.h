@@ -121,6 +121,7 @@ private:
     bool isEditing_ = false;
     QSet<Holder> holders_;
     CoveringWindows covering_;
+    bool hidesForCoveringWindow_ = false; // what the settings made of `covering_` last time
     Cancellable hideWorkItem_;
     Cancellable revealWorkItem_;
     Cancellable recheckWorkItem_;
