@@ -8,8 +8,11 @@
 #include "platform/linux/LinuxProcessLauncher.h"
 #include "platform/linux/LinuxSystemDockControl.h"
 #include "platform/linux/LinuxUsageReporter.h"
+#include "platform/linux/X11PointerMonitor.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/sim/SimDesktopBuilder.h"
+
+#include <QGuiApplication>
 
 namespace palvo {
 
@@ -21,6 +24,10 @@ std::shared_ptr<SimDesktop> installDesktopPlatform()
     Platform::install<ProcessLauncher>(std::make_shared<LinuxProcessLauncher>());
     Platform::install<SystemDockControl>(std::make_shared<LinuxSystemDockControl>());
     Platform::install<UsageReporter>(std::make_shared<LinuxUsageReporter>());
+    // The pointer of the X11 session the dock is shown on.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        if (auto pointer = X11PointerMonitor::connect())
+            Platform::install<PointerMonitor>(pointer);
     return desktop;
 }
 

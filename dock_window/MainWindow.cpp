@@ -81,6 +81,11 @@ MainWindow::MainWindow(QWindow* parent)
     connect(&frameAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         setGeometry(value.toRect());
     });
+    // Once the window arrived where it was moving, it takes the pointer on its chrome again.
+    connect(&frameAnimation_, &QAbstractAnimation::finished, this, [this] {
+        slidesForVisibility_ = false;
+        updateInputRegion(false);
+    });
     connect(this, &QWindow::widthChanged, this, [this] { windowResized(); });
     connect(this, &QWindow::heightChanged, this, [this] { windowResized(); });
     setUp();
@@ -123,6 +128,7 @@ void MainWindow::setUp()
                                              [guard](bool animated) {
                                                  if (!guard)
                                                      return;
+                                                 guard->slidesForVisibility_ = animated;
                                                  guard->updateFrame(animated);
                                                  guard->updateInputRegion(false);
                                              },
@@ -379,13 +385,31 @@ void MainWindow::updateInputRegion(bool keepPrevious)
     // clicks meant for the windows behind it: the window is shaped to its chrome. The
     // compositor clips drawing to the same shape, so while tiles are magnified (they grow
     // out of the chrome) the window keeps its whole rectangle; so does a hidden dock, whose
-    // strip left on screen must take the pointer.
+    // strip left on screen must take the pointer, and a dock moving in or out (the pointer
+    // that revealed it stays inside while the window slides under it).
     const Rect chrome = chromeInWindow();
     // The window's size it has or is animating to.
     const QRect window = QRectF(0, 0, frame_.width(), frame_.height()).toAlignedRect();
-    const QRect shape = chrome.toQt().toAlignedRect().intersected(window);
+    QRect shape = chrome.toQt().toAlignedRect().intersected(window);
+    // The shape reaches the screen edge: a pointer pressed against the edge, below the
+    // chrome's inset, is over the dock.
+    if (!shape.isEmpty()) {
+        switch (resolvedDockWindowPosition()) {
+        case ResolvedDockWindowPosition::left:
+            shape.setLeft(window.left());
+            break;
+        case ResolvedDockWindowPosition::right:
+            shape.setRight(window.right());
+            break;
+        case ResolvedDockWindowPosition::top:
+        case ResolvedDockWindowPosition::bottom:
+            shape.setBottom(window.bottom());
+            break;
+        }
+    }
+    const bool moving = slidesForVisibility_ && frameAnimation_.state() == QAbstractAnimation::Running;
     QRegion region;
-    const bool shaped = !visibility_->isHidden() && DockMagnificationService::shared().strength() <= 0;
+    const bool shaped = !visibility_->isHidden() && !moving && DockMagnificationService::shared().strength() <= 0;
     if (shaped && !shape.isEmpty() && shape != window) {
         region = QRegion(shape);
         // A chrome that shrinks animates from its old rectangle: keep both until it settled.

@@ -146,6 +146,8 @@ private:
     bool localPointerMonitor_ = false;
     Cancellable globalPointerMonitor_;
     QVariantAnimation frameAnimation_;
+    // The running frame animation moves the dock in or out along its edge.
+    bool slidesForVisibility_ = false;
     QRegion inputRegion_;
     Cancellable inputRegionSettle_;
     CancellableSet cancellables_;

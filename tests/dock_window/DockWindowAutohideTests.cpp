@@ -15,6 +15,7 @@
 #include <QDragEnterEvent>
 #include <QEnterEvent>
 #include <QMimeData>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -67,10 +68,13 @@ protected:
         const QPointF strip(window->width() / 2.0, 1);
         send(QEnterEvent(strip, strip, window->mapToGlobal(strip)));
     }
+    // The chrome down to the screen edge: what a shown bottom dock takes the pointer on.
     QRegion chromeRegion() const
     {
         const Rect host = window->viewModel()->hostArea();
-        return QRegion(window->viewModel()->chromeArea().offsetBy(host.x(), host.y()).toQt().toAlignedRect());
+        QRect chrome = window->viewModel()->chromeArea().offsetBy(host.x(), host.y()).toQt().toAlignedRect();
+        chrome.setBottom(int(window->dockFrame().height()) - 1);
+        return QRegion(chrome);
     }
 
     const Rect shownFrame { 0, 0, 1440, 68 };
@@ -102,7 +106,12 @@ TEST_F(DockWindowAutohideTest, ThePointerOnTheStripRevealsTheDockAndLeavingHides
     pointerOntoTheStrip();
     EXPECT_EQ(window->visibilityState(), MainWindow::VisibilityState::visible);
     EXPECT_EQ(window->dockFrame(), shownFrame);
+    // While it slides in, the whole window keeps the pointer that revealed it.
+    EXPECT_TRUE(window->inputRegion().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->inputRegion().isEmpty(); }));
+    EXPECT_EQ(window->geometry(), QRect(0, 900 - 68, 1440, 68));
     EXPECT_EQ(window->inputRegion(), chromeRegion()) << "a shown dock takes the pointer on its chrome only";
+    EXPECT_TRUE(window->inputRegion().contains(QPoint(720, 67))) << "the pointer pressed against the screen edge is over the dock";
 
     send(QEvent(QEvent::Leave));
     runUntilIdle();

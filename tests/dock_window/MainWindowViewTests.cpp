@@ -215,9 +215,12 @@ TEST_F(MainWindowViewTest, OnlyTheChromeTakesThePointerUnlessTilesAreMagnified)
     runUntilIdle();
     advance(0.3); // the chrome settles at its new place
     runUntilIdle();
+    // The chrome, down to the screen edge below its inset.
     auto chromeInWindow = [this] {
         const Rect host = window->viewModel()->hostArea();
-        return window->viewModel()->chromeArea().offsetBy(host.x(), host.y()).toQt().toAlignedRect();
+        QRect chrome = window->viewModel()->chromeArea().offsetBy(host.x(), host.y()).toQt().toAlignedRect();
+        chrome.setBottom(int(window->dockFrame().height()) - 1);
+        return chrome;
     };
     // The window spans the screen's width with room above the chrome; the clear parts
     // leave the pointer to the windows behind.
