@@ -8,6 +8,7 @@
 #include "dock_window/MainWindowViewModel.h"
 #include "dock_window/TileContainerViewModel.h"
 #include "dock_window/WindowBlur.h"
+#include "dock_window/WindowSpaces.h"
 #include "foundation/Log.h"
 #include "foundation/ObservationBridge.h"
 #include "foundation/RunLoop.h"
@@ -231,6 +232,7 @@ void MainWindow::applyCollectionBehavior()
     collectionBehavior_ = PalvoPreferences::shared().windowSpaceBehavior.peek() == DockWindowSpaceBehavior::allSpaces
         ? allSpacesCollectionBehavior
         : activeSpaceCollectionBehavior;
+    applyWindowDesktops(*this, collectionBehavior_ == allSpacesCollectionBehavior);
 }
 
 void MainWindow::installPointerMonitors()
@@ -510,6 +512,12 @@ void MainWindow::trackMagnification(QPointF windowPoint)
 bool MainWindow::event(QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::Expose:
+        // Shown by the window manager (it manages the window by now): it takes its desktops.
+        if (isExposed() && !wasExposed_)
+            applyCollectionBehavior();
+        wasExposed_ = isExposed();
+        break;
     case QEvent::Enter:
         pointerEntered();
         trackMagnification(static_cast<QEnterEvent*>(event)->position());

@@ -148,6 +148,7 @@ private:
     QVariantAnimation frameAnimation_;
     // The running frame animation moves the dock in or out along its edge.
     bool slidesForVisibility_ = false;
+    bool wasExposed_ = false;
     QRegion inputRegion_;
     Cancellable inputRegionSettle_;
     CancellableSet cancellables_;
