@@ -54,8 +54,9 @@ ChromeBorder chromeBorder(const std::optional<SymbolicColor>& color, double widt
 // opacities, evenly spaced.
 inline constexpr std::array<double, 5> kGlassBorderGradientOpacities { 0.35, 0.12, 0.05, 0.12, 0.28 };
 
-// The platform glass behind the chrome. This desktop has none, so it never applies; the
-// window's own background blur (where the compositor offers it) lies behind the chrome.
+// The platform glass behind the chrome: where the system offers it and the glass look is
+// on. Elsewhere the window's own background blur (where the compositor offers it) lies
+// behind the chrome.
 bool chromeGlassLayerApplies(bool disablesGlassLook, bool platformGlassAvailable);
 
 // Background image: artwork made for a bottom dock is turned to run along a side dock

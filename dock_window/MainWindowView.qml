@@ -18,6 +18,21 @@ Item {
         width: root.viewModel.hostRect.width
         height: root.viewModel.hostRect.height
 
+        // The glass behind the chrome's tint or image, where the system offers it.
+        Rectangle {
+            objectName: "glass"
+            visible: root.viewModel.glassLayer
+            x: chrome.x
+            y: chrome.y
+            width: chrome.width
+            height: chrome.height
+            radius: root.viewModel.glassCornerRadius
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: Qt.rgba(1, 1, 1, 0.22) }
+                GradientStop { position: 1.0; color: Qt.rgba(1, 1, 1, 0.08) }
+            }
+        }
+
         DockChromeItem {
             id: chrome
             objectName: "chrome"

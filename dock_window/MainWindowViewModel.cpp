@@ -7,6 +7,7 @@
 #include "foundation/ObservationBridge.h"
 #include "foundation/QmlBridge.h"
 #include "foundation/RunLoop.h"
+#include "platform/OperatingSystem.h"
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
 
@@ -14,6 +15,8 @@
 #include <QImageReader>
 #include <QPalette>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace palvo {
 
@@ -127,6 +130,10 @@ void MainWindowViewModel::update()
     border_ = chromeBorder(prefs.effectiveWindowBorderColor(), prefs.effectiveWindowBorderWidth(),
         prefs.effectiveDisablesGlassLook());
     borderColor_ = border_.color ? resolveColor(*border_.color, dark) : QColor(Qt::white);
+
+    // The platform glass comes with the system that has it.
+    glassLayer_ = chromeGlassLayerApplies(prefs.effectiveDisablesGlassLook(), currentOperatingSystemVersion().isAtLeast(26));
+    glassCornerRadius_ = std::max({ radii_.topLeading, radii_.topTrailing, radii_.bottomTrailing, radii_.bottomLeading });
 
     emit changed();
 }

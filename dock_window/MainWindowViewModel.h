@@ -40,6 +40,8 @@ class MainWindowViewModel : public QObject {
     Q_PROPERTY(int borderKind READ borderKind NOTIFY changed)
     Q_PROPERTY(QColor borderColor READ borderColor NOTIFY changed)
     Q_PROPERTY(qreal borderWidth READ borderWidth NOTIFY changed)
+    Q_PROPERTY(bool glassLayer READ glassLayer NOTIFY changed)
+    Q_PROPERTY(qreal glassCornerRadius READ glassCornerRadius NOTIFY changed)
     Q_PROPERTY(int chromeAnimationMilliseconds READ chromeAnimationMilliseconds CONSTANT)
 
 public:
@@ -69,6 +71,9 @@ public:
     int borderKind() const { return static_cast<int>(border_.kind); }
     QColor borderColor() const { return borderColor_; }
     qreal borderWidth() const { return border_.width; }
+    // The glass behind the chrome's tint, rounded by the largest of the chrome's radii.
+    bool glassLayer() const { return glassLayer_; }
+    qreal glassCornerRadius() const { return glassCornerRadius_; }
     int chromeAnimationMilliseconds() const { return static_cast<int>(chromeResizeAnimationDuration * 1000); }
 
     const Rect& hostArea() const { return hostRect_; }
@@ -99,6 +104,8 @@ private:
     qreal imageRotation_ = 0;
     ChromeBorder border_;
     QColor borderColor_;
+    bool glassLayer_ = false;
+    qreal glassCornerRadius_ = 0;
     CoalescedMainCall scheduledUpdate_ { [this] { update(); } };
     CancellableSet cancellables_;
 };
