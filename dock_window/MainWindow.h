@@ -96,7 +96,8 @@ public:
     bool hasLocalPointerMonitor() const { return localPointerMonitor_; }
     bool hasGlobalPointerMonitor() const { return globalPointerMonitor_.isActive(); }
     // The part of the window that takes the pointer (window coordinates, y down): the
-    // chrome while nothing is magnified, else the whole window (an empty region).
+    // chrome down to the screen edge while the dock stands shown and nothing is magnified;
+    // else (magnified, hidden, sliding in or out) the whole window (an empty region).
     QRegion inputRegion() const { return inputRegion_; }
 
     // ---- Content ----
