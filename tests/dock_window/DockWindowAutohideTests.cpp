@@ -223,4 +223,26 @@ TEST_F(DockWindowAutohideTest, WithoutAccessibilityOnlyTheWindowsOwnPointerEvent
     EXPECT_EQ(desktop->pointer().activeMonitorCount(), 0);
 }
 
+TEST_F(DockWindowAutohideTest, AtRestNoTimerIsLeftPending)
+{
+    struct Case {
+        const char* what;
+        bool autohides;
+        DockWindowDisplayTarget target;
+    };
+    for (const Case& c : { Case { "shown", false, DockWindowDisplayTarget::primaryDisplay },
+             Case { "hidden", true, DockWindowDisplayTarget::primaryDisplay },
+             Case { "hidden, following the pointer", true, DockWindowDisplayTarget::displayContainingPointer } }) {
+        PalvoPreferences::shared().autohidesWindow.set(c.autohides);
+        PalvoPreferences::shared().windowDisplayTarget.set(c.target);
+        open();
+        pointerOntoTheStrip();
+        send(QEvent(QEvent::Leave));
+        runUntilIdle();
+        advance(5);
+        EXPECT_EQ(test::runLoop().pendingTimers(), 0u) << c.what;
+        EXPECT_EQ(window->visibility()->isHidden(), c.autohides) << c.what;
+    }
+}
+
 } // namespace
