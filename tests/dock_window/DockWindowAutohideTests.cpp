@@ -221,6 +221,13 @@ TEST_F(DockWindowAutohideTest, WithoutAccessibilityOnlyTheWindowsOwnPointerEvent
     EXPECT_TRUE(window->hasLocalPointerMonitor());
     EXPECT_FALSE(window->hasGlobalPointerMonitor());
     EXPECT_EQ(desktop->pointer().activeMonitorCount(), 0);
+
+    // Granted later: the global monitor comes with it.
+    desktop->setPermission(Permission::accessibility, PermissionStatus::granted);
+    PermissionsService::shared().refresh();
+    runUntilIdle();
+    EXPECT_TRUE(window->hasGlobalPointerMonitor());
+    EXPECT_EQ(desktop->pointer().activeMonitorCount(), 1);
 }
 
 TEST_F(DockWindowAutohideTest, AtRestNoTimerIsLeftPending)
