@@ -124,20 +124,16 @@ void MainWindow::setUp()
 
     QPointer<MainWindow> guard(this);
     // An autohiding dock starts hidden: its first frame is already the hidden one.
-    visibility_ = new DockVisibility(DockVisibility::Hooks {
-                                         .applyState =
-                                             [guard](bool animated) {
-                                                 if (!guard)
-                                                     return;
-                                                 guard->slidesForVisibility_ = animated;
-                                                 guard->updateFrame(animated);
-                                                 guard->updateInputRegion(false);
-                                             },
-                                         .targetScreen = [guard]() -> std::optional<Screen> {
-                                             return guard ? guard->targetScreen() : std::nullopt;
-                                         },
-                                     },
-        this);
+    DockVisibility::Hooks hooks;
+    hooks.applyState = [guard](bool animated) {
+        if (!guard)
+            return;
+        guard->slidesForVisibility_ = animated;
+        guard->updateFrame(animated);
+        guard->updateInputRegion(false);
+    };
+    hooks.targetScreen = [guard]() -> std::optional<Screen> { return guard ? guard->targetScreen() : std::nullopt; };
+    visibility_ = new DockVisibility(std::move(hooks), this);
 
     subscribeToLayoutSources();
     subscribeToSystemNotifications();
@@ -180,7 +176,6 @@ void MainWindow::subscribeToLayoutSources()
             if (guard)
                 guard->updateFrame(true, tileMutationAnimationDuration);
         }).storeIn(cancellables_);
-
 }
 
 void MainWindow::subscribeToSystemNotifications()
