@@ -20,8 +20,10 @@ namespace palvo {
 // and the holds of transient surfaces (menus, popovers, overlays) that keep it shown
 // while they are open.
 //
-// The dock window owns one and moves its frame when `applyState` is called; everything
-// that decides the state watches from here. Delays run on the main run loop: a hide
+// The dock window owns one and moves its frame when `applyState` is called. What decides
+// the state is watched from here, except the screens and the active Space: the window
+// follows those with its frame first and then tells this object. Delays run on the main
+// run loop: a hide
 // always happens on a later turn, never inside the call that asked for it. At most one
 // hide, one reveal and one covering-window recheck are pending at any time.
 // Main thread only.
