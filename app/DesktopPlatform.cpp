@@ -15,10 +15,13 @@
 #include "platform/linux/LinuxUsageReporter.h"
 #include "platform/linux/X11GlobalHotKeys.h"
 #include "platform/linux/X11WindowBackgroundBlur.h"
+#include "platform/linux/X11PointerMonitor.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/sim/SimApplicationFolders.h"
 #include "platform/sim/SimGlobalHotKeys.h"
 #include "platform/sim/SimDesktopBuilder.h"
+
+#include <QGuiApplication>
 
 namespace palvo {
 
@@ -40,6 +43,10 @@ std::shared_ptr<SimDesktop> installDesktopPlatform()
         Platform::install<GlobalHotKeys>(std::make_shared<SimGlobalHotKeys>());
     Platform::install<WindowBackgroundBlur>(std::make_shared<X11WindowBackgroundBlur>());
     Platform::install<Scripting>(std::make_shared<LinuxScripting>());
+    // The pointer of the X11 session the dock is shown on.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        if (auto pointer = X11PointerMonitor::connect())
+            Platform::install<PointerMonitor>(pointer);
     return desktop;
 }
 

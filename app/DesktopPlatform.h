@@ -12,7 +12,8 @@ class SimDesktop;
 // Dock's world), then the real implementations of platform/linux over it where this
 // desktop has them: the login item (an XDG autostart entry), detached processes and
 // liveness (for the watchdog), the system Dock control (no system Dock runs here, so a
-// relaunch does nothing, as in the watchdog) and the reporting client (a local file).
+// relaunch does nothing, as in the watchdog), the reporting client (a local file) and,
+// on an X11 session, the pointer.
 // Alerts are installed by the executable, which links the widgets.
 // Returns the demo desktop.
 std::shared_ptr<SimDesktop> installDesktopPlatform();

@@ -26,6 +26,12 @@ std::optional<Screen> dockTargetScreen(const QList<Screen>& screens, DockWindowD
     return std::nullopt;
 }
 
+double screenStatusBarThickness(const Screen& screen)
+{
+    const double thickness = screen.frame.standardized().maxY() - screen.visibleFrame.standardized().maxY();
+    return thickness > 0 ? thickness : 0;
+}
+
 namespace {
 double lengthAlong(ResolvedDockWindowPosition edge, double width, double height)
 {

@@ -44,6 +44,10 @@ struct DockFrameInputs {
     double statusBarThickness = 24;
 };
 
+// The thickness of the bar along the top of the screen (the space between the top of
+// its frame and the top of its visible frame); 0 when there is none.
+double screenStatusBarThickness(const Screen& screen);
+
 // The computed frame and what the dock's content is sized with.
 struct DockFrame {
     Rect frame;                 // screen space (origin bottom left, y up)

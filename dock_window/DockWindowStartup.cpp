@@ -80,10 +80,6 @@ bool DockWindowHost::show()
     if (!controller_) {
         DockTileFeed::shared().followTileStore();
         controller_ = std::make_unique<MainWindowController>(std::make_unique<MainWindow>());
-        // The tiles' surfaces hold the dock shown through the window's interaction count.
-        QPointer<MainWindow> holder = controller_->window();
-        DockInteractionHolds::shared().connect([holder] { if (holder) holder->beginInteraction(); },
-            [holder] { if (holder) holder->endInteraction(); });
     }
     MainWindow* window = controller_->window();
     if (!window || window->status() != QQuickView::Ready)

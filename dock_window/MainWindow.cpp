@@ -4,18 +4,23 @@
 #include "dock_model/DockLayoutService.h"
 #include "dock_model/DockMagnificationService.h"
 #include "dock_window/DockTileFeed.h"
+#include "dock_window/DockVisibility.h"
 #include "dock_window/MainWindowViewModel.h"
 #include "dock_window/TileContainerViewModel.h"
 #include "dock_window/WindowBlur.h"
+#include "dock_window/WindowSpaces.h"
 #include "foundation/Log.h"
 #include "foundation/ObservationBridge.h"
 #include "foundation/RunLoop.h"
 #include "platform/Platform.h"
+#include "platform/PointerMonitor.h"
 #include "platform/Workspace.h"
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
+#include "tiles/TileNeighbours.h"
 
 #include <QCursor>
+#include <QDropEvent>
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -65,9 +70,6 @@ QWindow* withAlphaBuffer(QWindow* parent)
 MainWindow::MainWindow(QWindow* parent)
     : QQuickView(withAlphaBuffer(parent))
 {
-    // The dock starts shown even when it autohides: nothing reveals a hidden dock yet, and a
-    // dock that starts hidden with no way back would leave the user with none.
-    visibilityState_ = VisibilityState::visible;
     setProperty("_q_xcb_wm_window_type", kXcbDockWindowType);
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     QSurfaceFormat surface = format();
@@ -79,6 +81,11 @@ MainWindow::MainWindow(QWindow* parent)
     frameAnimation_.setEasingCurve(QEasingCurve::InOutQuad);
     connect(&frameAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         setGeometry(value.toRect());
+    });
+    // Once the window arrived where it was moving, it takes the pointer on its chrome again.
+    connect(&frameAnimation_, &QAbstractAnimation::finished, this, [this] {
+        slidesForVisibility_ = false;
+        updateInputRegion(false);
     });
     connect(this, &QWindow::widthChanged, this, [this] { windowResized(); });
     connect(this, &QWindow::heightChanged, this, [this] { windowResized(); });
@@ -115,18 +122,39 @@ void MainWindow::setUp()
     setOpacity(0);
     applyCollectionBehavior();
 
+    QPointer<MainWindow> guard(this);
+    // An autohiding dock starts hidden: its first frame is already the hidden one.
+    DockVisibility::Hooks hooks;
+    hooks.applyState = [guard](bool animated) {
+        if (!guard)
+            return;
+        guard->slidesForVisibility_ = animated;
+        guard->updateFrame(animated);
+        guard->updateInputRegion(false);
+    };
+    hooks.targetScreen = [guard]() -> std::optional<Screen> { return guard ? guard->targetScreen() : std::nullopt; };
+    visibility_ = new DockVisibility(std::move(hooks), this);
+
     subscribeToLayoutSources();
     subscribeToSystemNotifications();
     subscribeToScreenSources();
+    visibility_->start();
+    // The tiles' surfaces (tooltips, popovers, menus) hold the dock shown, each hold once.
+    DockInteractionHolds::shared().connect(
+        [guard](quint64 hold) {
+            if (guard)
+                guard->beginInteraction(hold);
+        },
+        [guard](quint64 hold) {
+            if (guard)
+                guard->endInteraction(hold);
+        });
     // Magnified tiles grow out of the chrome: while they do, the whole window is drawn.
-    QPointer<MainWindow> guard(this);
     ObservationBridge::observe([guard] {
         DockMagnificationService::shared().strength();
         if (guard)
             guard->updateInputRegion(false);
     }).storeIn(cancellables_);
-    // Autohide, reveal and the full-screen and maximized-window checks come with the
-    // dock's visibility machine; until then the dock stays where its state puts it.
 
     geometry_ = std::make_unique<MainWindowGeometry>(*this);
     announcement_ = DockWindowGeometry::announce(*geometry_);
@@ -148,9 +176,6 @@ void MainWindow::subscribeToLayoutSources()
             if (guard)
                 guard->updateFrame(true, tileMutationAnimationDuration);
         }).storeIn(cancellables_);
-
-    // Drags from outside, palette drags and edit mode (frame updates and showing the dock
-    // while they last) join here with dock editing and the outside drag service.
 }
 
 void MainWindow::subscribeToSystemNotifications()
@@ -158,13 +183,17 @@ void MainWindow::subscribeToSystemNotifications()
     QPointer<MainWindow> guard(this);
     if (auto screens = Platform::find<Screens>())
         screens->observeScreenParameters([guard] {
-            if (guard)
-                guard->updateFrame(false);
+            if (!guard)
+                return;
+            guard->updateFrame(false);
+            guard->visibility_->screenParametersChanged();
         }).storeIn(cancellables_);
     if (auto workspace = Platform::find<Workspace>())
         workspace->addObserver(WorkspaceNotification::activeSpaceDidChange, [guard](const WorkspaceEvent&) {
-            if (guard)
-                guard->updateFrame(false);
+            if (!guard)
+                return;
+            guard->updateFrame(false);
+            guard->visibility_->activeSpaceChanged();
         }).storeIn(cancellables_);
 }
 
@@ -182,6 +211,7 @@ void MainWindow::subscribeToScreenSources()
             return;
         guard->lastPointerScreenFrame_.reset();
         guard->installPointerMonitors();
+        guard->visibility_->recheckCoveringWindows(true);
     }).storeIn(cancellables_);
     PermissionsService::shared().accessibility().publisher().removeDuplicates().receiveOnMain().sink(
         [guard](const PermissionStatus&) {
@@ -197,18 +227,27 @@ void MainWindow::applyCollectionBehavior()
     collectionBehavior_ = PalvoPreferences::shared().windowSpaceBehavior.peek() == DockWindowSpaceBehavior::allSpaces
         ? allSpacesCollectionBehavior
         : activeSpaceCollectionBehavior;
+    applyWindowDesktops(*this, collectionBehavior_ == allSpacesCollectionBehavior);
 }
 
 void MainWindow::installPointerMonitors()
 {
     localPointerMonitor_ = false;
-    globalPointerMonitor_ = false;
+    globalPointerMonitor_.cancel();
     if (PalvoPreferences::shared().windowDisplayTarget.peek() != DockWindowDisplayTarget::displayContainingPointer)
         return;
-    // The local monitor is the window's own pointer events (see `event`); a global one
-    // would watch the pointer over other applications, which needs Accessibility.
-    globalPointerMonitor_ = PermissionsService::shared().isAccessibilityGranted();
+    // The local monitor is the window's own pointer events (see `event`); the global one
+    // watches the pointer over other applications, which needs Accessibility.
     localPointerMonitor_ = true;
+    if (!PermissionsService::shared().isAccessibilityGranted())
+        return;
+    if (auto monitor = Platform::find<PointerMonitor>()) {
+        QPointer<MainWindow> guard(this);
+        globalPointerMonitor_ = monitor->monitorPointer([guard](Point) {
+            if (guard)
+                guard->followPointerScreen();
+        });
+    }
 }
 
 // ---- Frame ----
@@ -225,6 +264,8 @@ double MainWindow::firstScreenHeight() const
 
 std::optional<Point> MainWindow::pointerLocation() const
 {
+    if (auto monitor = Platform::find<PointerMonitor>())
+        return monitor->pointerLocation();
     const QPoint global = QCursor::pos();
     return Point { double(global.x()), firstScreenHeight() - global.y() };
 }
@@ -279,7 +320,8 @@ void MainWindow::updateFrame(bool animated, std::optional<double> duration)
     // The tiles the container shows, the theme's insertions included, so that the chrome
     // is as long as its content; drop previews join with the drags.
     in.tiles = DockTileFeed::shared().shown().get().layout;
-    in.hidden = visibilityState_ == VisibilityState::hidden;
+    in.hidden = visibility_->isHidden();
+    in.statusBarThickness = in.screen ? screenStatusBarThickness(*in.screen) : 0;
     in.minimumWidth = minimumWidth;
     in.hiddenRevealThickness = hiddenRevealThickness;
 
@@ -307,6 +349,9 @@ void MainWindow::applyFrame(bool animated, std::optional<double> duration, const
         viewModel_->setWindowSize(frame.size);
         return;
     }
+    const QRect target = frame.flipped(firstScreenHeight()).toQt().toRect();
+    if (frameAnimation_.state() == QAbstractAnimation::Running && frameAnimation_.endValue().toRect() == target)
+        return; // already on its way there: re-applying the same frame does not cut it short
     frameAnimation_.stop();
     applyGeometry(frame);
     if (!hasResolvedInitialFrame_) {
@@ -337,13 +382,31 @@ void MainWindow::updateInputRegion(bool keepPrevious)
     // clicks meant for the windows behind it: the window is shaped to its chrome. The
     // compositor clips drawing to the same shape, so while tiles are magnified (they grow
     // out of the chrome) the window keeps its whole rectangle; so does a hidden dock, whose
-    // strip left on screen must take the pointer.
+    // strip left on screen must take the pointer, and a dock moving in or out (the pointer
+    // that revealed it stays inside while the window slides under it).
     const Rect chrome = chromeInWindow();
     // The window's size it has or is animating to.
     const QRect window = QRectF(0, 0, frame_.width(), frame_.height()).toAlignedRect();
-    const QRect shape = chrome.toQt().toAlignedRect().intersected(window);
+    QRect shape = chrome.toQt().toAlignedRect().intersected(window);
+    // The shape reaches the screen edge: a pointer pressed against the edge, below the
+    // chrome's inset, is over the dock.
+    if (!shape.isEmpty()) {
+        switch (resolvedDockWindowPosition()) {
+        case ResolvedDockWindowPosition::left:
+            shape.setLeft(window.left());
+            break;
+        case ResolvedDockWindowPosition::right:
+            shape.setRight(window.right());
+            break;
+        case ResolvedDockWindowPosition::top:
+        case ResolvedDockWindowPosition::bottom:
+            shape.setBottom(window.bottom());
+            break;
+        }
+    }
+    const bool moving = slidesForVisibility_ && frameAnimation_.state() == QAbstractAnimation::Running;
     QRegion region;
-    const bool shaped = visibilityState_ == VisibilityState::visible && DockMagnificationService::shared().strength() <= 0;
+    const bool shaped = !visibility_->isHidden() && !moving && DockMagnificationService::shared().strength() <= 0;
     if (shaped && !shape.isEmpty() && shape != window) {
         region = QRegion(shape);
         // A chrome that shrinks animates from its old rectangle: keep both until it settled.
@@ -386,28 +449,32 @@ void MainWindow::followPointerScreen()
     }
     QPointer<MainWindow> guard(this);
     postToMain([guard] {
-        if (guard)
-            guard->updateFrame(false);
+        if (!guard)
+            return;
+        guard->updateFrame(false);
+        guard->visibility_->recheckCoveringWindows(true);
     });
 }
 
 // ---- Visibility ----
 
-void MainWindow::setVisibilityState(VisibilityState state, bool animated)
-{
-    const bool changed = visibilityState_ != state;
-    visibilityState_ = state;
-    updateFrame(animated && changed);
-    updateInputRegion(false);
-}
+MainWindow::VisibilityState MainWindow::visibilityState() const { return visibility_->state(); }
 
-void MainWindow::beginInteraction() { ++activeInteractionCount_; }
+void MainWindow::setVisibilityState(VisibilityState state, bool animated) { visibility_->setVisibilityState(state, animated); }
 
-void MainWindow::endInteraction() { activeInteractionCount_ = std::max(0, activeInteractionCount_ - 1); }
+bool MainWindow::isAutohideActive() const { return visibility_->isAutohideActive(); }
 
-void MainWindow::pointerEntered() { isPointerInsideWindow_ = true; }
+void MainWindow::scheduleAutohide() { visibility_->scheduleAutohide(); }
 
-void MainWindow::pointerExited() { isPointerInsideWindow_ = false; }
+void MainWindow::beginInteraction(quint64 holder) { visibility_->beginInteraction(holder); }
+
+void MainWindow::endInteraction(quint64 holder) { visibility_->endInteraction(holder); }
+
+int MainWindow::activeInteractionCount() const { return visibility_->activeInteractionCount(); }
+
+void MainWindow::pointerEntered() { visibility_->pointerEntered(); }
+
+void MainWindow::pointerExited() { visibility_->pointerExited(); }
 
 // ---- Pointer ----
 
@@ -440,6 +507,12 @@ void MainWindow::trackMagnification(QPointF windowPoint)
 bool MainWindow::event(QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::Expose:
+        // Shown by the window manager (it manages the window by now): it takes its desktops.
+        if (isExposed() && !wasExposed_)
+            applyCollectionBehavior();
+        wasExposed_ = isExposed();
+        break;
     case QEvent::Enter:
         pointerEntered();
         trackMagnification(static_cast<QEnterEvent*>(event)->position());
@@ -452,6 +525,17 @@ bool MainWindow::event(QEvent* event)
     case QEvent::Leave:
         pointerExited();
         DockMagnificationService::shared().pointerExited();
+        break;
+    // A drag from another application reaching the dock (its strip, when hidden) shows it
+    // for as long as the drag stays over it.
+    case QEvent::DragEnter:
+        pointerEntered();
+        visibility_->setDraggingIn(true);
+        break;
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+        pointerExited();
+        visibility_->setDraggingIn(false);
         break;
     default:
         break;

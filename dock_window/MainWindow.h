@@ -14,6 +14,7 @@
 
 namespace palvo {
 
+class DockVisibility;
 class MainWindowViewModel;
 class TileContainerViewModel;
 
@@ -61,6 +62,8 @@ public:
     // One pointer event while the dock follows the pointer's display: recomputes the
     // frame on the next turn of the main queue when the pointer changed screens.
     void followPointerScreen();
+    // The pointer's location on the desktop (screen space), where the system tells it.
+    std::optional<Point> pointerLocation() const;
     // The chrome's rectangle on screen, for overlays that anchor to it.
     std::optional<Rect> chromeScreenFrame() const;
     void applyFrame(bool animated, std::optional<double> duration, const Rect& frame);
@@ -74,22 +77,27 @@ public:
 
     // ---- Visibility ----
 
-    VisibilityState visibilityState() const { return visibilityState_; }
+    // Whether the dock stands on its edge or hides beyond it, and everything that decides it.
+    DockVisibility* visibility() const { return visibility_; }
+    VisibilityState visibilityState() const;
     // Moves the dock out or back in along its edge (animated only when it changed).
     void setVisibilityState(VisibilityState state, bool animated);
-    // Holds of transient surfaces (menus, popovers, overlays) that keep the dock shown;
-    // never below 0.
-    void beginInteraction();
-    void endInteraction();
-    int activeInteractionCount() const { return activeInteractionCount_; }
+    bool isAutohideActive() const;
+    void scheduleAutohide();
+    // Holds of transient surfaces (menus, popovers, overlays) that keep the dock shown:
+    // one per holder, however often it begins; never below 0.
+    void beginInteraction(quint64 holder);
+    void endInteraction(quint64 holder);
+    int activeInteractionCount() const;
 
     // ---- Window behaviour ----
 
     int collectionBehavior() const { return collectionBehavior_; }
     bool hasLocalPointerMonitor() const { return localPointerMonitor_; }
-    bool hasGlobalPointerMonitor() const { return globalPointerMonitor_; }
+    bool hasGlobalPointerMonitor() const { return globalPointerMonitor_.isActive(); }
     // The part of the window that takes the pointer (window coordinates, y down): the
-    // chrome while nothing is magnified, else the whole window (an empty region).
+    // chrome down to the screen edge while the dock stands shown and nothing is magnified;
+    // else (magnified, hidden, sliding in or out) the whole window (an empty region).
     QRegion inputRegion() const { return inputRegion_; }
 
     // ---- Content ----
@@ -123,10 +131,10 @@ private:
     // The chrome's rectangle in the window's coordinates (y down).
     Rect chromeInWindow() const;
     double firstScreenHeight() const;
-    std::optional<Point> pointerLocation() const;
 
     MainWindowViewModel* viewModel_ = nullptr;
     TileContainerViewModel* containerModel_ = nullptr;
+    DockVisibility* visibility_ = nullptr;
     std::unique_ptr<DockWindowGeometry> geometry_;
     Cancellable announcement_;
 
@@ -135,13 +143,13 @@ private:
     bool hasCompletedSetup_ = false;
     bool hasResolvedInitialFrame_ = false;
     std::optional<Rect> lastPointerScreenFrame_;
-    VisibilityState visibilityState_ = VisibilityState::visible;
-    int activeInteractionCount_ = 0;
-    bool isPointerInsideWindow_ = false;
     int collectionBehavior_ = allSpacesCollectionBehavior;
     bool localPointerMonitor_ = false;
-    bool globalPointerMonitor_ = false;
+    Cancellable globalPointerMonitor_;
     QVariantAnimation frameAnimation_;
+    // The running frame animation moves the dock in or out along its edge.
+    bool slidesForVisibility_ = false;
+    bool wasExposed_ = false;
     QRegion inputRegion_;
     Cancellable inputRegionSettle_;
     CancellableSet cancellables_;

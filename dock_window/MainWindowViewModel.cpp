@@ -16,6 +16,7 @@
 #include <QPalette>
 #include <QPointer>
 
+
 namespace palvo {
 
 namespace {

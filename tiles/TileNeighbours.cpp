@@ -35,14 +35,14 @@ void openLater(const QUrl& url, const QString& what)
 
 DockInteractionHolds::~DockInteractionHolds() = default;
 
-void DockInteractionHolds::connect(std::function<void()> begin, std::function<void()> end)
+void DockInteractionHolds::connect(std::function<void(quint64 hold)> begin, std::function<void(quint64 hold)> end)
 {
     begin_ = std::move(begin);
     end_ = std::move(end);
     // Holds taken before the dock window connected count from now on.
     if (begin_)
-        for (qsizetype i = 0; i < holds_.size(); ++i)
-            begin_();
+        for (auto it = holds_.cbegin(); it != holds_.cend(); ++it)
+            begin_(it.key());
 }
 
 Cancellable DockInteractionHolds::beginInteraction(const QString& ownerTileID)
@@ -50,7 +50,7 @@ Cancellable DockInteractionHolds::beginInteraction(const QString& ownerTileID)
     const quint64 hold = nextHold_++;
     holds_.insert(hold, ownerTileID);
     if (begin_)
-        begin_();
+        begin_(hold);
     std::weak_ptr<int> alive = alive_;
     return Cancellable([this, alive, hold] {
         if (alive.lock())
@@ -63,7 +63,7 @@ void DockInteractionHolds::end(quint64 hold)
     if (!holds_.remove(hold))
         return;
     if (end_)
-        end_();
+        end_(hold);
 }
 
 void DockInteractionHolds::endInteractions(const QString& ownerTileID)

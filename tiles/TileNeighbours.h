@@ -39,8 +39,9 @@ class DockInteractionHolds final {
 public:
     ~DockInteractionHolds();
 
-    // The dock window's begin and end; holds already taken begin there at once.
-    void connect(std::function<void()> begin, std::function<void()> end);
+    // The dock window's begin and end, given each hold's number (one holder per hold);
+    // holds already taken begin there at once.
+    void connect(std::function<void(quint64 hold)> begin, std::function<void(quint64 hold)> end);
 
     [[nodiscard]] Cancellable beginInteraction(const QString& ownerTileID = {});
     // Ends every hold still taken on behalf of the tile.
@@ -53,8 +54,8 @@ private:
     DockInteractionHolds() = default;
     void end(quint64 hold);
 
-    std::function<void()> begin_;
-    std::function<void()> end_;
+    std::function<void(quint64)> begin_;
+    std::function<void(quint64)> end_;
     quint64 nextHold_ = 1;
     QHash<quint64, QString> holds_; // hold -> owner tile
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -1,3 +1,4 @@
+#include "dock_window/CoveringWindows.h"
 #include "dock_window/DockWindowFrame.h"
 #include "dock_window/TileContainerLayout.h"
 
@@ -105,5 +106,24 @@ void BM_DockWindowFrame(benchmark::State& state)
         benchmark::DoNotOptimize(computeDockFrame(in));
 }
 BENCHMARK(BM_DockWindowFrame);
+
+// One covering-window check over a window server's list of 100 windows, none of which
+// covers the screen (the whole list is read): the goal is 20 µs or less.
+void BM_CoveringWindowCheck(benchmark::State& state)
+{
+    QList<WindowInfo> windows;
+    for (int i = 0; i < 100; ++i) {
+        WindowInfo info;
+        info.ownerPID = 300 + i % 12;
+        info.layer = i % 10 == 0 ? 25 : 0;
+        info.bounds = WindowBoundsEntry { 40.0 + i, 60.0 + i, 900.0 - i, 640.0 - i };
+        windows.append(info);
+    }
+    const Rect screen { 0, 0, 1440, 900 };
+    const Rect visible { 0, 0, 1440, 875 };
+    for (auto _ : state)
+        benchmark::DoNotOptimize(detectCoveringWindows(windows, 42, screen, visible, 900));
+}
+BENCHMARK(BM_CoveringWindowCheck);
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/WindowServer.h"
 #include "platform/Workspace.h"
 #include "platform/sim/SimDistributedNotificationCenter.h"
+#include "platform/sim/SimPointerMonitor.h"
 
 #include <QColor>
 #include <QHash>
@@ -267,6 +268,9 @@ public:
     // --- Distributed notifications ----------------------------------------------------
     SimDistributedNotificationCenter& distributedNotifications() { return *distributedNotifications_; }
 
+    // --- The pointer ----------------------------------------------------------------
+    SimPointerMonitor& pointer() { return *pointer_; }
+
     // --- Native libraries ------------------------------------------------------------
     static const QString kSkyLightPath;
     static const QString kHIServicesPath;
@@ -419,6 +423,7 @@ private:
     PlistValue::Dictionary systemDockPreferences_;
     QHash<QString, QString> badges_;
     std::shared_ptr<SimDistributedNotificationCenter> distributedNotifications_ = std::make_shared<SimDistributedNotificationCenter>();
+    std::shared_ptr<SimPointerMonitor> pointer_ = std::make_shared<SimPointerMonitor>();
 
     // Native libraries.
     QHash<QString, bool> libraryAvailable_;

@@ -651,6 +651,7 @@ void SimDesktop::install()
     Platform::install<SystemDockControl>(services);
     Platform::install<DistributedNotificationCenter>(distributedNotifications_);
     installScripting();
+    Platform::install<PointerMonitor>(pointer_);
 }
 
 } // namespace palvo

@@ -258,3 +258,29 @@ TEST(DockWindowFrame, ContentScaleAndCompactionRules)
     EXPECT_FALSE(dockCompactsWidgets(E::bottom, O::rescale, 1000, 10, 1000));
     EXPECT_FALSE(dockCompactsWidgets(E::bottom, O::rescale, 2000, 10, 0));
 }
+
+TEST(DockWindowFrame, TheOverflowMarginIsFourTimesTheScreensTopBar)
+{
+    struct Case {
+        const char* what;
+        Screen screen;
+        double thickness;
+    };
+    const std::vector<Case> cases {
+        { "a 24-point bar", laptop, 24 },
+        { "a 32-point bar on a second screen", screen({ 1440, 0, 1920, 1080 }, { 1440, 40, 1920, 1008 }), 32 },
+        { "no bar", screen({ 0, 0, 1440, 900 }, { 0, 0, 1440, 900 }), 0 },
+        { "a bar at the bottom only", screen({ 0, 0, 1440, 900 }, { 0, 30, 1440, 870 }), 0 },
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(screenStatusBarThickness(c.screen), c.thickness) << c.what;
+        // Content one point longer than the screen is wide keeps four bars free.
+        DockFrameInputs in = bottomDock({});
+        in.screen = c.screen;
+        in.statusBarThickness = screenStatusBarThickness(c.screen);
+        in.tiles = apps(1);
+        in.tileSize = c.screen.frame.width() + 1 - 16; // plus the 8-point padding at both ends
+        const DockFrame out = computeDockFrame(in);
+        EXPECT_DOUBLE_EQ(out.limit, c.screen.frame.width() - 4 * c.thickness) << c.what;
+    }
+}

@@ -215,9 +215,12 @@ TEST_F(MainWindowViewTest, OnlyTheChromeTakesThePointerUnlessTilesAreMagnified)
     runUntilIdle();
     advance(0.3); // the chrome settles at its new place
     runUntilIdle();
+    // The chrome, down to the screen edge below its inset.
     auto chromeInWindow = [this] {
         const Rect host = window->viewModel()->hostArea();
-        return window->viewModel()->chromeArea().offsetBy(host.x(), host.y()).toQt().toAlignedRect();
+        QRect chrome = window->viewModel()->chromeArea().offsetBy(host.x(), host.y()).toQt().toAlignedRect();
+        chrome.setBottom(int(window->dockFrame().height()) - 1);
+        return chrome;
     };
     // The window spans the screen's width with room above the chrome; the clear parts
     // leave the pointer to the windows behind.
@@ -411,15 +414,6 @@ TEST_F(MainWindowViewTest, HiddenStatePushesTheWindowAcrossTheEdge)
     EXPECT_EQ(DockWindowGeometry::current()->visibilityState(), DockWindowGeometry::VisibilityState::hidden);
 }
 
-TEST_F(MainWindowViewTest, AnAutohidingDockStartsShownWhileNothingCanRevealIt)
-{
-    PalvoPreferences::shared().autohidesWindow.set(true);
-    window = std::make_unique<MainWindow>();
-    runUntilIdle();
-    EXPECT_EQ(window->visibilityState(), MainWindow::VisibilityState::visible);
-    EXPECT_EQ(window->dockFrame(), (Rect { 0, 0, 1440, 68 }));
-}
-
 TEST_F(MainWindowViewTest, WindowBehaviourFollowsTheSettings)
 {
     EXPECT_EQ(window->collectionBehavior(), MainWindow::allSpacesCollectionBehavior);
@@ -436,11 +430,6 @@ TEST_F(MainWindowViewTest, WindowBehaviourFollowsTheSettings)
     EXPECT_TRUE(window->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_TRUE(window->flags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(window->flags().testFlag(Qt::FramelessWindowHint));
-
-    window->beginInteraction();
-    window->endInteraction();
-    window->endInteraction();
-    EXPECT_EQ(window->activeInteractionCount(), 0);
 }
 
 TEST(MainWindowControllerTest, WithoutAWindowItOwnsNothing)

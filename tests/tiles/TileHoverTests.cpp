@@ -244,7 +244,7 @@ TEST(TileHover, ATileThatGoesAwayEndsItsSurfacesAndReleasesItsHolds)
     int begun = 0;
     int ended = 0;
     DockInteractionHolds& holds = DockInteractionHolds::shared();
-    holds.connect([&] { ++begun; }, [&] { ++ended; });
+    holds.connect([&](quint64) { ++begun; }, [&](quint64) { ++ended; });
 
     auto view = world.view(appTile("com.example.editor", "Editor"));
     view->handleHover(true, tileOnScreen);

@@ -303,6 +303,16 @@ int main(int argc, char** argv)
                 QMetaObject::invokeMethod(confirmation, "reject");
             }
         }
+        // Autohide: the pointer leaves and the dock slides beyond the edge, leaving its
+        // strip; the pointer on the strip brings it back.
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&window, &leave);
+        prefs.autohidesWindow.set(true);
+        shoot(QStringLiteral("dock-hidden.png"));
+        const QPointF strip(window.width() / 2.0, 1);
+        QEnterEvent onStrip(strip, strip, window.mapToGlobal(strip));
+        QCoreApplication::sendEvent(&window, &onStrip);
+        shoot(QStringLiteral("dock-revealed.png"));
     }
 
     RunLoop::install(nullptr);

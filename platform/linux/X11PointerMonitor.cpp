@@ -1,0 +1,196 @@
+#include "platform/linux/X11PointerMonitor.h"
+
+#include "platform/Platform.h"
+#include "platform/Screens.h"
+
+#ifdef PALVO_HAS_XCB_XINPUT
+#include <QSocketNotifier>
+
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
+
+#include <cstdlib>
+#include <vector>
+#endif
+
+namespace palvo {
+
+#ifdef PALVO_HAS_XCB_XINPUT
+
+struct X11PointerMonitor::State {
+    struct Monitor {
+        std::function<void(Point)> handler;
+        bool active = true;
+    };
+
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = 0;
+    std::uint8_t xinputOpcode = 0;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::vector<std::shared_ptr<Monitor>> monitors;
+    bool selecting = false;
+
+    ~State()
+    {
+        notifier.reset();
+        if (connection)
+            xcb_disconnect(connection);
+    }
+
+    void select(bool on)
+    {
+        if (on == selecting)
+            return;
+        selecting = on;
+        struct {
+            xcb_input_event_mask_t head;
+            std::uint32_t bits;
+        } mask { { XCB_INPUT_DEVICE_ALL_MASTER, 1 }, on ? std::uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_MOTION) : 0u };
+        xcb_input_xi_select_events(connection, root, 1, &mask.head);
+        xcb_flush(connection);
+        notifier->setEnabled(on);
+    }
+
+    std::optional<Point> query() const
+    {
+        xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
+        if (!reply)
+            return std::nullopt;
+        const double x = reply->root_x;
+        const double y = reply->root_y;
+        std::free(reply);
+        double firstScreenHeight = 0;
+        if (auto screens = Platform::find<Screens>()) {
+            const QList<Screen> list = screens->screens();
+            if (!list.isEmpty())
+                firstScreenHeight = list.front().frame.height();
+        }
+        return Point { x, firstScreenHeight - y };
+    }
+
+    // Takes every event read so far (from the socket, or queued by a reply read before
+    // them); true when the pointer moved.
+    bool takeEvents(bool fromSocket)
+    {
+        bool moved = false;
+        while (xcb_generic_event_t* event = fromSocket ? xcb_poll_for_event(connection) : xcb_poll_for_queued_event(connection)) {
+            if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
+                const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+                if (generic->extension == xinputOpcode && generic->event_type == XCB_INPUT_RAW_MOTION)
+                    moved = true;
+            }
+            std::free(event);
+        }
+        return moved;
+    }
+
+    // Reads everything that arrived; one query and one round of calls for the lot.
+    void readEvents()
+    {
+        const bool moved = takeEvents(true);
+        if (xcb_connection_has_error(connection)) {
+            notifier->setEnabled(false);
+            return;
+        }
+        if (!moved || monitors.empty())
+            return;
+        const std::optional<Point> location = query();
+        // Motion that came in while waiting for the answer is older than the answer.
+        takeEvents(false);
+        if (!location)
+            return;
+        // A handler may remove monitors (its own or others) while the round runs.
+        const auto round = monitors;
+        for (const auto& monitor : round)
+            if (monitor->active)
+                monitor->handler(*location);
+    }
+};
+
+std::shared_ptr<X11PointerMonitor> X11PointerMonitor::connect(const char* displayName)
+{
+    auto state = std::make_shared<State>();
+    state->connection = xcb_connect(displayName, nullptr);
+    if (xcb_connection_has_error(state->connection))
+        return nullptr;
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(state->connection, &xcb_input_id);
+    if (!extension || !extension->present)
+        return nullptr;
+    xcb_input_xi_query_version_reply_t* version =
+        xcb_input_xi_query_version_reply(state->connection, xcb_input_xi_query_version(state->connection, 2, 2), nullptr);
+    const bool supported = version && (version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 2));
+    std::free(version);
+    if (!supported)
+        return nullptr;
+    state->xinputOpcode = extension->major_opcode;
+    state->root = xcb_setup_roots_iterator(xcb_get_setup(state->connection)).data->root;
+    state->notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(state->connection), QSocketNotifier::Read);
+    state->notifier->setEnabled(false);
+    State* raw = state.get();
+    QObject::connect(state->notifier.get(), &QSocketNotifier::activated, [raw] { raw->readEvents(); });
+    return std::shared_ptr<X11PointerMonitor>(new X11PointerMonitor(std::move(state)));
+}
+
+X11PointerMonitor::X11PointerMonitor(std::shared_ptr<State> state)
+    : state_(std::move(state))
+{
+}
+
+X11PointerMonitor::~X11PointerMonitor() = default;
+
+std::optional<Point> X11PointerMonitor::pointerLocation() const
+{
+    const std::optional<Point> location = state_->query();
+    // Waiting for the answer may have queued motion events without leaving anything on
+    // the socket to wake the notifier: they are read on the next turn.
+    if (state_->selecting) {
+        std::weak_ptr<State> weak = state_;
+        QMetaObject::invokeMethod(
+            state_->notifier.get(),
+            [weak] {
+                if (auto state = weak.lock())
+                    state->readEvents();
+            },
+            Qt::QueuedConnection);
+    }
+    return location;
+}
+
+bool X11PointerMonitor::isSelectingMotion() const { return state_->selecting; }
+
+Cancellable X11PointerMonitor::monitorPointer(std::function<void(Point location)> handler)
+{
+    if (!handler)
+        return {};
+    auto monitor = std::make_shared<State::Monitor>(State::Monitor { std::move(handler) });
+    state_->monitors.push_back(monitor);
+    state_->select(true);
+    std::weak_ptr<State> weak = state_;
+    return Cancellable([weak, monitor] {
+        monitor->active = false;
+        auto state = weak.lock();
+        if (!state)
+            return;
+        std::erase(state->monitors, monitor);
+        if (state->monitors.empty())
+            state->select(false);
+    });
+}
+
+#else // without the XInput headers there is no X11 pointer monitor
+
+struct X11PointerMonitor::State {};
+
+std::shared_ptr<X11PointerMonitor> X11PointerMonitor::connect(const char*) { return nullptr; }
+X11PointerMonitor::X11PointerMonitor(std::shared_ptr<State> state)
+    : state_(std::move(state))
+{
+}
+X11PointerMonitor::~X11PointerMonitor() = default;
+std::optional<Point> X11PointerMonitor::pointerLocation() const { return std::nullopt; }
+bool X11PointerMonitor::isSelectingMotion() const { return false; }
+Cancellable X11PointerMonitor::monitorPointer(std::function<void(Point)>) { return {}; }
+
+#endif
+
+} // namespace palvo

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/PointerMonitor.h"
+
+#include <memory>
+#include <vector>
+
+namespace palvo {
+
+// The simulated desktop's pointer: tests and tools put it where the user would
+// (`moveTo`), and every installed monitor hears of the move on a later turn of the main
+// run loop, as a real system would tell it.
+class SimPointerMonitor final : public PointerMonitor, public std::enable_shared_from_this<SimPointerMonitor> {
+public:
+    std::optional<Point> pointerLocation() const override { return location_; }
+    Cancellable monitorPointer(std::function<void(Point location)> handler) override;
+
+    // The user moves the pointer to `location` (screen space).
+    void moveTo(Point location);
+    // Monitors requested from now on are refused (as a system without the permission would).
+    void setRefusesMonitors(bool refuses) { refusesMonitors_ = refuses; }
+
+    // How many monitors are installed now.
+    int activeMonitorCount() const { return static_cast<int>(monitors_.size()); }
+
+private:
+    struct Monitor {
+        std::function<void(Point)> handler;
+        bool active = true;
+    };
+    std::optional<Point> location_;
+    bool refusesMonitors_ = false;
+    std::vector<std::shared_ptr<Monitor>> monitors_;
+};
+
+} // namespace palvo

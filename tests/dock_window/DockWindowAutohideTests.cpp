@@ -1,0 +1,255 @@
+#include "app/services/PermissionsService.h"
+#include "dock_window/DockTileFeed.h"
+#include "dock_window/DockVisibility.h"
+#include "dock_window/MainWindow.h"
+#include "dock_window/MainWindowViewModel.h"
+#include "platform/sim/SimDesktopBuilder.h"
+#include "settings_store/DockSettingsService.h"
+#include "settings_store/PalvoPreferences.h"
+#include "tiles/TileNeighbours.h"
+#include "tests/support/TestWorld.h"
+#include "tests/workspace/QtPrinters.h"
+#include "workspace/DockWindowGeometry.h"
+
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QEnterEvent>
+#include <QMimeData>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace palvo;
+using palvo::test::advance;
+using palvo::test::runUntilIdle;
+
+namespace {
+
+Tile app(const QString& id, const QString& bundle) { return Tile { id, AppTile { bundle, bundle.section('.', -1), std::nullopt } }; }
+
+// A dock of two applications on the first of two screens (1440 × 900 under a 25-point
+// menu bar, and 1920 × 1080 to its right). Its window is 68 points thick (64 of chrome
+// and 2 of inset on each side).
+class DockWindowAutohideTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        runUntilIdle();
+    }
+
+    void build(PermissionStatus accessibility = PermissionStatus::granted)
+    {
+        desktop = SimDesktopBuilder()
+                      .screen(Rect { 0, 0, 1440, 900 }, Rect { 0, 0, 1440, 875 })
+                      .screen(Rect { 1440, 0, 1920, 1080 }, Rect { 1440, 0, 1920, 1055 })
+                      .accessibility(accessibility)
+                      .app("com.example.A", "A")
+                      .install();
+        PermissionsService::shared();
+        DockSettingsService::shared().tileSize.set(48);
+        const QList<Tile> tiles { app("pinned:A", "com.example.A"), app("pinned:B", "com.example.B") };
+        DockTileFeed::shared().setStoreTiles(tiles, tiles, {});
+    }
+
+    void open()
+    {
+        if (!desktop)
+            build();
+        window = std::make_unique<MainWindow>();
+        runUntilIdle();
+    }
+
+    void send(QEvent&& event) { QCoreApplication::sendEvent(window.get(), &event); }
+    void pointerOntoTheStrip()
+    {
+        const QPointF strip(window->width() / 2.0, 1);
+        send(QEnterEvent(strip, strip, window->mapToGlobal(strip)));
+    }
+    // The chrome down to the screen edge: what a shown bottom dock takes the pointer on.
+    QRegion chromeRegion() const
+    {
+        const Rect host = window->viewModel()->hostArea();
+        QRect chrome = window->viewModel()->chromeArea().offsetBy(host.x(), host.y()).toQt().toAlignedRect();
+        chrome.setBottom(int(window->dockFrame().height()) - 1);
+        return QRegion(chrome);
+    }
+
+    const Rect shownFrame { 0, 0, 1440, 68 };
+    const Rect hiddenFrame { 0, -68 + 2, 1440, 68 };
+    std::shared_ptr<SimDesktop> desktop;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(DockWindowAutohideTest, AnAutohidingDockStartsHiddenWithOnlyItsStripOnScreen)
+{
+    build();
+    PalvoPreferences::shared().autohidesWindow.set(true);
+    open();
+    EXPECT_EQ(window->visibilityState(), MainWindow::VisibilityState::hidden);
+    EXPECT_TRUE(window->visibility()->isHidden());
+    EXPECT_EQ(window->dockFrame(), hiddenFrame);
+    // The window itself: two points of it above the screen's bottom edge.
+    EXPECT_EQ(window->geometry(), QRect(0, 900 - 2, 1440, 68));
+    EXPECT_EQ(window->opacity(), 1);
+    // The whole window takes the pointer, so that the strip left on screen does.
+    EXPECT_TRUE(window->inputRegion().isEmpty());
+    EXPECT_EQ(DockWindowGeometry::current()->visibilityState(), DockWindowGeometry::VisibilityState::hidden);
+}
+
+TEST_F(DockWindowAutohideTest, ThePointerOnTheStripRevealsTheDockAndLeavingHidesItAgain)
+{
+    PalvoPreferences::shared().autohidesWindow.set(true);
+    open();
+    pointerOntoTheStrip();
+    EXPECT_EQ(window->visibilityState(), MainWindow::VisibilityState::visible);
+    EXPECT_EQ(window->dockFrame(), shownFrame);
+    // While it slides in, the whole window keeps the pointer that revealed it.
+    EXPECT_TRUE(window->inputRegion().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->inputRegion().isEmpty(); }));
+    EXPECT_EQ(window->geometry(), QRect(0, 900 - 68, 1440, 68));
+    EXPECT_EQ(window->inputRegion(), chromeRegion()) << "a shown dock takes the pointer on its chrome only";
+    EXPECT_TRUE(window->inputRegion().contains(QPoint(720, 67))) << "the pointer pressed against the screen edge is over the dock";
+
+    send(QEvent(QEvent::Leave));
+    runUntilIdle();
+    advance(PalvoPreferences::shared().autohideWindowDelay() - 0.01);
+    EXPECT_EQ(window->dockFrame(), shownFrame);
+    advance(0.02);
+    EXPECT_EQ(window->visibilityState(), MainWindow::VisibilityState::hidden);
+    EXPECT_EQ(window->dockFrame(), hiddenFrame);
+    EXPECT_TRUE(window->inputRegion().isEmpty());
+}
+
+TEST_F(DockWindowAutohideTest, AFileDraggedOntoTheStripRevealsTheDockUntilTheDragLeaves)
+{
+    PalvoPreferences::shared().autohidesWindow.set(true);
+    open();
+    QMimeData files;
+    files.setUrls({ QUrl::fromLocalFile("/home/user/report.pdf") });
+    send(QDragEnterEvent(QPoint(700, 1), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier));
+    EXPECT_EQ(window->dockFrame(), shownFrame);
+    advance(3);
+    EXPECT_EQ(window->dockFrame(), shownFrame) << "held while the drag is over the dock";
+
+    send(QDragLeaveEvent());
+    runUntilIdle();
+    advance(1);
+    EXPECT_EQ(window->dockFrame(), hiddenFrame);
+}
+
+TEST_F(DockWindowAutohideTest, ATileSurfaceHoldsTheDockShownThroughTheSharedHolds)
+{
+    PalvoPreferences::shared().autohidesWindow.set(true);
+    open();
+    DockInteractionHolds& holds = DockInteractionHolds::shared();
+    Cancellable tooltip = holds.beginInteraction("pinned:A");
+    Cancellable menu = holds.beginInteraction("pinned:A");
+    EXPECT_EQ(window->activeInteractionCount(), 2);
+    EXPECT_EQ(window->dockFrame(), shownFrame);
+
+    tooltip.cancel();
+    tooltip.cancel(); // a hold ends once
+    advance(2);
+    EXPECT_EQ(window->activeInteractionCount(), 1);
+    EXPECT_EQ(window->dockFrame(), shownFrame);
+
+    // The tile goes away with its menu still open: its holds end with it.
+    holds.endInteractions("pinned:A");
+    EXPECT_EQ(window->activeInteractionCount(), 0);
+    advance(1);
+    EXPECT_EQ(window->dockFrame(), hiddenFrame);
+}
+
+TEST_F(DockWindowAutohideTest, AFullScreenWindowOnTheDocksScreenHidesItAndOneElsewhereDoesNot)
+{
+    open();
+    const std::int32_t pid = *desktop->pidOf("com.example.A");
+    // Full screen on the second screen (Accessibility space: y down from the first screen's top).
+    desktop->openWindow(pid, SimWindowSetup::untitled({ 1440, 900 - 1080, 1920, 1080 }));
+    runUntilIdle();
+    advance(0.1);
+    EXPECT_EQ(window->dockFrame(), shownFrame);
+
+    desktop->openWindow(pid, SimWindowSetup::untitled({ 0, 0, 1440, 900 }));
+    runUntilIdle();
+    advance(0.1);
+    EXPECT_EQ(window->visibilityState(), MainWindow::VisibilityState::hidden);
+    EXPECT_EQ(window->dockFrame(), hiddenFrame);
+    EXPECT_TRUE(window->isAutohideActive());
+}
+
+TEST_F(DockWindowAutohideTest, ThePointerMonitorRunsOnlyWhileTheDockFollowsThePointer)
+{
+    open();
+    SimPointerMonitor& pointer = desktop->pointer();
+    EXPECT_EQ(pointer.activeMonitorCount(), 0);
+    EXPECT_FALSE(window->hasGlobalPointerMonitor());
+
+    PalvoPreferences::shared().windowDisplayTarget.set(DockWindowDisplayTarget::displayContainingPointer);
+    runUntilIdle();
+    EXPECT_EQ(pointer.activeMonitorCount(), 1);
+    EXPECT_TRUE(window->hasGlobalPointerMonitor());
+
+    // The pointer crosses to the second screen: the dock follows it there.
+    pointer.moveTo({ 2000, 500 });
+    runUntilIdle();
+    EXPECT_EQ(window->dockFrame(), (Rect { 1440, 0, 1920, 68 }));
+    pointer.moveTo({ 2400, 700 }); // within the same screen: nothing moves
+    runUntilIdle();
+    EXPECT_EQ(window->dockFrame(), (Rect { 1440, 0, 1920, 68 }));
+    pointer.moveTo({ 300, 300 });
+    runUntilIdle();
+    EXPECT_EQ(window->dockFrame(), shownFrame);
+
+    PalvoPreferences::shared().windowDisplayTarget.set(DockWindowDisplayTarget::primaryDisplay);
+    runUntilIdle();
+    EXPECT_EQ(pointer.activeMonitorCount(), 0);
+    EXPECT_FALSE(window->hasGlobalPointerMonitor());
+    pointer.moveTo({ 2000, 500 });
+    runUntilIdle();
+    EXPECT_EQ(window->dockFrame(), shownFrame);
+}
+
+TEST_F(DockWindowAutohideTest, WithoutAccessibilityOnlyTheWindowsOwnPointerEventsAreWatched)
+{
+    build(PermissionStatus::denied);
+    PalvoPreferences::shared().windowDisplayTarget.set(DockWindowDisplayTarget::displayContainingPointer);
+    open();
+    EXPECT_TRUE(window->hasLocalPointerMonitor());
+    EXPECT_FALSE(window->hasGlobalPointerMonitor());
+    EXPECT_EQ(desktop->pointer().activeMonitorCount(), 0);
+
+    // Granted later: the global monitor comes with it.
+    desktop->setPermission(Permission::accessibility, PermissionStatus::granted);
+    PermissionsService::shared().refresh();
+    runUntilIdle();
+    EXPECT_TRUE(window->hasGlobalPointerMonitor());
+    EXPECT_EQ(desktop->pointer().activeMonitorCount(), 1);
+}
+
+TEST_F(DockWindowAutohideTest, AtRestNoTimerIsLeftPending)
+{
+    struct Case {
+        const char* what;
+        bool autohides;
+        DockWindowDisplayTarget target;
+    };
+    for (const Case& c : { Case { "shown", false, DockWindowDisplayTarget::primaryDisplay },
+             Case { "hidden", true, DockWindowDisplayTarget::primaryDisplay },
+             Case { "hidden, following the pointer", true, DockWindowDisplayTarget::displayContainingPointer } }) {
+        PalvoPreferences::shared().autohidesWindow.set(c.autohides);
+        PalvoPreferences::shared().windowDisplayTarget.set(c.target);
+        open();
+        pointerOntoTheStrip();
+        send(QEvent(QEvent::Leave));
+        runUntilIdle();
+        advance(5);
+        EXPECT_EQ(test::runLoop().pendingTimers(), 0u) << c.what;
+        EXPECT_EQ(window->visibility()->isHidden(), c.autohides) << c.what;
+    }
+}
+
+} // namespace

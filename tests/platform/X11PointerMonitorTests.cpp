@@ -1,0 +1,138 @@
+#include "platform/linux/X11PointerMonitor.h"
+#include "platform/sim/SimDesktopBuilder.h"
+#include "tests/support/TestWorld.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace palvo;
+
+namespace {
+
+// A virtual X server of its own (1440 × 900) for the length of one test, and a client
+// that moves its pointer as a mouse would (through the XTEST extension, so that the
+// server reports raw motion).
+class VirtualDisplay {
+public:
+    VirtualDisplay()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            return;
+        // The server writes its display number once it accepts clients.
+        server_.start(xvfb, { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1440x900x24") });
+        if (!server_.waitForStarted())
+            return;
+        while (!server_.canReadLine() && server_.waitForReadyRead()) {
+        }
+        const QByteArray number = server_.readLine().trimmed();
+        if (number.isEmpty())
+            return;
+        name_ = ":" + number;
+        mouse_ = xcb_connect(name_.constData(), nullptr);
+        if (xcb_connection_has_error(mouse_))
+            name_.clear();
+    }
+    ~VirtualDisplay()
+    {
+        if (mouse_)
+            xcb_disconnect(mouse_);
+        server_.kill();
+        server_.waitForFinished();
+    }
+
+    bool isRunning() const { return !name_.isEmpty(); }
+    const char* name() const { return name_.constData(); }
+
+    // Moves the pointer to (x, y) in the root window's coordinates (y down).
+    void moveMouse(int x, int y)
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(mouse_)).data->root;
+        xcb_test_fake_input(mouse_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
+        xcb_aux_sync();
+    }
+
+private:
+    void xcb_aux_sync() { std::free(xcb_get_input_focus_reply(mouse_, xcb_get_input_focus(mouse_), nullptr)); }
+
+    QProcess server_;
+    QByteArray name_;
+    xcb_connection_t* mouse_ = nullptr;
+};
+
+class X11PointerMonitorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!display.isRunning())
+            GTEST_SKIP() << "no Xvfb to run an X server";
+        // The screen space is flipped with the height of the first screen.
+        SimDesktopBuilder().screen(Rect { 0, 0, 1440, 900 }).install();
+        monitor = X11PointerMonitor::connect(display.name());
+        ASSERT_NE(monitor, nullptr) << "the X server offers XInput 2.2";
+    }
+
+    // Lets the main thread read what the server sent until `condition` holds.
+    static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition); }
+
+    VirtualDisplay display;
+    std::shared_ptr<X11PointerMonitor> monitor;
+};
+
+TEST_F(X11PointerMonitorTest, TellsWhereThePointerIsInTheScreenSpace)
+{
+    display.moveMouse(300, 200);
+    EXPECT_EQ(monitor->pointerLocation(), (Point { 300, 900 - 200 }));
+    EXPECT_FALSE(monitor->isSelectingMotion()) << "nothing is watched while no monitor is installed";
+}
+
+TEST_F(X11PointerMonitorTest, MonitorsHearMovementsUntilTheyAreRemoved)
+{
+    std::vector<Point> first;
+    std::vector<Point> second;
+    Cancellable one = monitor->monitorPointer([&](Point p) { first.push_back(p); });
+    Cancellable two = monitor->monitorPointer([&](Point p) { second.push_back(p); });
+    EXPECT_TRUE(monitor->isSelectingMotion());
+
+    display.moveMouse(700, 899);
+    ASSERT_TRUE(waitFor([&] { return !first.empty() && !second.empty(); }));
+    EXPECT_EQ(first.back(), (Point { 700, 1 }));
+    EXPECT_EQ(second.back(), (Point { 700, 1 }));
+
+    one.cancel();
+    EXPECT_TRUE(monitor->isSelectingMotion()) << "the other monitor still listens";
+    const std::size_t heardByFirst = first.size();
+    display.moveMouse(100, 100);
+    ASSERT_TRUE(waitFor([&] { return second.back() == Point { 100, 800 }; }));
+    EXPECT_EQ(first.size(), heardByFirst);
+
+    two.cancel();
+    EXPECT_FALSE(monitor->isSelectingMotion());
+    // Still answers where the pointer is, without monitors.
+    display.moveMouse(50, 60);
+    EXPECT_EQ(monitor->pointerLocation(), (Point { 50, 840 }));
+}
+
+TEST_F(X11PointerMonitorTest, MotionQueuedBehindAQueryIsStillReported)
+{
+    std::vector<Point> heard;
+    Cancellable token = monitor->monitorPointer([&](Point p) { heard.push_back(p); });
+    display.moveMouse(400, 400);
+    // Asking where the pointer is reads the server's answer, and the motion sent before it
+    // into the connection's queue, where no socket wake-up announces it.
+    EXPECT_EQ(monitor->pointerLocation(), (Point { 400, 500 }));
+    ASSERT_TRUE(waitFor([&] { return !heard.empty(); }));
+    EXPECT_EQ(heard.back(), (Point { 400, 500 }));
+}
+
+} // namespace
