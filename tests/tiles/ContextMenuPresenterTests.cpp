@@ -29,7 +29,7 @@ struct HoldRecorder {
     int ends = 0;
     HoldRecorder()
     {
-        DockInteractionHolds::shared().connect([this] { ++begins; }, [this] { ++ends; });
+        DockInteractionHolds::shared().connect([this](quint64) { ++begins; }, [this](quint64) { ++ends; });
     }
 };
 
