@@ -10,17 +10,31 @@
 #include "platform/linux/LinuxUsageReporter.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/sim/SimDesktopBuilder.h"
+#include "platform/sim/SimLoginItem.h"
 
 namespace palvo {
+
+void installHostFacilities()
+{
+    Platform::install<ProcessLauncher>(std::make_shared<LinuxProcessLauncher>());
+    Platform::install<SystemDockControl>(std::make_shared<LinuxSystemDockControl>());
+    Platform::install<UsageReporter>(std::make_shared<LinuxUsageReporter>());
+}
+
+void installSessionFacilities(DesktopKind kind)
+{
+    if (kind == DesktopKind::real)
+        Platform::install<LoginItem>(std::make_shared<XdgAutostartLoginItem>());
+    else
+        Platform::install<LoginItem>(std::make_shared<SimLoginItem>());
+}
 
 std::shared_ptr<SimDesktop> installDesktopPlatform()
 {
     auto desktop = SimDesktopBuilder::demo().install();
     // Installed after the demo desktop, so that these win where both exist.
-    Platform::install<LoginItem>(std::make_shared<XdgAutostartLoginItem>());
-    Platform::install<ProcessLauncher>(std::make_shared<LinuxProcessLauncher>());
-    Platform::install<SystemDockControl>(std::make_shared<LinuxSystemDockControl>());
-    Platform::install<UsageReporter>(std::make_shared<LinuxUsageReporter>());
+    installHostFacilities();
+    installSessionFacilities(DesktopKind::simulated);
     return desktop;
 }
 

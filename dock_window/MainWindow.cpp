@@ -125,8 +125,7 @@ void MainWindow::setUp()
         if (guard)
             guard->updateInputRegion(false);
     }).storeIn(cancellables_);
-    // Autohide, reveal and the full-screen and maximized-window checks come with the
-    // dock's visibility machine; until then the dock stays where its state puts it.
+    // The dock stays where its visibility state puts it: nothing here moves it out.
 
     geometry_ = std::make_unique<MainWindowGeometry>(*this);
     announcement_ = DockWindowGeometry::announce(*geometry_);

@@ -105,7 +105,9 @@ TileAppearance TileAppearance::compute(const TileViewInputs& inputs, bool isHove
         const auto it = badges.constFind(bundle);
         return it == badges.cend() ? std::nullopt : std::optional<QString>(*it);
     });
-    a.badgeSpace = Rect(0, 0, inputs.frameSize.width, inputs.frameSize.height).insetBy(a.metrics.iconPadding, a.metrics.iconPadding);
+    // The badge stands at the icon's top-trailing corner: the face, which on a vertical
+    // dock lies inside the tile padding across the dock, not at the frame's edge.
+    a.badgeSpace = a.metrics.faceRect;
     return a;
 }
 
