@@ -201,6 +201,15 @@ void DockBadgeViewModel::update(const QString& text, const Rect& space)
     emit changed();
 }
 
+void DockBadgeViewModel::setTextWidth(qreal width)
+{
+    const double next = std::isfinite(width) ? std::max(width, 0.0) : 0.0;
+    if (next == textWidth_)
+        return;
+    textWidth_ = next;
+    emit changed();
+}
+
 // ---- Placeholders ----
 
 PlaceholderTileViewModel::PlaceholderTileViewModel(QObject* parent)

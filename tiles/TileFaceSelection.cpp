@@ -177,6 +177,7 @@ void TileFaceSelection::update(const Inputs& in)
         PlaceholderTileViewModel::Inputs face;
         face.title = tileTooltipText(content).value_or(QString());
         face.cornerRadius = m.faceCornerRadius;
+        face.size = offered;
         if (const FolderTile* folder = content.folder())
             face.icon = TileImageRequest { TileImageRequest::Source::fileIcon, IconCacheService::fileSystemPath(folder->url) };
         if (const AppFolderTile* folder = content.appFolder())
