@@ -23,9 +23,6 @@ public:
     // Shows the dock window.
     void showWindow();
 
-    // The overlay controllers it owns.
-    int overlayControllerCount() const { return 0; }
-
 private:
     std::unique_ptr<MainWindow> window_;
 };
