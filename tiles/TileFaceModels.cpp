@@ -199,6 +199,7 @@ void DockBadgeViewModel::update(const QString& text, const Rect& space)
     hasInputs_ = true;
     layout_ = dockBadgeLayout(text, space.size);
     emit changed();
+    emit widthChanged();
 }
 
 void DockBadgeViewModel::setTextWidth(qreal width)
@@ -207,7 +208,7 @@ void DockBadgeViewModel::setTextWidth(qreal width)
     if (next == textWidth_)
         return;
     textWidth_ = next;
-    emit changed();
+    emit widthChanged();
 }
 
 // ---- Placeholders ----

@@ -302,9 +302,10 @@ class DockBadgeViewModel : public QObject {
     Q_PROPERTY(qreal trailingX READ trailingX NOTIFY changed)
     // The text's width as the view measures it; the capsule's width and leading edge
     // follow from it (never narrower than it is tall).
-    Q_PROPERTY(qreal textWidth READ textWidth WRITE setTextWidth NOTIFY changed)
-    Q_PROPERTY(qreal badgeWidth READ badgeWidth NOTIFY changed)
-    Q_PROPERTY(qreal leadingX READ leadingX NOTIFY changed)
+    // They tell their own change, so measuring the text redraws nothing else.
+    Q_PROPERTY(qreal textWidth READ textWidth WRITE setTextWidth NOTIFY widthChanged)
+    Q_PROPERTY(qreal badgeWidth READ badgeWidth NOTIFY widthChanged)
+    Q_PROPERTY(qreal leadingX READ leadingX NOTIFY widthChanged)
     Q_PROPERTY(qreal topY READ topY NOTIFY changed)
     Q_PROPERTY(qreal shadowRadius READ shadowRadius NOTIFY changed)
     Q_PROPERTY(qreal shadowOffsetY READ shadowOffsetY NOTIFY changed)
@@ -330,6 +331,7 @@ public:
 
 signals:
     void changed();
+    void widthChanged();
 
 private:
     QString text_;
