@@ -28,36 +28,25 @@ struct BundleInfo {
 // Main thread only; one per process, created by main() after the platform is installed.
 //
 // Start-up, in this order:
-//   1. start the crash and usage reporting client (`usageReportingOptions`)
-//   2. bound every Accessibility request of the process to 1 s
-//   6. repair a hide of the system Dock that an earlier process left behind
-//   9. start `WindowReservationService` (creating it brings up the settings store,
-//      `PermissionsService` and `WindowRegistry`)
-//  10. start polling the system Dock's badges (`DockBadgeService`)
-//  12. hide the system Dock and give it the dock's edge when "palvo.hidesSystemDock" is
-//      on, else restore it
-//  13. bring the login item in line with "palvo.opensAtLogin"; when the system refuses,
-//      bring the setting in line with the login item
-//  16. refresh every permission status
-//  17. the usage log "Palvo session started"
-//  18. the onboarding window when a permission still needs the user; otherwise, or when
-//      that window completes, mark onboarding complete and show the dock window
-//
-// ---- Start-up steps still to come ----
-// Each lands in its place in `applicationDidFinishLaunching` (marked there with its
-// number) as the subsystem that owns it arrives:
-//   3. order out a placeholder window     - none on this desktop (no main nib)
-//   4. switch to the accessory activation policy - none on this desktop: the dock's
-//      windows keep themselves out of the task bar; the settings and onboarding windows
-//      will switch it when they exist
-//   5. `installAppMenuItems` ("Settings…", "Check for Updates…") - needs the settings
-//      window and the updater
-//   7. `ApplicationInstallService.offerToMoveIfNeeded`; start-up stops here when it moves
-//   8. `AppUpdateService` (then `checkInBackgroundIfEnabled`)
-//  11. `ExternalWidgetLoader.discoverIfNeeded`
-//  15. `ProfileTriggerEngine.start`
-//  18. the dock window itself comes in through `setDockWindowLoader`, the onboarding
-//      window through `setPermissionsWindowPresenter`
+//   - start the crash and usage reporting client (`usageReportingOptions`)
+//   - bound every Accessibility request of the process to 1 s
+//   - repair a hide of the system Dock that an earlier process left behind
+//   - start `WindowReservationService` (creating it brings up the settings store,
+//     `PermissionsService` and `WindowRegistry`)
+//   - start polling the system Dock's badges (`DockBadgeService`)
+//   - hide the system Dock and give it the dock's edge when "palvo.hidesSystemDock" is
+//     on, else restore it
+//   - bring the login item in line with "palvo.opensAtLogin"; when the system refuses,
+//     bring the setting in line with the login item
+//   - import the system Dock's items once (creating the tile store)
+//   - refresh every permission status
+//   - the usage log "Palvo session started"
+//   - the onboarding window when a permission still needs the user; otherwise, or when
+//     that window completes, mark onboarding complete and show the dock window
+// The dock window comes in through `setDockWindowLoader`, the onboarding window through
+// `setPermissionsWindowPresenter`. This desktop has no placeholder window, no activation
+// policy to switch (the dock's windows keep themselves out of the task bar) and no
+// application menu.
 class AppDelegate {
 public:
     // ---- The windows other subsystems supply ----

@@ -20,21 +20,30 @@
 #include "platform/sim/SimApplicationFolders.h"
 #include "platform/sim/SimGlobalHotKeys.h"
 #include "platform/sim/SimDesktopBuilder.h"
+#include "platform/sim/SimLoginItem.h"
 
 #include <QGuiApplication>
 
 namespace palvo {
 
-std::shared_ptr<SimDesktop> installDesktopPlatform()
+void installHostFacilities()
 {
-    auto desktop = SimDesktopBuilder::demo().install();
-    // Installed after the demo desktop, so that these win where both exist.
-    Platform::install<LoginItem>(std::make_shared<XdgAutostartLoginItem>());
     Platform::install<ProcessLauncher>(std::make_shared<LinuxProcessLauncher>());
     Platform::install<SystemDockControl>(std::make_shared<LinuxSystemDockControl>());
     Platform::install<UsageReporter>(std::make_shared<LinuxUsageReporter>());
-    // The launchpad lists the demo's applications, as the dock shows the demo's.
-    Platform::install<ApplicationFolders>(std::make_shared<SimApplicationFolders>(*desktop));
+    Platform::install<Scripting>(std::make_shared<LinuxScripting>());
+}
+
+void installSessionFacilities(DesktopKind kind)
+{
+    if (kind == DesktopKind::real)
+        Platform::install<LoginItem>(std::make_shared<XdgAutostartLoginItem>());
+    else
+        Platform::install<LoginItem>(std::make_shared<SimLoginItem>());
+}
+
+void installDisplayFacilities()
+{
     // Hot keys are the session's own wherever there is an X display.
     auto hotKeys = std::make_shared<X11GlobalHotKeys>();
     if (hotKeys->isConnected())
@@ -42,11 +51,21 @@ std::shared_ptr<SimDesktop> installDesktopPlatform()
     else
         Platform::install<GlobalHotKeys>(std::make_shared<SimGlobalHotKeys>());
     Platform::install<WindowBackgroundBlur>(std::make_shared<X11WindowBackgroundBlur>());
-    Platform::install<Scripting>(std::make_shared<LinuxScripting>());
     // The pointer of the X11 session the dock is shown on.
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         if (auto pointer = X11PointerMonitor::connect())
             Platform::install<PointerMonitor>(pointer);
+}
+
+std::shared_ptr<SimDesktop> installDesktopPlatform()
+{
+    auto desktop = SimDesktopBuilder::demo().install();
+    // Installed after the demo desktop, so that these win where both exist.
+    installHostFacilities();
+    installSessionFacilities(DesktopKind::simulated);
+    installDisplayFacilities();
+    // The launchpad lists the demo's applications, as the dock shows the demo's.
+    Platform::install<ApplicationFolders>(std::make_shared<SimApplicationFolders>(*desktop));
     return desktop;
 }
 

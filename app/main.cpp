@@ -1,6 +1,8 @@
 #include "app/AppDelegate.h"
 #include "app/DesktopPlatform.h"
 #include "app/MessageBoxAlerts.h"
+#include "app/QtScreensFollower.h"
+#include "app/SingleInstance.h"
 #include "dock_window/DockWindowStartup.h"
 #include "foundation/QtRunLoop.h"
 #include "foundation/RunLoop.h"
@@ -13,6 +15,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -76,6 +79,13 @@ int main(int argc, char** argv)
     // The dock runs until it is told to quit, whatever window closes last.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // One dock per session: a second start leaves the running one as it is.
+    SingleInstance instance;
+    if (!instance.claim()) {
+        std::fprintf(stderr, "[Palvo] Palvo is already running in this session; this start ends and leaves it as it is.\n");
+        return 0;
+    }
+
     auto loop = std::make_shared<QtRunLoop>();
     RunLoop::install(loop);
     const auto desktop = installDesktopPlatform();
@@ -84,7 +94,9 @@ int main(int argc, char** argv)
     int status = 0;
     {
         AppDelegate delegate(BundleInfo { QStringLiteral(PALVO_VERSION), QStringLiteral(PALVO_BUILD_VERSION) });
-        DockWindowHost dockWindow(desktop);
+        // The demo desktop's screens are the display's.
+        followQtScreens(desktop);
+        DockWindowHost dockWindow;
         delegate.setDockWindowLoader([&dockWindow] { return dockWindow.show(); });
         SettingsWindowHost settingsWindow;
         delegate.setSettingsWindowPresenter([&settingsWindow] { settingsWindow.show(); });

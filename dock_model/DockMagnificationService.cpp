@@ -58,7 +58,7 @@ void DockMagnificationService::advanceRamp()
     double t = (RunLoop::main().now() - rampStart_) / rampDuration;
     if (!(t >= 0)) // earlier than the start, or not a number
         t = 0;
-    else if (t > 1)
+    else if (t > 1 - rampEndTolerance) // steps of 1/60 s add up to just under the duration
         t = 1;
     const double eased = 1 - (1 - t) * (1 - t);
     const double value = rampSource_ + (rampTarget_ - rampSource_) * eased;

@@ -24,6 +24,8 @@ class DockMagnificationService final {
 public:
     static constexpr double rampDuration = 0.15;
     static constexpr double rampInterval = 1.0 / 60.0;
+    // A step within this fraction of the duration from its end ends the ramp.
+    static constexpr double rampEndTolerance = 1e-9;
     // Strength changes this small are not published (views would redraw for nothing).
     static constexpr double strengthTolerance = 1e-4;
     // Pointer moves smaller than this in both x and y are not published.

@@ -5,17 +5,12 @@
 namespace palvo {
 
 class MainWindowController;
-class SimDesktop;
 
 // Brings the dock window up for the application's start-up (its loader of the dock
 // window) and for the snapshot tool, and keeps it for as long as it lives.
-//
-// With a simulated desktop given, that desktop's screens follow the screens Qt reports
-// (the application on a display); without one the desktop keeps its own screens (the
-// snapshot tool, offscreen).
 class DockWindowHost {
 public:
-    explicit DockWindowHost(std::shared_ptr<SimDesktop> desktopFollowingQtScreens = nullptr);
+    DockWindowHost();
     ~DockWindowHost();
     DockWindowHost(const DockWindowHost&) = delete;
     DockWindowHost& operator=(const DockWindowHost&) = delete;
@@ -26,7 +21,6 @@ public:
     MainWindowController* controller() const { return controller_.get(); }
 
 private:
-    std::shared_ptr<SimDesktop> desktop_;
     std::unique_ptr<MainWindowController> controller_;
 };
 

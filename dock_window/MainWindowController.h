@@ -8,20 +8,8 @@ class MainWindow;
 
 // Owns the dock window and the overlay window controllers that work beside it for the
 // life of the window. Each overlay it creates is given the dock window, which it keeps
-// weakly, for its placement and to hold the dock shown while it is open.
-//
-// The overlays are created in this order, each with the dock window unless said
-// otherwise, as their subsystems arrive:
-//   1. dockEditorOverlayWindowController       (dock editing: the editor gallery)
-//   2. dockEditorHintWindowController          (dock editing: the edit-mode hint chip)
-//   3. launchpadOverlayWindowController        (launchpad)
-//   4. smartOrganizeProgressChipWindowController (folders: the smart organizer's chip)
-//   5. windowSwitcherOverlayWindowController   (window previews: registers the switcher's hot keys)
-//   6. startMenuOverlayWindowController        (start menu: its hot key, recent applications and files)
-//   7. profileSwitcherWindowController         (profiles)
-//   8. launchpadInspectorWindowController      (launchpad; created without the dock window)
-// and then the shared start menu service is made to exist (its creation registers the
-// start-menu hot key). None of these subsystems exists yet, so none is created.
+// weakly, for its placement and to hold the dock shown while it is open. Today it holds
+// the window only: no overlay controller is created.
 // Main thread only.
 class MainWindowController {
 public:
@@ -32,11 +20,8 @@ public:
     MainWindowController& operator=(const MainWindowController&) = delete;
 
     MainWindow* window() const { return window_.get(); }
-    // Shows the dock window. Once the edit-mode hint exists, this also schedules it.
+    // Shows the dock window.
     void showWindow();
-
-    // The overlay controllers created so far.
-    int overlayControllerCount() const { return 0; }
 
 private:
     std::unique_ptr<MainWindow> window_;

@@ -126,8 +126,8 @@ void TileContainerViewModel::update()
     inputs.systemTileSize = dock.tileSize.get();
     inputs.strength = magnification.strength();
     inputs.pointer = magnification.pointerLocation();
-    // Tiles keep their size while the dock is edited. The container's own tile drag
-    // arrives with the tile drag; until then it is never on.
+    // Tiles keep their size while the dock is edited. No tile is dragged within the
+    // container: the container has no tile drag.
     inputs.editModeActive = TileDockEditing::shared().isEditModeActive().get();
     inputs.tileDragged = false;
 

@@ -390,6 +390,25 @@ QByteArray toXml(const PlistValue& value) { return serialized(value, Format::Xml
 
 QByteArray toBinary(const PlistValue& value) { return serialized(value, Format::Binary, plist_to_bin, plist_to_bin_free); }
 
+QString describe(const PlistValue& value)
+{
+    switch (value.kind()) {
+    case PlistValue::Kind::Invalid: return QStringLiteral("no value");
+    case PlistValue::Kind::Bool: return *value.asBool() ? QStringLiteral("boolean true") : QStringLiteral("boolean false");
+    case PlistValue::Kind::Integer: return QStringLiteral("integer %1").arg(*value.asInteger());
+    case PlistValue::Kind::Real: return QStringLiteral("number %1").arg(*value.asReal(), 0, 'g', 17);
+    case PlistValue::Kind::String: {
+        const QString text = *value.asString();
+        return QStringLiteral("text \"%1\"").arg(text.size() > 60 ? text.left(57) + QStringLiteral("...") : text);
+    }
+    case PlistValue::Kind::Data: return QStringLiteral("data of %1 bytes").arg(value.asData()->size());
+    case PlistValue::Kind::Date: return QStringLiteral("date %1").arg(value.asDate()->toString(Qt::ISODate));
+    case PlistValue::Kind::Array: return QStringLiteral("list of %1 entries").arg(value.array().size());
+    case PlistValue::Kind::Dictionary: return QStringLiteral("dictionary of %1 entries").arg(value.dictionary().size());
+    }
+    return QString();
+}
+
 } // namespace plist
 
 } // namespace palvo

@@ -80,6 +80,9 @@ namespace plist {
 std::optional<PlistValue> parse(const QByteArray& bytes, QString* error = nullptr);
 // Writes an XML property list.
 QByteArray toXml(const PlistValue& value);
+// A short description of a value for messages: its kind and, for small values, the
+// value itself ("text \"Right\"", "integer 12", "dictionary of 3 entries", "no value").
+QString describe(const PlistValue& value);
 // Writes a binary property list (used by tests and tools to exercise the binary reader).
 QByteArray toBinary(const PlistValue& value);
 

@@ -267,7 +267,7 @@ public:
         box->core->send(value);
         box->value = std::move(value);
     }
-    // Assigns only when the value differs: for owners whose Part says "publish only on change".
+    // Assigns only when the value differs: for owners whose subscribers hear only changes.
     bool setIfChanged(T value)
     {
         if (box_->value == value)

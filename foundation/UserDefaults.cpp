@@ -5,9 +5,13 @@
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QLockFile>
+#include <QThread>
 
 #include <map>
 
@@ -35,62 +39,207 @@ Domains& domains()
 
 } // namespace
 
+// ---- DefaultsStorage ----
+
+namespace {
+
+void applyChanges(PlistValue::Dictionary& values, const PlistValue::Dictionary& changes)
+{
+    for (const auto& [key, value] : changes) {
+        if (value.isValid())
+            values[key] = value;
+        else
+            values.erase(key);
+    }
+}
+
+} // namespace
+
+std::optional<PlistValue::Dictionary> DefaultsStorage::merge(const QString& domain, const PlistValue::Dictionary& changes)
+{
+    PlistValue::Dictionary values = load(domain);
+    applyChanges(values, changes);
+    save(domain, values);
+    return values;
+}
+
+Cancellable DefaultsStorage::watch(const QString&, std::function<void()>)
+{
+    return {};
+}
+
 // ---- FileDefaultsStorage ----
+
+// One folder watch for every watched domain of the storage. A change in the folder
+// (a file renamed over a domain's file, written in place, a lock taken) asks every
+// watched domain to read itself again on the next turn of the main loop, once per
+// burst of changes; a domain whose values did not change does nothing.
+struct FileDefaultsStorage::Watcher {
+    QFileSystemWatcher files;
+    std::map<int, std::pair<QString, std::function<void()>>> listeners;
+    int nextID = 0;
+    bool pending = false;
+};
 
 FileDefaultsStorage::FileDefaultsStorage(QString folder)
     : folder_(std::move(folder))
 {
 }
 
+FileDefaultsStorage::~FileDefaultsStorage() = default;
+
 QString FileDefaultsStorage::pathFor(const QString& domain) const
 {
     return QDir(folder_).filePath(domain + QStringLiteral(".plist"));
 }
 
+std::optional<PlistValue::Dictionary> FileDefaultsStorage::readFile(const QString& domain, Unreadable unreadable)
+{
+    const QString path = pathFor(domain);
+    QFile file(path);
+    if (!file.exists()) {
+        stuck_.remove(domain);
+        return PlistValue::Dictionary();
+    }
+    QString reason;
+    if (file.open(QIODevice::ReadOnly)) {
+        const auto value = plist::parse(file.readAll(), &reason);
+        file.close();
+        if (value && value->isDictionary()) {
+            stuck_.remove(domain);
+            return value->dictionary();
+        }
+        if (value)
+            reason = QStringLiteral("not a dictionary");
+    } else {
+        reason = file.errorString();
+    }
+    if (unreadable == Unreadable::leave || stuck_.contains(domain))
+        return std::nullopt;
+
+    const QString base = path + QStringLiteral(".unreadable-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = base;
+    for (int n = 2; QFile::exists(aside); ++n)
+        aside = base + QStringLiteral("~%1").arg(n);
+    if (QFile::rename(path, aside)) {
+        log().error(QStringLiteral("Preferences file %1 is unreadable (%2): moved it to %3; these preferences start empty")
+                        .arg(path, reason, aside));
+        return PlistValue::Dictionary();
+    }
+    log().error(QStringLiteral("Preferences file %1 is unreadable (%2) and cannot be moved aside: these preferences start empty "
+                               "and the file is left as it is, never written over")
+                    .arg(path, reason));
+    stuck_.insert(domain);
+    return std::nullopt;
+}
+
+void FileDefaultsStorage::writeFile(const QString& domain, const PlistValue::Dictionary& values)
+{
+    const QString path = pathFor(domain);
+    QString error;
+    if (!writeFileAtomically(path, plist::toXml(PlistValue(values)), &error))
+        log().error(QStringLiteral("Cannot write %1: %2").arg(path, error));
+    ++writes_;
+}
+
+namespace {
+
+// Holds the domain's lock file for one read-modify-write. A lock left by a process that
+// died is taken over once it is older than the stale time.
+class DomainFileLock {
+public:
+    explicit DomainFileLock(const QString& path)
+        : lock_(path + QStringLiteral(".lock"))
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        lock_.setStaleLockTime(10000);
+        if (!lock_.tryLock(5000))
+            log().error(QStringLiteral("Cannot take the lock of %1 (error %2); writing without it").arg(path).arg(int(lock_.error())));
+    }
+
+private:
+    QLockFile lock_;
+};
+
+} // namespace
+
 PlistValue::Dictionary FileDefaultsStorage::load(const QString& domain)
 {
     std::lock_guard lock(mutex_);
-    const QString path = pathFor(domain);
-    unreadable_.remove(domain);
-    QFile file(path);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly)) {
-        log().error(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
-        unreadable_.insert(domain, true);
-        return {};
-    }
-    QString reason;
-    auto value = plist::parse(file.readAll(), &reason);
-    if (!value || !value->isDictionary()) {
-        log().error(QStringLiteral("Preferences file %1 is unreadable (%2); starting empty and keeping the file")
-                        .arg(path, value ? QStringLiteral("not a dictionary") : reason));
-        unreadable_.insert(domain, true);
-        return {};
-    }
-    return value->dictionary();
+    return readFile(domain, Unreadable::setAside).value_or(PlistValue::Dictionary());
+}
+
+std::optional<PlistValue::Dictionary> FileDefaultsStorage::reread(const QString& domain)
+{
+    std::lock_guard lock(mutex_);
+    return readFile(domain, Unreadable::leave);
 }
 
 void FileDefaultsStorage::save(const QString& domain, const PlistValue::Dictionary& values)
 {
     std::lock_guard lock(mutex_);
-    const QString path = pathFor(domain);
-    if (unreadable_.value(domain) && QFile::exists(path)) {
-        const QString base = path + QStringLiteral(".unreadable-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        QString aside = base;
-        for (int n = 2; QFile::exists(aside); ++n)
-            aside = base + QStringLiteral("~%1").arg(n);
-        if (!QFile::rename(path, aside)) {
-            log().error(QStringLiteral("Cannot move the unreadable preferences file %1 aside; not writing over it").arg(path));
-            return;
-        }
-        log().notice(QStringLiteral("Moved the unreadable preferences file %1 to %2").arg(path, aside));
+    DomainFileLock fileLock(pathFor(domain));
+    if (readFile(domain, Unreadable::setAside))
+        writeFile(domain, values);
+}
+
+std::optional<PlistValue::Dictionary> FileDefaultsStorage::merge(const QString& domain, const PlistValue::Dictionary& changes)
+{
+    std::lock_guard lock(mutex_);
+    DomainFileLock fileLock(pathFor(domain));
+    std::optional<PlistValue::Dictionary> values = readFile(domain, Unreadable::setAside);
+    if (!values)
+        return std::nullopt;
+    applyChanges(*values, changes);
+    writeFile(domain, *values);
+    return values;
+}
+
+Cancellable FileDefaultsStorage::watch(const QString& domain, std::function<void()> changed)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return {};
+    std::lock_guard lock(mutex_);
+    if (!watcher_) {
+        QDir().mkpath(folder_);
+        watcher_ = std::make_shared<Watcher>();
+        watcher_->files.addPath(folder_);
+        std::weak_ptr<Watcher> weak = watcher_;
+        auto somethingChanged = [weak] {
+            auto watcher = weak.lock();
+            if (!watcher || watcher->pending)
+                return;
+            watcher->pending = true;
+            postToMain([weak] {
+                auto watcher = weak.lock();
+                if (!watcher)
+                    return;
+                watcher->pending = false;
+                std::vector<std::function<void()>> calls;
+                for (const auto& [id, listener] : watcher->listeners) {
+                    // A file replaced by a rename is a new file: watch it again.
+                    if (QFile::exists(listener.first) && !watcher->files.files().contains(listener.first))
+                        watcher->files.addPath(listener.first);
+                    calls.push_back(listener.second);
+                }
+                for (const auto& call : calls)
+                    call();
+            });
+        };
+        QObject::connect(&watcher_->files, &QFileSystemWatcher::directoryChanged, &watcher_->files, somethingChanged);
+        QObject::connect(&watcher_->files, &QFileSystemWatcher::fileChanged, &watcher_->files, somethingChanged);
     }
-    unreadable_.remove(domain);
-    QString error;
-    if (!writeFileAtomically(path, plist::toXml(PlistValue(values)), &error))
-        log().error(QStringLiteral("Cannot write %1: %2").arg(path, error));
-    ++writes_;
+    const QString path = pathFor(domain);
+    if (QFile::exists(path))
+        watcher_->files.addPath(path);
+    const int id = watcher_->nextID++;
+    watcher_->listeners.emplace(id, std::make_pair(path, std::move(changed)));
+    std::weak_ptr<Watcher> weak = watcher_;
+    return Cancellable([weak, id] {
+        if (auto watcher = weak.lock())
+            watcher->listeners.erase(id);
+    });
 }
 
 // ---- MemoryDefaultsStorage ----
@@ -128,15 +277,24 @@ int MemoryDefaultsStorage::saveCount(const QString& domain) const
 
 // ---- UserDefaults ----
 
+struct UserDefaults::Observers {
+    std::map<int, std::function<void(const QStringList&)>> calls;
+    int nextID = 0;
+};
+
 UserDefaults::UserDefaults(QString domain, std::shared_ptr<DefaultsStorage> storage)
     : domain_(std::move(domain))
     , storage_(std::move(storage))
     , values_(storage_->load(domain_))
+    , observers_(std::make_shared<Observers>())
 {
+    watch_ = storage_->watch(domain_, [this] { takeInOutsideChanges(); });
 }
 
 UserDefaults::~UserDefaults()
 {
+    watch_.cancel();
+    observers_->calls.clear();
     synchronize();
     if (writeScheduled_)
         *writeScheduled_ = false;
@@ -233,7 +391,7 @@ void UserDefaults::set(const QString& key, const PlistValue& value)
     {
         std::lock_guard lock(mutex_);
         values_[key] = value;
-        dirty_ = true;
+        changedKeys_.insert(key);
     }
     scheduleWrite();
 }
@@ -244,7 +402,7 @@ void UserDefaults::remove(const QString& key)
         std::lock_guard lock(mutex_);
         if (values_.erase(key) == 0)
             return;
-        dirty_ = true;
+        changedKeys_.insert(key);
     }
     scheduleWrite();
 }
@@ -273,15 +431,26 @@ void UserDefaults::scheduleWrite()
 
 void UserDefaults::writeNow()
 {
-    PlistValue::Dictionary snapshot;
+    PlistValue::Dictionary changes;
+    QSet<QString> keys;
     {
         std::lock_guard lock(mutex_);
-        if (!dirty_)
+        if (changedKeys_.isEmpty())
             return;
-        dirty_ = false;
-        snapshot = values_;
+        keys.swap(changedKeys_);
+        for (const QString& key : keys) {
+            const auto it = values_.find(key);
+            changes[key] = it == values_.end() ? PlistValue() : it->second;
+        }
     }
-    storage_->save(domain_, snapshot);
+    const std::optional<PlistValue::Dictionary> written = storage_->merge(domain_, changes);
+    if (!written) {
+        // Nothing reached the storage: the keys stay to be written with the next change.
+        std::lock_guard lock(mutex_);
+        changedKeys_.unite(keys);
+        return;
+    }
+    takeIn(*written);
 }
 
 void UserDefaults::synchronize() { writeNow(); }
@@ -289,9 +458,56 @@ void UserDefaults::synchronize() { writeNow(); }
 void UserDefaults::reload()
 {
     writeNow();
-    PlistValue::Dictionary loaded = storage_->load(domain_);
-    std::lock_guard lock(mutex_);
-    values_ = std::move(loaded);
+    takeIn(storage_->load(domain_));
+}
+
+void UserDefaults::takeInOutsideChanges()
+{
+    if (const std::optional<PlistValue::Dictionary> stored = storage_->reread(domain_))
+        takeIn(*stored);
+}
+
+void UserDefaults::takeIn(const PlistValue::Dictionary& stored)
+{
+    QStringList changed;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [key, value] : stored) {
+            if (changedKeys_.contains(key))
+                continue;
+            const auto it = values_.find(key);
+            if (it != values_.end() && it->second == value)
+                continue;
+            values_[key] = value;
+            changed.append(key);
+        }
+        for (auto it = values_.begin(); it != values_.end();) {
+            if (!changedKeys_.contains(it->first) && stored.find(it->first) == stored.end()) {
+                changed.append(it->first);
+                it = values_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (changed.isEmpty())
+        return;
+    std::vector<std::function<void(const QStringList&)>> calls;
+    for (const auto& [id, call] : observers_->calls)
+        calls.push_back(call);
+    for (const auto& call : calls)
+        call(changed);
+}
+
+Cancellable UserDefaults::observeOutsideChanges(std::function<void(const QStringList& keys)> changed)
+{
+    const int id = observers_->nextID++;
+    observers_->calls.emplace(id, std::move(changed));
+    std::weak_ptr<Observers> weak = observers_;
+    return Cancellable([weak, id] {
+        if (auto observers = weak.lock())
+            observers->calls.erase(id);
+    });
 }
 
 PlistValue::Dictionary UserDefaults::dictionaryRepresentation() const

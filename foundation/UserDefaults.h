@@ -1,10 +1,14 @@
 #pragma once
 
+#include "foundation/Cancellable.h"
 #include "foundation/PropertyList.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,32 +18,62 @@ namespace palvo {
 inline constexpr const char* kApplicationDomain = "verinalt.Palvo";
 inline constexpr const char* kSystemDockDomain = "com.apple.dock";
 
-// Where the values of defaults domains are kept between runs.
+// Where the values of defaults domains are kept between runs. Other processes may
+// share a domain: a write puts only the keys a process changed on top of what is stored
+// at that moment, and a watch tells when someone else changed the domain.
 class DefaultsStorage {
 public:
     virtual ~DefaultsStorage() = default;
     // Never fails: a domain that cannot be read loads empty.
     virtual PlistValue::Dictionary load(const QString& domain) = 0;
     virtual void save(const QString& domain, const PlistValue::Dictionary& values) = 0;
+    // Reads the domain again while it is in use: none when it cannot be read right now
+    // (the values in use stay as they are).
+    virtual std::optional<PlistValue::Dictionary> reread(const QString& domain) { return load(domain); }
+    // Writes `changes` on top of what the domain holds now (an invalid value removes its
+    // key), with no other writer in between, and returns the domain as written; none
+    // when nothing could be written.
+    virtual std::optional<PlistValue::Dictionary> merge(const QString& domain, const PlistValue::Dictionary& changes);
+    // Calls `changed` on the main thread when the domain may have changed in storage;
+    // storage nobody else writes never calls it.
+    virtual Cancellable watch(const QString& domain, std::function<void()> changed);
 };
 
 // One XML property list per domain: <folder>/<domain>.plist, replaced atomically.
-// A file that does not parse loads as an empty domain and is kept: before the next
-// write it is moved aside under a new name ("<domain>.plist.unreadable-<time>") and
-// the move is logged, so nothing the user had is ever overwritten unread.
+// Writers of one folder (in any process) take turns through a lock file beside the
+// domain's file ("<domain>.plist.lock") for their read-modify-write.
+// A file that does not parse is moved aside under a new name
+// ("<domain>.plist.unreadable-<time>") when it is loaded or written, with one line in the
+// log that says where it went, and the domain starts empty: nothing the user had is
+// ever overwritten unread. Re-reading a domain in use leaves an unreadable file alone
+// (another program may be in the middle of writing it).
+// The watch follows the folder (writers replace the file by renaming, which a watch on
+// the file itself would not survive); it needs a Qt event loop.
 class FileDefaultsStorage final : public DefaultsStorage {
 public:
     explicit FileDefaultsStorage(QString folder);
+    ~FileDefaultsStorage() override;
     PlistValue::Dictionary load(const QString& domain) override;
     void save(const QString& domain, const PlistValue::Dictionary& values) override;
+    std::optional<PlistValue::Dictionary> reread(const QString& domain) override;
+    std::optional<PlistValue::Dictionary> merge(const QString& domain, const PlistValue::Dictionary& changes) override;
+    Cancellable watch(const QString& domain, std::function<void()> changed) override;
     QString pathFor(const QString& domain) const;
     int writeCount() const { return writes_; }
 
 private:
+    struct Watcher;
+    enum class Unreadable { setAside, leave };
+    // The file's values; none when it exists but cannot be read.
+    std::optional<PlistValue::Dictionary> readFile(const QString& domain, Unreadable unreadable);
+    void writeFile(const QString& domain, const PlistValue::Dictionary& values);
+
     QString folder_;
-    QHash<QString, bool> unreadable_;
-    std::mutex mutex_;
+    // Domains whose unreadable file could not be moved aside: never written over.
+    QSet<QString> stuck_;
+    std::recursive_mutex mutex_;
     int writes_ = 0;
+    std::shared_ptr<Watcher> watcher_;
 };
 
 // In-memory domains for tests; counts the saves per domain.
@@ -61,6 +95,12 @@ private:
 // kind as missing: a bool key accepts only a bool, an integer key any integral number,
 // a real key any number. Changes are written to storage at most once per main-loop
 // turn (coalesced), by `synchronize`, and when the object goes away.
+//
+// The domain is shared with other processes: a write stores only the keys this object
+// changed, on top of what the storage holds by then, and takes in what the others
+// wrote meanwhile. When the storage reports an outside change the domain is read
+// again; a key this object changed and has not written yet keeps its value. The keys
+// whose values changed that way are handed to the observers of outside changes.
 class UserDefaults {
 public:
     UserDefaults(QString domain, std::shared_ptr<DefaultsStorage> storage);
@@ -104,16 +144,30 @@ public:
     void reload();
     PlistValue::Dictionary dictionaryRepresentation() const;
 
+    // Reads the domain again from storage and takes in what others changed (what the
+    // storage's watch calls).
+    void takeInOutsideChanges();
+    // `changed` hears the keys whose values another process changed, on the main thread,
+    // after the new values are in place.
+    [[nodiscard]] Cancellable observeOutsideChanges(std::function<void(const QStringList& keys)> changed);
+
 private:
     void scheduleWrite();
     void writeNow();
+    // Takes the stored values in, except for keys changed here and not written yet; tells
+    // the observers which keys changed.
+    void takeIn(const PlistValue::Dictionary& stored);
 
     QString domain_;
     std::shared_ptr<DefaultsStorage> storage_;
     mutable std::mutex mutex_;
     PlistValue::Dictionary values_;
-    bool dirty_ = false;
+    // Keys set or removed here and not written yet.
+    QSet<QString> changedKeys_;
     std::shared_ptr<bool> writeScheduled_;
+    struct Observers;
+    std::shared_ptr<Observers> observers_;
+    Cancellable watch_;
 };
 
 } // namespace palvo

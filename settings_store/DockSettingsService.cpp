@@ -3,7 +3,10 @@
 #include "app/services/SystemDockVisibilityService.h"
 #include "foundation/UserDefaults.h"
 #include "settings_store/PalvoPreferences.h"
+#include "settings_store/Setting.h"
 #include "themes/ThemeManager.h"
+
+#include <algorithm>
 
 namespace palvo {
 
@@ -47,6 +50,7 @@ std::optional<double> number(const PlistValue& value)
 DockSettingsService::DockSettingsService()
 {
     UserDefaults& defaults = UserDefaults::standard();
+    outsideChanges_ = defaults.observeOutsideChanges([this](const QStringList& keys) { takeInOutsideChanges(keys); });
     if (defaults.boolValue(kImportMarkKey).value_or(false)) {
         loadSavedSettings();
         clampLargeSize();
@@ -125,31 +129,65 @@ void DockSettingsService::applySystemDockPreferences(const PlistValue::Dictionar
     clampLargeSize();
 }
 
+namespace {
+
+// Reads one saved key into `setting` with `read`; a stored value it cannot read is
+// logged with the value kept in its place.
+template <class T, class Read>
+void loadKey(const UserDefaults& defaults, const QString& key, Tracked<T>& setting, Read read, PlistValue (*asStored)(const T&))
+{
+    const PlistValue found = defaults.object(key);
+    if (!found.isValid())
+        return;
+    if (const std::optional<T> value = read(found))
+        setting.set(*value);
+    else
+        setting_detail::logUnusableValue(key, found, asStored(setting.peek()));
+}
+
+template <class E>
+std::optional<E> readEnum(const PlistValue& value)
+{
+    return enumFromRawValue<E>(value.asString().value_or(QString()));
+}
+
+std::optional<bool> readBool(const PlistValue& value) { return value.asBool(); }
+std::optional<double> readReal(const PlistValue& value) { return value.asReal(); }
+PlistValue storedBool(const bool& value) { return value; }
+PlistValue storedReal(const double& value) { return value; }
+template <class E>
+PlistValue storedEnum(const E& value)
+{
+    return rawValue(value);
+}
+
+} // namespace
+
 void DockSettingsService::loadSavedSettings()
 {
     const UserDefaults& defaults = UserDefaults::standard();
-    if (auto v = enumFromRawValue<Orientation>(defaults.string(kOrientation.own).value_or(QString())))
-        orientation.set(*v);
-    if (auto v = defaults.real(kTileSize.own))
-        tileSize.set(*v);
-    if (auto v = defaults.real(kLargeSize.own))
-        largeSize.set(*v);
-    if (auto v = defaults.boolValue(kMagnification.own))
-        magnification.set(*v);
-    if (auto v = defaults.boolValue(kAutohide.own))
-        autohide.set(*v);
-    if (auto v = defaults.real(kAutohideDelay.own))
-        autohideDelay.set(*v);
-    if (auto v = defaults.real(kAutohideTimeModifier.own))
-        autohideTimeModifier.set(*v);
-    if (auto v = enumFromRawValue<MinimizeEffect>(defaults.string(kMinimizeEffect.own).value_or(QString())))
-        minimizeEffect.set(*v);
-    if (auto v = defaults.boolValue(kMinimizeToApplication.own))
-        minimizeToApplication.set(*v);
-    if (auto v = defaults.boolValue(kShowRecents.own))
-        showRecents.set(*v);
-    if (auto v = defaults.boolValue(kShowProcessIndicators.own))
-        showProcessIndicators.set(*v);
+    loadKey(defaults, kOrientation.own, orientation, readEnum<Orientation>, storedEnum<Orientation>);
+    loadKey(defaults, kTileSize.own, tileSize, readReal, storedReal);
+    loadKey(defaults, kLargeSize.own, largeSize, readReal, storedReal);
+    loadKey(defaults, kMagnification.own, magnification, readBool, storedBool);
+    loadKey(defaults, kAutohide.own, autohide, readBool, storedBool);
+    loadKey(defaults, kAutohideDelay.own, autohideDelay, readReal, storedReal);
+    loadKey(defaults, kAutohideTimeModifier.own, autohideTimeModifier, readReal, storedReal);
+    loadKey(defaults, kMinimizeEffect.own, minimizeEffect, readEnum<MinimizeEffect>, storedEnum<MinimizeEffect>);
+    loadKey(defaults, kMinimizeToApplication.own, minimizeToApplication, readBool, storedBool);
+    loadKey(defaults, kShowRecents.own, showRecents, readBool, storedBool);
+    loadKey(defaults, kShowProcessIndicators.own, showProcessIndicators, readBool, storedBool);
+}
+
+void DockSettingsService::takeInOutsideChanges(const QStringList& keys)
+{
+    const bool ours = std::any_of(keys.cbegin(), keys.cend(), [](const QString& key) {
+        return key.startsWith(QStringLiteral("palvo.dockSettings.")) && key != kImportMarkKey;
+    });
+    if (!ours)
+        return;
+    loadSavedSettings();
+    clampLargeSize();
 }
 
 void DockSettingsService::clampLargeSize()

@@ -3,7 +3,10 @@
 #include "foundation/Observation.h"
 #include "foundation/PropertyList.h"
 #include "foundation/Shared.h"
+#include "foundation/Cancellable.h"
 #include "settings_store/model/StoredEnumerations.h"
+
+#include <QStringList>
 
 #include <optional>
 
@@ -60,6 +63,10 @@ public:
 private:
     void loadSavedSettings();
     void clampLargeSize();
+    // Another process changed saved keys: the ones of these settings are read again.
+    void takeInOutsideChanges(const QStringList& keys);
+
+    Cancellable outsideChanges_;
 };
 
 // The screen edge the dock stands on, from the dock's position setting and the system

@@ -98,6 +98,22 @@ PalvoPreferences::PalvoPreferences()
     : defaults_(UserDefaults::standard())
 {
     load();
+    outsideChanges_ = defaults_.observeOutsideChanges([this](const QStringList& keys) { takeInOutsideChanges(keys); });
+}
+
+void PalvoPreferences::takeInOutsideChanges(const QStringList& keys)
+{
+    const QSet<QString> changed(keys.cbegin(), keys.cend());
+    for (SettingBase* setting : settings_)
+        if (changed.contains(setting->key()))
+            setting->takeInStoredValue();
+    if (changed.contains(kOverriddenKeysKey)) {
+        std::set<QString> marks;
+        for (const QString& key : defaults_.stringList(kOverriddenKeysKey).value_or(QStringList()))
+            if (persistentOverrideKeys().contains(key))
+                marks.insert(key);
+        userOverriddenAppearanceKeys.set(std::move(marks));
+    }
 }
 
 PalvoPreferences::~PalvoPreferences() = default;

@@ -369,7 +369,10 @@ private:
     void widgetPlacementsDidChange();
     void appWidgetDisplaysDidChange();
     void trailingItemsDidChange();
+    // Another process changed these keys: their settings take the stored values in.
+    void takeInOutsideChanges(const QStringList& keys);
 
+    Cancellable outsideChanges_;
 };
 
 } // namespace palvo

@@ -42,6 +42,10 @@ template <class E>
 concept StoredEnumeration = std::is_enum_v<E> && requires { EnumTraits<E>::cases; };
 
 namespace setting_detail {
+// One line for a stored value a setting cannot use: the key, what was found, and the
+// value used in its place.
+void logUnusableValue(const QString& key, const PlistValue& found, const PlistValue& used);
+
 inline bool sameDouble(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 // JSON data: a value that cannot be encoded removes the key; data that does not decode
@@ -255,6 +259,10 @@ public:
     const QString& key() const { return key_; }
     // Reads the stored value, or takes the default; notifies nobody and writes nothing.
     virtual void load() = 0;
+    // Another process changed the stored value: reads it as `load` does and, when the
+    // value differs, tells the observers and runs the setting's side effects. The key is
+    // not written back.
+    virtual void takeInStoredValue() = 0;
 
 protected:
     SettingsHost& host_;
@@ -319,11 +327,29 @@ public:
 
     void load() override
     {
-        std::optional<T> stored = Value::read(host_.defaults().object(key_));
+        const PlistValue found = host_.defaults().object(key_);
+        std::optional<T> stored = Value::read(found);
         T value = stored ? std::move(*stored) : defaultValue();
+        if (!stored && found.isValid())
+            setting_detail::logUnusableValue(key_, found, Value::write(value));
         if (definition_.loadRule)
             value = definition_.loadRule(value);
         value_ = std::move(value);
+    }
+
+    void takeInStoredValue() override
+    {
+        const T previous = value_;
+        load();
+        if (Value::equal(previous, value_))
+            return;
+        T next = std::move(value_);
+        value_ = previous;
+        // Observers told now still read the old value.
+        host_.registrar().willSet(id_);
+        value_ = std::move(next);
+        if (definition_.didChange)
+            definition_.didChange();
     }
 
     PropertyID id() const { return id_; }

@@ -19,12 +19,18 @@ Item {
         color: Qt.rgba(0, 0, 0, 0.3)
     }
 
+    Binding {
+        target: badge.model
+        property: "textWidth"
+        value: label.implicitWidth
+    }
+
     Rectangle {
         id: capsule
         objectName: "badgeCapsule"
         height: badge.model.badgeHeight
-        width: Math.max(label.implicitWidth + 2 * badge.model.horizontalPadding, badge.model.badgeHeight)
-        x: badge.model.trailingX - width
+        width: badge.model.badgeWidth
+        x: badge.model.leadingX
         y: badge.model.topY
         radius: height / 2
         color: "#ff3b30"

@@ -27,19 +27,19 @@ Item {
     Rectangle {
         objectName: "previewSymbol"
         visible: !face.model.hasPreview
-        width: face.model.symbolSize
-        height: face.model.symbolSize * 0.78
-        x: face.model.previewLayerRect.x + (face.model.previewLayerRect.width - width) / 2
-        y: face.model.previewLayerRect.y + (face.model.previewLayerRect.height - height) / 2
-        radius: face.model.symbolSize * 0.12
+        x: face.model.symbolRect.x
+        y: face.model.symbolRect.y
+        width: face.model.symbolRect.width
+        height: face.model.symbolRect.height
+        radius: face.model.symbolCornerRadius
         color: "transparent"
         border.color: Qt.rgba(1, 1, 1, 0.75)
-        border.width: Math.max(1, face.model.symbolSize * 0.08)
+        border.width: face.model.symbolBorderWidth
 
         Rectangle {
             anchors.fill: parent
-            anchors.margins: parent.border.width * 2
-            radius: parent.radius * 0.5
+            anchors.margins: face.model.symbolInnerInset
+            radius: face.model.symbolInnerCornerRadius
             color: Qt.rgba(1, 1, 1, 0.75)
         }
     }
@@ -49,7 +49,7 @@ Item {
         y: face.model.appIconRect.y + 1
         width: face.model.appIconRect.width
         height: face.model.appIconRect.height
-        radius: width * 0.22
+        radius: face.model.appIconCornerRadius
         color: Qt.rgba(0, 0, 0, 0.18)
     }
 

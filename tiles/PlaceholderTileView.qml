@@ -38,13 +38,13 @@ Item {
         visible: !face.hasIcon && face.model.memberIconSources.length > 0
         anchors.centerIn: parent
         columns: 2
-        spacing: face.width * 0.06
+        spacing: face.model.memberSpacing
         Repeater {
             model: face.model.memberIconSources
             delegate: Image {
                 required property url modelData
-                width: face.width * 0.36
-                height: width
+                width: face.model.memberIconSize
+                height: face.model.memberIconSize
                 source: modelData
                 sourceSize: Qt.size(face.iconPixelSize / 2, face.iconPixelSize / 2)
                 fillMode: Image.PreserveAspectFit
@@ -60,7 +60,7 @@ Item {
         anchors.margins: 4
         text: face.model.title
         color: Qt.rgba(1, 1, 1, 0.85)
-        font.pixelSize: Math.max(8, Math.min(face.height * 0.22, 13))
+        font.pixelSize: face.model.titlePixelSize
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight

@@ -199,6 +199,16 @@ void DockBadgeViewModel::update(const QString& text, const Rect& space)
     hasInputs_ = true;
     layout_ = dockBadgeLayout(text, space.size);
     emit changed();
+    emit widthChanged();
+}
+
+void DockBadgeViewModel::setTextWidth(qreal width)
+{
+    const double next = std::isfinite(width) ? std::max(width, 0.0) : 0.0;
+    if (next == textWidth_)
+        return;
+    textWidth_ = next;
+    emit widthChanged();
 }
 
 // ---- Placeholders ----

@@ -133,8 +133,14 @@ class MinimizedWindowTileViewModel : public QObject {
     Q_PROPERTY(QRectF previewImageRect READ previewImageRect NOTIFY changed)
     Q_PROPERTY(qreal previewCornerRadius READ previewCornerRadius NOTIFY changed)
     Q_PROPERTY(qreal symbolSize READ symbolSize NOTIFY changed)
+    Q_PROPERTY(QRectF symbolRect READ symbolRect NOTIFY changed)
+    Q_PROPERTY(qreal symbolCornerRadius READ symbolCornerRadius NOTIFY changed)
+    Q_PROPERTY(qreal symbolBorderWidth READ symbolBorderWidth NOTIFY changed)
+    Q_PROPERTY(qreal symbolInnerInset READ symbolInnerInset NOTIFY changed)
+    Q_PROPERTY(qreal symbolInnerCornerRadius READ symbolInnerCornerRadius NOTIFY changed)
     Q_PROPERTY(QUrl appIconSource READ appIconSource NOTIFY changed)
     Q_PROPERTY(QRectF appIconRect READ appIconRect NOTIFY changed)
+    Q_PROPERTY(qreal appIconCornerRadius READ appIconCornerRadius NOTIFY changed)
 
 public:
     struct Inputs {
@@ -157,8 +163,14 @@ public:
     QRectF previewImageRect() const { return layout_.previewImageRect.toQt(); }
     qreal previewCornerRadius() const { return layout_.previewCornerRadius; }
     qreal symbolSize() const { return layout_.symbolSize; }
+    QRectF symbolRect() const { return layout_.symbolRect.toQt(); }
+    qreal symbolCornerRadius() const { return layout_.symbolCornerRadius; }
+    qreal symbolBorderWidth() const { return layout_.symbolBorderWidth; }
+    qreal symbolInnerInset() const { return layout_.symbolInnerInset; }
+    qreal symbolInnerCornerRadius() const { return layout_.symbolInnerCornerRadius; }
     QUrl appIconSource() const { return appIcon_.url(); }
     QRectF appIconRect() const { return layout_.appIconRect.toQt(); }
+    qreal appIconCornerRadius() const { return layout_.appIconCornerRadius; }
     TileImageRequest appIconRequest() const { return appIcon_; }
 
 signals:
@@ -288,6 +300,12 @@ class DockBadgeViewModel : public QObject {
     Q_PROPERTY(qreal fontSize READ fontSize NOTIFY changed)
     Q_PROPERTY(qreal horizontalPadding READ horizontalPadding NOTIFY changed)
     Q_PROPERTY(qreal trailingX READ trailingX NOTIFY changed)
+    // The text's width as the view measures it; the capsule's width and leading edge
+    // follow from it (never narrower than it is tall).
+    // They tell their own change, so measuring the text redraws nothing else.
+    Q_PROPERTY(qreal textWidth READ textWidth WRITE setTextWidth NOTIFY widthChanged)
+    Q_PROPERTY(qreal badgeWidth READ badgeWidth NOTIFY widthChanged)
+    Q_PROPERTY(qreal leadingX READ leadingX NOTIFY widthChanged)
     Q_PROPERTY(qreal topY READ topY NOTIFY changed)
     Q_PROPERTY(qreal shadowRadius READ shadowRadius NOTIFY changed)
     Q_PROPERTY(qreal shadowOffsetY READ shadowOffsetY NOTIFY changed)
@@ -304,17 +322,23 @@ public:
     // The badge's top-trailing corner in the tile frame.
     qreal trailingX() const { return space_.x() + layout_.topTrailing.x; }
     qreal topY() const { return space_.y() + layout_.topTrailing.y; }
+    qreal textWidth() const { return textWidth_; }
+    void setTextWidth(qreal width);
+    qreal badgeWidth() const { return std::max(textWidth_ + 2 * layout_.horizontalPadding, layout_.height); }
+    qreal leadingX() const { return trailingX() - badgeWidth(); }
     qreal shadowRadius() const { return layout_.shadowRadius; }
     qreal shadowOffsetY() const { return layout_.shadowOffsetY; }
 
 signals:
     void changed();
+    void widthChanged();
 
 private:
     QString text_;
     Rect space_;
     bool hasInputs_ = false;
     DockBadgeLayout layout_;
+    double textWidth_ = 0;
 };
 
 // ---- Faces of the kinds drawn later by their own subsystems ----
@@ -330,6 +354,10 @@ class PlaceholderTileViewModel : public QObject {
     Q_PROPERTY(QList<QUrl> memberIconSources READ memberIconSources NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(qreal cornerRadius READ cornerRadius NOTIFY changed)
+    // The members' grid (two columns) and the title's type, by the face's size.
+    Q_PROPERTY(qreal memberIconSize READ memberIconSize NOTIFY changed)
+    Q_PROPERTY(qreal memberSpacing READ memberSpacing NOTIFY changed)
+    Q_PROPERTY(qreal titlePixelSize READ titlePixelSize NOTIFY changed)
 
 public:
     struct Inputs {
@@ -337,6 +365,7 @@ public:
         QList<TileImageRequest> memberIcons;
         QString title;
         double cornerRadius = 0;
+        Size size;
         bool operator==(const Inputs&) const = default;
     };
 
@@ -348,6 +377,9 @@ public:
     QList<QUrl> memberIconSources() const;
     QString title() const { return inputs_.title; }
     qreal cornerRadius() const { return inputs_.cornerRadius; }
+    qreal memberIconSize() const { return inputs_.size.width * 0.36; }
+    qreal memberSpacing() const { return inputs_.size.width * 0.06; }
+    qreal titlePixelSize() const { return std::max(8.0, std::min(inputs_.size.height * 0.22, 13.0)); }
 
 signals:
     void changed();

@@ -91,10 +91,18 @@ MinimizedWindowFaceLayout minimizedWindowFaceLayout(Size offered, double f)
     layout.previewCornerRadius = 0.06 * std::min(ph, w);
     layout.previewImageRect = Rect(inset + 2, (h - ph) / 2 + 2, std::max(w - 4, 0.0), std::max(ph - 4, 0.0));
     layout.symbolSize = 0.42 * ph;
+    const double symbolHeight = layout.symbolSize * 0.78;
+    layout.symbolRect = Rect(layout.previewLayerRect.x() + (layout.previewLayerRect.width() - layout.symbolSize) / 2,
+        layout.previewLayerRect.y() + (layout.previewLayerRect.height() - symbolHeight) / 2, layout.symbolSize, symbolHeight);
+    layout.symbolCornerRadius = layout.symbolSize * 0.12;
+    layout.symbolBorderWidth = std::max(1.0, layout.symbolSize * 0.08);
+    layout.symbolInnerInset = 2 * layout.symbolBorderWidth;
+    layout.symbolInnerCornerRadius = layout.symbolCornerRadius * 0.5;
 
     const double s = 0.32 * w;
     const double pad = s * f + 5;
     layout.appIconRect = Rect(inset + w - pad - s + 2, h - pad - s + 2, s, s);
+    layout.appIconCornerRadius = s * 0.22;
     return layout;
 }
 

@@ -50,8 +50,16 @@ struct MinimizedWindowFaceLayout {
     Rect previewImageRect;
     double previewCornerRadius = 0;
     double symbolSize = 0;
-    // The application icon at the bottom-trailing corner.
+    // The fallback symbol, a window frame (symbolSize wide, 0.78 as tall, centred in the
+    // preview layer) with a filled inset.
+    Rect symbolRect;
+    double symbolCornerRadius = 0;
+    double symbolBorderWidth = 0;
+    double symbolInnerInset = 0;
+    double symbolInnerCornerRadius = 0;
+    // The application icon at the bottom-trailing corner, and its shadow plate's radius.
     Rect appIconRect;
+    double appIconCornerRadius = 0;
 };
 
 MinimizedWindowFaceLayout minimizedWindowFaceLayout(Size offered, double appIconPaddingFraction);

@@ -28,7 +28,7 @@ namespace palvo {
 enum class RectEdge { minX, minY, maxX, maxY };
 
 // Holds that keep the dock window shown while a transient surface is open. The dock
-// window connects its own begin and end; until it does, holds are only counted.
+// window connects its own begin and end; without one connected, holds are only counted.
 //
 // A hold is a token: it ends exactly once, when cancelled or destroyed. A hold taken
 // on behalf of a tile also ends when that tile goes away (`endInteractions`), so a
@@ -61,8 +61,8 @@ private:
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
-// The window preview panel shown beside a tile (window_previews). Until that subsystem
-// is installed nothing is shown: `showPreview` answers false.
+// The window preview panel shown beside a tile (window_previews). This base shows
+// nothing (`showPreview` answers false); the window previews install the real panel.
 class TileWindowPreviews {
     PALVO_SHARED_INSTANCE(TileWindowPreviews)
 
@@ -84,8 +84,8 @@ protected:
     Published<std::optional<QString>> activeSourceTileID_;
 };
 
-// The expanded view of a widget beside its tile (widget_tiles). Until that subsystem
-// is installed nothing is shown.
+// The expanded view of a widget beside its tile (widget_tiles). This base shows
+// nothing; the widget tiles install the real expansion.
 class TileWidgetExpansions {
     PALVO_SHARED_INSTANCE(TileWidgetExpansions)
 

@@ -9,11 +9,16 @@ TileTooltipPopoverPresenter::TileTooltipPopoverPresenter(QObject* parent)
 {
 }
 
-void TileTooltipPopoverPresenter::setContentSize(QSizeF size)
+void TileTooltipPopoverPresenter::setTextSize(QSizeF size)
 {
-    const Size next { size.width(), size.height() };
-    if (next == contentSize_)
+    if (size == textSize_)
         return;
+    textSize_ = size;
+    const Size next { std::ceil(size.width() + 2 * textHorizontalPadding), std::ceil(size.height() + 2 * textVerticalPadding) };
+    if (next == contentSize_) {
+        emit changed();
+        return;
+    }
     contentSize_ = next;
     place();
     emit changed();

@@ -24,7 +24,12 @@ class TileTooltipPopoverPresenter : public QObject {
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(bool isPresented READ isPresented NOTIFY changed)
     Q_PROPERTY(qreal repositionKey READ repositionKey NOTIFY changed)
-    Q_PROPERTY(QSizeF contentSize READ contentSize WRITE setContentSize NOTIFY changed)
+    // The text's size as the window measures it; the content is the text with the padding
+    // around it, in whole points.
+    Q_PROPERTY(QSizeF textSize READ textSize WRITE setTextSize NOTIFY changed)
+    Q_PROPERTY(QSizeF contentSize READ contentSize NOTIFY changed)
+    Q_PROPERTY(qreal horizontalPadding READ horizontalPadding CONSTANT)
+    Q_PROPERTY(qreal verticalPadding READ verticalPadding CONSTANT)
     Q_PROPERTY(QPointF windowPosition READ windowPosition NOTIFY changed)
 
 public:
@@ -37,8 +42,13 @@ public:
     bool isPresented() const { return isPresented_; }
     RectEdge preferredEdge() const { return preferredEdge_; }
     qreal repositionKey() const { return repositionKey_; }
+    static constexpr double textHorizontalPadding = 10;
+    static constexpr double textVerticalPadding = 4;
+    qreal horizontalPadding() const { return textHorizontalPadding; }
+    qreal verticalPadding() const { return textVerticalPadding; }
+    QSizeF textSize() const { return textSize_; }
+    void setTextSize(QSizeF size);
     QSizeF contentSize() const { return contentSize_.toQt(); }
-    void setContentSize(QSizeF size);
     QPointF windowPosition() const { return windowPosition_; }
 
     // The tile's frame in the screen space, and the height of the first screen (the flip
@@ -61,6 +71,7 @@ private:
     double repositionKey_ = 0;
     Rect anchor_;
     double firstScreenHeight_ = 0;
+    QSizeF textSize_;
     Size contentSize_;
     QPointF windowPosition_;
 };

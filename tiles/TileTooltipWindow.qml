@@ -21,14 +21,14 @@ Window {
 
     Binding {
         target: window.presenter
-        property: "contentSize"
-        value: Qt.size(background.width, background.height)
+        property: "textSize"
+        value: Qt.size(label.implicitWidth, label.implicitHeight)
     }
 
     Rectangle {
         id: background
-        width: Math.ceil(label.implicitWidth + 20)
-        height: Math.ceil(label.implicitHeight + 8)
+        width: window.presenter.contentSize.width
+        height: window.presenter.contentSize.height
         radius: 6
         color: Qt.rgba(0.16, 0.16, 0.17, 0.94)
         border.color: Qt.rgba(1, 1, 1, 0.16)

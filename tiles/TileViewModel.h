@@ -2,12 +2,13 @@
 
 #include "dock_model/Tile.h"
 #include "foundation/Cancellable.h"
-#include "settings_store/model/IconOverrides.h"
-#include "tiles/DelayTask.h"
-#include "tiles/TileDecorations.h"
-#include "tiles/TileFaceModels.h"
-#include "tiles/TileTooltipPopoverPresenter.h"
-#include "tiles/TileViewMetrics.h"
+#include "tiles/TileAppearance.h"
+#include "tiles/TileFaceSelection.h"
+#include "tiles/TileFolderPresentation.h"
+#include "tiles/TileHoverDelays.h"
+#include "tiles/TileTap.h"
+#include "tiles/TileTooltip.h"
+#include "tiles/TileViewState.h"
 
 #include <QColor>
 #include <QHash>
@@ -21,39 +22,17 @@
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
-#include <array>
 #include <optional>
-#include <utility>
 
 namespace palvo {
-
-// What a tile's faces read of the settings for that tile: the icon settings of its
-// application, the launchpad's and the start menu's icons, the Trash's icons and the
-// divider's look. Read with tracking, so the tile redraws when one changes.
-struct TileFaceSettings {
-    std::optional<QUrl> appIconURL;
-    std::optional<AppIconOverride> appIconOverride;
-    std::optional<QUrl> iconOverrideURL;
-    std::optional<double> iconOverridePaddingFraction;
-    std::optional<TrashIconOverride> trashEmptyOverride;
-    std::optional<TrashIconOverride> trashFullOverride;
-    std::array<std::optional<std::pair<QUrl, bool>>, 3> dividerImages {};
-    QColor dividerColor;
-    double dividerOpacity = 1;
-    double dividerOffset = 0;
-    double dividerPaddingFraction = 0.25;
-    double dividerImageScale = 1;
-
-    bool operator==(const TileFaceSettings&) const = default;
-
-    static TileFaceSettings read(const TileContent& content);
-};
 
 // The view model of one dock tile (`TileView.qml`): which face it shows and where, the
 // hover scale and opacity, the press darkening, the drop highlight, the themed
 // backgrounds, the running indicator and the badge; and the tile's view state with the
 // handlers of its tap, its hover and its delayed surfaces (tooltip, window preview,
-// widget expansion).
+// widget expansion). Each concern is an object of its own that this one owns and wires:
+// `TileAppearance` (decorations), `TileFaceSelection` (faces and badge), `TileTap`,
+// `TileHoverDelays`, `TileTooltip` and `TileFolderPresentation`.
 //
 // The container gives it the tile (from the dock's shown list, so a tile the theme
 // inserts is drawn like any other) and the size of its frame; a new value of the same
@@ -138,11 +117,6 @@ class TileViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(palvo::TileTooltipPopoverPresenter* tooltip READ tooltip CONSTANT)
 
 public:
-    // A click within this time after the folder popover closed does nothing.
-    static constexpr double folderReopenGuard = 0.25;
-    static inline const QString finderBundleIdentifier = QStringLiteral("com.apple.finder");
-    static inline const QString launchpadIconBundleIdentifier = QStringLiteral("com.apple.Spotlight");
-
     explicit TileViewModel(QObject* parent = nullptr);
     ~TileViewModel() override;
 
@@ -151,37 +125,37 @@ public:
     void componentComplete() override {}
 
     // ---- Inputs ----
-    QString tileId() const { return tile_.id; }
+    QString tileId() const { return state_.tile.id; }
     QVariant tileValue() const;
     // Shows the `Tile` the variant holds; any other value is ignored.
     void setTileValue(const QVariant& value);
     void setTile(const Tile& tile);
-    const Tile& tile() const { return tile_; }
-    bool hasTile() const { return hasTile_; }
-    qreal renderedTileSizeValue() const { return inputs_.renderedTileSize.value_or(-1); }
+    const Tile& tile() const { return state_.tile; }
+    bool hasTile() const { return state_.hasTile; }
+    qreal renderedTileSizeValue() const { return state_.inputs.renderedTileSize.value_or(-1); }
     void setRenderedTileSize(qreal size);
-    QSizeF frameSize() const { return inputs_.frameSize.toQt(); }
+    QSizeF frameSize() const { return state_.inputs.frameSize.toQt(); }
     void setFrameSize(QSizeF size);
-    bool isDragging() const { return inputs_.isDragging; }
+    bool isDragging() const { return state_.inputs.isDragging; }
     void setDragging(bool value);
-    bool isDocumentDropTarget() const { return inputs_.isDocumentDropTarget; }
+    bool isDocumentDropTarget() const { return state_.inputs.isDocumentDropTarget; }
     void setDocumentDropTarget(bool value);
-    bool isAppFolderDropTarget() const { return inputs_.isAppFolderDropTarget; }
+    bool isAppFolderDropTarget() const { return state_.inputs.isAppFolderDropTarget; }
     void setAppFolderDropTarget(bool value);
-    bool isTrashDropTarget() const { return inputs_.isTrashDropTarget; }
+    bool isTrashDropTarget() const { return state_.inputs.isTrashDropTarget; }
     void setTrashDropTarget(bool value);
-    QRectF windowFrame() const { return windowFrame_.toQt(); }
+    QRectF windowFrame() const { return state_.windowFrame.toQt(); }
     void setWindowFrame(QRectF frame);
 
     // ---- The tile ----
-    QString kind() const { return hasTile_ ? tileContentKindName(tile_.content) : QString(); }
-    QString faceKind() const;
-    QString tooltipText() const { return tileTooltipText(tile_.content).value_or(QString()); }
+    QString kind() const { return state_.hasTile ? tileContentKindName(state_.tile.content) : QString(); }
+    QString faceKind() const { return tileFaceKind(state_.tile.content); }
+    QString tooltipText() const { return tileTooltipText(state_.tile.content).value_or(QString()); }
 
     // ---- What it draws ----
     const TileViewMetrics& metrics() const { return appearance_.metrics; }
-    const TileViewSettings& settings() const { return inputs_.settings; }
-    bool vertical() const { return inputs_.settings.vertical(); }
+    const TileViewSettings& settings() const { return state_.inputs.settings; }
+    bool vertical() const { return state_.inputs.settings.vertical(); }
     QRectF faceRect() const { return appearance_.metrics.faceRect.toQt(); }
     qreal faceCornerRadius() const { return appearance_.metrics.faceCornerRadius; }
     bool showsDropHighlight() const { return appearance_.showsDropHighlight; }
@@ -216,28 +190,28 @@ public:
     std::optional<QString> badgeText() const { return appearance_.badgeText; }
 
     // ---- View state ----
-    bool isHovering() const { return isHovering_; }
-    bool isTooltipPresented() const { return isTooltipPresented_; }
-    bool isContextMenuPresented() const { return isContextMenuPresented_; }
-    bool isFolderPopoverPresented() const { return isFolderPopoverPresented_; }
+    bool isHovering() const { return state_.isHovering; }
+    bool isTooltipPresented() const { return state_.isTooltipPresented; }
+    bool isContextMenuPresented() const { return state_.isContextMenuPresented; }
+    bool isFolderPopoverPresented() const { return folders_.isPresented(TileFolderPresentation::Surface::folderPopover); }
     void setFolderPopoverPresented(bool presented);
-    bool isFolderListMenuPresented() const { return isFolderListMenuPresented_; }
+    bool isFolderListMenuPresented() const { return folders_.isPresented(TileFolderPresentation::Surface::folderListMenu); }
     void setFolderListMenuPresented(bool presented);
-    bool isAppFolderPopoverPresented() const { return isAppFolderPopoverPresented_; }
+    bool isAppFolderPopoverPresented() const { return folders_.isPresented(TileFolderPresentation::Surface::appFolderPopover); }
     void setAppFolderPopoverPresented(bool presented);
-    bool isAppFolderListMenuPresented() const { return isAppFolderListMenuPresented_; }
+    bool isAppFolderListMenuPresented() const { return folders_.isPresented(TileFolderPresentation::Surface::appFolderListMenu); }
     void setAppFolderListMenuPresented(bool presented);
-    const Rect& globalTileFrame() const { return globalTileFrame_; }
-    bool hasPendingWindowPreview() const { return windowPreviewDelayTask_.isPending(); }
-    bool hasPendingWidgetExpansion() const { return widgetExpansionTask_.isPending(); }
+    const Rect& globalTileFrame() const { return state_.globalTileFrame; }
+    bool hasPendingWindowPreview() const { return hoverDelays_.hasPendingWindowPreview(); }
+    bool hasPendingWidgetExpansion() const { return hoverDelays_.hasPendingWidgetExpansion(); }
 
-    AppTileViewModel* appFace() const { return appFace_; }
-    MinimizedWindowTileViewModel* minimizedWindowFace() const { return minimizedWindowFace_; }
-    TrashTileViewModel* trashFace() const { return trashFace_; }
-    DividerTileViewModel* dividerFace() const { return dividerFace_; }
-    PlaceholderTileViewModel* placeholderFace() const { return placeholderFace_; }
-    DockBadgeViewModel* badge() const { return badge_; }
-    TileTooltipPopoverPresenter* tooltip() const { return tooltip_; }
+    AppTileViewModel* appFace() const { return faces_.appFace(); }
+    MinimizedWindowTileViewModel* minimizedWindowFace() const { return faces_.minimizedWindowFace(); }
+    TrashTileViewModel* trashFace() const { return faces_.trashFace(); }
+    DividerTileViewModel* dividerFace() const { return faces_.dividerFace(); }
+    PlaceholderTileViewModel* placeholderFace() const { return faces_.placeholderFace(); }
+    DockBadgeViewModel* badge() const { return faces_.badge(); }
+    TileTooltipPopoverPresenter* tooltip() const { return tooltip_.presenter(); }
 
     // ---- Handlers ----
     // A single click.
@@ -265,107 +239,35 @@ signals:
     void stateChanged();
 
 private:
-    struct Background {
-        bool visible = false;
-        QColor color;
-        QUrl image;
-        double opacity = 1;
-        double radius = 0;
-        bool operator==(const Background&) const = default;
-    };
-    struct Appearance {
-        TileViewMetrics metrics;
-        bool showsDropHighlight = false;
-        double faceScale = 1;
-        double faceOpacity = 1;
-        bool isPressHighlighted = false;
-        QColor shadowColor;
-        double shadowRadius = 0;
-        Background hover;
-        Background active;
-        bool showsIndicator = false;
-        RunningIndicatorLayout indicator;
-        QColor indicatorColor;
-        QUrl indicatorImage;
-        std::optional<QString> badgeText;
-        Rect badgeSpace;
-        bool operator==(const Appearance& other) const;
-    };
-
     void connectServices();
     void observeSettings();
     void readSettings();
     void tileDidChange();
     void recompute();
     void updateFaces();
-    IconShadowStyle shadowStyle() const;
-    Background background(const TileViewSettings::Background& style, bool shown);
 
-    // Hover and surfaces.
     void setHovering(bool hovering);
-    void hoverChanged(bool hovering);
     void refreshTooltip();
     void setTooltipPresented(bool presented);
-    void scheduleWindowPreview(bool hovering);
-    void updateWidgetExpansion(bool hovering, const Rect& frame);
-    void folderPopoverChanged(bool presented);
-    void editModeChanged(bool active);
-    void springLoadedTileChanged(const std::optional<QString>& tileID);
     void updateTooltipPresenter();
+    void folderSurfaceChanged(TileFolderPresentation::Surface surface, bool presented);
     Rect screenFrame(QPointF qtGlobalTopLeft) const;
+    // An application folder's popover or list menu stands where a window preview would show.
+    bool isFolderSurfaceBlockingPreview() const;
 
-    // Taps.
-    void closeStartMenuUnlessTargeted();
-    void tapAppFolder(const AppFolderTile& folder);
-    void tapFolder(const FolderTile& folder);
-    void performWidgetPrimaryAction(const WidgetTile& widget);
-    bool startMenuOpensFromFinder() const;
-
-    Tile tile_ { QString(), TileContent::spacer() };
-    bool hasTile_ = false;
-    TileViewInputs inputs_;
+    TileViewState state_;
     TileFaceSettings faceSettings_;
-    Rect windowFrame_;
-
-    // What the services last published.
-    std::optional<QString> pressedTileID_;
-    std::optional<QString> frontmostBundleIdentifier_;
-    QSet<QString> runningBundleIdentifiers_;
-    QSet<QString> hiddenBundleIdentifiers_;
-    QHash<QString, QString> badges_;
-    bool trashIsEmpty_ = true;
-    std::optional<QString> activePreviewTileID_;
-    QSet<QString> minimizedPreviewIDs_;
-    int minimizedPreviewRevision_ = 0;
-    bool isEditModeActive_ = false;
-
-    Appearance appearance_;
+    TileServiceState services_;
+    TileAppearance appearance_;
     // Whether the theme's background and indicator images load, asked once per file
     // until the settings change.
     ImageFileCheck themeImages_;
 
-    // View state.
-    bool isHovering_ = false;
-    bool isTooltipPresented_ = false;
-    bool isFolderPopoverPresented_ = false;
-    bool isFolderListMenuPresented_ = false;
-    bool isAppFolderPopoverPresented_ = false;
-    bool isAppFolderListMenuPresented_ = false;
-    bool isContextMenuPresented_ = false;
-    bool hasDisappeared_ = false;
-    Rect globalTileFrame_;
-    double lastFolderPopoverDismissedAt_ = 0;
-    Cancellable tooltipDelayTask_;
-    DelayTask windowPreviewDelayTask_;
-    DelayTask widgetExpansionTask_;
-
-    AppTileViewModel* appFace_;
-    MinimizedWindowTileViewModel* minimizedWindowFace_;
-    TrashTileViewModel* trashFace_;
-    DividerTileViewModel* dividerFace_;
-    PlaceholderTileViewModel* placeholderFace_;
-    DockBadgeViewModel* badge_;
-    TileTooltipPopoverPresenter* tooltip_;
+    TileFaceSelection faces_;
+    TileTooltip tooltip_;
+    TileFolderPresentation folders_;
+    TileTap tap_;
+    TileHoverDelays hoverDelays_;
 
     Cancellable settingsObservation_;
     Cancellable trashObservation_;

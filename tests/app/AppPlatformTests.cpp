@@ -29,7 +29,6 @@ TEST(DesktopPlatform, TheLinuxImplementationsWinOverTheSimulatedDesktop)
 {
     auto desktop = installDesktopPlatform();
     ASSERT_TRUE(desktop);
-    EXPECT_TRUE(dynamic_cast<XdgAutostartLoginItem*>(&Platform::get<LoginItem>()));
     EXPECT_TRUE(dynamic_cast<LinuxProcessLauncher*>(&Platform::get<ProcessLauncher>()));
     EXPECT_TRUE(dynamic_cast<LinuxSystemDockControl*>(&Platform::get<SystemDockControl>()));
     EXPECT_TRUE(dynamic_cast<LinuxUsageReporter*>(&Platform::get<UsageReporter>()));
@@ -37,6 +36,49 @@ TEST(DesktopPlatform, TheLinuxImplementationsWinOverTheSimulatedDesktop)
     EXPECT_TRUE(Platform::find<Workspace>());
     EXPECT_TRUE(Platform::find<Alerts>());
     EXPECT_TRUE(desktop->pidOf("com.apple.finder"));
+}
+
+// Points the XDG config folder at the test's folder while it lives.
+class ConfigHomeInTestFolder {
+public:
+    ConfigHomeInTestFolder()
+        : previous_(qgetenv("XDG_CONFIG_HOME"))
+        , hadPrevious_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", QDir(test::temporaryFolder()).filePath(QStringLiteral("config")).toLocal8Bit());
+    }
+    ~ConfigHomeInTestFolder()
+    {
+        if (hadPrevious_)
+            qputenv("XDG_CONFIG_HOME", previous_);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+
+private:
+    QByteArray previous_;
+    bool hadPrevious_;
+};
+
+TEST(DesktopPlatform, ADemoRunNeverRegistersTheRealAutostartEntry)
+{
+    ConfigHomeInTestFolder configHome;
+    auto desktop = installDesktopPlatform();
+    const QString entry = QDir(XdgAutostartLoginItem::defaultAutostartFolder()).filePath(QStringLiteral("palvo.desktop"));
+
+    LoginItem& item = Platform::get<LoginItem>();
+    QString error;
+    ASSERT_TRUE(item.registerItem(&error)) << error.toStdString();
+    EXPECT_EQ(item.status(), LoginItemStatus::enabled) << "the simulated session remembers its login item";
+    EXPECT_FALSE(QFile::exists(entry)) << "nothing reaches the user's autostart folder";
+    ASSERT_TRUE(item.unregisterItem(&error));
+    EXPECT_EQ(item.status(), LoginItemStatus::notRegistered);
+}
+
+TEST(DesktopPlatform, ARealSessionRegistersTheAutostartEntry)
+{
+    installSessionFacilities(DesktopKind::real);
+    EXPECT_TRUE(dynamic_cast<XdgAutostartLoginItem*>(&Platform::get<LoginItem>()));
 }
 
 StructuredLog sessionLog(const QString& message, const QString& scope = QStringLiteral("session"))

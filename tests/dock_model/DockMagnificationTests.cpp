@@ -115,6 +115,27 @@ TEST(DockMagnificationRamp, EnteringEasesOutToOneIn015sThenStopsTheTimerAndKeeps
     EXPECT_EQ(runLoop().pendingTimers(), 0u) << "a ramp to the target already reached starts nothing";
 }
 
+TEST(DockMagnificationRamp, EndsOnTheStepThatReachesItsDurationWhereverItStarts)
+{
+    // Nine steps of 1/60 s make the 0.15 s; summed from some start times they fall a
+    // hair short of it (0.1 + 9/60 gives a ramp fraction of 0.9999999999999998).
+    const int stepsToEnd = int(std::lround(DockMagnificationService::rampDuration / DockMagnificationService::rampInterval));
+    for (const double start : { 0.0, 0.1, 0.35, 1.7, 12.05 }) {
+        SCOPED_TRACE(start);
+        SharedInstances::resetForTesting();
+        runLoop().advance(start - now());
+        service().pointerMoved({ 10, 10 }, true);
+        tick(stepsToEnd);
+        EXPECT_EQ(service().strength(), 1.0);
+        EXPECT_EQ(runLoop().pendingTimers(), 0u) << "the ramp ended on its last step";
+        service().pointerExited();
+        tick(stepsToEnd);
+        EXPECT_EQ(service().strength(), 0.0);
+        EXPECT_EQ(runLoop().pendingTimers(), 0u);
+        EXPECT_FALSE(service().pointerLocation()) << "the pointer goes when the ramp to 0 ends";
+    }
+}
+
 TEST(DockMagnificationRamp, RampingAgainToTheSameTargetDoesNotRestartTheRamp)
 {
     service().rampStrength(1);

@@ -54,7 +54,6 @@ TEST(MagnifiedTileSize, FallsSmoothlyAndSymmetricallyFromThePointer)
         EXPECT_GE(right, 48) << distance;
         previous = right;
     }
-    EXPECT_EQ(DockMagnificationService::magnifiedTileSize(g, 48, 350), magnifiedTileSize(g, 48, 350));
 }
 
 TEST(MagnificationGeometry, LayoutPassScalesTheBaseAndDerivesTheRadiusButNotTheLargeSize)

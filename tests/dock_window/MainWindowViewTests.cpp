@@ -17,6 +17,7 @@
 #include "tests/workspace/QtPrinters.h"
 #include "workspace/DockWindowGeometry.h"
 
+#include <QCursor>
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QQuickItem>
@@ -414,19 +415,39 @@ TEST_F(MainWindowViewTest, HiddenStatePushesTheWindowAcrossTheEdge)
     EXPECT_EQ(DockWindowGeometry::current()->visibilityState(), DockWindowGeometry::VisibilityState::hidden);
 }
 
-TEST_F(MainWindowViewTest, WindowBehaviourFollowsTheSettings)
+TEST_F(MainWindowViewTest, OnTheDisplayWithThePointerTheDockFollowsThePointerAcrossScreens)
 {
-    EXPECT_EQ(window->collectionBehavior(), MainWindow::allSpacesCollectionBehavior);
-    PalvoPreferences::shared().windowSpaceBehavior.set(DockWindowSpaceBehavior::activeSpace);
+    window.reset();
+    desktop = SimDesktopBuilder()
+                  .screen({ 0, 0, 1440, 900 })
+                  .screen({ 1440, 0, 1280, 800 })
+                  .app("com.example.A", "A")
+                  .installedApp("com.example.B", "B")
+                  .installedApp("com.example.L", "L")
+                  .install();
+    window = std::make_unique<MainWindow>();
     runUntilIdle();
-    EXPECT_EQ(window->collectionBehavior(), MainWindow::activeSpaceCollectionBehavior);
+    ASSERT_LT(window->dockFrame().maxX(), 1440 + 1e-9) << "it starts on the main screen";
 
-    EXPECT_FALSE(window->hasLocalPointerMonitor());
-    PalvoPreferences::shared().windowDisplayTarget.set(DockWindowDisplayTarget::displayContainingPointer);
-    runUntilIdle();
-    EXPECT_TRUE(window->hasLocalPointerMonitor());
-    EXPECT_TRUE(window->hasGlobalPointerMonitor()); // Accessibility is granted on the simulated desktop
+    struct Case {
+        DockWindowDisplayTarget target;
+        bool follows;
+    };
+    for (const Case& c : { Case { DockWindowDisplayTarget::primaryDisplay, false }, Case { DockWindowDisplayTarget::displayContainingPointer, true } }) {
+        SCOPED_TRACE(rawValue(c.target).toStdString());
+        PalvoPreferences::shared().windowDisplayTarget.set(c.target);
+        runUntilIdle();
+        QCursor::setPos(2000, 400); // over the second screen
+        movePointer(QPointF(20, 20));
+        runUntilIdle();
+        advance(1); // the move's animation
+        runUntilIdle();
+        EXPECT_EQ(window->dockFrame().minX() >= 1440, c.follows) << window->dockFrame().minX();
+    }
+}
 
+TEST_F(MainWindowViewTest, TheWindowNeverTakesTheFocusAndStaysAboveOthers)
+{
     EXPECT_TRUE(window->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_TRUE(window->flags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(window->flags().testFlag(Qt::FramelessWindowHint));
@@ -436,6 +457,5 @@ TEST(MainWindowControllerTest, WithoutAWindowItOwnsNothing)
 {
     MainWindowController controller(nullptr);
     EXPECT_EQ(controller.window(), nullptr);
-    EXPECT_EQ(controller.overlayControllerCount(), 0);
     controller.showWindow(); // nothing to show
 }

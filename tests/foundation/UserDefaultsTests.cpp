@@ -4,7 +4,9 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -88,7 +90,7 @@ TEST(UserDefaults, ReloadPicksUpWhatAnotherProcessWrote)
     EXPECT_EQ(mine.integer(QStringLiteral("palvo.snapshot")), 1);
 }
 
-TEST(UserDefaults, UnreadableFileLeavesTheDomainEmptyAndIsMovedAsideBeforeTheNextWrite)
+TEST(UserDefaults, AnUnreadableFileIsMovedAsideWithOneMessageThatSaysWhere)
 {
     LogCapture logs;
     const QString folder = test::temporaryFolder();
@@ -99,15 +101,88 @@ TEST(UserDefaults, UnreadableFileLeavesTheDomainEmptyAndIsMovedAsideBeforeTheNex
 
     UserDefaults defaults(QStringLiteral("verinalt.Palvo"), storage);
     EXPECT_TRUE(defaults.dictionaryRepresentation().empty());
-    EXPECT_EQ(readFile(path), garbage) << "loading never touches the file";
+    const QStringList aside = QDir(folder).entryList({ QStringLiteral("verinalt.Palvo.plist.unreadable-*") });
+    ASSERT_EQ(aside.size(), 1);
+    const QString asidePath = QDir(folder).filePath(aside.first());
+    EXPECT_EQ(readFile(asidePath), garbage) << "the user's file is kept intact";
 
     defaults.set(QStringLiteral("palvo.tileSize"), 64);
     defaults.synchronize();
-    const QStringList aside = QDir(folder).entryList({ QStringLiteral("verinalt.Palvo.plist.unreadable-*") });
-    ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(readFile(QDir(folder).filePath(aside.first())), garbage) << "the user's file is kept intact";
     EXPECT_TRUE(readFile(path).contains("palvo.tileSize"));
-    EXPECT_FALSE(logs.messages(QStringLiteral("UserDefaults")).filter(QStringLiteral("Moved")).isEmpty());
+    EXPECT_EQ(readFile(asidePath), garbage);
+
+    const QStringList messages = logs.messages(QStringLiteral("UserDefaults"));
+    ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages.front().contains(path) && messages.front().contains(asidePath)) << messages.front().toStdString();
+    EXPECT_FALSE(messages.front().contains(QStringLiteral("keeping"))) << "one account of what happened";
+}
+
+TEST(UserDefaults, TwoWritersOfOneDomainNeverLoseEachOthersKeys)
+{
+    // Two processes' views of one file: each changes its own keys, both write in turns.
+    const QString folder = test::temporaryFolder();
+    auto first = std::make_shared<FileDefaultsStorage>(folder);
+    auto second = std::make_shared<FileDefaultsStorage>(folder);
+    UserDefaults mine(QStringLiteral("verinalt.Palvo"), first);
+    UserDefaults theirs(QStringLiteral("verinalt.Palvo"), second);
+    mine.set(QStringLiteral("shared"), 1);
+    mine.synchronize();
+    theirs.reload();
+
+    mine.set(QStringLiteral("palvo.mine"), 1);
+    theirs.set(QStringLiteral("palvo.theirs"), 2);
+    theirs.remove(QStringLiteral("shared"));
+    theirs.synchronize();
+    mine.synchronize(); // written after theirs, from a view that predates their write
+
+    const PlistValue::Dictionary stored = FileDefaultsStorage(folder).load(QStringLiteral("verinalt.Palvo"));
+    EXPECT_EQ(stored, (PlistValue::Dictionary { { QStringLiteral("palvo.mine"), 1 }, { QStringLiteral("palvo.theirs"), 2 } }));
+    EXPECT_EQ(mine.integer(QStringLiteral("palvo.theirs")), 2) << "a write takes in what the other wrote";
+    EXPECT_FALSE(mine.objectExists(QStringLiteral("shared"))) << "and what it removed";
+}
+
+TEST(UserDefaults, AnOutsideChangeReachesTheObserversThroughTheFolderWatch)
+{
+    const QString folder = test::temporaryFolder();
+    UserDefaults mine(QStringLiteral("verinalt.Palvo"), std::make_shared<FileDefaultsStorage>(folder));
+    mine.set(QStringLiteral("palvo.pending"), 1); // changed here, not written yet
+    QList<QStringList> heard;
+    Cancellable observation = mine.observeOutsideChanges([&heard](const QStringList& keys) { heard.append(keys); });
+
+    // Another program replaces the file by renaming a new one over it.
+    const QString path = QDir(folder).filePath(QStringLiteral("verinalt.Palvo.plist"));
+    const PlistValue::Dictionary outside { { QStringLiteral("palvo.windowPosition"), QStringLiteral("left") },
+        { QStringLiteral("palvo.pending"), 7 } };
+    ASSERT_TRUE(writeFileAtomically(path, plist::toXml(PlistValue(outside))));
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (heard.isEmpty() && elapsed.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        runUntilIdle();
+    }
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_EQ(heard.front(), QStringList { QStringLiteral("palvo.windowPosition") });
+    EXPECT_EQ(mine.string(QStringLiteral("palvo.windowPosition")), QStringLiteral("left"));
+    EXPECT_EQ(mine.integer(QStringLiteral("palvo.pending")), 1) << "a change not yet written keeps its value";
+
+    mine.synchronize();
+    EXPECT_EQ(FileDefaultsStorage(folder).load(QStringLiteral("verinalt.Palvo")),
+        (PlistValue::Dictionary { { QStringLiteral("palvo.windowPosition"), QStringLiteral("left") }, { QStringLiteral("palvo.pending"), 1 } }));
+}
+
+TEST(UserDefaults, AFileBeingWrittenInPlaceIsLeftAloneWhileTheDomainIsInUse)
+{
+    const QString folder = test::temporaryFolder();
+    UserDefaults mine(QStringLiteral("verinalt.Palvo"), std::make_shared<FileDefaultsStorage>(folder));
+    mine.set(QStringLiteral("palvo.tileSpacing"), 3);
+    mine.synchronize();
+    const QString path = QDir(folder).filePath(QStringLiteral("verinalt.Palvo.plist"));
+    writeFile(path, "<?xml version=\"1.0\"?><plist><dict><key>palvo.tile");
+
+    mine.takeInOutsideChanges();
+    EXPECT_EQ(mine.integer(QStringLiteral("palvo.tileSpacing")), 3) << "the values in use stay";
+    EXPECT_TRUE(QDir(folder).entryList({ QStringLiteral("*.unreadable-*") }).isEmpty()) << "nothing moved while another writes";
 }
 
 TEST(AtomicFile, CrashBetweenTemporaryFileAndRenameLeavesTheOldFileIntact)

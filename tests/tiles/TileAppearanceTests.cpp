@@ -70,6 +70,33 @@ TEST(TileAppearance, BadgesComeFromTheSystemDock)
     EXPECT_FALSE(chat->showsBadge());
 }
 
+TEST(TileAppearance, TheBadgeOverhangsTheIconsTopTrailingCornerByItsOffsetOnEveryEdge)
+{
+    TileWorld world(SimDesktopBuilder(officeDesktop()).app("com.example.mail", "Mail").badge("7"));
+    DockBadgeService::shared().refreshBadges();
+    runUntilIdle();
+    struct Case {
+        DockWindowPosition position;
+        QSizeF frame; // the tile padding lies across the dock
+    };
+    for (const Case& c : { Case { DockWindowPosition::bottom, { 48, 64 } }, Case { DockWindowPosition::right, { 64, 48 } },
+             Case { DockWindowPosition::left, { 64, 48 } } }) {
+        SCOPED_TRACE(rawValue(c.position).toStdString());
+        PalvoPreferences::shared().windowPosition.set(c.position);
+        runUntilIdle();
+        auto mail = world.view(appTile("com.example.mail", "Mail"), c.frame);
+        ASSERT_TRUE(mail->showsBadge());
+        const QRectF icon = mail->faceRect();
+        ASSERT_EQ(icon.size(), QSizeF(48, 48));
+        const double b = mail->badge()->badgeHeight();
+        EXPECT_NEAR(b, 0.285 * 48, 1e-9);
+        // About 0.7 point past the icon's trailing edge, never the tile padding besides.
+        EXPECT_NEAR(mail->badge()->trailingX() - icon.right(), 0.05 * b, 1e-9);
+        EXPECT_NEAR(mail->badge()->topY() - icon.top(), 0.3 * b, 1e-9);
+        EXPECT_LE(mail->badge()->trailingX() - c.frame.width(), 0.05 * b + 1e-9) << "nothing more past the tile's frame";
+    }
+}
+
 TEST(TileAppearance, HoverScaleOpacityAndThemedBackgrounds)
 {
     TileWorld world;

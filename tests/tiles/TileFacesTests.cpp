@@ -1,4 +1,6 @@
 #include "tiles/TileFaces.h"
+#include "tiles/TileFaceModels.h"
+#include "tiles/TileTooltipPopoverPresenter.h"
 
 #include "tests/support/TestWorld.h"
 
@@ -65,6 +67,61 @@ TEST(TileFaces, MinimizedWindowFaceLayout)
     // s = 12.8, padded 5, at the bottom-trailing corner, moved by (2, 2).
     expectRect(layout.appIconRect, { 28.2, 32.2, 12.8, 12.8 }, "application icon");
     expectRect(minimizedWindowFaceLayout({ 48, 48 }, 0.25).appIconRect, { 25, 29, 12.8, 12.8 }, "padded by s × f more");
+    EXPECT_NEAR(layout.appIconCornerRadius, 0.22 * 12.8, 1e-9);
+
+    // The window symbol: 0.78 as tall as wide, centred in the preview layer.
+    expectRect(layout.symbolRect, { 4 + (40 - 16.128) / 2, 4.8 + (38.4 - 16.128 * 0.78) / 2, 16.128, 16.128 * 0.78 }, "symbol");
+    EXPECT_NEAR(layout.symbolCornerRadius, 0.12 * 16.128, 1e-9);
+    EXPECT_NEAR(layout.symbolBorderWidth, 0.08 * 16.128, 1e-9);
+    EXPECT_NEAR(layout.symbolInnerInset, 2 * 0.08 * 16.128, 1e-9);
+    EXPECT_NEAR(layout.symbolInnerCornerRadius, 0.06 * 16.128, 1e-9);
+    EXPECT_EQ(minimizedWindowFaceLayout({ 12, 12 }, 0).symbolBorderWidth, 1) << "a border is never thinner than 1";
+}
+
+TEST(TileFaces, TheBadgeCapsuleIsTheTextWithItsPaddingButNeverNarrowerThanTall)
+{
+    DockBadgeViewModel badge;
+    badge.update("3", Rect(0, 0, 48, 48));
+    const double b = 0.285 * 48;
+    struct Case {
+        double textWidth;
+        double width;
+    };
+    for (const Case& c : { Case { 5, b }, Case { 30, 30 + 2 * 0.28 * b }, Case { -3, b } }) {
+        SCOPED_TRACE(c.textWidth);
+        badge.setTextWidth(c.textWidth);
+        EXPECT_NEAR(badge.badgeWidth(), c.width, 1e-9);
+        EXPECT_NEAR(badge.leadingX(), badge.trailingX() - c.width, 1e-9) << "it grows toward the leading side";
+    }
+}
+
+TEST(TileFaces, APlaceholdersMembersAndTitleScaleWithTheFace)
+{
+    PlaceholderTileViewModel face;
+    struct Case {
+        Size size;
+        double member;
+        double spacing;
+        double title;
+    };
+    for (const Case& c : { Case { { 48, 48 }, 17.28, 2.88, 10.56 }, Case { { 100, 100 }, 36, 6, 13 }, Case { { 20, 20 }, 7.2, 1.2, 8 } }) {
+        SCOPED_TRACE(c.size.width);
+        PlaceholderTileViewModel::Inputs in;
+        in.size = c.size;
+        face.update(in);
+        EXPECT_NEAR(face.memberIconSize(), c.member, 1e-9);
+        EXPECT_NEAR(face.memberSpacing(), c.spacing, 1e-9);
+        EXPECT_NEAR(face.titlePixelSize(), c.title, 1e-9) << "0.22 of the height within 8...13";
+    }
+}
+
+TEST(TileFaces, TheTooltipIsItsTextWithThePaddingInWholePoints)
+{
+    TileTooltipPopoverPresenter tooltip;
+    tooltip.setTextSize({ 39.5, 14.2 });
+    EXPECT_EQ(tooltip.contentSize(), QSizeF(60, 23));
+    tooltip.setTextSize({ 40, 14 });
+    EXPECT_EQ(tooltip.contentSize(), QSizeF(60, 22));
 }
 
 TEST(TileFaces, BadgeDisplayTexts)

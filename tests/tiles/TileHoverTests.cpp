@@ -54,7 +54,7 @@ TEST(TileHover, TheTooltipStandsAboveABottomDocksTile)
 {
     TileWorld world; // one 1440 × 900 screen
     auto view = world.view(appTile("com.example.viewer", "Viewer"));
-    view->tooltip()->setContentSize({ 60, 22 });
+    view->tooltip()->setTextSize({ 39.5, 14 }); // with the padding: 60 × 22
     view->handleHover(true, tileOnScreen);
     // Centred over the tile, 6 points above its top edge (836 − 6 − 22 = 808).
     EXPECT_EQ(view->tooltip()->windowPosition(), QPointF(594, 808));

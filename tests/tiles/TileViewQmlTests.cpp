@@ -130,9 +130,10 @@ TEST_F(TileViewQml, ATileShowsItsBadgeAndRunningIndicator)
     EXPECT_TRUE(badgeText->isVisible());
     EXPECT_EQ(badgeText->property("text").toString(), "12");
     QQuickItem* capsule = find("pinned:app:com.example.chat", "badgeCapsule");
-    // The capsule's top-trailing corner: 0.05 b past the icon's edge, 0.3 b down.
+    // The capsule's top-trailing corner: 0.05 b past the icon's edge, 0.3 b below the
+    // icon's top (which lies below the tile padding of 8).
     EXPECT_NEAR(capsule->x() + capsule->width(), 48 + 0.05 * 13.68, 0.01);
-    EXPECT_NEAR(capsule->y(), 0.3 * 13.68, 0.01);
+    EXPECT_NEAR(capsule->y(), 8 + 0.3 * 13.68, 0.01);
     EXPECT_FALSE(find("pinned:app:com.example.mail", "badgeText")->isVisible());
 
     QQuickItem* icon = find("pinned:app:com.example.chat", "icon");

@@ -12,9 +12,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace palvo;
 using namespace palvo::test::systemdock;
@@ -23,6 +28,54 @@ namespace {
 
 // The watchdog looks every half second; this leaves room for a loaded machine.
 constexpr int kDeadlineMs = 4000;
+
+// Counts the times a file is opened from now on (each look of the watchdog opens the
+// state file), so a test can wait for looks instead of for time.
+class FileOpenings {
+public:
+    explicit FileOpenings(const QString& path)
+        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (fd_ >= 0)
+            inotify_add_watch(fd_, QFile::encodeName(path).constData(), IN_OPEN);
+    }
+    ~FileOpenings()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileOpenings(const FileOpenings&) = delete;
+    FileOpenings& operator=(const FileOpenings&) = delete;
+
+    // Waits until the file was opened `count` times in all, or the deadline passed;
+    // whether it was.
+    bool waitFor(int count, int deadlineMs)
+    {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (openings_ < count && fd_ >= 0) {
+            const qint64 left = deadlineMs - elapsed.elapsed();
+            if (left <= 0)
+                break;
+            pollfd descriptor { fd_, POLLIN, 0 };
+            if (::poll(&descriptor, 1, int(left)) <= 0)
+                continue;
+            alignas(inotify_event) char buffer[4096];
+            const ssize_t length = ::read(fd_, buffer, sizeof buffer);
+            for (ssize_t offset = 0; offset < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+                if (event->mask & IN_OPEN)
+                    ++openings_;
+                offset += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return openings_ >= count;
+    }
+
+private:
+    int fd_;
+    int openings_ = 0;
+};
 
 class DockWatchdogProcess : public ::testing::Test {
 protected:
@@ -111,8 +164,9 @@ protected:
 TEST_F(DockWatchdogProcess, PutsTheUsersDockBackWhenTheOwnerDies)
 {
     writeState(true, owner.processId(), kSession);
+    FileOpenings looks(statePath);
     startWatchdog(watchdogArguments());
-    ASSERT_FALSE(watchdog.waitForFinished(600)) << "watching while the owner runs";
+    ASSERT_TRUE(looks.waitFor(2, kDeadlineMs)) << "a second look: still watching while the owner runs";
 
     killOwner();
 
@@ -161,9 +215,10 @@ TEST_F(DockWatchdogProcess, ALiveOwnerKeepsItWatchingUntilTheApplicationRemovesT
 {
     writeState(true, owner.processId(), kSession);
     const auto before = files();
+    FileOpenings looks(statePath);
     startWatchdog(watchdogArguments());
 
-    EXPECT_FALSE(watchdog.waitForFinished(1200)) << "still watching after two looks";
+    EXPECT_TRUE(looks.waitFor(3, 2 * kDeadlineMs)) << "a third look: still watching after two";
     EXPECT_EQ(files(), before);
 
     // The application's own restore removes the state file, which ends the watchdog.

@@ -1,0 +1,91 @@
+// The Palvo program started twice in one session, as a user would.
+#include "app/SingleInstance.h"
+#include "tests/support/TestWorld.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace palvo;
+
+namespace {
+
+// Generous: the first start brings the whole dock up on a loaded machine.
+constexpr int kDeadlineMs = 60000;
+
+class TwoStarts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = test::temporaryFolder();
+        const QString runtime = QDir(root).filePath(QStringLiteral("run"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(root).filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), QDir(root).filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), QDir(root).filePath(QStringLiteral("cache")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        instanceFolder = QDir(runtime).filePath(QStringLiteral("palvo"));
+    }
+
+    void TearDown() override
+    {
+        for (QProcess* process : { &second, &first }) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished();
+            }
+        }
+    }
+
+    void start(QProcess& process)
+    {
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(PALVO_PROGRAM), {});
+        ASSERT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
+    }
+
+    QString root;
+    QString instanceFolder;
+    QProcessEnvironment environment;
+    QProcess first;
+    QProcess second;
+};
+
+TEST_F(TwoStarts, TheSecondSaysSoAndEndsWhileTheFirstRunsOn)
+{
+    start(first);
+    // The first answers on its socket once it holds the session.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    bool answering = false;
+    while (!answering && elapsed.elapsed() < kDeadlineMs && first.state() == QProcess::Running) {
+        answering = SingleInstance::forward(instanceFolder, {}, 500);
+        if (!answering)
+            first.waitForFinished(100); // notices a first start that ended
+    }
+    ASSERT_TRUE(answering) << first.readAllStandardError().toStdString();
+
+    start(second);
+    ASSERT_TRUE(second.waitForFinished(kDeadlineMs));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardError().contains("already running")) << "it says so on stderr";
+
+    EXPECT_EQ(first.state(), QProcess::Running) << "the first is left as it is";
+    EXPECT_TRUE(SingleInstance::forward(instanceFolder, {}, kDeadlineMs)) << "and still holds the session";
+
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(kDeadlineMs));
+    EXPECT_EQ(first.exitCode(), 0);
+}
+
+} // namespace
