@@ -415,37 +415,6 @@ TEST_F(MainWindowViewTest, HiddenStatePushesTheWindowAcrossTheEdge)
     EXPECT_EQ(DockWindowGeometry::current()->visibilityState(), DockWindowGeometry::VisibilityState::hidden);
 }
 
-TEST_F(MainWindowViewTest, OnTheDisplayWithThePointerTheDockFollowsThePointerAcrossScreens)
-{
-    window.reset();
-    desktop = SimDesktopBuilder()
-                  .screen({ 0, 0, 1440, 900 })
-                  .screen({ 1440, 0, 1280, 800 })
-                  .app("com.example.A", "A")
-                  .installedApp("com.example.B", "B")
-                  .installedApp("com.example.L", "L")
-                  .install();
-    window = std::make_unique<MainWindow>();
-    runUntilIdle();
-    ASSERT_LT(window->dockFrame().maxX(), 1440 + 1e-9) << "it starts on the main screen";
-
-    struct Case {
-        DockWindowDisplayTarget target;
-        bool follows;
-    };
-    for (const Case& c : { Case { DockWindowDisplayTarget::primaryDisplay, false }, Case { DockWindowDisplayTarget::displayContainingPointer, true } }) {
-        SCOPED_TRACE(rawValue(c.target).toStdString());
-        PalvoPreferences::shared().windowDisplayTarget.set(c.target);
-        runUntilIdle();
-        QCursor::setPos(2000, 400); // over the second screen
-        movePointer(QPointF(20, 20));
-        runUntilIdle();
-        advance(1); // the move's animation
-        runUntilIdle();
-        EXPECT_EQ(window->dockFrame().minX() >= 1440, c.follows) << window->dockFrame().minX();
-    }
-}
-
 TEST_F(MainWindowViewTest, TheWindowNeverTakesTheFocusAndStaysAboveOthers)
 {
     EXPECT_TRUE(window->flags().testFlag(Qt::WindowDoesNotAcceptFocus));

@@ -11,17 +11,17 @@ namespace palvo {
 
 bool TileViewModel::contextMenuRequested(int button, int modifiers, QPointF globalTopLeft)
 {
-    if (!hasTile_ || hasDisappeared_ || !DockBackgroundMenuModel::isSecondaryClick(button, modifiers))
+    if (!state_.hasTile || state_.hasDisappeared || !DockBackgroundMenuModel::isSecondaryClick(button, modifiers))
         return false;
     ContextMenuPresenter::Request request;
-    request.actions = TileMenus::contextActions(tile_, modifierFlags(Qt::KeyboardModifiers(modifiers)));
+    request.actions = TileMenus::contextActions(state_.tile, modifierFlags(Qt::KeyboardModifiers(modifiers)));
     if (request.actions.isEmpty())
         return false;
     request.anchor = QRectF(globalTopLeft, frameSize()).toAlignedRect();
     request.preferredEdge = ContextMenuPresenter::preferredEdge(resolvedDockWindowPosition());
-    request.ownerTileID = tile_.id;
+    request.ownerTileID = state_.tile.id;
     request.onPresentationChanged = [self = QPointer<TileViewModel>(this)](bool presented) {
-        if (self && !self->hasDisappeared_)
+        if (self && !self->state_.hasDisappeared)
             self->contextMenuPresentationChanged(presented);
     };
     return ContextMenuPresenter::shared().present(std::move(request));
