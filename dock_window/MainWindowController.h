@@ -4,6 +4,7 @@
 
 namespace palvo {
 
+class LaunchpadOverlayWindowController;
 class MainWindow;
 
 // Owns the dock window and the overlay window controllers that work beside it for the
@@ -21,7 +22,7 @@ class MainWindow;
 //   7. profileSwitcherWindowController         (profiles)
 //   8. launchpadInspectorWindowController      (launchpad; created without the dock window)
 // and then the shared start menu service is made to exist (its creation registers the
-// start-menu hot key). None of these subsystems exists yet, so none is created.
+// start-menu hot key). Only the subsystems that exist are created.
 // Main thread only.
 class MainWindowController {
 public:
@@ -36,10 +37,12 @@ public:
     void showWindow();
 
     // The overlay controllers created so far.
-    int overlayControllerCount() const { return 0; }
+    int overlayControllerCount() const { return launchpadOverlayWindowController_ ? 1 : 0; }
+    LaunchpadOverlayWindowController* launchpadOverlayWindowController() const { return launchpadOverlayWindowController_.get(); }
 
 private:
     std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<LaunchpadOverlayWindowController> launchpadOverlayWindowController_;
 };
 
 } // namespace palvo
