@@ -15,7 +15,7 @@ MainWindowController::MainWindowController(std::unique_ptr<MainWindow> window)
     // The overlay controllers of the list above join here, in that order.
     QPointer<MainWindow> dock(window_.get());
     launchpadOverlayWindowController_ = std::make_unique<LaunchpadOverlayWindowController>(LaunchpadDockWindowLink {
-        dock,
+        QPointer<QWindow>(window_.get()),
         [dock] {
             if (dock)
                 dock->beginInteraction();
