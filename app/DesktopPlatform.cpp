@@ -1,6 +1,7 @@
 #include "app/DesktopPlatform.h"
 
 #include "platform/ApplicationFolders.h"
+#include "platform/DesktopPictures.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/LoginItem.h"
 #include "platform/Platform.h"
@@ -9,6 +10,7 @@
 #include "platform/UsageReporting.h"
 #include "platform/linux/LinuxProcessLauncher.h"
 #include "platform/linux/LinuxSystemDockControl.h"
+#include "platform/linux/GnomeDesktopPictures.h"
 #include "platform/linux/LinuxUsageReporter.h"
 #include "platform/linux/X11GlobalHotKeys.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
@@ -26,6 +28,7 @@ std::shared_ptr<SimDesktop> installDesktopPlatform()
     Platform::install<ProcessLauncher>(std::make_shared<LinuxProcessLauncher>());
     Platform::install<SystemDockControl>(std::make_shared<LinuxSystemDockControl>());
     Platform::install<UsageReporter>(std::make_shared<LinuxUsageReporter>());
+    Platform::install<DesktopPictures>(std::make_shared<GnomeDesktopPictures>());
     // The launchpad lists the demo's applications, as the dock shows the demo's.
     Platform::install<ApplicationFolders>(std::make_shared<SimApplicationFolders>(*desktop));
     // Hot keys are the session's own wherever there is an X display.
