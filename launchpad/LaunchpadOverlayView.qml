@@ -104,7 +104,10 @@ Item {
                 cacheBuffer: Math.max(0, width)
                 model: vm.pageCount
                 currentIndex: vm.currentPageIndex
-                onCurrentIndexChanged: vm.pageScrolled(currentIndex)
+                // Only a swipe tells the model where the view settled; a new list of
+                // pages keeps the page the model has.
+                onMovementEnded: vm.pageScrolled(currentIndex)
+                onCountChanged: currentIndex = vm.currentPageIndex
                 delegate: Item {
                     id: page
                     required property int index

@@ -40,8 +40,6 @@ struct LaunchpadDockWindowLink {
 class LaunchpadOverlayWindowController final : public QObject {
 public:
     static constexpr double animationDuration = 0.18;
-    // The window server's level of the overlay.
-    static constexpr int windowLevel = 25;
 
     // Animates the window's opacity to `target`, replacing a running fade from where it
     // stands; `completion` runs when that fade ends (not when it is replaced).

@@ -255,6 +255,46 @@ TEST_F(LaunchpadWindow, RendersAPageAndASearch)
     EXPECT_FALSE(LaunchpadOverlayService::shared().isPresented().get());
 }
 
+TEST_F(LaunchpadWindow, ThePageInViewSurvivesARescanAndFollowsTheDots)
+{
+    const auto apps = numberedApps(70);
+    giveLaunchpadEntries(qPrintable(layoutOf(apps)), apps);
+    auto controller = makeController(fades.fader());
+    QQuickView& window = *controller->window();
+    present(true);
+    window.setGeometry(0, 0, 1728, 1117);
+    QTRY_COMPARE(window.rootObject()->width(), 1728.0);
+    LaunchpadOverlayViewModel& vm = *controller->viewModel();
+    ASSERT_EQ(vm.pageCount(), 2);
+    auto* pages = qobject_cast<QQuickItem*>(findItem(window.rootObject(), QStringLiteral("pages")));
+    ASSERT_TRUE(pages);
+
+    // A click on the second dot.
+    QQuickItem* dots = findItem(window.rootObject(), QStringLiteral("pageDots"));
+    ASSERT_TRUE(dots && dots->isVisible());
+    const QPointF second = dots->mapToScene(QPointF(23 + 10 + 11.5, 11.5));
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, second.toPoint());
+    EXPECT_EQ(vm.currentPageIndex(), 1);
+    QTRY_COMPARE(pages->property("currentIndex").toInt(), 1);
+
+    // A rescan with one more application makes a third page: the second stays in view.
+    auto more = apps;
+    more.append({ QStringLiteral("app.zzz"), QStringLiteral("Zed") });
+    giveLaunchpadEntries(qPrintable(layoutOf(more)), more);
+    ASSERT_EQ(vm.pageCount(), 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vm.currentPageIndex(), 1);
+    QTRY_COMPARE(pages->property("currentIndex").toInt(), 1);
+    vm.goToPage(2);
+    QTRY_VERIFY(findItem(window.rootObject(), QStringLiteral("cell:app:app.zzz")));
+
+    // The previous arrow goes back one page.
+    QQuickItem* previous = findItem(window.rootObject(), QStringLiteral("previousPage"));
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, previous->mapToScene(QPointF(22, 22)).toPoint());
+    EXPECT_EQ(vm.currentPageIndex(), 1);
+    QTRY_COMPARE(pages->property("currentIndex").toInt(), 1);
+}
+
 TEST_F(LaunchpadWindow, ClicksOnEmptySpaceDismissButNotOnTheSearchCapsule)
 {
     giveLaunchpadEntries("com.apple.Safari", { { "com.apple.Safari", "Safari" } });
