@@ -23,16 +23,14 @@ Item {
         objectName: "cell:" + modelData.entryID
         width: vm.cellSide
         height: vm.cellSide
-        Loader {
-            active: !cell.modelData.isFolder
-            sourceComponent: LaunchpadAppCard {
-                entry: cell.modelData
-                cellSide: vm.cellSide
-                iconSide: vm.iconSide
-                spacing: vm.cardSpacing
-                labelFontSize: vm.labelFontSize
-                primary: root.primary
-            }
+        LaunchpadAppCard {
+            visible: !cell.modelData.isFolder
+            entry: cell.modelData
+            cellSide: vm.cellSide
+            iconSide: vm.iconSide
+            spacing: vm.cardSpacing
+            labelFontSize: vm.labelFontSize
+            primary: root.primary
         }
         Loader {
             active: cell.modelData.isFolder

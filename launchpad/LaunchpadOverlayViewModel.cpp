@@ -143,6 +143,8 @@ QVariantMap LaunchpadOverlayViewModel::cardOf(const LaunchpadEntry& entry) const
         card.insert(QStringLiteral("padding"), iconPaddingFraction(app->bundleIdentifier));
     } else {
         card.insert(QStringLiteral("isFolder"), true);
+        card.insert(QStringLiteral("icon"), QUrl());
+        card.insert(QStringLiteral("padding"), 0.0);
         QVariantList miniatures;
         const QList<AppTile>& apps = entry.folder()->apps;
         for (qsizetype i = 0; i < std::min<qsizetype>(apps.size(), LaunchpadFolderCardMetrics::miniatureCount); ++i)
