@@ -121,9 +121,12 @@ int main(int argc, char** argv)
         for (int page : { 1, 2, 3, 2, 1, 0, 1, 2 }) {
             lastSwap = -1;
             recording = true;
+            const size_t before = intervals.size();
             model.goToPage(page);
             settle(400); // the 0.22 s page animation and a little more
             recording = false;
+            const double worst = intervals.size() > before ? *std::max_element(intervals.begin() + long(before), intervals.end()) : 0;
+            std::printf("to page %d: longest interval %.1f ms\n", page, worst);
         }
         report("time to draw a frame while paging", drawTimes);
         report("interval between frames while paging", intervals);
