@@ -19,6 +19,7 @@
 #include "foundation/QtRunLoop.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
+#include "launchpad/LaunchpadLayoutService.h"
 #include "launchpad/LaunchpadOverlayService.h"
 #include "launchpad/LaunchpadOverlayViewModel.h"
 #include "launchpad/LaunchpadOverlayWindowController.h"
@@ -243,6 +244,11 @@ int main(int argc, char** argv)
             out.flush();
         };
         LaunchpadOverlayService::shared().present();
+        settle(300);
+        // A folder of three of the demo's applications, to show a folder card.
+        if (const auto folderID = LaunchpadLayoutService::shared().createFolder(
+                QStringLiteral("com.apple.Notes"), QStringLiteral("com.apple.iCal"), QStringLiteral("Productivity")))
+            LaunchpadLayoutService::shared().addToFolder(QStringLiteral("com.apple.mail"), *folderID);
         settle(300);
         launchpad->window()->setGeometry(0, 0, 1440, 900);
         shootLaunchpad(QStringLiteral("launchpad-page.png"));
