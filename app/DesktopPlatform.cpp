@@ -1,6 +1,7 @@
 #include "app/DesktopPlatform.h"
 
 #include "platform/ApplicationFolders.h"
+#include "platform/DesktopPictures.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/LoginItem.h"
 #include "platform/Platform.h"
@@ -12,6 +13,7 @@
 #include "platform/linux/LinuxProcessLauncher.h"
 #include "platform/linux/LinuxScripting.h"
 #include "platform/linux/LinuxSystemDockControl.h"
+#include "platform/linux/GnomeDesktopPictures.h"
 #include "platform/linux/LinuxUsageReporter.h"
 #include "platform/linux/X11GlobalHotKeys.h"
 #include "platform/linux/X11WindowBackgroundBlur.h"
@@ -32,6 +34,7 @@ void installHostFacilities()
     Platform::install<SystemDockControl>(std::make_shared<LinuxSystemDockControl>());
     Platform::install<UsageReporter>(std::make_shared<LinuxUsageReporter>());
     Platform::install<Scripting>(std::make_shared<LinuxScripting>());
+    Platform::install<DesktopPictures>(std::make_shared<GnomeDesktopPictures>());
 }
 
 void installSessionFacilities(DesktopKind kind)

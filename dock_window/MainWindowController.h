@@ -4,12 +4,25 @@
 
 namespace palvo {
 
+class LaunchpadOverlayWindowController;
 class MainWindow;
 
 // Owns the dock window and the overlay window controllers that work beside it for the
 // life of the window. Each overlay it creates is given the dock window, which it keeps
-// weakly, for its placement and to hold the dock shown while it is open. Today it holds
-// the window only: no overlay controller is created.
+// weakly, for its placement and to hold the dock shown while it is open.
+//
+// The overlays are created in this order, each with the dock window unless said
+// otherwise:
+//   1. dockEditorOverlayWindowController       (dock editing: the editor gallery)
+//   2. dockEditorHintWindowController          (dock editing: the edit-mode hint chip)
+//   3. launchpadOverlayWindowController        (launchpad)
+//   4. smartOrganizeProgressChipWindowController (folders: the smart organizer's chip)
+//   5. windowSwitcherOverlayWindowController   (window previews: registers the switcher's hot keys)
+//   6. startMenuOverlayWindowController        (start menu: its hot key, recent applications and files)
+//   7. profileSwitcherWindowController         (profiles)
+//   8. launchpadInspectorWindowController      (launchpad; created without the dock window)
+// and then the shared start menu service is made to exist (its creation registers the
+// start-menu hot key). An overlay whose subsystem this build lacks is absent.
 // Main thread only.
 class MainWindowController {
 public:
@@ -23,8 +36,13 @@ public:
     // Shows the dock window.
     void showWindow();
 
+    // The overlay controllers created so far.
+    int overlayControllerCount() const { return launchpadOverlayWindowController_ ? 1 : 0; }
+    LaunchpadOverlayWindowController* launchpadOverlayWindowController() const { return launchpadOverlayWindowController_.get(); }
+
 private:
     std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<LaunchpadOverlayWindowController> launchpadOverlayWindowController_;
 };
 
 } // namespace palvo

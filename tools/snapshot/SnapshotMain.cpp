@@ -6,7 +6,8 @@
 // tile's and the dock's context menus, and the settings window on each of its panes that
 // has a view; with --each-theme also the bottom dock under each built-in theme
 // ("dock-theme-<id>.png"). Each picture shows the whole demo screen with the dock over a
-// plain wallpaper. Nothing is read from or written to the user's settings.
+// plain wallpaper. Then the launchpad over the same wallpaper: a
+// page, a search, and the continuous layout. Nothing is read from or written to the user's settings.
 
 #include "dock_model/DockLayoutService.h"
 #include "app/DesktopPlatform.h"
@@ -20,6 +21,11 @@
 #include "foundation/QtRunLoop.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
+#include "launchpad/LaunchpadLayoutService.h"
+#include "launchpad/LaunchpadOverlayService.h"
+#include "launchpad/LaunchpadOverlayViewModel.h"
+#include "launchpad/LaunchpadOverlayWindowController.h"
+#include "platform/DesktopPictures.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
 #include "settings_store/DockSettingsService.h"
@@ -47,6 +53,8 @@
 #include <QQuickWindow>
 #include <QRadialGradient>
 #include <QTextStream>
+#include <QQuickView>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -109,6 +117,16 @@ bool writePicture(MainWindow& window, const QString& path)
     detail.replace(QStringLiteral(".png"), QStringLiteral("-detail.png"));
     return picture.save(path) && picture.copy(around).save(detail);
 }
+
+// The demo desktop's picture: the wallpaper the pictures are drawn over, from a file.
+class FileDesktopPictures final : public DesktopPictures {
+public:
+    explicit FileDesktopPictures(QString path) : path_(std::move(path)) {}
+    std::optional<QUrl> desktopImageURL(const QString&) const override { return QUrl::fromLocalFile(path_); }
+
+private:
+    QString path_;
+};
 
 } // namespace
 
@@ -313,6 +331,55 @@ int main(int argc, char** argv)
         QEnterEvent onStrip(strip, strip, window.mapToGlobal(strip));
         QCoreApplication::sendEvent(&window, &onStrip);
         shoot(QStringLiteral("dock-revealed.png"));
+        // The launchpad over the demo's applications and the wallpaper.
+        QTemporaryDir pictures;
+        const QString wallpaperPath = pictures.filePath(QStringLiteral("wallpaper.png"));
+        wallpaper(QSize(1440, 900)).save(wallpaperPath);
+        Platform::install<DesktopPictures>(std::make_shared<FileDesktopPictures>(wallpaperPath));
+        LaunchpadOverlayWindowController* launchpad = host.controller()->launchpadOverlayWindowController();
+        if (!launchpad || !launchpad->window()->errors().isEmpty()) {
+            std::fprintf(stderr, "palvo-snapshot: the launchpad window did not load\n");
+            if (launchpad)
+                for (const QQmlError& error : launchpad->window()->errors())
+                    std::fprintf(stderr, "palvo-snapshot: %s\n", qPrintable(error.toString()));
+            RunLoop::install(nullptr);
+            return 1;
+        }
+        auto shootLaunchpad = [&](const QString& name) {
+            settle(900);
+            const QString path = QDir(folder).filePath(name);
+            if (launchpad->window()->grabWindow().save(path)) {
+                out << "palvo-snapshot: wrote " << QDir::cleanPath(QDir::current().absoluteFilePath(path)) << '\n';
+            } else {
+                out << "palvo-snapshot: could not write " << path << '\n';
+                status = 1;
+            }
+            out.flush();
+        };
+        LaunchpadOverlayService::shared().present();
+        settle(300);
+        // A folder of three of the demo's applications, to show a folder card.
+        if (const auto folderID = LaunchpadLayoutService::shared().createFolder(
+                QStringLiteral("com.apple.Notes"), QStringLiteral("com.apple.iCal"), QStringLiteral("Productivity")))
+            LaunchpadLayoutService::shared().addToFolder(QStringLiteral("com.apple.mail"), *folderID);
+        settle(300);
+        launchpad->window()->setGeometry(0, 0, 1440, 900);
+        shootLaunchpad(QStringLiteral("launchpad-page.png"));
+        launchpad->viewModel()->setSearchText(QStringLiteral("ma"));
+        shootLaunchpad(QStringLiteral("launchpad-search.png"));
+        launchpad->viewModel()->setSearchText(QString());
+        // Small pages, to show the page dots and arrows, on the second page.
+        prefs.launchpadGridRowCount.set(1);
+        prefs.launchpadGridColumnCount.set(5);
+        settle(100);
+        launchpad->viewModel()->goToPage(1);
+        shootLaunchpad(QStringLiteral("launchpad-pages.png"));
+        prefs.launchpadGridRowCount.set(5);
+        prefs.launchpadGridColumnCount.set(7);
+        prefs.launchpadLayoutAxis.set(LaunchpadLayoutAxis::vertical);
+        shootLaunchpad(QStringLiteral("launchpad-continuous.png"));
+        LaunchpadOverlayService::shared().setPresented(false);
+        settle(300);
     }
 
     RunLoop::install(nullptr);

@@ -1,0 +1,197 @@
+#include "launchpad/LaunchpadIconProvider.h"
+
+#include "dock_model/IconCacheService.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickTextureFactory>
+#include <QUrlQuery>
+
+#include <algorithm>
+#include <cmath>
+
+namespace palvo {
+
+namespace {
+
+QImage scaledTo(const QImage& image, const QSize& requestedSize)
+{
+    if (image.isNull() || !requestedSize.isValid() || requestedSize.isEmpty())
+        return image;
+    if (image.width() <= requestedSize.width() && image.height() <= requestedSize.height())
+        return image;
+    return image.scaled(requestedSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+class Response final : public QQuickImageResponse {
+public:
+    QQuickTextureFactory* textureFactory() const override { return QQuickTextureFactory::textureFactoryForImage(image_); }
+
+    void finish(const QImage& image)
+    {
+        if (done_)
+            return;
+        done_ = true;
+        image_ = image;
+        emit finished();
+    }
+
+private:
+    QImage image_;
+    bool done_ = false;
+};
+
+// Box blur of `radius` pixels along both axes, in place on a premultiplied image.
+void boxBlur(QImage& image, int radius)
+{
+    if (radius <= 0)
+        return;
+    const int w = image.width();
+    const int h = image.height();
+    std::vector<QRgb> line;
+    const auto pass = [&](int count, int length, auto pixel) {
+        line.resize(static_cast<size_t>(length));
+        for (int c = 0; c < count; ++c) {
+            for (int i = 0; i < length; ++i)
+                line[static_cast<size_t>(i)] = *pixel(c, i);
+            int sum[4] = { 0, 0, 0, 0 };
+            const auto add = [&](int i, int sign) {
+                const QRgb p = line[static_cast<size_t>(std::clamp(i, 0, length - 1))];
+                sum[0] += sign * qRed(p);
+                sum[1] += sign * qGreen(p);
+                sum[2] += sign * qBlue(p);
+                sum[3] += sign * qAlpha(p);
+            };
+            for (int i = -radius; i <= radius; ++i)
+                add(i, 1);
+            const int span = 2 * radius + 1;
+            for (int i = 0; i < length; ++i) {
+                *pixel(c, i) = qRgba(sum[0] / span, sum[1] / span, sum[2] / span, sum[3] / span);
+                add(i - radius, -1);
+                add(i + radius + 1, 1);
+            }
+        }
+    };
+    pass(h, w, [&](int y, int x) { return reinterpret_cast<QRgb*>(image.scanLine(y)) + x; });
+    pass(w, h, [&](int x, int y) { return reinterpret_cast<QRgb*>(image.scanLine(y)) + x; });
+}
+
+} // namespace
+
+QUrl LaunchpadIconProvider::appIconURL(const QString& bundleIdentifier, const QString& overridePath)
+{
+    QUrl url(QStringLiteral("image://%1/app/%2").arg(QLatin1String(providerID), QString::fromLatin1(QUrl::toPercentEncoding(bundleIdentifier))));
+    if (!overridePath.isEmpty()) {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("override"), QString::fromLatin1(QUrl::toPercentEncoding(overridePath)));
+        url.setQuery(query);
+    }
+    return url;
+}
+
+QUrl LaunchpadIconProvider::pictureURL(const QString& path, double blurRadius)
+{
+    QUrl url(QStringLiteral("image://%1/picture/%2").arg(QLatin1String(providerID), QString::fromLatin1(QUrl::toPercentEncoding(path))));
+    if (blurRadius > 0) {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("blur"), QString::number(blurRadius));
+        url.setQuery(query);
+    }
+    return url;
+}
+
+std::optional<QImage> LaunchpadIconProvider::immediateAppIcon(const QString& bundleIdentifier, const QString& overridePath)
+{
+    IconCacheService& icons = IconCacheService::shared();
+    if (!overridePath.isEmpty())
+        if (std::optional<QImage> image = icons.imageFromFile(QUrl::fromLocalFile(overridePath)))
+            return image;
+    return icons.cache().object(IconCacheService::bundleKey(bundleIdentifier));
+}
+
+QImage LaunchpadIconProvider::blurred(const QImage& image, double radius, QSize size)
+{
+    if (image.isNull())
+        return image;
+    if (!size.isValid() || size.isEmpty())
+        size = image.size();
+    if (radius <= 0)
+        return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // A quarter-radius box, three times, on an image shrunk by 4: about a Gaussian of the radius.
+    const QSize small((size.width() + 3) / 4, (size.height() + 3) / 4);
+    QImage work = image.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int box = std::max(1, static_cast<int>(std::lround(radius / 4 / 1.7)));
+    for (int i = 0; i < 3; ++i)
+        boxBlur(work, box);
+    return work.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+std::optional<QImage> LaunchpadIconProvider::picture(const QString& path, double radius, QSize size)
+{
+    const std::optional<QImage> image = IconCacheService::shared().imageFromFile(QUrl::fromLocalFile(path));
+    if (!image)
+        return std::nullopt;
+    QSize target = size.isValid() && !size.isEmpty() ? size : image->size();
+    // The picture fills the requested frame keeping its aspect: crop it to that aspect.
+    QImage cropped = *image;
+    if (target.width() > 0 && target.height() > 0) {
+        const double aspect = double(target.width()) / target.height();
+        const double imageAspect = double(image->width()) / std::max(1, image->height());
+        if (imageAspect > aspect) {
+            const int w = std::max(1, int(std::lround(image->height() * aspect)));
+            cropped = image->copy((image->width() - w) / 2, 0, w, image->height());
+        } else if (imageAspect < aspect) {
+            const int h = std::max(1, int(std::lround(image->width() / aspect)));
+            cropped = image->copy(0, (image->height() - h) / 2, image->width(), h);
+        }
+    }
+    return blurred(cropped, radius, target);
+}
+
+QQuickImageResponse* LaunchpadIconProvider::requestImageResponse(const QString& id, const QSize& requestedSize)
+{
+    auto* response = new Response;
+    QPointer<Response> guard(response);
+    const qsizetype queryStart = id.indexOf(u'?');
+    const QString path = queryStart < 0 ? id : id.left(queryStart);
+    const QUrlQuery query(queryStart < 0 ? QString() : id.mid(queryStart + 1));
+    const QString kind = path.section(u'/', 0, 0);
+    const QString payload = QUrl::fromPercentEncoding(path.section(u'/', 1).toUtf8());
+
+    auto work = [guard, kind, payload, query, requestedSize] {
+        if (!guard)
+            return;
+        if (kind == QStringLiteral("picture")) {
+            const double radius = query.queryItemValue(QStringLiteral("blur")).toDouble();
+            // The radius is in points of the reference height; scale it to the drawn height.
+            const double pixels = requestedSize.height() > 0 ? radius * requestedSize.height() / 1440.0 : radius;
+            guard->finish(picture(payload, pixels, requestedSize).value_or(QImage()));
+            return;
+        }
+        if (kind != QStringLiteral("app")) {
+            guard->finish(QImage());
+            return;
+        }
+        const QString overridePath = QUrl::fromPercentEncoding(query.queryItemValue(QStringLiteral("override")).toUtf8());
+        if (std::optional<QImage> image = immediateAppIcon(payload, overridePath)) {
+            guard->finish(scaledTo(*image, requestedSize));
+            return;
+        }
+        IconCacheService::shared().cachedAppIcon(payload, [guard, requestedSize](const QImage& image) {
+            if (guard)
+                guard->finish(scaledTo(image, requestedSize));
+        });
+    };
+    // Answered after the engine has connected to the response, on the main thread.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), work, Qt::QueuedConnection);
+    return response;
+}
+
+void LaunchpadIconProvider::registerWith(QQmlEngine& engine)
+{
+    if (!engine.imageProvider(QLatin1String(providerID)))
+        engine.addImageProvider(QLatin1String(providerID), new LaunchpadIconProvider);
+}
+
+} // namespace palvo

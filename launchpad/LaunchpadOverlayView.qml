@@ -1,0 +1,348 @@
+import QtQuick
+import QtQuick.Window
+
+// The launchpad over a whole screen: backdrop, dim layer, the grid (pages or one
+// continuous grid), the search band with the page dots, and the page arrows. All
+// values come from the view model; this file lays out and forwards input.
+Item {
+    id: root
+    required property QtObject viewModel
+    readonly property QtObject vm: viewModel
+    readonly property color primary: vm.primaryColor
+
+    width: 1440
+    height: 900
+    onWidthChanged: vm.setViewSize(width, height)
+    onHeightChanged: vm.setViewSize(width, height)
+    Component.onCompleted: vm.setViewSize(width, height)
+
+    // One cell: the entry's card; a click opens it.
+    component Cell: Item {
+        id: cell
+        required property var modelData
+        objectName: "cell:" + modelData.entryID
+        width: vm.cellSide
+        height: vm.cellSide
+        LaunchpadAppCard {
+            visible: !cell.modelData.isFolder
+            entry: cell.modelData
+            cellSide: vm.cellSide
+            iconSide: vm.iconSide
+            spacing: vm.cardSpacing
+            labelFontSize: vm.labelFontSize
+            primary: root.primary
+        }
+        Loader {
+            active: cell.modelData.isFolder
+            sourceComponent: LaunchpadFolderCard {
+                entry: cell.modelData
+                cellSide: vm.cellSide
+                tileSide: vm.iconSide
+                spacing: vm.cardSpacing
+                labelFontSize: vm.labelFontSize
+                inset: vm.folderInset
+                innerPadding: vm.folderInnerPadding
+                gap: vm.folderGap
+                miniatureSide: vm.folderMiniatureSide
+                cornerRadius: vm.folderCornerRadius
+                primary: root.primary
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: vm.openEntry(cell.modelData.entryID)
+        }
+    }
+
+    // 1. Backdrop picture.
+    Image {
+        objectName: "backdrop"
+        anchors.fill: parent
+        source: vm.backdropSource
+        visible: vm.backdropSource.toString() !== ""
+        sourceSize: Qt.size(Math.ceil(width), Math.ceil(height))
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: true
+        clip: true
+    }
+
+    // 2. Dim layer; a click on it closes the launchpad.
+    Rectangle {
+        objectName: "dimLayer"
+        anchors.fill: parent
+        color: "black"
+        opacity: vm.dimOpacity
+    }
+    MouseArea {
+        anchors.fill: parent
+        onClicked: vm.dismiss()
+    }
+
+    // 3. The grid.
+    Loader {
+        id: gridLoader
+        anchors.fill: parent
+        sourceComponent: vm.paged ? pagedGrid : continuousGrid
+    }
+
+    Component {
+        id: pagedGrid
+        Item {
+            ListView {
+                id: pages
+                objectName: "pages"
+                anchors.fill: parent
+                anchors.topMargin: vm.contentTopInset
+                anchors.bottomMargin: vm.contentBottomInset
+                orientation: ListView.Horizontal
+                snapMode: ListView.SnapOneItem
+                highlightRangeMode: ListView.StrictlyEnforceRange
+                highlightMoveDuration: 220
+                boundsBehavior: Flickable.StopAtBounds
+                cacheBuffer: Math.max(0, width)
+                model: vm.pageCount
+                currentIndex: vm.currentPageIndex
+                // Only a swipe tells the model where the view settled; a new list of
+                // pages keeps the page the model has.
+                onMovementEnded: vm.pageScrolled(currentIndex)
+                onCountChanged: currentIndex = vm.currentPageIndex
+                delegate: Item {
+                    id: page
+                    required property int index
+                    objectName: "page-" + index
+                    width: pages.width
+                    height: pages.height
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: vm.dismiss()
+                    }
+                    Grid {
+                        x: (page.width - vm.gridWidth) / 2
+                        columns: vm.columnCount
+                        columnSpacing: vm.columnSpacing
+                        rowSpacing: vm.rowSpacing
+                        Repeater {
+                            model: vm.pageEntries(page.index, vm.revision)
+                            delegate: Cell {}
+                        }
+                    }
+                }
+                Connections {
+                    target: vm
+                    function onPageScrollRequested(page) { pages.currentIndex = page }
+                }
+            }
+            // Wheels and touchpads turn pages; clicks pass through.
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.NoButton
+                onWheel: (wheel) => { vm.scroll(wheel.pixelDelta.x !== 0 || wheel.pixelDelta.y !== 0 ? wheel.pixelDelta.x : wheel.angleDelta.x, wheel.pixelDelta.x !== 0 || wheel.pixelDelta.y !== 0 ? wheel.pixelDelta.y : wheel.angleDelta.y, wheel.pixelDelta.x === 0 && wheel.pixelDelta.y === 0); wheel.accepted = true }
+            }
+        }
+    }
+
+    Component {
+        id: continuousGrid
+        GridView {
+            id: grid
+            objectName: "continuousGrid"
+            cellWidth: vm.cellSide + vm.columnSpacing
+            cellHeight: vm.cellSide + vm.rowSpacing
+            leftMargin: (width - vm.gridWidth) / 2
+            rightMargin: leftMargin - vm.columnSpacing
+            topMargin: vm.contentTopInset
+            bottomMargin: vm.continuousBottomInset
+            cacheBuffer: Math.max(0, height)
+            model: vm.displayedEntries
+            delegate: Cell {}
+            // Empty space around and between the cells closes the launchpad.
+            MouseArea {
+                parent: grid.contentItem
+                z: -1
+                x: -grid.leftMargin
+                y: -grid.topMargin
+                width: grid.width
+                height: Math.max(grid.contentHeight + grid.topMargin + grid.bottomMargin, grid.height)
+                onClicked: vm.dismiss()
+            }
+            Connections {
+                target: vm
+                function onEntryRevealRequested(index) { grid.positionViewAtIndex(index, GridView.Center) }
+            }
+        }
+    }
+
+    // 4. The top band with the search capsule, and the page dots.
+    Item {
+        id: topBand
+        objectName: "topBand"
+        width: parent.width
+        height: vm.searchBarTopInset + vm.searchBarHeight
+        MouseArea {
+            anchors.fill: parent
+            onClicked: vm.dismiss()
+        }
+        Rectangle {
+            id: capsule
+            objectName: "searchCapsule"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: vm.searchBarTopInset + (vm.searchBarHeight - height) / 2
+            width: vm.searchBarWidth
+            height: searchRow.height + 16
+            radius: height / 2
+            color: Qt.rgba(root.primary.r, root.primary.g, root.primary.b, 0.14)
+            border.width: 1
+            border.color: Qt.rgba(root.primary.r, root.primary.g, root.primary.b, 0.22)
+            MouseArea {
+                anchors.fill: parent
+                onClicked: field.forceActiveFocus()
+            }
+            Row {
+                id: searchRow
+                x: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 12
+                Item {
+                    objectName: "magnifier"
+                    width: 18
+                    height: 18
+                    anchors.verticalCenter: parent.verticalCenter
+                    opacity: 0.7
+                    Rectangle {
+                        width: 12; height: 12; radius: 6
+                        color: "transparent"
+                        border.width: 2
+                        border.color: root.primary
+                    }
+                    Rectangle {
+                        x: 11; y: 10; width: 2.5; height: 8; radius: 1
+                        rotation: -45
+                        color: root.primary
+                    }
+                }
+                TextInput {
+                    id: field
+                    objectName: "searchField"
+                    width: capsule.width - 24 - 18 - 12 - (clearButton.visible ? clearButton.width + 12 : 0)
+                    anchors.verticalCenter: parent.verticalCenter
+                    color: Qt.rgba(root.primary.r, root.primary.g, root.primary.b, 0.95)
+                    selectionColor: Qt.rgba(0.2, 0.45, 0.95, 0.6)
+                    font.pixelSize: 15
+                    clip: true
+                    focus: true
+                    text: vm.searchText
+                    onTextEdited: vm.searchText = text
+                    Text {
+                        objectName: "searchPlaceholder"
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: field.text.length === 0
+                        text: qsTr("Search Applications")
+                        color: root.primary
+                        opacity: 0.55
+                        font: field.font
+                    }
+                    Connections {
+                        target: vm
+                        function onSearchTextChanged() { if (field.text !== vm.searchText) field.text = vm.searchText }
+                        function onSearchFocusRequested() { field.forceActiveFocus() }
+                    }
+                }
+                Rectangle {
+                    id: clearButton
+                    objectName: "clearButton"
+                    visible: vm.showsClearButton
+                    width: 16; height: 16; radius: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    color: Qt.rgba(root.primary.r, root.primary.g, root.primary.b, 0.45)
+                    Text {
+                        anchors.centerIn: parent
+                        text: "\u00d7"
+                        font.pixelSize: 13
+                        font.bold: true
+                        color: root.primary.hslLightness > 0.5 ? "black" : "white"
+                        opacity: 0.8
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: vm.clearSearch()
+                    }
+                }
+            }
+        }
+    }
+
+    Row {
+        objectName: "pageDots"
+        visible: vm.showsPageChrome
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: vm.pageIndicatorBottomInset
+        spacing: 10
+        Repeater {
+            model: vm.showsPageChrome ? vm.pageCount : 0
+            Item {
+                required property int index
+                width: 23
+                height: 23
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 7; height: 7; radius: 3.5
+                    color: root.primary
+                    opacity: index === vm.currentPageIndex ? 0.85 : 0.3
+                    Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.InOutQuad } }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: vm.goToPage(index)
+                }
+            }
+        }
+    }
+
+    // 5. Page arrows.
+    component PageArrow: Item {
+        id: arrow
+        property bool enabledState: true
+        property string glyph
+        signal activated()
+        width: 44
+        height: 44
+        opacity: enabledState ? 1 : 0.5
+        Rectangle {
+            anchors.fill: parent
+            radius: 22
+            color: Qt.rgba(root.primary.r, root.primary.g, root.primary.b, 0.12)
+        }
+        Text {
+            anchors.centerIn: parent
+            anchors.verticalCenterOffset: -2
+            text: arrow.glyph
+            font.pixelSize: 30
+            font.weight: Font.DemiBold
+            color: root.primary
+            opacity: arrow.enabledState ? 0.85 : 0.2
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: if (arrow.enabledState) arrow.activated()
+        }
+    }
+    PageArrow {
+        objectName: "previousPage"
+        visible: vm.showsPageChrome
+        x: 24
+        anchors.verticalCenter: parent.verticalCenter
+        glyph: "\u2039"
+        enabledState: vm.canGoToPreviousPage
+        onActivated: vm.goToPreviousPage()
+    }
+    PageArrow {
+        objectName: "nextPage"
+        visible: vm.showsPageChrome
+        x: parent.width - width - 24
+        anchors.verticalCenter: parent.verticalCenter
+        glyph: "\u203a"
+        enabledState: vm.canGoToNextPage
+        onActivated: vm.goToNextPage()
+    }
+}

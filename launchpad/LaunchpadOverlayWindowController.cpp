@@ -1,0 +1,184 @@
+#include "launchpad/LaunchpadOverlayWindowController.h"
+
+#include "launchpad/LaunchpadIconProvider.h"
+#include "launchpad/LaunchpadOverlayService.h"
+#include "launchpad/LaunchpadOverlayViewModel.h"
+#include "platform/DesktopPictures.h"
+#include "platform/Platform.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQmlEngine>
+#include <QQuickView>
+
+namespace palvo {
+
+LaunchpadOverlayWindowController::LaunchpadOverlayWindowController(LaunchpadDockWindowLink dock, Fader fader)
+    : dock_(std::move(dock))
+    , fader_(std::move(fader))
+{
+    if (!fader_)
+        fader_ = [this](double target, std::function<void()> completion) { defaultFade(target, std::move(completion)); };
+
+    window_ = std::make_unique<QQuickView>();
+    window_->setObjectName(QStringLiteral("launchpadOverlay"));
+    window_->setTitle(QStringLiteral("Launchpad"));
+    window_->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    window_->setColor(Qt::transparent);
+    window_->setResizeMode(QQuickView::SizeRootObjectToView);
+    LaunchpadIconProvider::registerWith(*window_->engine());
+    viewModel_ = new LaunchpadOverlayViewModel(window_.get());
+    window_->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(static_cast<QObject*>(viewModel_)) } });
+    window_->setSource(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Palvo/Launchpad/LaunchpadOverlayView.qml")));
+    updateWindowFrame();
+    window_->setOpacity(0);
+
+    LaunchpadOverlayViewModel* model = viewModel_;
+    keyMonitor_ = std::make_unique<LaunchpadOverlayKeyMonitor>(window_.get(),
+        [model](const QKeyEvent& event) { return model->handleKeyDown(event.key(), event.modifiers()); });
+
+    fade_.setDuration(static_cast<int>(animationDuration * 1000));
+    fade_.setEasingCurve(QEasingCurve::InOutQuad);
+    connect(&fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { window_->setOpacity(value.toDouble()); });
+    connect(&fade_, &QVariantAnimation::finished, this, [this] {
+        if (auto completion = std::exchange(fadeCompletion_, {}))
+            completion();
+    });
+
+    QPointer<LaunchpadOverlayWindowController> self(this);
+    LaunchpadOverlayService::shared().isPresented().publisher().receiveOnMain().sink([self](const bool& presented) {
+        if (self)
+            self->handlePresentationChange(presented);
+    }).storeIn(cancellables_);
+
+    if (QWindow* dockWindow = dock_.window) {
+        const auto refit = [self] {
+            if (self)
+                self->updateWindowFrame();
+        };
+        connect(dockWindow, &QWindow::xChanged, this, refit);
+        connect(dockWindow, &QWindow::yChanged, this, refit);
+        connect(dockWindow, &QWindow::widthChanged, this, refit);
+        connect(dockWindow, &QWindow::heightChanged, this, refit);
+        connect(dockWindow, &QWindow::screenChanged, this, refit);
+    }
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+        [this](Qt::ApplicationState state) { applicationStateChanged(state); });
+}
+
+LaunchpadOverlayWindowController::~LaunchpadOverlayWindowController()
+{
+    fade_.stop();
+    keyMonitor_->stop();
+    endInterruptingMainWindow();
+}
+
+void LaunchpadOverlayWindowController::handlePresentationChange(bool presented)
+{
+    if (presented)
+        showOverlay();
+    else
+        hideOverlay();
+}
+
+void LaunchpadOverlayWindowController::showOverlay()
+{
+    ++generation_;
+    anchoredScreen_ = targetScreen();
+    refreshWallpaperURL(anchoredScreen_);
+    updateWindowFrame();
+    beginInterruptingMainWindow();
+    window_->show();
+    window_->raise();
+    window_->requestActivate();
+    keyMonitor_->start();
+    viewModel_->presentationBegan();
+    fader_(1.0, {});
+}
+
+void LaunchpadOverlayWindowController::hideOverlay()
+{
+    const quint64 generation = ++generation_;
+    QPointer<LaunchpadOverlayWindowController> self(this);
+    fader_(0.0, [self, generation] {
+        // A later presentation owns the window now: leave it shown and listening.
+        if (!self || self->generation_ != generation)
+            return;
+        self->window_->hide();
+        self->keyMonitor_->stop();
+    });
+    endInterruptingMainWindow();
+}
+
+void LaunchpadOverlayWindowController::defaultFade(double target, std::function<void()> completion)
+{
+    // The running fade is replaced from where it stands; its completion is dropped.
+    fade_.stop();
+    fadeCompletion_ = std::move(completion);
+    fade_.setStartValue(window_->opacity());
+    fade_.setEndValue(target);
+    fade_.start();
+}
+
+QScreen* LaunchpadOverlayWindowController::targetScreen() const
+{
+    if (QScreen* underPointer = QGuiApplication::screenAt(QCursor::pos()))
+        return underPointer;
+    if (dock_.window && dock_.window->screen())
+        return dock_.window->screen();
+    return QGuiApplication::primaryScreen();
+}
+
+void LaunchpadOverlayWindowController::updateWindowFrame()
+{
+    QScreen* screen = anchoredScreen_;
+    if (!screen && dock_.window)
+        screen = dock_.window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect frame = screen ? screen->geometry() : QRect();
+    if (!frame.isEmpty() && window_->geometry() != frame) {
+        if (window_->screen() != screen)
+            window_->setScreen(screen);
+        window_->setGeometry(frame);
+    }
+}
+
+void LaunchpadOverlayWindowController::refreshWallpaperURL(QScreen* screen)
+{
+    std::optional<QUrl> url;
+    if (screen)
+        if (auto pictures = Platform::find<DesktopPictures>())
+            url = pictures->desktopImageURL(screen->name());
+    LaunchpadOverlayService& overlay = LaunchpadOverlayService::shared();
+    if (overlay.wallpaperURL().get() != url)
+        overlay.setWallpaperURL(url);
+}
+
+void LaunchpadOverlayWindowController::applicationStateChanged(Qt::ApplicationState state)
+{
+    LaunchpadOverlayService& overlay = LaunchpadOverlayService::shared();
+    if (state != Qt::ApplicationActive && overlay.isPresented().get())
+        overlay.setPresented(false);
+}
+
+void LaunchpadOverlayWindowController::beginInterruptingMainWindow()
+{
+    if (isInterruptingMainWindow_)
+        return;
+    if (dock_.window && dock_.beginHold)
+        dock_.beginHold();
+    isInterruptingMainWindow_ = true;
+}
+
+void LaunchpadOverlayWindowController::endInterruptingMainWindow()
+{
+    if (!isInterruptingMainWindow_)
+        return;
+    if (dock_.window && dock_.endHold)
+        dock_.endHold();
+    isInterruptingMainWindow_ = false;
+}
+
+} // namespace palvo

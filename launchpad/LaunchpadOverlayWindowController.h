@@ -1,0 +1,87 @@
+#pragma once
+
+#include "foundation/Cancellable.h"
+#include "launchpad/LaunchpadOverlayKeyMonitor.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QScreen>
+#include <QVariantAnimation>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QQuickView;
+
+namespace palvo {
+
+class LaunchpadOverlayViewModel;
+
+// What the launchpad asks of the dock window while it is open. The dock window itself
+// is held weakly; each hook does nothing once it is gone.
+struct LaunchpadDockWindowLink {
+    QPointer<QWindow> window;
+    // Adds a hold that keeps the dock shown (revealing an autohidden dock) and removes it.
+    std::function<void()> beginHold;
+    std::function<void()> endHold;
+};
+
+// Owns the launchpad's window: one frameless window over a whole screen hosting
+// `LaunchpadOverlayView.qml`, created hidden and never closed. It follows the overlay
+// service's `isPresented`: true picks the screen under the pointer, fits the window to
+// it, refreshes the desktop picture, holds the dock shown, brings the window to the
+// front with the keyboard focus, starts the key monitor and fades in; false releases
+// the dock at once and fades out, and only a fade-out that is still the latest
+// transition when it ends hides the window and stops the key monitor (the launchpad may
+// have been shown again meanwhile). It ends the presentation itself when Palvo stops
+// being the active application. Main thread only.
+class LaunchpadOverlayWindowController final : public QObject {
+public:
+    static constexpr double animationDuration = 0.18;
+
+    // Animates the window's opacity to `target`, replacing a running fade from where it
+    // stands; `completion` runs when that fade ends (not when it is replaced).
+    using Fader = std::function<void(double target, std::function<void()> completion)>;
+
+    explicit LaunchpadOverlayWindowController(LaunchpadDockWindowLink dock, Fader fader = {});
+    ~LaunchpadOverlayWindowController() override;
+
+    QQuickView* window() const { return window_.get(); }
+    LaunchpadOverlayViewModel* viewModel() const { return viewModel_; }
+    LaunchpadOverlayKeyMonitor& keyMonitor() { return *keyMonitor_; }
+    bool isInterruptingMainWindow() const { return isInterruptingMainWindow_; }
+    QScreen* anchoredScreen() const { return anchoredScreen_; }
+
+    void handlePresentationChange(bool presented);
+    void showOverlay();
+    void hideOverlay();
+    // The screen under the pointer, else the dock window's, else the primary screen.
+    QScreen* targetScreen() const;
+    // Fits the window to the anchored screen (else the dock's, else the primary one).
+    void updateWindowFrame();
+    // Palvo's application state changed: anything but active ends the presentation.
+    void applicationStateChanged(Qt::ApplicationState state);
+
+private:
+    void beginInterruptingMainWindow();
+    void endInterruptingMainWindow();
+    void refreshWallpaperURL(QScreen* screen);
+    void defaultFade(double target, std::function<void()> completion);
+
+    LaunchpadDockWindowLink dock_;
+    Fader fader_;
+    std::unique_ptr<QQuickView> window_;
+    LaunchpadOverlayViewModel* viewModel_ = nullptr;
+    std::unique_ptr<LaunchpadOverlayKeyMonitor> keyMonitor_;
+    QPointer<QScreen> anchoredScreen_;
+    bool isInterruptingMainWindow_ = false;
+    // Bumped by every transition; a fade-out's completion acts only while it is current.
+    quint64 generation_ = 0;
+    QVariantAnimation fade_;
+    std::function<void()> fadeCompletion_;
+    CancellableSet cancellables_;
+};
+
+} // namespace palvo

@@ -1,0 +1,326 @@
+#include "dock_model/IconCacheService.h"
+#include "launchpad/LaunchpadOverlayViewModel.h"
+#include "launchpad/LaunchpadOverlayWindowController.h"
+#include "platform/sim/SimDesktopBuilder.h"
+#include "settings_store/PalvoPreferences.h"
+#include "tests/launchpad/LaunchpadOverlayTestSupport.h"
+
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace palvo;
+using namespace palvo::test;
+
+namespace {
+
+// Fades that end only when the test says so, in any order.
+struct ManualFades {
+    struct Fade {
+        double target;
+        std::function<void()> completion;
+    };
+    QList<Fade> started;
+
+    LaunchpadOverlayWindowController::Fader fader()
+    {
+        return [this](double target, std::function<void()> completion) { started.append({ target, std::move(completion) }); };
+    }
+    void finish(qsizetype index)
+    {
+        if (auto completion = std::exchange(started[index].completion, {}))
+            completion();
+    }
+};
+
+void typeText(QWindow& window, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(&window, c.toLatin1());
+}
+
+class LaunchpadWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SimDesktopBuilder().installedApp("com.apple.Safari", "Safari").install();
+        dock = std::make_unique<QWindow>();
+        dock->setGeometry(0, 800, 600, 80);
+    }
+
+    std::unique_ptr<LaunchpadOverlayWindowController> makeController(LaunchpadOverlayWindowController::Fader fader)
+    {
+        auto controller = std::make_unique<LaunchpadOverlayWindowController>(
+            LaunchpadDockWindowLink { dock.get(), [this] { ++holds; }, [this] { --holds; } }, std::move(fader));
+        runUntilIdle(); // the current value of the flag (false) arrives
+        return controller;
+    }
+
+    void present(bool presented)
+    {
+        LaunchpadOverlayService::shared().setPresented(presented);
+        runUntilIdle();
+    }
+
+    std::unique_ptr<QWindow> dock;
+    int holds = 0;
+    ManualFades fades;
+};
+
+TEST_F(LaunchpadWindow, PresentAndDismissHoldTheDockOnceAndHideOnlyAfterTheFade)
+{
+    auto controller = makeController(fades.fader());
+    QQuickView& window = *controller->window();
+    ASSERT_TRUE(window.errors().isEmpty()) << window.errors().first().toString().toStdString();
+    EXPECT_FALSE(window.isVisible());
+
+    present(true);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(fades.started.last().target, 1.0);
+    EXPECT_EQ(holds, 1);
+    EXPECT_TRUE(controller->keyMonitor().isInstalled());
+    EXPECT_EQ(window.geometry(), window.screen()->geometry()); // the whole screen
+    present(true); // again: refitted, no second hold
+    EXPECT_EQ(holds, 1);
+
+    present(false);
+    EXPECT_EQ(holds, 0); // released at the start of the fade
+    EXPECT_EQ(fades.started.last().target, 0.0);
+    EXPECT_TRUE(window.isVisible()); // until the fade ends
+    present(false);
+    EXPECT_EQ(holds, 0); // released once
+
+    fades.finish(fades.started.size() - 1);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(controller->keyMonitor().isInstalled());
+}
+
+TEST_F(LaunchpadWindow, AStaleFadeOutLeavesAShownAgainWindowAlone)
+{
+    auto controller = makeController(fades.fader());
+    QQuickView& window = *controller->window();
+    present(true);
+    present(false);
+    const qsizetype staleFadeOut = fades.started.size() - 1;
+    present(true); // shown again before the fade-out ended
+    fades.finish(staleFadeOut);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(controller->keyMonitor().isInstalled());
+    EXPECT_EQ(holds, 1);
+
+    // The current fade-out still hides it.
+    present(false);
+    fades.finish(fades.started.size() - 1);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(controller->keyMonitor().isInstalled());
+    EXPECT_EQ(holds, 0);
+}
+
+TEST_F(LaunchpadWindow, TheRealFadeEndsHidden)
+{
+    auto controller = makeController({});
+    QQuickView& window = *controller->window();
+    present(true);
+    QTRY_COMPARE(window.opacity(), 1.0);
+    present(false);
+    QTRY_VERIFY(!window.isVisible());
+    EXPECT_EQ(window.opacity(), 0.0);
+    EXPECT_FALSE(controller->keyMonitor().isInstalled());
+}
+
+TEST_F(LaunchpadWindow, DismissedWhenPalvoStopsBeingActive)
+{
+    auto controller = makeController(fades.fader());
+    present(true);
+    controller->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(LaunchpadOverlayService::shared().isPresented().get());
+    controller->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(LaunchpadOverlayService::shared().isPresented().get());
+    runUntilIdle();
+    EXPECT_EQ(holds, 0);
+}
+
+TEST_F(LaunchpadWindow, KeysInTheWindowReachTheLaunchpad)
+{
+    giveLaunchpadEntries("com.apple.Safari org.x.Mail", { { "com.apple.Safari", "Safari" }, { "org.x.Mail", "Mail" } });
+    auto controller = makeController(fades.fader());
+    present(true);
+    QQuickView& window = *controller->window();
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &right);
+    EXPECT_EQ(controller->viewModel()->selectedEntryID(), QStringLiteral("app:org.x.Mail"));
+    // Letters go to the search field, which has the focus.
+    typeText(window, QStringLiteral("saf"));
+    EXPECT_EQ(controller->viewModel()->searchText(), QStringLiteral("saf"));
+    EXPECT_EQ(controller->viewModel()->selectedEntryID(), QStringLiteral("app:com.apple.Safari"));
+    // A key sent to another window is not the launchpad's.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(dock.get(), &escape);
+    EXPECT_TRUE(LaunchpadOverlayService::shared().isPresented().get());
+    QCoreApplication::sendEvent(&window, &escape);
+    EXPECT_FALSE(LaunchpadOverlayService::shared().isPresented().get());
+}
+
+// ---- Rendering ----
+
+QQuickItem* findItem(QQuickItem* root, const QString& name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+QStringList visibleCells(QQuickItem* root, const QRectF& area)
+{
+    QStringList cells;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (!item->isVisible())
+            return;
+        if (item->objectName().startsWith(QStringLiteral("cell:"))) {
+            const QRectF frame = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            if (area.contains(frame.center()))
+                cells.append(item->objectName().mid(9));
+            return;
+        }
+        for (QQuickItem* child : item->childItems())
+            walk(child);
+    };
+    walk(root);
+    cells.sort();
+    return cells;
+}
+
+TEST_F(LaunchpadWindow, RendersAPageAndASearch)
+{
+    const auto apps = numberedApps(40);
+    giveLaunchpadEntries(qPrintable(layoutOf(apps)), apps);
+    // Icons already cached draw at once.
+    QImage icon(64, 64, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(QColor(0x30, 0x80, 0xe0));
+    for (const auto& app : apps)
+        IconCacheService::shared().cache().setObject(IconCacheService::bundleKey(app.first), icon);
+
+    auto controller = makeController(fades.fader());
+    QQuickView& window = *controller->window();
+    window.setGeometry(0, 0, 1728, 1117);
+    present(true);
+    window.setGeometry(0, 0, 1728, 1117);
+    QQuickItem* root = window.rootObject();
+    ASSERT_TRUE(root);
+    QTRY_COMPARE(root->width(), 1728.0);
+    LaunchpadOverlayViewModel& vm = *controller->viewModel();
+    ASSERT_EQ(vm.columnCount(), 7);
+    ASSERT_EQ(vm.rowCount(), 5);
+
+    // The first page: 35 cells on screen, the first at the grid's top-left corner.
+    const QRectF screen(0, 0, 1728, 1117);
+    QTRY_COMPARE(visibleCells(root, screen).size(), 35);
+    QQuickItem* first = findItem(root, QStringLiteral("cell:app:app.001"));
+    ASSERT_TRUE(first);
+    const QPointF corner = first->mapToScene(QPointF(0, 0));
+    EXPECT_NEAR(corner.x(), (1728 - vm.gridWidth()) / 2, 0.5);
+    EXPECT_NEAR(corner.y(), LaunchpadChrome::contentTopInset, 0.5);
+    QQuickItem* eighth = findItem(root, QStringLiteral("cell:app:app.008"));
+    ASSERT_TRUE(eighth);
+    EXPECT_NEAR(eighth->mapToScene(QPointF(0, 0)).y() - corner.y(), vm.cellSide() + vm.rowSpacing(), 0.5);
+    EXPECT_TRUE(findItem(root, QStringLiteral("pageDots"))->isVisible());
+    EXPECT_TRUE(findItem(root, QStringLiteral("nextPage"))->isVisible());
+    QTRY_VERIFY(findItem(first, QStringLiteral("iconImage")) && findItem(first, QStringLiteral("iconImage"))->opacity() == 1.0);
+    QImage picture = window.grabWindow();
+    // The icon's colour at the centre of the first cell's icon.
+    const QPoint iconCentre = (corner + QPointF(vm.cellSide() / 2, vm.iconSide() / 2)).toPoint();
+    EXPECT_EQ(QColor(picture.pixel(iconCentre)).blue(), 0xe0);
+
+    // A search: only the matches, on one page, without dots or arrows.
+    typeText(window, QStringLiteral("Application 03"));
+    QTRY_COMPARE(visibleCells(root, screen),
+        (QStringList { "app.030", "app.031", "app.032", "app.033", "app.034", "app.035", "app.036", "app.037", "app.038", "app.039" }));
+    EXPECT_FALSE(findItem(root, QStringLiteral("pageDots"))->isVisible());
+    EXPECT_FALSE(findItem(root, QStringLiteral("nextPage"))->isVisible());
+    EXPECT_TRUE(findItem(root, QStringLiteral("clearButton"))->isVisible());
+    EXPECT_FALSE(findItem(root, QStringLiteral("searchPlaceholder"))->isVisible());
+
+    // A click on a card opens the application; the launchpad goes away.
+    QQuickItem* match = findItem(root, QStringLiteral("cell:app:app.031"));
+    ASSERT_TRUE(match);
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, match->mapToScene(QPointF(vm.cellSide() / 2, vm.iconSide() / 2)).toPoint());
+    EXPECT_FALSE(LaunchpadOverlayService::shared().isPresented().get());
+}
+
+TEST_F(LaunchpadWindow, ThePageInViewSurvivesARescanAndFollowsTheDots)
+{
+    const auto apps = numberedApps(70);
+    giveLaunchpadEntries(qPrintable(layoutOf(apps)), apps);
+    auto controller = makeController(fades.fader());
+    QQuickView& window = *controller->window();
+    present(true);
+    window.setGeometry(0, 0, 1728, 1117);
+    QTRY_COMPARE(window.rootObject()->width(), 1728.0);
+    LaunchpadOverlayViewModel& vm = *controller->viewModel();
+    ASSERT_EQ(vm.pageCount(), 2);
+    auto* pages = qobject_cast<QQuickItem*>(findItem(window.rootObject(), QStringLiteral("pages")));
+    ASSERT_TRUE(pages);
+
+    // A click on the second dot.
+    QQuickItem* dots = findItem(window.rootObject(), QStringLiteral("pageDots"));
+    ASSERT_TRUE(dots && dots->isVisible());
+    const QPointF second = dots->mapToScene(QPointF(23 + 10 + 11.5, 11.5));
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, second.toPoint());
+    EXPECT_EQ(vm.currentPageIndex(), 1);
+    QTRY_COMPARE(pages->property("currentIndex").toInt(), 1);
+
+    // A rescan with one more application makes a third page: the second stays in view.
+    auto more = apps;
+    more.append({ QStringLiteral("app.zzz"), QStringLiteral("Zed") });
+    giveLaunchpadEntries(qPrintable(layoutOf(more)), more);
+    ASSERT_EQ(vm.pageCount(), 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vm.currentPageIndex(), 1);
+    QTRY_COMPARE(pages->property("currentIndex").toInt(), 1);
+    vm.goToPage(2);
+    QTRY_VERIFY(findItem(window.rootObject(), QStringLiteral("cell:app:app.zzz")));
+
+    // The previous arrow goes back one page.
+    QQuickItem* previous = findItem(window.rootObject(), QStringLiteral("previousPage"));
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, previous->mapToScene(QPointF(22, 22)).toPoint());
+    EXPECT_EQ(vm.currentPageIndex(), 1);
+    QTRY_COMPARE(pages->property("currentIndex").toInt(), 1);
+}
+
+TEST_F(LaunchpadWindow, ClicksOnEmptySpaceDismissButNotOnTheSearchCapsule)
+{
+    giveLaunchpadEntries("com.apple.Safari", { { "com.apple.Safari", "Safari" } });
+    auto controller = makeController(fades.fader());
+    QQuickView& window = *controller->window();
+    window.setGeometry(0, 0, 1440, 900);
+    LaunchpadOverlayService& overlay = LaunchpadOverlayService::shared();
+    struct Case {
+        const char* where;
+        QPoint point;
+        bool dismisses;
+    };
+    const Case cases[] = {
+        { "search capsule", QPoint(720, 88), false },
+        { "top band beside the capsule", QPoint(200, 60), true },
+        { "between cells, below the grid", QPoint(720, 700), true },
+        { "bottom band", QPoint(720, 890), true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        present(true);
+        window.setGeometry(0, 0, 1440, 900);
+        QTRY_COMPARE(window.rootObject()->height(), 900.0);
+        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, c.point);
+        EXPECT_EQ(overlay.isPresented().get(), !c.dismisses);
+    }
+}
+
+} // namespace
