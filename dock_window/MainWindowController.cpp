@@ -2,8 +2,12 @@
 
 #include "dock_window/MainWindow.h"
 #include "launchpad/LaunchpadOverlayWindowController.h"
+#include "tiles/TileNeighbours.h"
 
 #include <QPointer>
+
+#include <memory>
+#include <optional>
 
 namespace palvo {
 
@@ -13,17 +17,15 @@ MainWindowController::MainWindowController(std::unique_ptr<MainWindow> window)
     if (!window_)
         return;
     // The overlay controllers of the list above join here, in that order.
-    QPointer<MainWindow> dock(window_.get());
+    // Each overlay holds the dock shown through one hold of its own while it is open.
+    auto launchpadHold = std::make_shared<std::optional<Cancellable>>();
     launchpadOverlayWindowController_ = std::make_unique<LaunchpadOverlayWindowController>(LaunchpadDockWindowLink {
         QPointer<QWindow>(window_.get()),
-        [dock] {
-            if (dock)
-                dock->beginInteraction();
+        [launchpadHold] {
+            if (!*launchpadHold)
+                *launchpadHold = DockInteractionHolds::shared().beginInteraction();
         },
-        [dock] {
-            if (dock)
-                dock->endInteraction();
-        } });
+        [launchpadHold] { launchpadHold->reset(); } });
 }
 
 MainWindowController::~MainWindowController() = default;
