@@ -9,6 +9,7 @@
 #include "platform/Platform.h"
 
 #include <QApplication>
+#include <QTextStream>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -75,9 +76,17 @@ int main(int argc, char** argv)
     // The dock runs until it is told to quit, whatever window closes last.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    QString argumentError;
+    const auto options = parseLaunchOptions(QApplication::arguments().mid(1), &argumentError);
+    if (!options) {
+        QTextStream(stderr) << "Palvo: " << argumentError << Qt::endl;
+        return 64; // a usage error
+    }
+
     auto loop = std::make_shared<QtRunLoop>();
     RunLoop::install(loop);
-    const auto desktop = installDesktopPlatform();
+    // The demo desktop when asked for or when no window manager runs; else the user's own session.
+    const auto desktop = installDesktopPlatform(*options);
     Platform::install<Alerts>(std::make_shared<MessageBoxAlerts>());
 
     int status = 0;

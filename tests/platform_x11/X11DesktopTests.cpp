@@ -1,0 +1,381 @@
+// The real desktop end to end: an X server, a window manager and real X clients.
+#include "platform/linux/x11/X11Desktop.h"
+
+#include "app/services/PermissionsService.h"
+#include "platform/Platform.h"
+#include "platform/WindowServer.h"
+#include "tests/support/TestWorld.h"
+#include "workspace/WindowRegistry.h"
+#include "workspace/WorkspaceService.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+
+using namespace palvo;
+
+namespace {
+
+const QString kTerminal = QStringLiteral("palvo-test-term");
+const QString kTerminalClass = QStringLiteral("PalvoTestTerm");
+
+void writeFile(const QString& path, const QByteArray& contents)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(contents);
+}
+
+// The installed applications of the session: a terminal whose windows carry its class,
+// and a file manager that is the default application of folders. The session script
+// points the data and configuration folders at a temporary folder of its own.
+void installEntries()
+{
+    const QString applications = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/");
+    writeFile(applications + kTerminal + QStringLiteral(".desktop"),
+        "[Desktop Entry]\nType=Application\nName=Test Terminal\nExec=xterm -class PalvoTestTerm -title \"Test Terminal\"\n"
+        "StartupWMClass=PalvoTestTerm\nIcon=utilities-terminal\n");
+    // The folder it is asked to show becomes the window's title.
+    writeFile(applications + QStringLiteral("palvo-test-files.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Test Files\nExec=xterm -class PalvoTestFiles -title %u\nMimeType=inode/directory;\n");
+    writeFile(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/mimeapps.list"),
+        "[Default Applications]\ninode/directory=palvo-test-files.desktop\n");
+}
+
+class RealDesktop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") || qEnvironmentVariableIsEmpty("XDG_DATA_HOME"))
+            GTEST_SKIP() << "runs inside tests/platform_x11/x11-session";
+        installEntries();
+        connection_ = X11Connection::open();
+        ASSERT_TRUE(connection_);
+        ASSERT_TRUE(X11Desktop::hasEwmhWindowManager(*connection_));
+        desktop_ = X11Desktop::create(connection_, std::make_shared<DesktopEntries>(), QStringLiteral("verinalt.Palvo"));
+        ASSERT_TRUE(desktop_);
+        desktop_->install();
+    }
+
+    void TearDown() override
+    {
+        for (auto& process : processes_) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+        for (std::int32_t pid : launched_)
+            ::kill(pid, SIGKILL);
+        // Wait until the window manager forgot the clients, so the next test starts
+        // from an empty session.
+        if (desktop_) {
+            EXPECT_TRUE(waitUntil([&] { return desktop_->applications().isEmpty(); }));
+        }
+    }
+
+    // Serves the X events and the run loop until `condition` holds, for at most 10 s.
+    bool waitUntil(const std::function<bool()>& condition)
+    {
+        QDeadlineTimer deadline(10000);
+        while (true) {
+            desktop_->processEvents();
+            QCoreApplication::processEvents();
+            test::runUntilIdle();
+            if (condition())
+                return true;
+            if (deadline.hasExpired())
+                return false;
+            pollfd fd { xcb_get_file_descriptor(connection_->get()), POLLIN, 0 };
+            ::poll(&fd, 1, 20); // wakes on the next event; the timeout lets processes end meanwhile
+        }
+    }
+
+    std::int32_t startTerminal(const QString& windowClass, const QString& title)
+    {
+        auto process = std::make_unique<QProcess>();
+        process->start(QStringLiteral("xterm"), { QStringLiteral("-class"), windowClass, QStringLiteral("-title"), title });
+        EXPECT_TRUE(process->waitForStarted(5000));
+        const auto pid = static_cast<std::int32_t>(process->processId());
+        processes_.push_back(std::move(process));
+        EXPECT_TRUE(waitUntil([&] {
+            const auto* application = desktop_->application(pid);
+            return application && !application->windows.isEmpty();
+        })) << "no window of " << title.toStdString();
+        return pid;
+    }
+
+    xcb_window_t firstWindow(std::int32_t pid) const
+    {
+        const auto* application = desktop_->application(pid);
+        return application && !application->windows.isEmpty() ? application->windows.first() : 0;
+    }
+
+    std::optional<AppWindow> registryWindow(std::int32_t pid) const
+    {
+        for (const auto& window : WindowRegistry::shared().windows().get())
+            if (window.processIdentifier == pid)
+                return window;
+        return std::nullopt;
+    }
+
+    std::shared_ptr<X11Connection> connection_;
+    std::shared_ptr<X11Desktop> desktop_;
+    std::vector<std::unique_ptr<QProcess>> processes_;
+    std::vector<std::int32_t> launched_;
+};
+
+TEST_F(RealDesktop, TheRunningListFollowsAClientStartedAndEnded)
+{
+    QList<WorkspaceEvent> events;
+    auto launches = Platform::get<Workspace>().addObserver(WorkspaceNotification::didLaunchApplication,
+        [&](const WorkspaceEvent& event) { events.append(event); });
+    auto ends = Platform::get<Workspace>().addObserver(WorkspaceNotification::didTerminateApplication,
+        [&](const WorkspaceEvent& event) { events.append(event); });
+    auto& service = WorkspaceService::shared();
+
+    const auto pid = startTerminal(kTerminalClass, QStringLiteral("Running"));
+    ASSERT_TRUE(waitUntil([&] { return service.isRunning(kTerminal); }));
+    const auto running = Platform::get<Workspace>().runningApplication(pid);
+    ASSERT_TRUE(running);
+    // The window's class leads to the desktop entry, which names the application.
+    EXPECT_EQ(running->bundleIdentifier, kTerminal);
+    EXPECT_EQ(running->localizedName, QStringLiteral("Test Terminal"));
+    ASSERT_TRUE(running->bundleURL);
+    EXPECT_TRUE(running->bundleURL->toLocalFile().endsWith(QStringLiteral("/palvo-test-term.desktop")));
+    ASSERT_TRUE(running->launchDate);
+    EXPECT_LE(std::abs(running->launchDate->secsTo(QDateTime::currentDateTime())), 60);
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events.first().name, WorkspaceNotification::didLaunchApplication);
+
+    processes_.front()->kill();
+    ASSERT_TRUE(waitUntil([&] { return !service.isRunning(kTerminal); }));
+    EXPECT_FALSE(Platform::get<Workspace>().runningApplication(pid));
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_EQ(events.last().name, WorkspaceNotification::didTerminateApplication);
+    EXPECT_EQ(events.last().application->processIdentifier, pid);
+}
+
+TEST_F(RealDesktop, AClickOnTheTileActivatesTheApplication)
+{
+    const auto first = startTerminal(kTerminalClass, QStringLiteral("First"));
+    const auto other = startTerminal(QStringLiteral("PalvoOther"), QStringLiteral("Other"));
+    ASSERT_TRUE(waitUntil([&] { return desktop_->window(desktop_->activeWindow()) && desktop_->window(desktop_->activeWindow())->pid == other; }));
+    auto& service = WorkspaceService::shared();
+    ASSERT_TRUE(waitUntil([&] { return service.isRunning(kTerminal) && registryWindow(first); }));
+
+    service.activateApplication(kTerminal);
+
+    ASSERT_TRUE(waitUntil([&] { return service.frontmostBundleIdentifier().get() == kTerminal; }));
+    EXPECT_EQ(desktop_->activeWindow(), firstWindow(first));
+    // The window server lists it in front of the other now.
+    const auto list = Platform::get<WindowServer>().windowList(windowListOnScreenOnly, 0);
+    ASSERT_GE(list.size(), 2);
+    EXPECT_EQ(list.first().number, firstWindow(first));
+    EXPECT_EQ(list.first().ownerPID, first);
+}
+
+TEST_F(RealDesktop, AMinimizedWindowMakesAMinimizedTileAndAClickRestoresIt)
+{
+    const auto pid = startTerminal(kTerminalClass, QStringLiteral("To minimize"));
+    auto& service = WorkspaceService::shared();
+    ASSERT_TRUE(waitUntil([&] { return registryWindow(pid).has_value(); }));
+
+    ASSERT_TRUE(WindowRegistry::shared().minimize(*registryWindow(pid)));
+    ASSERT_TRUE(waitUntil([&] { return service.minimizedWindows().get().size() == 1; }));
+    EXPECT_EQ(service.minimizedWindows().get().first().windowTitle, QStringLiteral("To minimize"));
+    EXPECT_TRUE(desktop_->window(firstWindow(pid))->iconic);
+
+    // A click on the minimized-window tile focuses that window.
+    ASSERT_TRUE(WindowRegistry::shared().focus(service.minimizedWindows().get().first()));
+    ASSERT_TRUE(waitUntil([&] { return service.minimizedWindows().get().isEmpty() && desktop_->activeWindow() == firstWindow(pid); }));
+    EXPECT_FALSE(desktop_->window(firstWindow(pid))->iconic);
+}
+
+TEST_F(RealDesktop, QuittingFromTheMenuClosesTheApplicationsWindows)
+{
+    const auto pid = startTerminal(kTerminalClass, QStringLiteral("To quit"));
+    auto& service = WorkspaceService::shared();
+    ASSERT_TRUE(waitUntil([&] { return service.isRunning(kTerminal); }));
+
+    service.terminateApplication(kTerminal, false);
+
+    ASSERT_TRUE(waitUntil([&] { return !service.isRunning(kTerminal); }));
+    // The client was asked to close its window, and its process ended.
+    EXPECT_TRUE(waitUntil([&] { return processes_.front()->state() == QProcess::NotRunning; }));
+    EXPECT_EQ(processes_.front()->exitStatus(), QProcess::NormalExit);
+    EXPECT_FALSE(Platform::get<Workspace>().runningApplication(pid));
+}
+
+TEST_F(RealDesktop, ForceQuitEndsTheUsersOwnLocalProcess)
+{
+    const auto pid = startTerminal(kTerminalClass, QStringLiteral("To kill"));
+    ASSERT_TRUE(Platform::get<Workspace>().forceTerminate(pid));
+    EXPECT_TRUE(waitUntil([&] { return processes_.front()->state() == QProcess::NotRunning; }));
+    EXPECT_EQ(processes_.front()->exitStatus(), QProcess::CrashExit);
+}
+
+TEST_F(RealDesktop, HideMarksTheWindowsItMinimizesAndUnhideRestoresExactlyThose)
+{
+    const auto pid = startTerminal(kTerminalClass, QStringLiteral("Shown"));
+    const auto otherPid = startTerminal(kTerminalClass, QStringLiteral("Minimized by the user"));
+    (void)otherPid;
+    auto& workspace = Platform::get<Workspace>();
+    const xcb_window_t shown = firstWindow(pid);
+
+    ASSERT_TRUE(workspace.hide(pid));
+    ASSERT_TRUE(waitUntil([&] { return workspace.runningApplication(pid)->isHidden; }));
+    const X11Window* hidden = desktop_->window(shown);
+    EXPECT_TRUE(hidden->iconic);
+    EXPECT_TRUE(hidden->markedHidden);
+    // Hidden, not minimized: no minimized-window tile, and no listed window.
+    EXPECT_FALSE(hidden->isMinimized());
+    auto& service = WorkspaceService::shared();
+    EXPECT_TRUE(service.minimizedWindows().get().isEmpty());
+    auto listed = Platform::get<Accessibility>().copyAttributeValue(AXElement(pid, 0), ax::kWindows);
+    ASSERT_TRUE(listed.ok());
+    EXPECT_TRUE(ax::asElements(listed.value)->isEmpty());
+
+    ASSERT_TRUE(workspace.unhide(pid));
+    ASSERT_TRUE(waitUntil([&] { return !workspace.runningApplication(pid)->isHidden && !desktop_->window(shown)->iconic; }));
+    EXPECT_FALSE(desktop_->window(shown)->markedHidden);
+}
+
+TEST_F(RealDesktop, UnhideLeavesAWindowTheUserMinimizedMinimized)
+{
+    const auto pid = startTerminal(kTerminalClass, QStringLiteral("Two windows"));
+    const xcb_window_t userMinimized = firstWindow(pid);
+    desktop_->minimizeWindow(userMinimized);
+    ASSERT_TRUE(waitUntil([&] { return desktop_->window(userMinimized)->iconic; }));
+    auto& workspace = Platform::get<Workspace>();
+
+    workspace.hide(pid);
+    workspace.unhide(pid);
+    // Nothing was marked, so nothing comes back.
+    ASSERT_TRUE(waitUntil([&] { return desktop_->window(userMinimized)->isMinimized(); }));
+    EXPECT_FALSE(desktop_->window(userMinimized)->markedHidden);
+    EXPECT_FALSE(workspace.runningApplication(pid)->isHidden);
+}
+
+TEST_F(RealDesktop, WindowAttributesAndActionsGoThroughTheWindowManager)
+{
+    const auto pid = startTerminal(kTerminalClass, QStringLiteral("Frame"));
+    auto& ax = Platform::get<Accessibility>();
+    const AXElement element(pid, firstWindow(pid));
+    QStringList notifications;
+    auto observer = ax.createObserver(pid, [&](AXObserver&, const AXElement&, const QString& name) { notifications.append(name); });
+    ASSERT_TRUE(observer);
+    for (const auto& name : { ax::kWindowMoved, ax::kWindowResized, ax::kTitleChanged })
+        observer->addNotification(AXElement(pid, 0), name);
+    observer->scheduleOnMainRunLoop();
+
+    EXPECT_EQ(ax::asString(ax.copyAttributeValue(element, ax::kTitle).value), QStringLiteral("Frame"));
+    EXPECT_EQ(ax.windowServerNumber(element), firstWindow(pid));
+    ASSERT_EQ(ax.setAttributeValue(element, ax::kPosition, Point { 200, 150 }), AXError::success);
+    ASSERT_EQ(ax.setAttributeValue(element, ax::kSize, Size { 500, 300 }), AXError::success);
+    // The terminal sizes itself in whole character cells: the size comes within a cell.
+    // The window manager places the client inside the border it asked for at first, a
+    // pixel or two.
+    const auto near = [](const Rect& frame) {
+        return std::abs(frame.x() - 200) <= 2 && std::abs(frame.y() - 150) <= 2 && std::abs(frame.width() - 500) < 20 && std::abs(frame.height() - 300) < 30;
+    };
+    ASSERT_TRUE(waitUntil([&] { return near(desktop_->window(element.token())->frame); }))
+        << desktop_->window(element.token())->frame.x() << "," << desktop_->window(element.token())->frame.y() << " "
+        << desktop_->window(element.token())->frame.width() << "x" << desktop_->window(element.token())->frame.height();
+    EXPECT_EQ(ax::asPoint(ax.copyAttributeValue(element, ax::kPosition).value), desktop_->window(element.token())->frame.origin);
+    EXPECT_TRUE(notifications.contains(ax::kWindowMoved));
+    EXPECT_TRUE(notifications.contains(ax::kWindowResized));
+
+    // The zoom button toggles the maximized states.
+    auto zoom = ax::asElement(ax.copyAttributeValue(element, ax::kZoomButton).value);
+    ASSERT_TRUE(zoom);
+    ASSERT_EQ(ax.performAction(*zoom, ax::kActionPress), AXError::success);
+    ASSERT_TRUE(waitUntil([&] { return desktop_->window(element.token())->maximizedVertically; }));
+    EXPECT_TRUE(desktop_->window(element.token())->maximizedHorizontally);
+
+    // A window that is gone is no element any more.
+    processes_.front()->kill();
+    ASSERT_TRUE(waitUntil([&] { return !desktop_->application(pid); }));
+    EXPECT_EQ(ax.copyAttributeValue(element, ax::kTitle).error, AXError::invalidUIElement);
+}
+
+TEST_F(RealDesktop, ABurstOfPropertyChangesCostsOneRefresh)
+{
+    const auto pid = startTerminal(kTerminalClass, QStringLiteral("Burst"));
+    const xcb_window_t id = firstWindow(pid);
+    xcb_connection_t* c = connection_->get();
+    const xcb_atom_t name = connection_->atom("_NET_WM_NAME");
+    const xcb_atom_t utf8 = connection_->atom("UTF8_STRING");
+    test::runUntilIdle();
+    const int before = desktop_->refreshCount();
+    for (int i = 1; i <= 100; ++i) {
+        const QByteArray title = QByteArray("Burst ") + QByteArray::number(i);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, name, utf8, 8, static_cast<std::uint32_t>(title.size()), title.constData());
+    }
+    // A round trip: the server has sent every change's event before this reply.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    desktop_->processEvents();
+    test::runUntilIdle();
+
+    EXPECT_EQ(desktop_->refreshCount() - before, 1);
+    EXPECT_EQ(desktop_->window(id)->title, QStringLiteral("Burst 100"));
+}
+
+TEST_F(RealDesktop, OpeningADesktopEntryLaunchesItsProgram)
+{
+    auto& workspace = Platform::get<Workspace>();
+    const auto url = workspace.urlForApplication(kTerminal);
+    ASSERT_TRUE(url);
+    std::optional<PlatformError> error;
+    bool completed = false;
+    workspace.openApplication(*url, OpenConfiguration {}, [&](std::optional<RunningApplication>, std::optional<PlatformError> e) {
+        error = e;
+        completed = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return !workspace.runningApplications(kTerminal).isEmpty(); }));
+    EXPECT_TRUE(completed);
+    EXPECT_FALSE(error);
+    const auto running = workspace.runningApplications(kTerminal).first();
+    launched_.push_back(running.processIdentifier);
+    EXPECT_EQ(desktop_->window(firstWindow(running.processIdentifier))->title, QStringLiteral("Test Terminal"));
+
+    // An entry that is not installed is an error, and starts nothing.
+    workspace.openApplication(QUrl::fromLocalFile(QStringLiteral("/nowhere/missing.desktop")), OpenConfiguration {},
+        [&](std::optional<RunningApplication> application, std::optional<PlatformError> e) {
+            EXPECT_FALSE(application);
+            error = e;
+        });
+    test::runUntilIdle();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, 260);
+}
+
+TEST_F(RealDesktop, TheFileManagerStandsForTheFinder)
+{
+    auto& workspace = Platform::get<Workspace>();
+    const auto finder = workspace.urlForApplication(QStringLiteral("com.apple.finder"));
+    ASSERT_TRUE(finder);
+    EXPECT_TRUE(finder->toLocalFile().endsWith(QStringLiteral("/palvo-test-files.desktop")));
+    EXPECT_EQ(workspace.bundleIdentifierForBundle(*finder), QStringLiteral("com.apple.finder"));
+    // Known by the fixed identifier only, and a fixed identifier without a default application is not available.
+    EXPECT_FALSE(workspace.urlForApplication(QStringLiteral("palvo-test-files")));
+    EXPECT_FALSE(workspace.urlForApplication(QStringLiteral("com.apple.reminders")));
+    EXPECT_FALSE(workspace.urlForApplication(QStringLiteral("com.apple.iCal")));
+
+    // Revealing a file opens its folder in the file manager, whose windows count as the Finder's.
+    const QString folder = test::temporaryFolder();
+    writeFile(folder + QStringLiteral("/note.txt"), "x");
+    workspace.activateFileViewerSelecting({ QUrl::fromLocalFile(folder + QStringLiteral("/note.txt")) });
+    ASSERT_TRUE(waitUntil([&] { return !workspace.runningApplications(QStringLiteral("com.apple.finder")).isEmpty(); }));
+    const auto files = workspace.runningApplications(QStringLiteral("com.apple.finder")).first();
+    launched_.push_back(files.processIdentifier);
+    // GIO hands a local folder to the program as a path.
+    EXPECT_EQ(desktop_->window(firstWindow(files.processIdentifier))->title.toStdString(), QDir(folder).absolutePath().toStdString());
+}
+
+} // namespace
