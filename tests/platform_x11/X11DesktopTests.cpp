@@ -99,7 +99,10 @@ protected:
     std::int32_t startTerminal(const QString& windowClass, const QString& title)
     {
         auto process = std::make_unique<QProcess>();
-        process->start(QStringLiteral("xterm"), { QStringLiteral("-class"), windowClass, QStringLiteral("-title"), title });
+        // The terminal runs a program that ends on the hang-up a closing terminal sends
+        // (a shell may still be starting, and hold it off).
+        process->start(QStringLiteral("xterm"),
+            { QStringLiteral("-class"), windowClass, QStringLiteral("-title"), title, QStringLiteral("-e"), QStringLiteral("sleep"), QStringLiteral("600") });
         EXPECT_TRUE(process->waitForStarted(5000));
         const auto pid = static_cast<std::int32_t>(process->processId());
         processes_.push_back(std::move(process));
@@ -201,7 +204,8 @@ TEST_F(RealDesktop, QuittingFromTheMenuClosesTheApplicationsWindows)
 {
     const auto pid = startTerminal(kTerminalClass, QStringLiteral("To quit"));
     auto& service = WorkspaceService::shared();
-    ASSERT_TRUE(waitUntil([&] { return service.isRunning(kTerminal); }));
+    // Once it has the focus, the terminal is up and answers the window manager.
+    ASSERT_TRUE(waitUntil([&] { return service.isRunning(kTerminal) && desktop_->activeWindow() == firstWindow(pid); }));
 
     service.terminateApplication(kTerminal, false);
 
@@ -277,12 +281,12 @@ TEST_F(RealDesktop, WindowAttributesAndActionsGoThroughTheWindowManager)
     EXPECT_EQ(ax::asString(ax.copyAttributeValue(element, ax::kTitle).value), QStringLiteral("Frame"));
     EXPECT_EQ(ax.windowServerNumber(element), firstWindow(pid));
     ASSERT_EQ(ax.setAttributeValue(element, ax::kPosition, Point { 200, 150 }), AXError::success);
-    ASSERT_EQ(ax.setAttributeValue(element, ax::kSize, Size { 500, 300 }), AXError::success);
+    ASSERT_EQ(ax.setAttributeValue(element, ax::kSize, Size { 700, 420 }), AXError::success);
     // The terminal sizes itself in whole character cells: the size comes within a cell.
     // The window manager places the client inside the border it asked for at first, a
     // pixel or two.
     const auto near = [](const Rect& frame) {
-        return std::abs(frame.x() - 200) <= 2 && std::abs(frame.y() - 150) <= 2 && std::abs(frame.width() - 500) < 20 && std::abs(frame.height() - 300) < 30;
+        return std::abs(frame.x() - 200) <= 2 && std::abs(frame.y() - 150) <= 2 && std::abs(frame.width() - 700) < 20 && std::abs(frame.height() - 420) < 30;
     };
     ASSERT_TRUE(waitUntil([&] { return near(desktop_->window(element.token())->frame); }))
         << desktop_->window(element.token())->frame.x() << "," << desktop_->window(element.token())->frame.y() << " "
@@ -311,16 +315,25 @@ TEST_F(RealDesktop, ABurstOfPropertyChangesCostsOneRefresh)
     xcb_connection_t* c = connection_->get();
     const xcb_atom_t name = connection_->atom("_NET_WM_NAME");
     const xcb_atom_t utf8 = connection_->atom("UTF8_STRING");
-    test::runUntilIdle();
+    // The window manager and the client settle after the window maps: wait until a
+    // round trip brings no change.
+    const auto roundTrip = [&] {
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        desktop_->processEvents();
+        test::runUntilIdle();
+    };
+    int settled = -1;
+    ASSERT_TRUE(waitUntil([&] {
+        roundTrip();
+        return std::exchange(settled, desktop_->refreshCount()) == desktop_->refreshCount();
+    }));
     const int before = desktop_->refreshCount();
     for (int i = 1; i <= 100; ++i) {
         const QByteArray title = QByteArray("Burst ") + QByteArray::number(i);
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, name, utf8, 8, static_cast<std::uint32_t>(title.size()), title.constData());
     }
-    // A round trip: the server has sent every change's event before this reply.
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    desktop_->processEvents();
-    test::runUntilIdle();
+    // The server has sent every change's event before the round trip's reply.
+    roundTrip();
 
     EXPECT_EQ(desktop_->refreshCount() - before, 1);
     EXPECT_EQ(desktop_->window(id)->title, QStringLiteral("Burst 100"));

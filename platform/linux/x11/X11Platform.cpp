@@ -150,13 +150,20 @@ public:
         const auto* application = d_->application(pid);
         if (!application)
             return false;
+        std::optional<xcb_window_t> front;
         for (xcb_window_t id : application->windows) {
             const auto* w = d_->window(id);
             if (!w || !w->markedHidden)
                 continue;
             d_->setMarkedHidden(id, false);
             d_->restoreWindow(id);
+            if (!front)
+                front = id;
         }
+        // Window managers differ in how they take a map request of a minimized window;
+        // every one shows the window it is asked to activate.
+        if (front)
+            d_->activateWindow(*front);
         d_->flush();
         return true;
     }
