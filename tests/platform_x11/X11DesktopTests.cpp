@@ -2,6 +2,7 @@
 #include "platform/linux/x11/X11Desktop.h"
 
 #include "app/services/PermissionsService.h"
+#include "dock_model/DockBadgeService.h"
 #include "platform/Platform.h"
 #include "platform/WindowServer.h"
 #include "tests/support/TestWorld.h"
@@ -315,27 +316,29 @@ TEST_F(RealDesktop, ABurstOfPropertyChangesCostsOneRefresh)
     xcb_connection_t* c = connection_->get();
     const xcb_atom_t name = connection_->atom("_NET_WM_NAME");
     const xcb_atom_t utf8 = connection_->atom("UTF8_STRING");
-    // The window manager and the client settle after the window maps: wait until a
-    // round trip brings no change.
-    const auto roundTrip = [&] {
-        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-        desktop_->processEvents();
-        test::runUntilIdle();
-    };
-    int settled = -1;
-    ASSERT_TRUE(waitUntil([&] {
-        roundTrip();
-        return std::exchange(settled, desktop_->refreshCount()) == desktop_->refreshCount();
-    }));
+    int titleChanges = 0;
+    auto observer = Platform::get<Accessibility>().createObserver(pid, [&](AXObserver&, const AXElement&, const QString&) { ++titleChanges; });
+    ASSERT_TRUE(observer);
+    observer->addNotification(AXElement(pid, 0), ax::kTitleChanged);
+    observer->scheduleOnMainRunLoop();
+    test::runUntilIdle();
+
     const int before = desktop_->refreshCount();
     for (int i = 1; i <= 100; ++i) {
         const QByteArray title = QByteArray("Burst ") + QByteArray::number(i);
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, name, utf8, 8, static_cast<std::uint32_t>(title.size()), title.constData());
     }
-    // The server has sent every change's event before the round trip's reply.
-    roundTrip();
+    // The server has sent every change's event before this round trip's reply.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    desktop_->processEvents();
+    test::runUntilIdle();
 
-    EXPECT_EQ(desktop_->refreshCount() - before, 1);
+    // One refresh read the last title: no title between was ever seen. The window
+    // manager's own changes meanwhile may cost a refresh or two of their own, never one
+    // per change.
+    EXPECT_GE(desktop_->refreshCount() - before, 1);
+    EXPECT_LE(desktop_->refreshCount() - before, 3);
+    EXPECT_EQ(titleChanges, 1);
     EXPECT_EQ(desktop_->window(id)->title, QStringLiteral("Burst 100"));
 }
 
@@ -389,6 +392,32 @@ TEST_F(RealDesktop, TheFileManagerStandsForTheFinder)
     launched_.push_back(files.processIdentifier);
     // GIO hands a local folder to the program as a path.
     EXPECT_EQ(desktop_->window(firstWindow(files.processIdentifier))->title.toStdString(), QDir(folder).absolutePath().toStdString());
+}
+
+TEST_F(RealDesktop, LauncherBadgesReachTheBadgeService)
+{
+    auto& badges = desktop_->badges();
+    auto& service = DockBadgeService::shared();
+    badges.update(QStringLiteral("application://palvo-test-term.desktop"), { { QStringLiteral("count"), qint64(3) }, { QStringLiteral("count-visible"), true } });
+    badges.update(QStringLiteral("application://palvo-test-files.desktop"), { { QStringLiteral("count"), qint64(5) }, { QStringLiteral("count-visible"), false } });
+    // Addresses that name no desktop entry, and values of the wrong type, change nothing.
+    badges.update(QStringLiteral("application://../palvo-test-term.desktop"), { { QStringLiteral("count"), qint64(9) } });
+    badges.update(QStringLiteral("file:///palvo-test-term.desktop"), { { QStringLiteral("count"), qint64(9) } });
+    badges.update(QStringLiteral("application://palvo-test-term.desktop"), { { QStringLiteral("count"), QStringLiteral("many") } });
+
+    service.refreshBadges();
+    EXPECT_EQ(service.badge(kTerminal), QStringLiteral("3"));
+    EXPECT_FALSE(service.badge(QStringLiteral("com.apple.finder"))) << "its count does not show";
+
+    // The file manager's badge goes to the Finder's tile; a count of 0 takes a badge away.
+    badges.update(QStringLiteral("application://palvo-test-files.desktop"), { { QStringLiteral("count-visible"), true } });
+    badges.update(QStringLiteral("application://palvo-test-term.desktop"), { { QStringLiteral("count"), qint64(0) } });
+    service.refreshBadges();
+    EXPECT_EQ(service.badge(QStringLiteral("com.apple.finder")), QStringLiteral("5"));
+    EXPECT_FALSE(service.badge(kTerminal));
+    // The stand-in for the system Dock is no running application of the session.
+    for (const auto& application : Platform::get<Workspace>().runningApplications())
+        EXPECT_NE(application.bundleIdentifier, DockBadgeService::systemDockBundleIdentifier);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/Accessibility.h"
 #include "platform/Workspace.h"
 #include "platform/linux/x11/DesktopEntries.h"
+#include "platform/linux/x11/LauncherBadges.h"
 #include "platform/linux/x11/X11Connection.h"
 
 #include <xcb/xcb_ewmh.h>
@@ -94,6 +95,8 @@ public:
 
     X11Connection& connection() const { return *connection_; }
     DesktopEntries& entries() const { return *entries_; }
+    // What applications published as their launcher badges.
+    LauncherBadges& badges() const { return *badges_; }
     std::int32_t ownPid() const { return ownPid_; }
     const std::optional<QString>& mainBundleIdentifier() const { return mainBundleIdentifier_; }
     const QString& hostName() const { return hostName_; }
@@ -166,6 +169,7 @@ private:
 
     std::shared_ptr<X11Connection> connection_;
     std::shared_ptr<DesktopEntries> entries_;
+    std::unique_ptr<LauncherBadges> badges_ = std::make_unique<LauncherBadges>();
     std::optional<QString> mainBundleIdentifier_;
     std::int32_t ownPid_ = 0;
     QString hostName_;

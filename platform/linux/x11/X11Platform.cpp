@@ -25,6 +25,14 @@ namespace palvo {
 
 namespace {
 
+// The launcher badges stand where the system Dock's own Accessibility tree would be: a
+// process of the system Dock's identifier, which no real process can have, whose one
+// list holds an item per badge (its label the count, its address the desktop entry).
+const QString kSystemDockIdentifier = QStringLiteral("com.apple.dock");
+constexpr std::int32_t kBadgeSourcePid = -100;
+constexpr std::uint64_t kBadgeListToken = 1;
+constexpr std::uint64_t kFirstBadgeItemToken = 2;
+
 // Element tokens: a window's own id, or a button of it (the kind in the high word).
 enum class ButtonKind : std::uint64_t { close = 1, zoom = 2, minimize = 3 };
 constexpr std::uint64_t kButtonShift = 32;
@@ -82,6 +90,8 @@ public:
 
     QList<RunningApplication> runningApplications(const QString& bundleIdentifier) const override
     {
+        if (bundleIdentifier == kSystemDockIdentifier)
+            return { badgeSource() };
         QList<RunningApplication> result;
         for (const auto& application : d_->applications())
             if (application.identifier == bundleIdentifier)
@@ -91,6 +101,8 @@ public:
 
     std::optional<RunningApplication> runningApplication(std::int32_t pid) const override
     {
+        if (pid == kBadgeSourcePid)
+            return badgeSource();
         if (const auto* application = d_->application(pid))
             return d_->runningApplication(*application);
         return std::nullopt;
@@ -290,6 +302,14 @@ public:
     }
 
 private:
+    static RunningApplication badgeSource()
+    {
+        RunningApplication source;
+        source.processIdentifier = kBadgeSourcePid;
+        source.bundleIdentifier = kSystemDockIdentifier;
+        source.activationPolicy = ActivationPolicy::prohibited;
+        return source;
+    }
     std::shared_ptr<X11Desktop> d_;
 };
 
@@ -312,6 +332,8 @@ public:
 
     AXAttributeResult copyAttributeValue(const AXElement& element, const QString& attribute) const override
     {
+        if (element.processIdentifier() == kBadgeSourcePid)
+            return badgeAttribute(element.token(), attribute);
         const auto* application = d_->application(element.processIdentifier());
         if (!application)
             return { AXError::invalidUIElement, {} };
@@ -432,6 +454,54 @@ public:
 
 private:
     static AXAttributeResult ok(AXValue value) { return { AXError::success, std::move(value) }; }
+
+    // The entries with a badge that shows, in a stable order.
+    QStringList badgedEntries() const
+    {
+        QStringList ids;
+        for (auto it = d_->badges().entries().cbegin(); it != d_->badges().entries().cend(); ++it)
+            if (d_->badges().badgeText(it.key()))
+                ids.append(it.key());
+        ids.sort();
+        return ids;
+    }
+
+    AXAttributeResult badgeAttribute(std::uint64_t token, const QString& attribute) const
+    {
+        if (token == 0) {
+            if (attribute == ax::kRole)
+                return ok(ax::kRoleApplication);
+            if (attribute == ax::kChildren)
+                return ok(QList<AXElement> { AXElement(kBadgeSourcePid, kBadgeListToken) });
+            return { AXError::attributeUnsupported, {} };
+        }
+        const QStringList ids = badgedEntries();
+        if (token == kBadgeListToken) {
+            if (attribute == ax::kRole)
+                return ok(ax::kRoleList);
+            if (attribute == ax::kChildren) {
+                QList<AXElement> items;
+                for (qsizetype i = 0; i < ids.size(); ++i)
+                    items.append(AXElement(kBadgeSourcePid, kFirstBadgeItemToken + static_cast<std::uint64_t>(i)));
+                return ok(items);
+            }
+            return { AXError::attributeUnsupported, {} };
+        }
+        const auto index = static_cast<qsizetype>(token - kFirstBadgeItemToken);
+        if (token < kFirstBadgeItemToken || index >= ids.size())
+            return { AXError::invalidUIElement, {} };
+        const QString& id = ids.at(index);
+        if (attribute == ax::kRole)
+            return ok(ax::kRoleDockItem);
+        if (attribute == ax::kStatusLabel)
+            return ok(*d_->badges().badgeText(id));
+        if (attribute == ax::kURL) {
+            if (auto entry = d_->entries().byId(id))
+                return ok(QUrl::fromLocalFile(entry->path));
+            return { AXError::noValue, {} };
+        }
+        return { AXError::attributeUnsupported, {} };
+    }
 
     // The window of a window or button element, while it is one of its application's windows.
     const X11Window* windowOf(const AXElement& element) const
