@@ -300,8 +300,13 @@ TEST_F(RealDesktop, WindowAttributesAndActionsGoThroughTheWindowManager)
     auto zoom = ax::asElement(ax.copyAttributeValue(element, ax::kZoomButton).value);
     ASSERT_TRUE(zoom);
     ASSERT_EQ(ax.performAction(*zoom, ax::kActionPress), AXError::success);
-    ASSERT_TRUE(waitUntil([&] { return desktop_->window(element.token())->maximizedVertically; }));
+    ASSERT_TRUE(waitUntil([&] { return desktop_->window(element.token())->maximizedVertically && desktop_->window(element.token())->frame.height() > 600; }));
     EXPECT_TRUE(desktop_->window(element.token())->maximizedHorizontally);
+    // Window reservation shrinks a maximized window through the frame setter.
+    const Rect maximized = desktop_->window(element.token())->frame;
+    ASSERT_EQ(ax.setAttributeValue(element, ax::kSize, Size { maximized.width(), maximized.height() - 100 }), AXError::success);
+    ASSERT_TRUE(waitUntil([&] { return desktop_->window(element.token())->frame.height() < maximized.height() - 50; }))
+        << desktop_->window(element.token())->frame.height() << " of " << maximized.height();
 
     // A window that is gone is no element any more.
     processes_.front()->kill();

@@ -703,6 +703,11 @@ void X11Desktop::moveResizeWindow(xcb_window_t id, std::optional<Point> origin, 
         flags |= XCB_EWMH_MOVERESIZE_WINDOW_WIDTH | XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT;
     if (!flags)
         return;
+    // Window managers keep a maximized window's frame: it leaves the maximized state
+    // first, as a frame set on a zoomed window does elsewhere.
+    if (const X11Window* w = window(id); w && (w->maximizedHorizontally || w->maximizedVertically))
+        xcb_ewmh_request_change_wm_state(&ewmh_, connection_->screenNumber(), id, XCB_EWMH_WM_STATE_REMOVE, ewmh_._NET_WM_STATE_MAXIMIZED_VERT,
+            ewmh_._NET_WM_STATE_MAXIMIZED_HORZ, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
     const auto round = [](double value) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(value))); };
     // Static gravity: the coordinates are the client area's, as the frame reads them.
     xcb_ewmh_request_moveresize_window(&ewmh_, connection_->screenNumber(), id, XCB_GRAVITY_STATIC, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
