@@ -4,6 +4,7 @@
 #include "app/services/PermissionsService.h"
 #include "dock_model/DockBadgeService.h"
 #include "platform/Platform.h"
+#include "platform/Screens.h"
 #include "platform/WindowServer.h"
 #include "tests/support/TestWorld.h"
 #include "workspace/WindowRegistry.h"
@@ -46,6 +47,17 @@ void installEntries()
     // The folder it is asked to show becomes the window's title.
     writeFile(applications + QStringLiteral("palvo-test-files.desktop"),
         "[Desktop Entry]\nType=Application\nName=Test Files\nExec=xterm -class PalvoTestFiles -title %u\nMimeType=inode/directory;\n");
+    // Entries that name their windows' class only through their id or their program
+    // (GIO lists an entry only while its program exists).
+    const QString bin = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/bin/");
+    for (const char* program : { "notes-app", "fancy-viewer" }) {
+        writeFile(bin + QString::fromLatin1(program), "#!/bin/sh\n");
+        QFile(bin + QString::fromLatin1(program)).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    }
+    writeFile(applications + QStringLiteral("org.example.Notes.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Notes\nExec=" + bin.toUtf8() + "notes-app %F\n");
+    writeFile(applications + QStringLiteral("palvo-test-viewer.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + bin.toUtf8() + "fancy-viewer --new-window %U\n");
     writeFile(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/mimeapps.list"),
         "[Default Applications]\ninode/directory=palvo-test-files.desktop\n");
 }
@@ -423,6 +435,66 @@ TEST_F(RealDesktop, LauncherBadgesReachTheBadgeService)
     // The stand-in for the system Dock is no running application of the session.
     for (const auto& application : Platform::get<Workspace>().runningApplications())
         EXPECT_NE(application.bundleIdentifier, DockBadgeService::systemDockBundleIdentifier);
+}
+
+TEST_F(RealDesktop, AWindowsClassLeadsToItsDesktopEntry)
+{
+    struct Case {
+        const char* instance;
+        const char* windowClass;
+        const char* entry; // none: no entry matches
+    };
+    const Case cases[] = {
+        { "xterm", "PalvoTestTerm", "palvo-test-term" },   // StartupWMClass
+        { "palvotestterm", "Other", "palvo-test-term" },   // either part, without case
+        { "notes", "Notes", "org.example.Notes" },         // the id's last part
+        { "org.example.Notes", "", "org.example.Notes" },  // the id itself
+        { "fancy-viewer", "Fancy", "palvo-test-viewer" },  // the program's name
+        { "viewer", "Viewer", nullptr },                   // the display name is no evidence
+        { "", "", nullptr },
+    };
+    DesktopEntries entries;
+    for (const auto& c : cases) {
+        const auto found = entries.matchWindowClass(QString::fromLatin1(c.instance), QString::fromLatin1(c.windowClass));
+        EXPECT_EQ(found ? found->id.toStdString() : std::string(), c.entry ? std::string(c.entry) : std::string())
+            << c.instance << " / " << c.windowClass;
+    }
+}
+
+TEST_F(RealDesktop, DesktopsAreSpacesAndWindowsElsewhereAreNotOnScreen)
+{
+    if (desktop_->numberOfDesktops() < 2)
+        GTEST_SKIP() << "the window manager keeps one desktop";
+    const auto pid = startTerminal(kTerminalClass, QStringLiteral("On the first desktop"));
+    ASSERT_TRUE(waitUntil([&] { return desktop_->window(firstWindow(pid))->desktop == 0; }));
+    auto& spaces = Platform::get<Spaces>();
+    EXPECT_EQ(spaces.spaceIdentifiers().size(), qsizetype(desktop_->numberOfDesktops()));
+    const auto first = spaces.activeSpaceIdentifier();
+    int changes = 0;
+    auto token = Platform::get<Workspace>().addObserver(WorkspaceNotification::activeSpaceDidChange, [&](const WorkspaceEvent&) { ++changes; });
+    const auto onScreen = [&] {
+        for (const auto& info : Platform::get<WindowServer>().windowList(windowListOnScreenOnly, 0))
+            if (info.ownerPID == pid)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(onScreen());
+
+    // Switch to the second desktop as a pager would.
+    xcb_ewmh_connection_t ewmh;
+    ASSERT_TRUE(xcb_ewmh_init_atoms_replies(&ewmh, xcb_ewmh_init_atoms(connection_->get(), &ewmh), nullptr));
+    xcb_ewmh_request_change_current_desktop(&ewmh, connection_->screenNumber(), 1, XCB_CURRENT_TIME);
+    xcb_flush(connection_->get());
+    xcb_ewmh_connection_wipe(&ewmh);
+
+    ASSERT_TRUE(waitUntil([&] { return changes == 1; }));
+    EXPECT_NE(spaces.activeSpaceIdentifier(), first);
+    EXPECT_FALSE(onScreen());
+    // The whole list still holds it, marked as not on screen.
+    const auto all = Platform::get<WindowServer>().windowList(windowListAll, 0);
+    const auto entry = std::find_if(all.begin(), all.end(), [&](const WindowInfo& info) { return info.ownerPID == pid; });
+    ASSERT_NE(entry, all.end());
+    EXPECT_EQ(entry->isOnScreen, false);
 }
 
 } // namespace
