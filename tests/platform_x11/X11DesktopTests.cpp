@@ -43,7 +43,7 @@ void installEntries()
     const QString applications = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/");
     writeFile(applications + kTerminal + QStringLiteral(".desktop"),
         "[Desktop Entry]\nType=Application\nName=Test Terminal\nExec=xterm -class PalvoTestTerm -title \"Test Terminal\"\n"
-        "StartupWMClass=PalvoTestTerm\nIcon=utilities-terminal\n");
+        "StartupWMClass=PalvoTestTerm\nIcon=utilities-terminal\nStartupNotify=true\n");
     // The folder it is asked to show becomes the window's title.
     writeFile(applications + QStringLiteral("palvo-test-files.desktop"),
         "[Desktop Entry]\nType=Application\nName=Test Files\nExec=xterm -class PalvoTestFiles -title %u\nMimeType=inode/directory;\n");
@@ -361,6 +361,13 @@ TEST_F(RealDesktop, ABurstOfPropertyChangesCostsOneRefresh)
 
 TEST_F(RealDesktop, OpeningADesktopEntryLaunchesItsProgram)
 {
+    // A listener of the startup notification messages on the root window, as a window
+    // manager is (a bare connection: nothing else reads its events).
+    xcb_connection_t* listener = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(listener));
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(listener, connection_->root(), XCB_CW_EVENT_MASK, &mask);
+    std::free(xcb_get_input_focus_reply(listener, xcb_get_input_focus(listener), nullptr));
     auto& workspace = Platform::get<Workspace>();
     const auto url = workspace.urlForApplication(kTerminal);
     ASSERT_TRUE(url);
@@ -376,6 +383,31 @@ TEST_F(RealDesktop, OpeningADesktopEntryLaunchesItsProgram)
     const auto running = workspace.runningApplications(kTerminal).first();
     launched_.push_back(running.processIdentifier);
     EXPECT_EQ(desktop_->window(firstWindow(running.processIdentifier))->title, QStringLiteral("Test Terminal"));
+    // The launch took part in startup notification: the program got the id the window
+    // manager was told of.
+    ASSERT_EQ(desktop_->startupIds().size(), 1);
+    QFile environment(QStringLiteral("/proc/%1/environ").arg(running.processIdentifier));
+    ASSERT_TRUE(environment.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(environment.readAll().split('\0').contains("DESKTOP_STARTUP_ID=" + desktop_->startupIds().first()));
+    QList<QByteArray> messages;
+    std::free(xcb_get_input_focus_reply(listener, xcb_get_input_focus(listener), nullptr));
+    const xcb_atom_t begin = connection_->atom("_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = connection_->atom("_NET_STARTUP_INFO");
+    while (xcb_generic_event_t* event = xcb_poll_for_event(listener)) {
+        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+            const auto* piece = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            if (piece->type == begin)
+                messages.append(QByteArray());
+            if ((piece->type == begin || piece->type == more) && !messages.isEmpty())
+                messages.last().append(reinterpret_cast<const char*>(piece->data.data8), 20);
+        }
+        std::free(event);
+    }
+    xcb_disconnect(listener);
+    ASSERT_FALSE(messages.isEmpty());
+    QByteArray first = messages.first();
+    first.truncate(std::max<qsizetype>(0, first.indexOf('\0')));
+    EXPECT_TRUE(first.startsWith("new: ID=\"" + desktop_->startupIds().first() + "\" NAME=\"Test Terminal\"")) << first.toStdString();
 
     // An entry that is not installed is an error, and starts nothing.
     workspace.openApplication(QUrl::fromLocalFile(QStringLiteral("/nowhere/missing.desktop")), OpenConfiguration {},

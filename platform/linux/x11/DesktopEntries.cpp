@@ -61,6 +61,7 @@ void DesktopEntries::reload()
         entry.path = fromUtf8(g_desktop_app_info_get_filename(desktop));
         entry.startupWMClass = fromUtf8(g_desktop_app_info_get_startup_wm_class(desktop));
         entry.executable = QFileInfo(fromUtf8(g_app_info_get_executable(info))).fileName();
+        entry.startupNotify = g_desktop_app_info_get_boolean(desktop, "StartupNotify");
         if (GIcon* icon = g_app_info_get_icon(info)) {
             if (G_IS_THEMED_ICON(icon)) {
                 const gchar* const* names = g_themed_icon_get_names(G_THEMED_ICON(icon));
@@ -141,7 +142,7 @@ std::optional<QString> DesktopEntries::defaultHandler(const QString& contentType
     return id;
 }
 
-std::optional<QString> DesktopEntries::launch(const QString& id, const QList<QUrl>& urls) const
+std::optional<QString> DesktopEntries::launch(const QString& id, const QList<QUrl>& urls, const QByteArray& startupId) const
 {
     GDesktopAppInfo* info = g_desktop_app_info_new((id + QStringLiteral(".desktop")).toUtf8().constData());
     if (!info)
@@ -155,6 +156,8 @@ std::optional<QString> DesktopEntries::launch(const QString& id, const QList<QUr
     }
     GAppLaunchContext* context = g_app_launch_context_new();
     GObjectRef<GAppLaunchContext> contextRef(context);
+    if (!startupId.isEmpty())
+        g_app_launch_context_setenv(context, "DESKTOP_STARTUP_ID", startupId.constData());
     GError* error = nullptr;
     // GIO expands the field codes into the program's own arguments and starts it
     // directly; nothing goes through a shell.

@@ -21,6 +21,7 @@ struct DesktopEntry {
     QString startupWMClass; // the window class its windows carry, when the entry says
     QString executable;     // the base name of the program it starts
     QString icon;           // an icon name of the theme, or an absolute path
+    bool startupNotify = false; // the program ends the launch's startup notification itself
     bool operator==(const DesktopEntry&) const = default;
 };
 
@@ -43,7 +44,8 @@ public:
     std::optional<QString> defaultHandler(const QString& contentType) const;
 
     // Starts the entry with the given files or addresses; the error's text on failure.
-    std::optional<QString> launch(const QString& id, const QList<QUrl>& urls) const;
+    // A startup notification id, when given, reaches the program as DESKTOP_STARTUP_ID.
+    std::optional<QString> launch(const QString& id, const QList<QUrl>& urls, const QByteArray& startupId = {}) const;
     // Opens an address or file with its default handler; the error's text on failure.
     static std::optional<QString> openWithDefault(const QUrl& url);
 

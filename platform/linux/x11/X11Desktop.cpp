@@ -739,6 +739,56 @@ void X11Desktop::killClient(xcb_window_t id)
     flush();
 }
 
+std::optional<QString> X11Desktop::launch(const DesktopEntry& entry, const QList<QUrl>& urls)
+{
+    QByteArray id;
+    if (entry.startupNotify) {
+        static int launches = 0;
+        const std::uint32_t time = XCB_CURRENT_TIME;
+        id = QStringLiteral("palvo-%1-%2-%3-%4_TIME%5").arg(ownPid_).arg(hostName_, entry.executable).arg(++launches).arg(time).toUtf8();
+        id.replace(' ', '_');
+        // Values are quoted, with quotes and backslashes escaped.
+        const auto quoted = [](const QString& value) {
+            QByteArray text = value.toUtf8();
+            text.replace('\\', "\\\\").replace('"', "\\\"");
+            return '"' + text + '"';
+        };
+        broadcastStartupMessage("new: ID=" + quoted(QString::fromUtf8(id)) + " NAME=" + quoted(entry.name) + " SCREEN="
+            + QByteArray::number(connection_->screenNumber()) + " BIN=" + quoted(entry.executable) + " APPLICATION_ID=" + quoted(entry.path));
+        startupIds_.append(id);
+    }
+    auto failure = entries_->launch(entry.id, urls, id);
+    // A program that never started cannot end its notification.
+    if (failure && !id.isEmpty())
+        broadcastStartupMessage("remove: ID=\"" + id + "\"");
+    return failure;
+}
+
+void X11Desktop::broadcastStartupMessage(const QByteArray& message)
+{
+    xcb_connection_t* c = connection_->get();
+    if (!messageWindow_) {
+        // Messages name a window of the sender's own.
+        messageWindow_ = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, messageWindow_, connection_->root(), -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+            XCB_COPY_FROM_PARENT, 0, nullptr);
+    }
+    const QByteArray text = message + '\0';
+    const xcb_atom_t begin = connection_->atom("_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = connection_->atom("_NET_STARTUP_INFO");
+    // The message travels in pieces of 20 bytes, the first under its own type.
+    for (qsizetype offset = 0; offset < text.size(); offset += 20) {
+        xcb_client_message_event_t event {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 8;
+        event.window = messageWindow_;
+        event.type = offset == 0 ? begin : more;
+        std::memcpy(event.data.data8, text.constData() + offset, static_cast<std::size_t>(std::min<qsizetype>(20, text.size() - offset)));
+        xcb_send_event(c, 0, connection_->root(), XCB_EVENT_MASK_PROPERTY_CHANGE, reinterpret_cast<const char*>(&event));
+    }
+    xcb_flush(c);
+}
+
 void X11Desktop::flush()
 {
     xcb_flush(connection_->get());

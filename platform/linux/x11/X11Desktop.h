@@ -144,6 +144,11 @@ public:
     void setMarkedHidden(xcb_window_t id, bool marked);
     void killClient(xcb_window_t id);
     void flush();
+    // Starts an entry (with files or addresses). An entry that takes part in startup
+    // notification gets an id the window manager was told of first; the error's text on failure.
+    std::optional<QString> launch(const DesktopEntry& entry, const QList<QUrl>& urls);
+    // The startup notification ids of launches, in order.
+    const QList<QByteArray>& startupIds() const { return startupIds_; }
 
     // --- Notifications --------------------------------------------------------------------
     [[nodiscard]] Cancellable addWorkspaceObserver(WorkspaceNotification name, std::function<void(const WorkspaceEvent&)> handler);
@@ -164,6 +169,7 @@ private:
         std::uint32_t desktopBefore);
     void postWorkspace(WorkspaceNotification name, std::optional<RunningApplication> application);
     void postAccessibility(std::int32_t pid, const AXElement& element, const QString& notification);
+    void broadcastStartupMessage(const QByteArray& message);
     void sendRootMessage(xcb_window_t window, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1 = 0, std::uint32_t d2 = 0,
         std::uint32_t d3 = 0, std::uint32_t d4 = 0);
 
@@ -199,6 +205,8 @@ private:
     bool desktopsDirty_ = false;
     QSet<xcb_window_t> dirtyWindows_;
     int refreshCount_ = 0;
+    QList<QByteArray> startupIds_;
+    xcb_window_t messageWindow_ = 0;
 
     struct WorkspaceObserver {
         WorkspaceNotification name;

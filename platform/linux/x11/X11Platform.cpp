@@ -246,7 +246,7 @@ public:
                 if (configuration.activates)
                     activate(running.first().processIdentifier, activateNoOptions);
                 result = running.first();
-            } else if (auto failure = d_->entries().launch(entry->id, {})) {
+            } else if (auto failure = d_->launch(*entry, {})) {
                 error = PlatformError { QStringLiteral("NSCocoaErrorDomain"), 256, *failure };
             } else {
                 // The process shows in the running list once its first window maps.
@@ -268,7 +268,7 @@ public:
         const auto entry = applicationURL.isLocalFile() ? d_->entries().byPath(applicationURL.toLocalFile()) : std::nullopt;
         if (!entry)
             error = notFound();
-        else if (auto failure = d_->entries().launch(entry->id, urls))
+        else if (auto failure = d_->launch(*entry, urls))
             error = PlatformError { QStringLiteral("NSCocoaErrorDomain"), 256, *failure };
         if (completion)
             postToMain([completion, error] { completion(error); });
@@ -290,7 +290,7 @@ public:
         if (folders.isEmpty())
             return;
         if (auto finder = d_->entryForIdentifier(QStringLiteral("com.apple.finder")))
-            d_->entries().launch(finder->id, folders);
+            d_->launch(*finder, folders);
         else
             for (const auto& folder : folders)
                 DesktopEntries::openWithDefault(folder);
