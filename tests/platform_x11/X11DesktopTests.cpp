@@ -529,4 +529,21 @@ TEST_F(RealDesktop, DesktopsAreSpacesAndWindowsElsewhereAreNotOnScreen)
     EXPECT_EQ(entry->isOnScreen, false);
 }
 
+TEST_F(RealDesktop, AnApplicationInstalledMeanwhileIsKnownByItsEntry)
+{
+    // A name of its own on every run (the session's folder outlives a repeated test).
+    static int run = 0;
+    const QString windowClass = QStringLiteral("PalvoLate%1").arg(++run);
+    const QString late = QStringLiteral("palvo-test-late-%1").arg(run);
+    EXPECT_FALSE(Platform::get<Workspace>().urlForApplication(late));
+    writeFile(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/") + late + QStringLiteral(".desktop"),
+        "[Desktop Entry]\nType=Application\nName=Late Arrival\nExec=xterm\nStartupWMClass=" + windowClass.toUtf8() + "\n");
+    // GIO notices the new entry while the event loop runs.
+    ASSERT_TRUE(waitUntil([&] { return Platform::get<Workspace>().urlForApplication(late).has_value(); }));
+
+    const auto pid = startTerminal(windowClass, QStringLiteral("Late"));
+    EXPECT_EQ(Platform::get<Workspace>().runningApplication(pid)->bundleIdentifier, late);
+    EXPECT_EQ(Platform::get<Workspace>().runningApplication(pid)->localizedName, QStringLiteral("Late Arrival"));
+}
+
 } // namespace

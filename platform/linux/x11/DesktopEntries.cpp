@@ -41,7 +41,21 @@ QString errorText(GError* error)
 
 } // namespace
 
-DesktopEntries::DesktopEntries() { reload(); }
+DesktopEntries::DesktopEntries()
+{
+    reload();
+    GAppInfoMonitor* monitor = g_app_info_monitor_get();
+    monitor_ = monitor;
+    handler_ = g_signal_connect(monitor, "changed", G_CALLBACK(+[](GAppInfoMonitor*, gpointer self) { static_cast<DesktopEntries*>(self)->reload(); }), this);
+}
+
+DesktopEntries::~DesktopEntries()
+{
+    if (monitor_) {
+        g_signal_handler_disconnect(monitor_, handler_);
+        g_object_unref(monitor_);
+    }
+}
 
 void DesktopEntries::reload()
 {
@@ -82,6 +96,7 @@ void DesktopEntries::reload()
     std::lock_guard lock(mutex_);
     byId_ = std::move(entries);
     idByPath_ = std::move(paths);
+    ++generation_;
 }
 
 std::optional<DesktopEntry> DesktopEntries::byId(const QString& id) const

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -30,10 +31,16 @@ struct DesktopEntry {
 // through a shell). Lookups are safe from any thread.
 class DesktopEntries {
 public:
+    // Reads the entries, and again whenever GIO sees applications installed or removed
+    // (while the GLib main context runs, as Qt's event loop does here).
     DesktopEntries();
+    ~DesktopEntries();
+    DesktopEntries(const DesktopEntries&) = delete;
+    DesktopEntries& operator=(const DesktopEntries&) = delete;
 
-    // Reads the entries again (after applications were installed or removed).
     void reload();
+    // Counts the readings, so that caches built on the entries know when to start over.
+    int generation() const { return generation_.load(); }
 
     std::optional<DesktopEntry> byId(const QString& id) const;
     std::optional<DesktopEntry> byPath(const QString& path) const;
@@ -54,6 +61,9 @@ public:
 
 private:
     mutable std::mutex mutex_;
+    std::atomic<int> generation_ { 0 };
+    void* monitor_ = nullptr;
+    unsigned long handler_ = 0;
     QHash<QString, DesktopEntry> byId_;
     QHash<QString, QString> idByPath_;
 };

@@ -14,7 +14,6 @@ namespace palvo {
 namespace {
 
 constexpr std::uint32_t kIconicState = 3; // ICCCM WM_STATE
-constexpr std::uint32_t kSourcePager = 2;  // EWMH source indication: a pager or taskbar asked
 constexpr std::uint32_t kAllDesktops = 0xFFFFFFFFu;
 
 // The fixed identifiers Palvo knows applications by, and the content type whose default
@@ -196,9 +195,6 @@ void X11Desktop::start()
     markAtom_ = connection_->atom("_PALVO_HIDDEN");
     changeStateAtom_ = connection_->atom("WM_CHANGE_STATE");
     utf8Atom_ = connection_->atom("UTF8_STRING");
-    for (const auto& fixed : kFixedIdentifiers)
-        if (auto id = entries_->defaultHandler(QString::fromLatin1(fixed.contentType)); id && !fixedEntryIds_.contains(QString::fromLatin1(fixed.identifier)))
-            fixedEntryIds_.insert(QString::fromLatin1(fixed.identifier), *id);
 
     std::weak_ptr<int> weak = alive_;
     connection_->setEventHandler([this, weak](const xcb_generic_event_t& event) {
@@ -394,6 +390,11 @@ void X11Desktop::refresh(bool notify)
     }
 
     applications_ = buildApplications();
+    // A process identifier that comes back later names another process.
+    QSet<std::int32_t> running;
+    for (const auto& application : applications_)
+        running.insert(application.pid);
+    firstSeen_.removeIf([&](const auto& entry) { return !running.contains(entry.key()); });
     if (notify)
         postChanges(windowsBefore, appsBefore, activeBefore, desktopBefore);
     flush();
@@ -450,7 +451,7 @@ QList<X11Application> X11Desktop::buildApplications() const
         application.active = active && active->pid == pid;
         auto seen = firstSeen_.constFind(pid);
         if (seen == firstSeen_.constEnd())
-            seen = const_cast<X11Desktop*>(this)->firstSeen_.insert(pid,
+            seen = firstSeen_.insert(pid,
                 processStartTime(pid).value_or(RunLoop::isInstalled() ? RunLoop::main().wallClock() : QDateTime::currentDateTime()));
         application.launchDate = *seen;
         result.append(application);
@@ -616,8 +617,23 @@ bool X11Desktop::isOnScreen(const X11Window& window) const
     return !window.iconic && (window.desktop == kAllDesktops || window.desktop == currentDesktop_);
 }
 
+void X11Desktop::followEntries() const
+{
+    const int generation = entries_->generation();
+    if (generation == entriesGeneration_)
+        return;
+    entriesGeneration_ = generation;
+    entryByClass_.clear();
+    fixedEntryIds_.clear();
+    for (const auto& fixed : kFixedIdentifiers)
+        if (auto id = entries_->defaultHandler(QString::fromLatin1(fixed.contentType)))
+            fixedEntryIds_.insert(QString::fromLatin1(fixed.identifier), *id);
+}
+
 std::optional<DesktopEntry> X11Desktop::entryForClass(const QString& instance, const QString& windowClass) const
 {
+    std::lock_guard lock(entriesMutex_);
+    followEntries();
     const QString key = instance + QLatin1Char('\n') + windowClass;
     auto it = entryByClass_.constFind(key);
     if (it == entryByClass_.constEnd())
@@ -627,6 +643,13 @@ std::optional<DesktopEntry> X11Desktop::entryForClass(const QString& instance, c
 
 QString X11Desktop::identifierForEntry(const QString& entryId) const
 {
+    std::lock_guard lock(entriesMutex_);
+    return identifierForEntryLocked(entryId);
+}
+
+QString X11Desktop::identifierForEntryLocked(const QString& entryId) const
+{
+    followEntries();
     // In the fixed order, so an entry that handles two types keeps the first identifier.
     for (const auto& fixed : kFixedIdentifiers)
         if (fixedEntryIds_.value(QString::fromLatin1(fixed.identifier)) == entryId)
@@ -636,6 +659,8 @@ QString X11Desktop::identifierForEntry(const QString& entryId) const
 
 std::optional<DesktopEntry> X11Desktop::entryForIdentifier(const QString& identifier) const
 {
+    std::lock_guard lock(entriesMutex_);
+    followEntries();
     for (const auto& fixed : kFixedIdentifiers) {
         if (identifier == QLatin1String(fixed.identifier)) {
             auto id = fixedEntryIds_.constFind(identifier);
@@ -643,7 +668,7 @@ std::optional<DesktopEntry> X11Desktop::entryForIdentifier(const QString& identi
         }
     }
     // An entry that stands for a fixed identifier is known by that identifier only.
-    if (identifierForEntry(identifier) != identifier)
+    if (identifierForEntryLocked(identifier) != identifier)
         return std::nullopt;
     return entries_->byId(identifier);
 }
@@ -669,8 +694,8 @@ void X11Desktop::sendRootMessage(xcb_window_t window, xcb_atom_t type, std::uint
 
 void X11Desktop::activateWindow(xcb_window_t id)
 {
+    // Asked as a pager or task bar, which window managers obey without focus-stealing checks.
     xcb_ewmh_request_change_active_window(&ewmh_, connection_->screenNumber(), id, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, XCB_CURRENT_TIME, 0);
-    (void)kSourcePager;
     flush();
 }
 

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -165,6 +166,10 @@ private:
     void followWindows(const QList<xcb_window_t>& ids);
     QList<X11Application> buildApplications() const;
     std::optional<DesktopEntry> entryForClass(const QString& instance, const QString& windowClass) const;
+    // Builds the fixed identifiers' entries and forgets the class matches when the
+    // entries were read again. With `entriesMutex_` held.
+    void followEntries() const;
+    QString identifierForEntryLocked(const QString& entryId) const;
     void postChanges(const QHash<xcb_window_t, X11Window>& before, const QList<X11Application>& appsBefore, xcb_window_t activeBefore,
         std::uint32_t desktopBefore);
     void postWorkspace(WorkspaceNotification name, std::optional<RunningApplication> application);
@@ -193,10 +198,13 @@ private:
     std::uint32_t currentDesktop_ = 0;
     std::uint32_t numberOfDesktops_ = 1;
     QList<X11Application> applications_;
-    QHash<std::int32_t, QDateTime> firstSeen_;
+    mutable QHash<std::int32_t, QDateTime> firstSeen_; // launch dates, read once per process
     // The desktop entry ids of the fixed identifiers, and the entry of each window class seen.
-    QHash<QString, QString> fixedEntryIds_;
+    // Identifier lookups come from any thread.
+    mutable std::mutex entriesMutex_;
+    mutable QHash<QString, QString> fixedEntryIds_;
     mutable QHash<QString, std::optional<DesktopEntry>> entryByClass_;
+    mutable int entriesGeneration_ = -1;
 
     // What the events since the last refresh marked.
     bool refreshScheduled_ = false;
