@@ -497,8 +497,9 @@ TEST_F(RealDesktop, DesktopsAreSpacesAndWindowsElsewhereAreNotOnScreen)
 {
     if (desktop_->numberOfDesktops() < 2)
         GTEST_SKIP() << "the window manager keeps one desktop";
-    const auto pid = startTerminal(kTerminalClass, QStringLiteral("On the first desktop"));
-    ASSERT_TRUE(waitUntil([&] { return desktop_->window(firstWindow(pid))->desktop == 0; }));
+    const std::uint32_t home = desktop_->currentDesktop();
+    const auto pid = startTerminal(kTerminalClass, QStringLiteral("On this desktop"));
+    ASSERT_TRUE(waitUntil([&] { return desktop_->window(firstWindow(pid))->desktop == home; }));
     auto& spaces = Platform::get<Spaces>();
     EXPECT_EQ(spaces.spaceIdentifiers().size(), qsizetype(desktop_->numberOfDesktops()));
     const auto first = spaces.activeSpaceIdentifier();
@@ -512,12 +513,15 @@ TEST_F(RealDesktop, DesktopsAreSpacesAndWindowsElsewhereAreNotOnScreen)
     };
     EXPECT_TRUE(onScreen());
 
-    // Switch to the second desktop as a pager would.
-    xcb_ewmh_connection_t ewmh;
-    ASSERT_TRUE(xcb_ewmh_init_atoms_replies(&ewmh, xcb_ewmh_init_atoms(connection_->get(), &ewmh), nullptr));
-    xcb_ewmh_request_change_current_desktop(&ewmh, connection_->screenNumber(), 1, XCB_CURRENT_TIME);
-    xcb_flush(connection_->get());
-    xcb_ewmh_connection_wipe(&ewmh);
+    // Switch to the next desktop as a pager would.
+    const auto switchTo = [&](std::uint32_t number) {
+        xcb_ewmh_connection_t ewmh;
+        ASSERT_TRUE(xcb_ewmh_init_atoms_replies(&ewmh, xcb_ewmh_init_atoms(connection_->get(), &ewmh), nullptr));
+        xcb_ewmh_request_change_current_desktop(&ewmh, connection_->screenNumber(), number, XCB_CURRENT_TIME);
+        xcb_flush(connection_->get());
+        xcb_ewmh_connection_wipe(&ewmh);
+    };
+    switchTo((home + 1) % desktop_->numberOfDesktops());
 
     ASSERT_TRUE(waitUntil([&] { return changes == 1; }));
     EXPECT_NE(spaces.activeSpaceIdentifier(), first);
@@ -527,6 +531,8 @@ TEST_F(RealDesktop, DesktopsAreSpacesAndWindowsElsewhereAreNotOnScreen)
     const auto entry = std::find_if(all.begin(), all.end(), [&](const WindowInfo& info) { return info.ownerPID == pid; });
     ASSERT_NE(entry, all.end());
     EXPECT_EQ(entry->isOnScreen, false);
+    switchTo(home);
+    EXPECT_TRUE(waitUntil([&] { return changes == 2; }));
 }
 
 TEST_F(RealDesktop, AnApplicationInstalledMeanwhileIsKnownByItsEntry)
