@@ -395,11 +395,11 @@ TEST_F(RealDesktop, OpeningADesktopEntryLaunchesItsProgram)
     const xcb_atom_t more = connection_->atom("_NET_STARTUP_INFO");
     while (xcb_generic_event_t* event = xcb_poll_for_event(listener)) {
         if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
-            const auto* piece = reinterpret_cast<const xcb_client_message_event_t*>(event);
-            if (piece->type == begin)
+            const auto* chunk = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            if (chunk->type == begin)
                 messages.append(QByteArray());
-            if ((piece->type == begin || piece->type == more) && !messages.isEmpty())
-                messages.last().append(reinterpret_cast<const char*>(piece->data.data8), 20);
+            if ((chunk->type == begin || chunk->type == more) && !messages.isEmpty())
+                messages.last().append(reinterpret_cast<const char*>(chunk->data.data8), 20);
         }
         std::free(event);
     }

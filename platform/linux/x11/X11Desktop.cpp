@@ -801,7 +801,7 @@ void X11Desktop::broadcastStartupMessage(const QByteArray& message)
     const QByteArray text = message + '\0';
     const xcb_atom_t begin = connection_->atom("_NET_STARTUP_INFO_BEGIN");
     const xcb_atom_t more = connection_->atom("_NET_STARTUP_INFO");
-    // The message travels in pieces of 20 bytes, the first under its own type.
+    // The message travels in chunks of 20 bytes, the first under its own type.
     for (qsizetype offset = 0; offset < text.size(); offset += 20) {
         xcb_client_message_event_t event {};
         event.response_type = XCB_CLIENT_MESSAGE;
