@@ -1,8 +1,10 @@
 #include "app/DesktopPlatform.h"
 
+#include "app/RealDesktop.h"
 #include "platform/ApplicationFolders.h"
 #include "platform/DesktopPictures.h"
 #include "platform/GlobalHotKeys.h"
+#include "platform/linux/XdgApplicationFolders.h"
 #include "platform/LoginItem.h"
 #include "platform/Platform.h"
 #include "platform/ProcessLauncher.h"
@@ -70,6 +72,18 @@ std::shared_ptr<SimDesktop> installDesktopPlatform()
     // The launchpad lists the demo's applications, as the dock shows the demo's.
     Platform::install<ApplicationFolders>(std::make_shared<SimApplicationFolders>(*desktop));
     return desktop;
+}
+
+std::shared_ptr<SimDesktop> installDesktopPlatform(const LaunchOptions& options)
+{
+    if (options.demo || !installRealDesktopPlatform())
+        return installDesktopPlatform();
+    installHostFacilities();
+    installSessionFacilities(DesktopKind::real);
+    installDisplayFacilities();
+    // The launchpad lists the session's own applications: the desktop entries.
+    Platform::install<ApplicationFolders>(std::make_shared<XdgApplicationFolders>());
+    return nullptr;
 }
 
 } // namespace palvo

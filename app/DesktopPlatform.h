@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/LaunchOptions.h"
+
 #include <memory>
 
 namespace palvo {
@@ -33,5 +35,11 @@ void installDisplayFacilities();
 // Alerts are installed by the executable, which links the widgets.
 // Returns the demo desktop.
 std::shared_ptr<SimDesktop> installDesktopPlatform();
+
+// Chooses the desktop: the user's own X11 session when there is one with an EWMH window
+// manager and the demo was not asked for; else the simulated demo desktop, as above.
+// The real implementations of platform/linux go over either. Returns the demo desktop,
+// or null when the user's own session is installed.
+std::shared_ptr<SimDesktop> installDesktopPlatform(const LaunchOptions& options);
 
 } // namespace palvo

@@ -43,7 +43,7 @@ void adoptScreens(const std::weak_ptr<SimDesktop>& weakDesktop)
 void followQtScreens(const std::shared_ptr<SimDesktop>& desktop)
 {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!app)
+    if (!app || !desktop)
         return;
     std::weak_ptr<SimDesktop> weak = desktop;
     auto watch = [weak](QScreen* screen) {

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/DesktopPlatform.h"
+#include "app/LaunchOptions.h"
 #include "app/MessageBoxAlerts.h"
 #include "app/QtScreensFollower.h"
 #include "app/SingleInstance.h"
@@ -12,6 +13,7 @@
 #include "settings_window/SettingsWindowController.h"
 
 #include <QApplication>
+#include <QTextStream>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -79,6 +81,13 @@ int main(int argc, char** argv)
     // The dock runs until it is told to quit, whatever window closes last.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    QString argumentError;
+    const auto options = parseLaunchOptions(QApplication::arguments().mid(1), &argumentError);
+    if (!options) {
+        QTextStream(stderr) << "Palvo: " << argumentError << Qt::endl;
+        return 64; // a usage error
+    }
+
     // One dock per session: a second start leaves the running one as it is.
     SingleInstance instance;
     if (!instance.claim()) {
@@ -88,7 +97,8 @@ int main(int argc, char** argv)
 
     auto loop = std::make_shared<QtRunLoop>();
     RunLoop::install(loop);
-    const auto desktop = installDesktopPlatform();
+    // The demo desktop when asked for or when no window manager runs; else the user's own session.
+    const auto desktop = installDesktopPlatform(*options);
     Platform::install<Alerts>(std::make_shared<MessageBoxAlerts>());
 
     int status = 0;

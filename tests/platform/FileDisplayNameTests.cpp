@@ -1,5 +1,9 @@
 #include "platform/FileDisplayName.h"
 
+#include "tests/support/TestWorld.h"
+
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace palvo;
@@ -19,4 +23,25 @@ TEST(FileDisplayName, LastComponentWithTheApplicationExtensionHidden)
     };
     for (const auto& [path, name] : cases)
         EXPECT_EQ(displayNameAtPath(QString::fromUtf8(path)), QString::fromUtf8(name)) << path;
+}
+
+TEST(FileDisplayName, ADesktopEntryShowsItsName)
+{
+    const QString folder = test::temporaryFolder();
+    const auto entry = [&](const char* file, const QByteArray& contents) {
+        QFile out(folder + QLatin1Char('/') + QString::fromLatin1(file));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(contents);
+        return out.fileName();
+    };
+    const std::pair<QString, const char*> cases[] = {
+        { entry("org.example.Notes.desktop", "[Desktop Entry]\nType=Application\nName=Notes\nExec=notes\n"), "Notes" },
+        // Another group's name is not the entry's.
+        { entry("actions.desktop", "[Desktop Action New]\nName=New Window\n[Desktop Entry]\nName = Browser \n"), "Browser" },
+        // Without a name (or unreadable), the file's own name stands.
+        { entry("nameless.desktop", "[Desktop Entry]\nType=Application\n"), "nameless.desktop" },
+        { folder + QStringLiteral("/missing.desktop"), "missing.desktop" },
+    };
+    for (const auto& [path, name] : cases)
+        EXPECT_EQ(displayNameAtPath(path), QString::fromUtf8(name)) << path.toStdString();
 }

@@ -1,0 +1,20 @@
+#include "app/LaunchOptions.h"
+
+namespace palvo {
+
+std::optional<LaunchOptions> parseLaunchOptions(const QStringList& arguments, QString* error)
+{
+    LaunchOptions options;
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--demo")) {
+            options.demo = true;
+            continue;
+        }
+        if (error)
+            *error = QStringLiteral("Unknown argument “%1”. Palvo takes one option: --demo (show the demo desktop).").arg(argument);
+        return std::nullopt;
+    }
+    return options;
+}
+
+} // namespace palvo

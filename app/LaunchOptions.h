@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace palvo {
+
+// What the command line asks of the application: only "--demo", which shows the
+// simulated demo desktop in place of the user's own session.
+struct LaunchOptions {
+    bool demo = false;
+};
+
+// Reads the arguments after the program's name (Qt has taken its own out). An argument
+// that is not an option of Palvo's is an error: its text is returned in `error`.
+std::optional<LaunchOptions> parseLaunchOptions(const QStringList& arguments, QString* error);
+
+} // namespace palvo

@@ -1,0 +1,241 @@
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+
+#include "platform/linux/x11/DesktopEntries.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QStandardPaths>
+
+namespace palvo {
+
+namespace {
+
+QString fromUtf8(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
+
+QString idOf(const char* desktopId)
+{
+    QString id = fromUtf8(desktopId);
+    if (id.endsWith(QStringLiteral(".desktop")))
+        id.chop(8);
+    return id;
+}
+
+template <class T>
+struct GObjectRef {
+    T* object = nullptr;
+    explicit GObjectRef(T* value) : object(value) {}
+    ~GObjectRef() { if (object) g_object_unref(object); }
+    GObjectRef(const GObjectRef&) = delete;
+    GObjectRef& operator=(const GObjectRef&) = delete;
+};
+
+QString errorText(GError* error)
+{
+    const QString text = error ? fromUtf8(error->message) : QStringLiteral("The application could not be started.");
+    if (error)
+        g_error_free(error);
+    return text;
+}
+
+} // namespace
+
+DesktopEntries::DesktopEntries()
+{
+    reload();
+    GAppInfoMonitor* monitor = g_app_info_monitor_get();
+    monitor_ = monitor;
+    handler_ = g_signal_connect(monitor, "changed", G_CALLBACK(+[](GAppInfoMonitor*, gpointer self) { static_cast<DesktopEntries*>(self)->reload(); }), this);
+}
+
+DesktopEntries::~DesktopEntries()
+{
+    if (monitor_) {
+        g_signal_handler_disconnect(monitor_, handler_);
+        g_object_unref(monitor_);
+    }
+}
+
+void DesktopEntries::reload()
+{
+    QHash<QString, DesktopEntry> entries;
+    QHash<QString, QString> paths;
+    GList* all = g_app_info_get_all();
+    for (GList* item = all; item; item = item->next) {
+        auto* info = G_APP_INFO(item->data);
+        if (!G_IS_DESKTOP_APP_INFO(info))
+            continue;
+        auto* desktop = G_DESKTOP_APP_INFO(info);
+        DesktopEntry entry;
+        entry.id = idOf(g_app_info_get_id(info));
+        if (entry.id.isEmpty())
+            continue;
+        entry.name = fromUtf8(g_app_info_get_name(info));
+        entry.path = fromUtf8(g_desktop_app_info_get_filename(desktop));
+        entry.startupWMClass = fromUtf8(g_desktop_app_info_get_startup_wm_class(desktop));
+        entry.executable = QFileInfo(fromUtf8(g_app_info_get_executable(info))).fileName();
+        entry.startupNotify = g_desktop_app_info_get_boolean(desktop, "StartupNotify");
+        if (GIcon* icon = g_app_info_get_icon(info)) {
+            if (G_IS_THEMED_ICON(icon)) {
+                const gchar* const* names = g_themed_icon_get_names(G_THEMED_ICON(icon));
+                if (names && names[0])
+                    entry.icon = fromUtf8(names[0]);
+            } else if (G_IS_FILE_ICON(icon)) {
+                if (char* path = g_file_get_path(g_file_icon_get_file(G_FILE_ICON(icon)))) {
+                    entry.icon = fromUtf8(path);
+                    g_free(path);
+                }
+            }
+        }
+        if (!entry.path.isEmpty())
+            paths.insert(QFileInfo(entry.path).absoluteFilePath(), entry.id);
+        entries.insert(entry.id, entry);
+    }
+    g_list_free_full(all, g_object_unref);
+    std::lock_guard lock(mutex_);
+    byId_ = std::move(entries);
+    idByPath_ = std::move(paths);
+    ++generation_;
+}
+
+std::optional<DesktopEntry> DesktopEntries::byId(const QString& id) const
+{
+    std::lock_guard lock(mutex_);
+    auto it = byId_.constFind(id);
+    if (it == byId_.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<DesktopEntry> DesktopEntries::byPath(const QString& path) const
+{
+    std::lock_guard lock(mutex_);
+    auto it = idByPath_.constFind(QFileInfo(path).absoluteFilePath());
+    if (it == idByPath_.constEnd())
+        return std::nullopt;
+    return byId_.value(*it);
+}
+
+std::optional<DesktopEntry> DesktopEntries::matchWindowClass(const QString& instance, const QString& windowClass) const
+{
+    if (instance.isEmpty() && windowClass.isEmpty())
+        return std::nullopt;
+    const auto same = [&](const QString& candidate) {
+        return !candidate.isEmpty()
+            && (candidate.compare(windowClass, Qt::CaseInsensitive) == 0 || candidate.compare(instance, Qt::CaseInsensitive) == 0);
+    };
+    std::lock_guard lock(mutex_);
+    // Stronger evidence first, so an entry that names the class wins over one whose
+    // program merely shares the name. Ties go to the smallest id, so the answer is stable.
+    const std::function<QString(const DesktopEntry&)> keys[] = {
+        [](const DesktopEntry& e) { return e.startupWMClass; },
+        [](const DesktopEntry& e) { return e.id; },
+        [](const DesktopEntry& e) { return e.id.section(QLatin1Char('.'), -1); },
+        [](const DesktopEntry& e) { return e.executable; },
+    };
+    for (const auto& key : keys) {
+        const DesktopEntry* best = nullptr;
+        for (const auto& entry : byId_)
+            if (same(key(entry)) && (!best || entry.id < best->id))
+                best = &entry;
+        if (best)
+            return *best;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> DesktopEntries::defaultHandler(const QString& contentType) const
+{
+    GAppInfo* info = g_app_info_get_default_for_type(contentType.toUtf8().constData(), FALSE);
+    if (!info)
+        return std::nullopt;
+    GObjectRef<GAppInfo> ref(info);
+    const QString id = idOf(g_app_info_get_id(info));
+    if (id.isEmpty())
+        return std::nullopt;
+    return id;
+}
+
+std::optional<QString> DesktopEntries::launch(const QString& id, const QList<QUrl>& urls, const QByteArray& startupId) const
+{
+    GDesktopAppInfo* info = g_desktop_app_info_new((id + QStringLiteral(".desktop")).toUtf8().constData());
+    if (!info)
+        return QStringLiteral("The application can’t be opened because it can’t be found.");
+    GObjectRef<GDesktopAppInfo> ref(info);
+    GList* list = nullptr;
+    QList<QByteArray> keep;
+    for (const auto& url : urls) {
+        keep.append(url.toEncoded());
+        list = g_list_append(list, keep.last().data());
+    }
+    GAppLaunchContext* context = g_app_launch_context_new();
+    GObjectRef<GAppLaunchContext> contextRef(context);
+    if (!startupId.isEmpty())
+        g_app_launch_context_setenv(context, "DESKTOP_STARTUP_ID", startupId.constData());
+    GError* error = nullptr;
+    // GIO expands the field codes into the program's own arguments and starts it
+    // directly; nothing goes through a shell.
+    const gboolean launched = g_desktop_app_info_launch_uris_as_manager(info, list, context, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
+        nullptr, &error);
+    g_list_free(list);
+    if (!launched)
+        return errorText(error);
+    return std::nullopt;
+}
+
+std::optional<QString> DesktopEntries::openWithDefault(const QUrl& url)
+{
+    GError* error = nullptr;
+    if (!g_app_info_launch_default_for_uri(url.toEncoded().constData(), nullptr, &error))
+        return errorText(error);
+    return std::nullopt;
+}
+
+QImage DesktopEntries::loadIcon(const QString& icon, int size)
+{
+    if (icon.isEmpty())
+        return {};
+    const auto read = [size](const QString& path) {
+        QImageReader reader(path);
+        if (!reader.canRead())
+            return QImage();
+        const QSize natural = reader.size();
+        if (natural.isValid() && (natural.width() > size * 2 || natural.height() > size * 2))
+            reader.setScaledSize(natural.scaled(size, size, Qt::KeepAspectRatio));
+        return reader.read();
+    };
+    if (QFileInfo(icon).isAbsolute())
+        return read(icon);
+    // The icon theme's fixed-size pictures, the largest first down from twice the size
+    // asked for, then the old pixmaps folder.
+    QStringList roots = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    static const int sizes[] = { 512, 256, 192, 128, 96, 72, 64, 48, 32, 24, 16 };
+    for (const QString& theme : { QStringLiteral("hicolor"), QStringLiteral("Adwaita") }) {
+        for (int candidate : sizes) {
+            if (candidate > size * 2 && candidate != 512)
+                continue;
+            for (const auto& root : roots) {
+                const QString path = QStringLiteral("%1/icons/%2/%3x%3/apps/%4.png").arg(root, theme).arg(candidate).arg(icon);
+                if (QFileInfo::exists(path)) {
+                    QImage image = read(path);
+                    if (!image.isNull())
+                        return image;
+                }
+            }
+        }
+    }
+    for (const auto& root : roots) {
+        for (const auto& extension : { QStringLiteral(".png"), QStringLiteral(".xpm") }) {
+            const QString path = root + QStringLiteral("/pixmaps/") + icon + extension;
+            if (QFileInfo::exists(path)) {
+                QImage image = read(path);
+                if (!image.isNull())
+                    return image;
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace palvo

@@ -1,0 +1,35 @@
+#include "app/LaunchOptions.h"
+
+#include <gtest/gtest.h>
+
+using namespace palvo;
+
+namespace {
+
+TEST(LaunchOptions, OnlyTheDemoOptionIsTaken)
+{
+    struct Case {
+        QStringList arguments;
+        bool valid;
+        bool demo;
+    };
+    const Case cases[] = {
+        { {}, true, false },
+        { { QStringLiteral("--demo") }, true, true },
+        { { QStringLiteral("--demo"), QStringLiteral("--demo") }, true, true },
+        { { QStringLiteral("--dem") }, false, false },
+        { { QStringLiteral("-demo") }, false, false },
+        { { QStringLiteral("--demo"), QStringLiteral("/tmp/file") }, false, false },
+    };
+    for (const auto& c : cases) {
+        QString error;
+        const auto options = parseLaunchOptions(c.arguments, &error);
+        EXPECT_EQ(options.has_value(), c.valid) << c.arguments.join(QLatin1Char(' ')).toStdString();
+        if (options)
+            EXPECT_EQ(options->demo, c.demo);
+        else
+            EXPECT_TRUE(error.contains(c.arguments.last())) << "the error names the argument";
+    }
+}
+
+} // namespace

@@ -1,0 +1,555 @@
+// The real desktop end to end: an X server, a window manager and real X clients.
+#include "platform/linux/x11/X11Desktop.h"
+
+#include "app/services/PermissionsService.h"
+#include "dock_model/DockBadgeService.h"
+#include "platform/Platform.h"
+#include "platform/Screens.h"
+#include "platform/WindowServer.h"
+#include "tests/support/TestWorld.h"
+#include "workspace/WindowRegistry.h"
+#include "workspace/WorkspaceService.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+
+using namespace palvo;
+
+namespace {
+
+const QString kTerminal = QStringLiteral("palvo-test-term");
+const QString kTerminalClass = QStringLiteral("PalvoTestTerm");
+
+void writeFile(const QString& path, const QByteArray& contents)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(contents);
+}
+
+// The installed applications of the session: a terminal whose windows carry its class,
+// and a file manager that is the default application of folders. The session script
+// points the data and configuration folders at a temporary folder of its own.
+void installEntries()
+{
+    const QString applications = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/");
+    writeFile(applications + kTerminal + QStringLiteral(".desktop"),
+        "[Desktop Entry]\nType=Application\nName=Test Terminal\nExec=xterm -class PalvoTestTerm -title \"Test Terminal\"\n"
+        "StartupWMClass=PalvoTestTerm\nIcon=utilities-terminal\nStartupNotify=true\n");
+    // The folder it is asked to show becomes the window's title.
+    writeFile(applications + QStringLiteral("palvo-test-files.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Test Files\nExec=xterm -class PalvoTestFiles -title %u\nMimeType=inode/directory;\n");
+    // Entries that name their windows' class only through their id or their program
+    // (GIO lists an entry only while its program exists).
+    const QString bin = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/bin/");
+    for (const char* program : { "notes-app", "fancy-viewer" }) {
+        writeFile(bin + QString::fromLatin1(program), "#!/bin/sh\n");
+        QFile(bin + QString::fromLatin1(program)).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    }
+    writeFile(applications + QStringLiteral("org.example.Notes.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Notes\nExec=" + bin.toUtf8() + "notes-app %F\n");
+    writeFile(applications + QStringLiteral("palvo-test-viewer.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + bin.toUtf8() + "fancy-viewer --new-window %U\n");
+    writeFile(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/mimeapps.list"),
+        "[Default Applications]\ninode/directory=palvo-test-files.desktop\n");
+}
+
+class RealDesktop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") || qEnvironmentVariableIsEmpty("XDG_DATA_HOME"))
+            GTEST_SKIP() << "runs inside tests/platform_x11/x11-session";
+        installEntries();
+        connection_ = X11Connection::open();
+        ASSERT_TRUE(connection_);
+        ASSERT_TRUE(X11Desktop::hasEwmhWindowManager(*connection_));
+        desktop_ = X11Desktop::create(connection_, std::make_shared<DesktopEntries>(), QStringLiteral("verinalt.Palvo"));
+        ASSERT_TRUE(desktop_);
+        desktop_->install();
+    }
+
+    void TearDown() override
+    {
+        for (auto& process : processes_) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+        for (std::int32_t pid : launched_)
+            ::kill(pid, SIGKILL);
+        // Wait until the window manager forgot the clients, so the next test starts
+        // from an empty session.
+        if (desktop_) {
+            EXPECT_TRUE(waitUntil([&] { return desktop_->applications().isEmpty(); }));
+        }
+    }
+
+    // Serves the X events and the run loop until `condition` holds, for at most 10 s.
+    bool waitUntil(const std::function<bool()>& condition)
+    {
+        QDeadlineTimer deadline(10000);
+        while (true) {
+            desktop_->processEvents();
+            QCoreApplication::processEvents();
+            test::runUntilIdle();
+            if (condition())
+                return true;
+            if (deadline.hasExpired())
+                return false;
+            pollfd fd { xcb_get_file_descriptor(connection_->get()), POLLIN, 0 };
+            ::poll(&fd, 1, 20); // wakes on the next event; the timeout lets processes end meanwhile
+        }
+    }
+
+    std::int32_t startTerminal(const QString& windowClass, const QString& title)
+    {
+        auto process = std::make_unique<QProcess>();
+        // The terminal runs a program that ends on the hang-up a closing terminal sends
+        // (a shell may still be starting, and hold it off).
+        process->start(QStringLiteral("xterm"),
+            { QStringLiteral("-class"), windowClass, QStringLiteral("-title"), title, QStringLiteral("-e"), QStringLiteral("sleep"), QStringLiteral("600") });
+        EXPECT_TRUE(process->waitForStarted(5000));
+        const auto pid = static_cast<std::int32_t>(process->processId());
+        processes_.push_back(std::move(process));
+        EXPECT_TRUE(waitUntil([&] {
+            const auto* application = desktop_->application(pid);
+            return application && !application->windows.isEmpty();
+        })) << "no window of " << title.toStdString();
+        return pid;
+    }
+
+    xcb_window_t firstWindow(std::int32_t pid) const
+    {
+        const auto* application = desktop_->application(pid);
+        return application && !application->windows.isEmpty() ? application->windows.first() : 0;
+    }
+
+    std::optional<AppWindow> registryWindow(std::int32_t pid) const
+    {
+        for (const auto& window : WindowRegistry::shared().windows().get())
+            if (window.processIdentifier == pid)
+                return window;
+        return std::nullopt;
+    }
+
+    std::shared_ptr<X11Connection> connection_;
+    std::shared_ptr<X11Desktop> desktop_;
+    std::vector<std::unique_ptr<QProcess>> processes_;
+    std::vector<std::int32_t> launched_;
+};
+
+TEST_F(RealDesktop, TheRunningListFollowsAClientStartedAndEnded)
+{
+    QList<WorkspaceEvent> events;
+    auto launches = Platform::get<Workspace>().addObserver(WorkspaceNotification::didLaunchApplication,
+        [&](const WorkspaceEvent& event) { events.append(event); });
+    auto ends = Platform::get<Workspace>().addObserver(WorkspaceNotification::didTerminateApplication,
+        [&](const WorkspaceEvent& event) { events.append(event); });
+    auto& service = WorkspaceService::shared();
+
+    const auto pid = startTerminal(kTerminalClass, QStringLiteral("Running"));
+    ASSERT_TRUE(waitUntil([&] { return service.isRunning(kTerminal); }));
+    const auto running = Platform::get<Workspace>().runningApplication(pid);
+    ASSERT_TRUE(running);
+    // The window's class leads to the desktop entry, which names the application.
+    EXPECT_EQ(running->bundleIdentifier, kTerminal);
+    EXPECT_EQ(running->localizedName, QStringLiteral("Test Terminal"));
+    ASSERT_TRUE(running->bundleURL);
+    EXPECT_TRUE(running->bundleURL->toLocalFile().endsWith(QStringLiteral("/palvo-test-term.desktop")));
+    ASSERT_TRUE(running->launchDate);
+    EXPECT_LE(std::abs(running->launchDate->secsTo(QDateTime::currentDateTime())), 60);
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events.first().name, WorkspaceNotification::didLaunchApplication);
+
+    processes_.front()->kill();
+    ASSERT_TRUE(waitUntil([&] { return !service.isRunning(kTerminal); }));
+    EXPECT_FALSE(Platform::get<Workspace>().runningApplication(pid));
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_EQ(events.last().name, WorkspaceNotification::didTerminateApplication);
+    EXPECT_EQ(events.last().application->processIdentifier, pid);
+}
+
+TEST_F(RealDesktop, AClickOnTheTileActivatesTheApplication)
+{
+    const auto first = startTerminal(kTerminalClass, QStringLiteral("First"));
+    const auto other = startTerminal(QStringLiteral("PalvoOther"), QStringLiteral("Other"));
+    ASSERT_TRUE(waitUntil([&] { return desktop_->window(desktop_->activeWindow()) && desktop_->window(desktop_->activeWindow())->pid == other; }));
+    auto& service = WorkspaceService::shared();
+    ASSERT_TRUE(waitUntil([&] { return service.isRunning(kTerminal) && registryWindow(first); }));
+
+    service.activateApplication(kTerminal);
+
+    ASSERT_TRUE(waitUntil([&] { return service.frontmostBundleIdentifier().get() == kTerminal; }));
+    EXPECT_EQ(desktop_->activeWindow(), firstWindow(first));
+    // The window server lists it in front of the other now.
+    const auto list = Platform::get<WindowServer>().windowList(windowListOnScreenOnly, 0);
+    ASSERT_GE(list.size(), 2);
+    EXPECT_EQ(list.first().number, firstWindow(first));
+    EXPECT_EQ(list.first().ownerPID, first);
+}
+
+TEST_F(RealDesktop, AMinimizedWindowMakesAMinimizedTileAndAClickRestoresIt)
+{
+    const auto pid = startTerminal(kTerminalClass, QStringLiteral("To minimize"));
+    auto& service = WorkspaceService::shared();
+    ASSERT_TRUE(waitUntil([&] { return registryWindow(pid).has_value(); }));
+
+    ASSERT_TRUE(WindowRegistry::shared().minimize(*registryWindow(pid)));
+    ASSERT_TRUE(waitUntil([&] { return service.minimizedWindows().get().size() == 1; }));
+    EXPECT_EQ(service.minimizedWindows().get().first().windowTitle, QStringLiteral("To minimize"));
+    EXPECT_TRUE(desktop_->window(firstWindow(pid))->iconic);
+
+    // A click on the minimized-window tile focuses that window.
+    ASSERT_TRUE(WindowRegistry::shared().focus(service.minimizedWindows().get().first()));
+    ASSERT_TRUE(waitUntil([&] { return service.minimizedWindows().get().isEmpty() && desktop_->activeWindow() == firstWindow(pid); }));
+    EXPECT_FALSE(desktop_->window(firstWindow(pid))->iconic);
+}
+
+TEST_F(RealDesktop, QuittingFromTheMenuClosesTheApplicationsWindows)
+{
+    const auto pid = startTerminal(kTerminalClass, QStringLiteral("To quit"));
+    auto& service = WorkspaceService::shared();
+    // Once it has the focus, the terminal is up and answers the window manager.
+    ASSERT_TRUE(waitUntil([&] { return service.isRunning(kTerminal) && desktop_->activeWindow() == firstWindow(pid); }));
+
+    service.terminateApplication(kTerminal, false);
+
+    ASSERT_TRUE(waitUntil([&] { return !service.isRunning(kTerminal); }));
+    // The client was asked to close its window, and its process ended.
+    EXPECT_TRUE(waitUntil([&] { return processes_.front()->state() == QProcess::NotRunning; }));
+    EXPECT_EQ(processes_.front()->exitStatus(), QProcess::NormalExit);
+    EXPECT_FALSE(Platform::get<Workspace>().runningApplication(pid));
+}
+
+TEST_F(RealDesktop, ForceQuitEndsTheUsersOwnLocalProcess)
+{
+    const auto pid = startTerminal(kTerminalClass, QStringLiteral("To kill"));
+    ASSERT_TRUE(Platform::get<Workspace>().forceTerminate(pid));
+    EXPECT_TRUE(waitUntil([&] { return processes_.front()->state() == QProcess::NotRunning; }));
+    EXPECT_EQ(processes_.front()->exitStatus(), QProcess::CrashExit);
+}
+
+TEST_F(RealDesktop, HideMarksTheWindowsItMinimizesAndUnhideRestoresExactlyThose)
+{
+    const auto pid = startTerminal(kTerminalClass, QStringLiteral("Shown"));
+    const auto otherPid = startTerminal(kTerminalClass, QStringLiteral("Minimized by the user"));
+    (void)otherPid;
+    auto& workspace = Platform::get<Workspace>();
+    const xcb_window_t shown = firstWindow(pid);
+
+    ASSERT_TRUE(workspace.hide(pid));
+    ASSERT_TRUE(waitUntil([&] { return workspace.runningApplication(pid)->isHidden; }));
+    const X11Window* hidden = desktop_->window(shown);
+    EXPECT_TRUE(hidden->iconic);
+    EXPECT_TRUE(hidden->markedHidden);
+    // Hidden, not minimized: no minimized-window tile, and no listed window.
+    EXPECT_FALSE(hidden->isMinimized());
+    auto& service = WorkspaceService::shared();
+    EXPECT_TRUE(service.minimizedWindows().get().isEmpty());
+    auto listed = Platform::get<Accessibility>().copyAttributeValue(AXElement(pid, 0), ax::kWindows);
+    ASSERT_TRUE(listed.ok());
+    EXPECT_TRUE(ax::asElements(listed.value)->isEmpty());
+
+    ASSERT_TRUE(workspace.unhide(pid));
+    ASSERT_TRUE(waitUntil([&] { return !workspace.runningApplication(pid)->isHidden && !desktop_->window(shown)->iconic; }));
+    EXPECT_FALSE(desktop_->window(shown)->markedHidden);
+}
+
+TEST_F(RealDesktop, UnhideLeavesAWindowTheUserMinimizedMinimized)
+{
+    const auto pid = startTerminal(kTerminalClass, QStringLiteral("Two windows"));
+    const xcb_window_t userMinimized = firstWindow(pid);
+    desktop_->minimizeWindow(userMinimized);
+    ASSERT_TRUE(waitUntil([&] { return desktop_->window(userMinimized)->iconic; }));
+    auto& workspace = Platform::get<Workspace>();
+
+    workspace.hide(pid);
+    workspace.unhide(pid);
+    // Nothing was marked, so nothing comes back.
+    ASSERT_TRUE(waitUntil([&] { return desktop_->window(userMinimized)->isMinimized(); }));
+    EXPECT_FALSE(desktop_->window(userMinimized)->markedHidden);
+    EXPECT_FALSE(workspace.runningApplication(pid)->isHidden);
+}
+
+TEST_F(RealDesktop, WindowAttributesAndActionsGoThroughTheWindowManager)
+{
+    const auto pid = startTerminal(kTerminalClass, QStringLiteral("Frame"));
+    auto& ax = Platform::get<Accessibility>();
+    const AXElement element(pid, firstWindow(pid));
+    QStringList notifications;
+    auto observer = ax.createObserver(pid, [&](AXObserver&, const AXElement&, const QString& name) { notifications.append(name); });
+    ASSERT_TRUE(observer);
+    for (const auto& name : { ax::kWindowMoved, ax::kWindowResized, ax::kTitleChanged })
+        observer->addNotification(AXElement(pid, 0), name);
+    observer->scheduleOnMainRunLoop();
+
+    EXPECT_EQ(ax::asString(ax.copyAttributeValue(element, ax::kTitle).value), QStringLiteral("Frame"));
+    EXPECT_EQ(ax.windowServerNumber(element), firstWindow(pid));
+    ASSERT_EQ(ax.setAttributeValue(element, ax::kPosition, Point { 200, 150 }), AXError::success);
+    ASSERT_EQ(ax.setAttributeValue(element, ax::kSize, Size { 700, 420 }), AXError::success);
+    // The terminal sizes itself in whole character cells: the size comes within a cell.
+    // The window manager places the client inside the border it asked for at first, a
+    // pixel or two.
+    const auto near = [](const Rect& frame) {
+        return std::abs(frame.x() - 200) <= 2 && std::abs(frame.y() - 150) <= 2 && std::abs(frame.width() - 700) < 20 && std::abs(frame.height() - 420) < 30;
+    };
+    ASSERT_TRUE(waitUntil([&] { return near(desktop_->window(element.token())->frame); }))
+        << desktop_->window(element.token())->frame.x() << "," << desktop_->window(element.token())->frame.y() << " "
+        << desktop_->window(element.token())->frame.width() << "x" << desktop_->window(element.token())->frame.height();
+    EXPECT_EQ(ax::asPoint(ax.copyAttributeValue(element, ax::kPosition).value), desktop_->window(element.token())->frame.origin);
+    EXPECT_TRUE(notifications.contains(ax::kWindowMoved));
+    EXPECT_TRUE(notifications.contains(ax::kWindowResized));
+
+    // The zoom button toggles the maximized states.
+    auto zoom = ax::asElement(ax.copyAttributeValue(element, ax::kZoomButton).value);
+    ASSERT_TRUE(zoom);
+    ASSERT_EQ(ax.performAction(*zoom, ax::kActionPress), AXError::success);
+    ASSERT_TRUE(waitUntil([&] { return desktop_->window(element.token())->maximizedVertically && desktop_->window(element.token())->frame.height() > 600; }));
+    EXPECT_TRUE(desktop_->window(element.token())->maximizedHorizontally);
+    // Window reservation shrinks a maximized window through the frame setter.
+    const Rect maximized = desktop_->window(element.token())->frame;
+    ASSERT_EQ(ax.setAttributeValue(element, ax::kSize, Size { maximized.width(), maximized.height() - 100 }), AXError::success);
+    ASSERT_TRUE(waitUntil([&] { return desktop_->window(element.token())->frame.height() < maximized.height() - 50; }))
+        << desktop_->window(element.token())->frame.height() << " of " << maximized.height();
+
+    // A window that is gone is no element any more.
+    processes_.front()->kill();
+    ASSERT_TRUE(waitUntil([&] { return !desktop_->application(pid); }));
+    EXPECT_EQ(ax.copyAttributeValue(element, ax::kTitle).error, AXError::invalidUIElement);
+}
+
+TEST_F(RealDesktop, ABurstOfPropertyChangesCostsOneRefresh)
+{
+    const auto pid = startTerminal(kTerminalClass, QStringLiteral("Burst"));
+    const xcb_window_t id = firstWindow(pid);
+    xcb_connection_t* c = connection_->get();
+    const xcb_atom_t name = connection_->atom("_NET_WM_NAME");
+    const xcb_atom_t utf8 = connection_->atom("UTF8_STRING");
+    int titleChanges = 0;
+    auto observer = Platform::get<Accessibility>().createObserver(pid, [&](AXObserver&, const AXElement&, const QString&) { ++titleChanges; });
+    ASSERT_TRUE(observer);
+    observer->addNotification(AXElement(pid, 0), ax::kTitleChanged);
+    observer->scheduleOnMainRunLoop();
+    test::runUntilIdle();
+
+    const int before = desktop_->refreshCount();
+    for (int i = 1; i <= 100; ++i) {
+        const QByteArray title = QByteArray("Burst ") + QByteArray::number(i);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, name, utf8, 8, static_cast<std::uint32_t>(title.size()), title.constData());
+    }
+    // The server has sent every change's event before this round trip's reply.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    desktop_->processEvents();
+    test::runUntilIdle();
+
+    // One refresh read the last title: no title between was ever seen. The window
+    // manager's own changes meanwhile may cost a refresh or two of their own, never one
+    // per change.
+    EXPECT_GE(desktop_->refreshCount() - before, 1);
+    EXPECT_LE(desktop_->refreshCount() - before, 3);
+    EXPECT_EQ(titleChanges, 1);
+    EXPECT_EQ(desktop_->window(id)->title, QStringLiteral("Burst 100"));
+}
+
+TEST_F(RealDesktop, OpeningADesktopEntryLaunchesItsProgram)
+{
+    // A listener of the startup notification messages on the root window, as a window
+    // manager is (a bare connection: nothing else reads its events).
+    xcb_connection_t* listener = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(listener));
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(listener, connection_->root(), XCB_CW_EVENT_MASK, &mask);
+    std::free(xcb_get_input_focus_reply(listener, xcb_get_input_focus(listener), nullptr));
+    auto& workspace = Platform::get<Workspace>();
+    const auto url = workspace.urlForApplication(kTerminal);
+    ASSERT_TRUE(url);
+    std::optional<PlatformError> error;
+    bool completed = false;
+    workspace.openApplication(*url, OpenConfiguration {}, [&](std::optional<RunningApplication>, std::optional<PlatformError> e) {
+        error = e;
+        completed = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return !workspace.runningApplications(kTerminal).isEmpty(); }));
+    EXPECT_TRUE(completed);
+    EXPECT_FALSE(error);
+    const auto running = workspace.runningApplications(kTerminal).first();
+    launched_.push_back(running.processIdentifier);
+    EXPECT_EQ(desktop_->window(firstWindow(running.processIdentifier))->title, QStringLiteral("Test Terminal"));
+    // The launch took part in startup notification: the program got the id the window
+    // manager was told of.
+    ASSERT_EQ(desktop_->startupIds().size(), 1);
+    QFile environment(QStringLiteral("/proc/%1/environ").arg(running.processIdentifier));
+    ASSERT_TRUE(environment.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(environment.readAll().split('\0').contains("DESKTOP_STARTUP_ID=" + desktop_->startupIds().first()));
+    QList<QByteArray> messages;
+    std::free(xcb_get_input_focus_reply(listener, xcb_get_input_focus(listener), nullptr));
+    const xcb_atom_t begin = connection_->atom("_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = connection_->atom("_NET_STARTUP_INFO");
+    while (xcb_generic_event_t* event = xcb_poll_for_event(listener)) {
+        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+            const auto* chunk = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            if (chunk->type == begin)
+                messages.append(QByteArray());
+            if ((chunk->type == begin || chunk->type == more) && !messages.isEmpty())
+                messages.last().append(reinterpret_cast<const char*>(chunk->data.data8), 20);
+        }
+        std::free(event);
+    }
+    xcb_disconnect(listener);
+    ASSERT_FALSE(messages.isEmpty());
+    QByteArray first = messages.first();
+    first.truncate(std::max<qsizetype>(0, first.indexOf('\0')));
+    EXPECT_TRUE(first.startsWith("new: ID=\"" + desktop_->startupIds().first() + "\" NAME=\"Test Terminal\"")) << first.toStdString();
+
+    // An entry that is not installed is an error, and starts nothing.
+    workspace.openApplication(QUrl::fromLocalFile(QStringLiteral("/nowhere/missing.desktop")), OpenConfiguration {},
+        [&](std::optional<RunningApplication> application, std::optional<PlatformError> e) {
+            EXPECT_FALSE(application);
+            error = e;
+        });
+    test::runUntilIdle();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, 260);
+}
+
+TEST_F(RealDesktop, TheFileManagerStandsForTheFinder)
+{
+    auto& workspace = Platform::get<Workspace>();
+    const auto finder = workspace.urlForApplication(QStringLiteral("com.apple.finder"));
+    ASSERT_TRUE(finder);
+    EXPECT_TRUE(finder->toLocalFile().endsWith(QStringLiteral("/palvo-test-files.desktop")));
+    EXPECT_EQ(workspace.bundleIdentifierForBundle(*finder), QStringLiteral("com.apple.finder"));
+    // Known by the fixed identifier only, and a fixed identifier without a default application is not available.
+    EXPECT_FALSE(workspace.urlForApplication(QStringLiteral("palvo-test-files")));
+    EXPECT_FALSE(workspace.urlForApplication(QStringLiteral("com.apple.reminders")));
+    EXPECT_FALSE(workspace.urlForApplication(QStringLiteral("com.apple.iCal")));
+
+    // Revealing a file opens its folder in the file manager, whose windows count as the Finder's.
+    const QString folder = test::temporaryFolder();
+    writeFile(folder + QStringLiteral("/note.txt"), "x");
+    workspace.activateFileViewerSelecting({ QUrl::fromLocalFile(folder + QStringLiteral("/note.txt")) });
+    ASSERT_TRUE(waitUntil([&] { return !workspace.runningApplications(QStringLiteral("com.apple.finder")).isEmpty(); }));
+    const auto files = workspace.runningApplications(QStringLiteral("com.apple.finder")).first();
+    launched_.push_back(files.processIdentifier);
+    // GIO hands a local folder to the program as a path.
+    EXPECT_EQ(desktop_->window(firstWindow(files.processIdentifier))->title.toStdString(), QDir(folder).absolutePath().toStdString());
+}
+
+TEST_F(RealDesktop, LauncherBadgesReachTheBadgeService)
+{
+    auto& badges = desktop_->badges();
+    auto& service = DockBadgeService::shared();
+    badges.update(QStringLiteral("application://palvo-test-term.desktop"), { { QStringLiteral("count"), qint64(3) }, { QStringLiteral("count-visible"), true } });
+    badges.update(QStringLiteral("application://palvo-test-files.desktop"), { { QStringLiteral("count"), qint64(5) }, { QStringLiteral("count-visible"), false } });
+    // Addresses that name no desktop entry, and values of the wrong type, change nothing.
+    badges.update(QStringLiteral("application://../palvo-test-term.desktop"), { { QStringLiteral("count"), qint64(9) } });
+    badges.update(QStringLiteral("file:///palvo-test-term.desktop"), { { QStringLiteral("count"), qint64(9) } });
+    badges.update(QStringLiteral("application://palvo-test-term.desktop"), { { QStringLiteral("count"), QStringLiteral("many") } });
+
+    service.refreshBadges();
+    EXPECT_EQ(service.badge(kTerminal), QStringLiteral("3"));
+    EXPECT_FALSE(service.badge(QStringLiteral("com.apple.finder"))) << "its count does not show";
+
+    // The file manager's badge goes to the Finder's tile; a count of 0 takes a badge away.
+    badges.update(QStringLiteral("application://palvo-test-files.desktop"), { { QStringLiteral("count-visible"), true } });
+    badges.update(QStringLiteral("application://palvo-test-term.desktop"), { { QStringLiteral("count"), qint64(0) } });
+    service.refreshBadges();
+    EXPECT_EQ(service.badge(QStringLiteral("com.apple.finder")), QStringLiteral("5"));
+    EXPECT_FALSE(service.badge(kTerminal));
+    // The stand-in for the system Dock is no running application of the session.
+    for (const auto& application : Platform::get<Workspace>().runningApplications())
+        EXPECT_NE(application.bundleIdentifier, DockBadgeService::systemDockBundleIdentifier);
+}
+
+TEST_F(RealDesktop, AWindowsClassLeadsToItsDesktopEntry)
+{
+    struct Case {
+        const char* instance;
+        const char* windowClass;
+        const char* entry; // none: no entry matches
+    };
+    const Case cases[] = {
+        { "xterm", "PalvoTestTerm", "palvo-test-term" },   // StartupWMClass
+        { "palvotestterm", "Other", "palvo-test-term" },   // either part, without case
+        { "notes", "Notes", "org.example.Notes" },         // the id's last part
+        { "org.example.Notes", "", "org.example.Notes" },  // the id itself
+        { "fancy-viewer", "Fancy", "palvo-test-viewer" },  // the program's name
+        { "viewer", "Viewer", nullptr },                   // the display name is no evidence
+        { "", "", nullptr },
+    };
+    DesktopEntries entries;
+    for (const auto& c : cases) {
+        const auto found = entries.matchWindowClass(QString::fromLatin1(c.instance), QString::fromLatin1(c.windowClass));
+        EXPECT_EQ(found ? found->id.toStdString() : std::string(), c.entry ? std::string(c.entry) : std::string())
+            << c.instance << " / " << c.windowClass;
+    }
+}
+
+TEST_F(RealDesktop, DesktopsAreSpacesAndWindowsElsewhereAreNotOnScreen)
+{
+    if (desktop_->numberOfDesktops() < 2)
+        GTEST_SKIP() << "the window manager keeps one desktop";
+    const std::uint32_t home = desktop_->currentDesktop();
+    const auto pid = startTerminal(kTerminalClass, QStringLiteral("On this desktop"));
+    ASSERT_TRUE(waitUntil([&] { return desktop_->window(firstWindow(pid))->desktop == home; }));
+    auto& spaces = Platform::get<Spaces>();
+    EXPECT_EQ(spaces.spaceIdentifiers().size(), qsizetype(desktop_->numberOfDesktops()));
+    const auto first = spaces.activeSpaceIdentifier();
+    int changes = 0;
+    auto token = Platform::get<Workspace>().addObserver(WorkspaceNotification::activeSpaceDidChange, [&](const WorkspaceEvent&) { ++changes; });
+    const auto onScreen = [&] {
+        for (const auto& info : Platform::get<WindowServer>().windowList(windowListOnScreenOnly, 0))
+            if (info.ownerPID == pid)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(onScreen());
+
+    // Switch to the next desktop as a pager would.
+    const auto switchTo = [&](std::uint32_t number) {
+        xcb_ewmh_connection_t ewmh;
+        ASSERT_TRUE(xcb_ewmh_init_atoms_replies(&ewmh, xcb_ewmh_init_atoms(connection_->get(), &ewmh), nullptr));
+        xcb_ewmh_request_change_current_desktop(&ewmh, connection_->screenNumber(), number, XCB_CURRENT_TIME);
+        xcb_flush(connection_->get());
+        xcb_ewmh_connection_wipe(&ewmh);
+    };
+    switchTo((home + 1) % desktop_->numberOfDesktops());
+
+    ASSERT_TRUE(waitUntil([&] { return changes == 1; }));
+    EXPECT_NE(spaces.activeSpaceIdentifier(), first);
+    EXPECT_FALSE(onScreen());
+    // The whole list still holds it, marked as not on screen.
+    const auto all = Platform::get<WindowServer>().windowList(windowListAll, 0);
+    const auto entry = std::find_if(all.begin(), all.end(), [&](const WindowInfo& info) { return info.ownerPID == pid; });
+    ASSERT_NE(entry, all.end());
+    EXPECT_EQ(entry->isOnScreen, false);
+    switchTo(home);
+    EXPECT_TRUE(waitUntil([&] { return changes == 2; }));
+}
+
+TEST_F(RealDesktop, AnApplicationInstalledMeanwhileIsKnownByItsEntry)
+{
+    // A name of its own on every run (the session's folder outlives a repeated test).
+    static int run = 0;
+    const QString windowClass = QStringLiteral("PalvoLate%1").arg(++run);
+    const QString late = QStringLiteral("palvo-test-late-%1").arg(run);
+    EXPECT_FALSE(Platform::get<Workspace>().urlForApplication(late));
+    writeFile(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/") + late + QStringLiteral(".desktop"),
+        "[Desktop Entry]\nType=Application\nName=Late Arrival\nExec=xterm\nStartupWMClass=" + windowClass.toUtf8() + "\n");
+    // GIO notices the new entry while the event loop runs.
+    ASSERT_TRUE(waitUntil([&] { return Platform::get<Workspace>().urlForApplication(late).has_value(); }));
+
+    const auto pid = startTerminal(windowClass, QStringLiteral("Late"));
+    EXPECT_EQ(Platform::get<Workspace>().runningApplication(pid)->bundleIdentifier, late);
+    EXPECT_EQ(Platform::get<Workspace>().runningApplication(pid)->localizedName, QStringLiteral("Late Arrival"));
+}
+
+} // namespace
