@@ -234,7 +234,13 @@ PlistValue fromNode(plist_t node, int depth)
     }
     case PLIST_DATE: {
         const auto seconds = dateSeconds(node);
-        return seconds ? PlistValue(dateFromReferenceSeconds(*seconds)) : PlistValue();
+        // Only dates of the years 1 to 9999 can be written again; others are unreadable.
+        if (!seconds || !std::isfinite(*seconds) || std::abs(*seconds) > 3e11)
+            return {};
+        const QDateTime date = dateFromReferenceSeconds(*seconds);
+        if (!date.isValid() || date.date().year() < 1 || date.date().year() > 9999)
+            return {};
+        return PlistValue(date);
     }
     case PLIST_ARRAY: {
         PlistValue::Array array;

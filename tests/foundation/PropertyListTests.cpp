@@ -223,3 +223,13 @@ TEST(PropertyList, RealsReadTheSameUnderALocaleWithADecimalComma)
     EXPECT_TRUE(*reread == value) << plist::toXml(value).toStdString();
     EXPECT_EQ(std::strtod("1,5", nullptr), 1.5) << "the caller's locale is restored";
 }
+
+TEST(PropertyList, DatesThatCannotBeWrittenAgainAreUnreadable)
+{
+    // The year -1 used to be written as "-1-12-31T…", which reads back as 1899.
+    EXPECT_FALSE(plist::parse("<plist><date>0%2-05-06T07:08:09Z</date></plist>"));
+    const auto kept = plist::parse("<plist><array><date>0%2-05-06T07:08:09Z</date><date>2024-05-06T07:08:09Z</date></array></plist>");
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->array().size(), 1u);
+    EXPECT_EQ(kept->array().front().asDate(), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC));
+}
