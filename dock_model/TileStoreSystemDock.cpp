@@ -6,6 +6,8 @@
 #include "platform/Workspace.h"
 #include "settings_store/DockSettingsService.h"
 
+#include <cmath>
+
 namespace palvo {
 
 namespace {
@@ -24,12 +26,14 @@ PlistValue tileData(const PlistValue& entry)
 
 std::optional<QString> urlString(const PlistValue& data) { return data.value(QStringLiteral("file-data")).value(QStringLiteral("_CFURLString")).asString(); }
 
-// The number's integer value (a fraction cut off); none for anything but a number.
+// The number's integer value (a fraction cut off); none for anything but a number, and
+// for a real with no 64-bit integer value (NaN, infinities, 2^63 and beyond).
 std::optional<qint64> integerValue(const PlistValue& value)
 {
     if (const auto integer = value.asInteger())
         return integer;
-    if (const auto real = value.asReal())
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    if (const auto real = value.asReal(); real && std::isfinite(*real) && *real >= -limit && *real < limit)
         return static_cast<qint64>(*real);
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -233,7 +234,13 @@ PlistValue fromNode(plist_t node, int depth)
     }
     case PLIST_DATE: {
         const auto seconds = dateSeconds(node);
-        return seconds ? PlistValue(dateFromReferenceSeconds(*seconds)) : PlistValue();
+        // Only dates of the years 1 to 9999 can be written again; others are unreadable.
+        if (!seconds || !std::isfinite(*seconds) || std::abs(*seconds) > 3e11)
+            return {};
+        const QDateTime date = dateFromReferenceSeconds(*seconds);
+        if (!date.isValid() || date.date().year() < 1 || date.date().year() > 9999)
+            return {};
+        return PlistValue(date);
     }
     case PLIST_ARRAY: {
         PlistValue::Array array;
@@ -353,6 +360,91 @@ QByteArray serialized(const PlistValue& value, Format format, Write write, Relea
     return bytes;
 }
 
+// The property-list library aborts the process when a string or key it hands out holds
+// U+0000 (it checks the length against strlen). Such text can come from any file on disk,
+// so a document holding it is refused before the library sees it.
+
+// XML: a raw NUL byte, or a character reference to U+0000 ("&#0;", "&#x00;").
+bool xmlHoldsNulCharacter(const QByteArray& bytes)
+{
+    if (bytes.contains('\0'))
+        return true;
+    for (qsizetype at = bytes.indexOf("&#"); at >= 0; at = bytes.indexOf("&#", at + 2)) {
+        qsizetype i = at + 2;
+        const bool hex = i < bytes.size() && (bytes[i] == 'x' || bytes[i] == 'X');
+        if (hex)
+            ++i;
+        const qsizetype digits = i;
+        while (i < bytes.size() && bytes[i] == '0')
+            ++i;
+        if (i > digits && i < bytes.size() && bytes[i] == ';')
+            return true;
+    }
+    return false;
+}
+
+// Binary: reads a big-endian unsigned integer of `size` bytes at `at`; false when it does
+// not fit in the document.
+bool readBigEndian(const QByteArray& bytes, quint64 at, quint64 size, quint64& value)
+{
+    if (size == 0 || size > 8 || at > static_cast<quint64>(bytes.size()) || size > static_cast<quint64>(bytes.size()) - at)
+        return false;
+    value = 0;
+    for (quint64 i = 0; i < size; ++i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[static_cast<qsizetype>(at + i)]);
+    return true;
+}
+
+// Binary: walks the offset table and looks into every string object (ASCII, UTF-16 and
+// UTF-8; keys are string objects too). Anything it cannot follow is left for the library
+// to judge.
+bool binaryHoldsNulCharacter(const QByteArray& bytes)
+{
+    const auto size = static_cast<quint64>(bytes.size());
+    constexpr quint64 trailerSize = 32;
+    if (size < 8 + trailerSize)
+        return false;
+    const quint64 trailer = size - trailerSize;
+    const quint64 offsetSize = static_cast<unsigned char>(bytes[static_cast<qsizetype>(trailer + 6)]);
+    quint64 objectCount = 0;
+    quint64 tableOffset = 0;
+    if (!readBigEndian(bytes, trailer + 8, 8, objectCount) || !readBigEndian(bytes, trailer + 24, 8, tableOffset))
+        return false;
+    if (offsetSize == 0 || offsetSize > 8 || objectCount > size)
+        return false;
+    for (quint64 object = 0; object < objectCount; ++object) {
+        quint64 offset = 0;
+        if (!readBigEndian(bytes, tableOffset + object * offsetSize, offsetSize, offset) || offset >= trailer)
+            continue;
+        const auto marker = static_cast<unsigned char>(bytes[static_cast<qsizetype>(offset)]);
+        const int type = marker >> 4;
+        if (type != 0x5 && type != 0x6 && type != 0x7)
+            continue;
+        quint64 length = marker & 0x0f;
+        quint64 start = offset + 1;
+        if (length == 0x0f) {
+            quint64 intMarker = 0;
+            if (!readBigEndian(bytes, start, 1, intMarker) || (intMarker >> 4) != 0x1)
+                continue;
+            const quint64 intSize = quint64(1) << (intMarker & 0x0f);
+            if (!readBigEndian(bytes, start + 1, intSize, length))
+                continue;
+            start += 1 + intSize;
+        }
+        const quint64 unit = type == 0x6 ? 2 : 1;
+        if (length > size / unit)
+            continue;
+        const quint64 end = std::min(start + length * unit, trailer);
+        for (quint64 at = start; at + unit <= end; at += unit) {
+            const bool zero = unit == 2 ? bytes[static_cast<qsizetype>(at)] == 0 && bytes[static_cast<qsizetype>(at + 1)] == 0
+                                        : bytes[static_cast<qsizetype>(at)] == 0;
+            if (zero)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<PlistValue> parse(const QByteArray& bytes, QString* error)
@@ -369,11 +461,15 @@ std::optional<PlistValue> parse(const QByteArray& bytes, QString* error)
     plist_t root = nullptr;
     const auto length = static_cast<uint32_t>(bytes.size());
     if (plist_is_binary(bytes.constData(), length)) {
+        if (binaryHoldsNulCharacter(bytes))
+            return fail("string with a NUL character");
         plist_from_bin(bytes.constData(), length, &root);
     } else {
         // The XML reader wants to see the document's root element; anything else is not ours.
         if (!bytes.contains("<plist"))
             return fail("not a property list");
+        if (xmlHoldsNulCharacter(bytes))
+            return fail("string with a NUL character");
         ClassicNumberLocale classic;
         plist_from_xml(bytes.constData(), length, &root);
     }

@@ -70,8 +70,16 @@ void SharedInstances::replace(const std::type_info& type, Holder holder)
             break;
         }
     }
+    if (!holder)
+        return;
     reg.index[type] = holder.get();
     reg.instances.emplace_back(type, std::move(holder));
+}
+
+void SharedInstances::missingInstance(const std::type_info& type)
+{
+    std::fprintf(stderr, "Palvo: no instance given to install as %s\n", type.name());
+    std::abort();
 }
 
 void SharedInstances::resetForTesting()

@@ -26,12 +26,22 @@ public:
     }
 
     // Installs a ready-made instance (a test double or a differently configured service).
+    // The instance must exist; `remove` ends one without a replacement.
     template <class T>
     static T& install(std::unique_ptr<T> instance)
     {
         T* raw = instance.release();
+        if (!raw)
+            missingInstance(typeid(T));
         replace(typeid(T), Holder(raw, [](void* p) { delete static_cast<T*>(p); }));
         return *raw;
+    }
+
+    // Destroys the instance, if any; the next `shared()` creates a new one.
+    template <class T>
+    static void remove()
+    {
+        replace(typeid(T), Holder(nullptr, [](void*) {}));
     }
 
     template <class T>
@@ -47,7 +57,9 @@ private:
     static void* find(const std::type_info& type);
     static void beginCreation(const std::type_info& type);
     static void finishCreation(const std::type_info& type, Holder holder);
+    // A null holder only removes what is there.
     static void replace(const std::type_info& type, Holder holder);
+    [[noreturn]] static void missingInstance(const std::type_info& type);
 };
 
 // Declares `Type::shared()` in a service class. Constructors may stay private.

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace palvo;
 using namespace palvo::test;
 
@@ -195,6 +198,9 @@ TEST(SystemDockEntries, IdentifiersAndTiles)
         { PlistValue(1.0), PlistValue(2), FolderTileDisplayMode::folder, FolderTileContentViewMode::grid },
         { PlistValue(2), PlistValue(3), FolderTileDisplayMode::contents, FolderTileContentViewMode::list },
         { PlistValue("1"), PlistValue("3"), FolderTileDisplayMode::contents, FolderTileContentViewMode::grid },
+        // Reals without a 64-bit integer value count as absent (converting them is undefined).
+        { PlistValue(std::nan("")), PlistValue(1e300), FolderTileDisplayMode::contents, FolderTileContentViewMode::grid },
+        { PlistValue(std::numeric_limits<double>::infinity()), PlistValue(9223372036854775808.0), FolderTileDisplayMode::contents, FolderTileContentViewMode::grid },
     };
     for (const Modes& m : modes) {
         const auto tile = TileStore::systemDockTile(

@@ -111,7 +111,7 @@ TEST(TileStoreCreation, AStoreThatIsGoneLeavesNothingBehind)
     // A launch and a system Dock change are pending when the store goes.
     desktop->launch(QStringLiteral("com.example.two"));
     desktop->setSystemDockPreference(QStringLiteral("persistent-apps"), PlistValue(PlistValue::Array {}));
-    SharedInstances::install<TileStore>(nullptr);
+    SharedInstances::remove<TileStore>();
     runUntilIdle();
     EXPECT_EQ(desktop->distributedNotifications().observerCount(notification), 0);
     EXPECT_EQ(WorkspaceService::shared().runningApps().subscriberCount(), subscribers - 1);

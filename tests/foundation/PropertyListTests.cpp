@@ -86,6 +86,33 @@ TEST(PropertyList, RejectsWhatIsNotAPropertyList)
     }
 }
 
+TEST(PropertyList, TextHoldingANulCharacterIsRefusedInsteadOfEndingTheProcess)
+{
+    // The library would abort on each of these; they must read as unreadable documents.
+    const char* hexDocuments[] = {
+        "3c706c6973743e3c737472696e673e003c2f737472696e673e3c2f706c6973743e",
+        "62706c69737430306200e9000008000000000000010100000000000000010000000000000000000000000000000d",
+        "62706c6973743030d101026200e9000009080b100000000000000101000000000000000300000000000000000000000000000011",
+    };
+    for (const char* hex : hexDocuments) {
+        SCOPED_TRACE(hex);
+        QString error;
+        EXPECT_FALSE(plist::parse(QByteArray::fromHex(hex), &error));
+        EXPECT_EQ(error, QStringLiteral("string with a NUL character"));
+    }
+    for (const char* xml : { "<plist><string>a&#0;b</string></plist>", "<plist><dict><key>&#x000;</key><true/></dict></plist>" }) {
+        SCOPED_TRACE(xml);
+        EXPECT_FALSE(plist::parse(QByteArray(xml)));
+    }
+
+    // Character references to anything else still read, and so does binary text written by us.
+    const auto newline = plist::parse("<plist><string>a&#10;b&#x20;</string></plist>");
+    ASSERT_TRUE(newline);
+    EXPECT_EQ(newline->asString(), QStringLiteral("a\nb "));
+    const PlistValue unicode(PlistValue::Dictionary { { QStringLiteral("ключ"), QStringLiteral("значение é") } });
+    EXPECT_EQ(plist::parse(plist::toBinary(unicode)), unicode);
+}
+
 TEST(PropertyList, ReadsAHandWrittenXmlDocument)
 {
     const QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -195,4 +222,14 @@ TEST(PropertyList, RealsReadTheSameUnderALocaleWithADecimalComma)
     ASSERT_TRUE(reread);
     EXPECT_TRUE(*reread == value) << plist::toXml(value).toStdString();
     EXPECT_EQ(std::strtod("1,5", nullptr), 1.5) << "the caller's locale is restored";
+}
+
+TEST(PropertyList, DatesThatCannotBeWrittenAgainAreUnreadable)
+{
+    // The year -1 used to be written as "-1-12-31T…", which reads back as 1899.
+    EXPECT_FALSE(plist::parse("<plist><date>0%2-05-06T07:08:09Z</date></plist>"));
+    const auto kept = plist::parse("<plist><array><date>0%2-05-06T07:08:09Z</date><date>2024-05-06T07:08:09Z</date></array></plist>");
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->array().size(), 1u);
+    EXPECT_EQ(kept->array().front().asDate(), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC));
 }

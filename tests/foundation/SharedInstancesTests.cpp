@@ -42,3 +42,17 @@ TEST(SharedInstances, CreatesOnceOnFirstUseAndNestsCreation)
     EXPECT_FALSE(SharedInstances::exists<InnerService>());
     lifecycle = nullptr;
 }
+
+TEST(SharedInstances, RemovingAnInstanceDestroysItOnceAndTheNextUseMakesANewOne)
+{
+    std::vector<std::string> events;
+    lifecycle = &events;
+    (void)InnerService::shared();
+    SharedInstances::remove<InnerService>();
+    EXPECT_FALSE(SharedInstances::exists<InnerService>());
+    SharedInstances::remove<InnerService>(); // nothing left to remove
+    EXPECT_EQ(InnerService::shared().value, 7);
+    SharedInstances::resetForTesting();
+    EXPECT_EQ(events, (std::vector<std::string> { "inner+", "inner-", "inner+", "inner-" }));
+    lifecycle = nullptr;
+}

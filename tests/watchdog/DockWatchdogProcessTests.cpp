@@ -195,6 +195,11 @@ TEST_F(DockWatchdogProcess, AStateThatDoesNotNameTheDeadOwnerAndItsRunIsLeftAlon
              ASSERT_TRUE(writeSystemDockVisibilityState(statePath, plist::toXml(PlistValue(root))));
          } },
         { "no state file", [] {} },
+        { "a state file the reader cannot take", [this] {
+             // A string holding U+0000 used to abort the watchdog inside the property-list library.
+             ASSERT_TRUE(writeSystemDockVisibilityState(statePath, QByteArray::fromHex(
+                 "3c706c6973743e3c737472696e673e003c2f737472696e673e3c2f706c6973743e")));
+         } },
     };
     const QStringList arguments = watchdogArguments();
     killOwner();

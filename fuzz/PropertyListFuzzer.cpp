@@ -1,0 +1,24 @@
+// Preferences files, the system Dock's domain and the watchdog's state file all go
+// through this reader. Whatever it accepts must survive being written and read again.
+#include "foundation/PropertyList.h"
+#include "fuzz/FuzzSupport.h"
+
+using namespace palvo;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const auto value = plist::parse(fuzzBytes(data, size));
+    if (!value)
+        return 0;
+    // The binary form keeps every value exactly, so a second pass writes the same bytes.
+    const QByteArray binary = plist::toBinary(*value);
+    const auto binaryAgain = plist::parse(binary);
+    FUZZ_CHECK(binaryAgain);
+    FUZZ_CHECK(plist::toBinary(*binaryAgain) == binary);
+    // The XML form rounds dates to the second once; after that it is stable too.
+    const QByteArray xml = plist::toXml(*value);
+    const auto xmlAgain = plist::parse(xml);
+    FUZZ_CHECK(xmlAgain);
+    FUZZ_CHECK(plist::toXml(*xmlAgain) == xml);
+    return 0;
+}
