@@ -120,7 +120,7 @@ ColumnLayout {
         CheckBox {
             objectName: "override:" + row.rowId
             visible: row.kind === "override"
-            Layout.preferredWidth: row.valueWidth > 48 ? 140 : 120
+            Layout.preferredWidth: row.valueWidth > 48 ? 170 : 150
             text: row.label
             checked: row.checked
             onToggled: row.pane.setChecked(row.index, checked)
