@@ -82,6 +82,8 @@ QUrl SettingsRootViewModel::paneViewSource(SettingsPane pane)
     case SettingsPane::appearanceWindowBackground:
     case SettingsPane::appearanceWidgets:
         return QUrl(kModulePath + QStringLiteral("AppearanceSettingsView.qml"));
+    case SettingsPane::appearanceThemes:
+        return QUrl(kModulePath + QStringLiteral("ThemesSettingsView.qml"));
     default:
         return QUrl(kModulePath + QStringLiteral("PlaceholderSettingsView.qml"));
     }
