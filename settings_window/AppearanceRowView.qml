@@ -157,7 +157,7 @@ ColumnLayout {
         visible: row.kind === "colorWell"
         Label { text: row.label }
         Button {
-            objectName: "colorWell:" + row.rowId
+            objectName: "wellButton:" + row.rowId
             implicitWidth: 44
             implicitHeight: 22
             background: Rectangle {
