@@ -75,6 +75,15 @@ QUrl SettingsRootViewModel::paneViewSource(SettingsPane pane)
         return QUrl(kModulePath + QStringLiteral("BehaviorSettingsView.qml"));
     case SettingsPane::hiddenApps:
         return QUrl(kModulePath + QStringLiteral("HiddenAppsSettingsView.qml"));
+    case SettingsPane::appearanceGeneral:
+    case SettingsPane::appearanceIndicators:
+    case SettingsPane::appearanceTileLayout:
+    case SettingsPane::appearanceWindowShape:
+    case SettingsPane::appearanceWindowBackground:
+    case SettingsPane::appearanceWidgets:
+        return QUrl(kModulePath + QStringLiteral("AppearanceSettingsView.qml"));
+    case SettingsPane::appearanceThemes:
+        return QUrl(kModulePath + QStringLiteral("ThemesSettingsView.qml"));
     default:
         return QUrl(kModulePath + QStringLiteral("PlaceholderSettingsView.qml"));
     }

@@ -183,3 +183,27 @@ TEST_F(SettingsWindowTest, TheResetAsksFirstAndCancelChangesNothing)
 }
 
 } // namespace
+
+TEST_F(SettingsWindowTest, TheAppearancePaneWritesThroughAndShowsRowsAsTheyApply)
+{
+    PalvoPreferences& prefs = PalvoPreferences::shared();
+    prefs.activeIndicatorShape.set(DockTileIndicatorShape::none);
+    ASSERT_TRUE(host->show());
+    model().select(QStringLiteral("appearanceIndicators"));
+    settle();
+    QQuickItem* colourRow = item(QStringLiteral("colorToggle:activeIndicatorColor"));
+    ASSERT_NE(colourRow, nullptr);
+    EXPECT_FALSE(colourRow->isVisible());
+
+    prefs.activeIndicatorShape.set(DockTileIndicatorShape::pill);
+    settle();
+    EXPECT_TRUE(colourRow->isVisible());
+    QQuickItem* colourSwitch = item(QStringLiteral("switch:activeIndicatorColor"));
+    ASSERT_NE(colourSwitch, nullptr);
+    QMetaObject::invokeMethod(colourSwitch, "toggle");
+    QMetaObject::invokeMethod(colourSwitch, "toggled");
+    settle();
+    EXPECT_TRUE(prefs.activeIndicatorColor().has_value());
+    EXPECT_TRUE(item(QStringLiteral("colorWell:activeIndicatorColor"))->isVisible());
+    EXPECT_EQ(item(QStringLiteral("valueText:activeIndicatorScale"))->property("text").toString(), QStringLiteral("1.00x"));
+}

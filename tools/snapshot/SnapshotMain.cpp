@@ -308,6 +308,24 @@ int main(int argc, char** argv)
                 }
                 out.flush();
             }
+            // The appearance panes, in a taller window so that most of each pane shows.
+            const QSize shortSize = controller.window()->size();
+            controller.window()->resize(QSize(shortSize.width(), 1100));
+            const char* appearancePanes[] = { "appearanceGeneral", "appearanceIndicators", "appearanceTileLayout",
+                "appearanceWindowShape", "appearanceWindowBackground", "appearanceWidgets", "appearanceThemes" };
+            for (const char* pane : appearancePanes) {
+                controller.model()->select(QString::fromLatin1(pane));
+                settle(300);
+                const QString path = QDir(folder).filePath(QStringLiteral("settings-%1.png").arg(QLatin1StringView(pane)));
+                if (controller.window()->grabWindow().save(path)) {
+                    out << "palvo-snapshot: wrote " << QDir::cleanPath(QDir::current().absoluteFilePath(path)) << '\n';
+                } else {
+                    out << "palvo-snapshot: could not write " << path << '\n';
+                    status = 1;
+                }
+                out.flush();
+            }
+            controller.window()->resize(shortSize);
             // The behaviour reset's confirmation over its pane.
             controller.model()->select(QStringLiteral("behaviorGeneral"));
             settle(300);

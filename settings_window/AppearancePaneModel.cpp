@@ -1,0 +1,182 @@
+#include "settings_window/AppearancePaneModel.h"
+
+#include "foundation/QmlBridge.h"
+#include "settings_store/DockSettingsService.h"
+#include "settings_store/PalvoPreferences.h"
+#include "settings_window/SettingsPane.h"
+
+#include <QUrl>
+
+namespace palvo {
+
+std::optional<AppearanceSubsection> appearanceSubsection(const QString& paneID)
+{
+    using S = AppearanceSubsection;
+    const std::optional<SettingsPane> pane = settingsPaneFromRawValue(paneID);
+    if (!pane)
+        return std::nullopt;
+    switch (*pane) {
+    case SettingsPane::appearanceGeneral: return S::general;
+    case SettingsPane::appearanceIndicators: return S::indicators;
+    case SettingsPane::appearanceTileLayout: return S::tileLayout;
+    case SettingsPane::appearanceWindowShape: return S::windowShape;
+    case SettingsPane::appearanceWindowBackground: return S::windowBackground;
+    case SettingsPane::appearanceWidgets: return S::widgets;
+    default: return std::nullopt;
+    }
+}
+
+QString appearanceRowKindName(AppearanceRow::Kind kind)
+{
+    using K = AppearanceRow::Kind;
+    switch (kind) {
+    case K::header: return QStringLiteral("header");
+    case K::title: return QStringLiteral("title");
+    case K::help: return QStringLiteral("help");
+    case K::toggle: return QStringLiteral("toggle");
+    case K::picker: return QStringLiteral("picker");
+    case K::slider: return QStringLiteral("slider");
+    case K::colorToggle: return QStringLiteral("colorToggle");
+    case K::colorWell: return QStringLiteral("colorWell");
+    case K::image: return QStringLiteral("image");
+    case K::override: return QStringLiteral("override");
+    case K::reset: return QStringLiteral("reset");
+    }
+    return {};
+}
+
+AppearancePaneModel::AppearancePaneModel(QObject* parent)
+    : QAbstractListModel(parent)
+{
+}
+
+AppearancePaneModel::~AppearancePaneModel() = default;
+
+std::optional<AppearanceSubsection> AppearancePaneModel::subsection() const { return appearanceSubsection(paneID_); }
+
+std::vector<AppearanceRow> AppearancePaneModel::computeRows() const
+{
+    const auto group = subsection();
+    return group ? appearanceRows(*group, PalvoPreferences::shared(), DockSettingsService::shared()) : std::vector<AppearanceRow> {};
+}
+
+void AppearancePaneModel::setPaneID(const QString& paneID)
+{
+    if (paneID == paneID_)
+        return;
+    paneID_ = paneID;
+    beginResetModel();
+    rows_ = computeRows();
+    endResetModel();
+    observe();
+    emit paneChanged();
+}
+
+void AppearancePaneModel::observe()
+{
+    observation_.cancel();
+    if (!subsection())
+        return;
+    observation_ = bridgeTrackedChanges(this, [this] { computeRows(); }, [this] { refresh(); });
+}
+
+void AppearancePaneModel::refresh()
+{
+    std::vector<AppearanceRow> rows = computeRows();
+    if (rows.size() != rows_.size()) {
+        beginResetModel();
+        rows_ = std::move(rows);
+        endResetModel();
+        return;
+    }
+    // Row by row, so a slider being dragged keeps its delegate.
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] == rows_[i])
+            continue;
+        rows_[i] = rows[i];
+        emit dataChanged(index(int(i)), index(int(i)));
+    }
+}
+
+int AppearancePaneModel::rowIndex(const QString& id, const QString& kind) const
+{
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].id == id && appearanceRowKindName(rows_[i].kind) == kind)
+            return int(i);
+    return -1;
+}
+
+int AppearancePaneModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+
+QVariant AppearancePaneModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(rows_.size()))
+        return {};
+    const AppearanceRow& row = rows_[std::size_t(index.row())];
+    switch (role) {
+    case RowIdRole: return row.id;
+    case KindRole: return appearanceRowKindName(row.kind);
+    case LabelRole: return row.label;
+    case RowVisibleRole: return row.visible;
+    case RowEnabledRole: return row.enabled;
+    case ControlEnabledRole: return row.enabled && row.controlEnabled;
+    case CheckedRole: return row.checked;
+    case ChoiceRole: return row.choice;
+    case OptionsRole: return row.options;
+    case ValueRole: return row.value;
+    case MinimumRole: return row.minimum;
+    case MaximumRole: return row.maximum;
+    case StepRole: return row.step;
+    case ValueTextRole: return row.valueText;
+    case ValueWidthRole: return row.valueWidth;
+    case ColorRole: return row.color;
+    case ShowsClearRole: return row.showsClear;
+    case FileNameRole: return row.fileName;
+    case AlphaBadgeRole: return row.alphaBadge;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> AppearancePaneModel::roleNames() const
+{
+    return {
+        { RowIdRole, "rowId" },
+        { KindRole, "kind" },
+        { LabelRole, "label" },
+        { RowVisibleRole, "rowVisible" },
+        { RowEnabledRole, "rowEnabled" },
+        { ControlEnabledRole, "controlEnabled" },
+        { CheckedRole, "checked" },
+        { ChoiceRole, "choice" },
+        { OptionsRole, "options" },
+        { ValueRole, "value" },
+        { MinimumRole, "minimum" },
+        { MaximumRole, "maximum" },
+        { StepRole, "step" },
+        { ValueTextRole, "valueText" },
+        { ValueWidthRole, "valueWidth" },
+        { ColorRole, "rowColor" },
+        { ShowsClearRole, "showsClear" },
+        { FileNameRole, "fileName" },
+        { AlphaBadgeRole, "alphaBadge" },
+    };
+}
+
+QString AppearancePaneModel::rowID(int row) const { return row >= 0 && row < int(rows_.size()) ? rows_[std::size_t(row)].id : QString(); }
+
+void AppearancePaneModel::setChecked(int row, bool on) { setAppearanceToggle(PalvoPreferences::shared(), DockSettingsService::shared(), rowID(row), on); }
+void AppearancePaneModel::setChoice(int row, int choice) { setAppearanceChoice(PalvoPreferences::shared(), rowID(row), choice); }
+void AppearancePaneModel::setValue(int row, double value) { setAppearanceValue(PalvoPreferences::shared(), DockSettingsService::shared(), rowID(row), value); }
+void AppearancePaneModel::setColor(int row, const QColor& color) { setAppearanceColor(PalvoPreferences::shared(), rowID(row), color); }
+
+void AppearancePaneModel::chooseImage(int row, const QUrl& file)
+{
+    if (!file.isLocalFile() || file.toLocalFile().isEmpty())
+        return;
+    setAppearanceImage(PalvoPreferences::shared(), rowID(row), file.toLocalFile());
+}
+
+void AppearancePaneModel::clearImage(int row) { setAppearanceImage(PalvoPreferences::shared(), rowID(row), std::nullopt); }
+void AppearancePaneModel::resetAppearance() { PalvoPreferences::shared().resetAppearance(); }
+
+} // namespace palvo
