@@ -166,6 +166,23 @@ TEST_F(DockDropTargetTest, AnApplicationPinsAtThePreviewedIndex)
     EXPECT_EQ(pinnedItemIDs(), (QStringList { "app:com.example.A", "app:com.example.N", "app:com.example.B" }));
 }
 
+// An application dragged out of an application folder is pinned first and only then
+// leaves its folder; a source folder of another application is left alone.
+TEST_F(DockDropTargetTest, AnApplicationOutOfItsFolderIsPinnedFirst)
+{
+    setPinned({ appItem("com.example.A"), folderItem("custom:F", { "com.example.B", "com.example.N" }) });
+    runUntilIdle();
+    DockDragService& drags = DockDragService::shared();
+
+    ASSERT_TRUE(enter({ url("N.app") }, at(QStringLiteral("pinned:app:com.example.A"), 0.25)));
+    drags.setSourceFolderTileID(QStringLiteral("pinned:custom:F"));
+    drags.setSourceFolderBundleIdentifier(QStringLiteral("com.example.N"));
+    EXPECT_TRUE(drop(at(QStringLiteral("pinned:app:com.example.A"), 0.25)));
+    // The folder of two keeps one application and becomes its item.
+    EXPECT_EQ(pinnedItemIDs(), (QStringList { "app:com.example.N", "app:com.example.A", "app:com.example.B" }));
+    EXPECT_FALSE(drags.sourceFolderTileID().get().has_value());
+}
+
 // Documents open with the application they are dropped on; dropped anywhere else, or
 // on an application the desktop cannot find, they are refused and nothing changes.
 TEST_F(DockDropTargetTest, DocumentsOpenWithTheApplicationUnderThem)
