@@ -5,6 +5,7 @@
 #include "dock_window/DockTileFeed.h"
 #include "dock_window/MainWindow.h"
 #include "dock_window/TileContainerViewModel.h"
+#include "foundation/Log.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimDesktopBuilder.h"
 #include "settings_store/DockSettingsService.h"
@@ -212,4 +213,32 @@ TEST_F(DockDropTargetTest, ATextDragIsRefused)
     runUntilIdle();
     EXPECT_FALSE(event.isAccepted());
     EXPECT_FALSE(DockDragService::shared().cursorLocation().get().has_value());
+}
+
+// The drop destination follows the pointer from gap to gap: moving within one gap
+// neither logs nor changes anything; crossing a midpoint does, once. The entry line
+// names what was dragged in.
+TEST_F(DockDropTargetTest, TheDestinationChangesOnlyAcrossMidpoints)
+{
+    LogCapture log;
+    const QString b = QStringLiteral("pinned:app:com.example.B");
+    ASSERT_TRUE(enter({ url("N.app") }, at(b, 0.1)));
+    ASSERT_FALSE(log.diagnostics().isEmpty());
+    EXPECT_EQ(log.diagnostics().front(), QStringLiteral("[Palvo] drag entered: kind=app(bundle=com.example.N, path=%1) urls=%1 pasteboardTypes=text/uri-list")
+                                              .arg(url("N.app").toLocalFile()));
+    EXPECT_EQ(log.messages(QStringLiteral("TileDrag")).size(), 1);
+
+    std::vector<std::optional<int>> published;
+    CancellableSet subscription;
+    DockDragService::shared().destinationIndex().publisher().dropFirst().sink([&](const std::optional<int>& index) {
+        published.push_back(index);
+    }).storeIn(subscription);
+    move(at(b, 0.15));
+    move(at(b, 0.2));
+    EXPECT_TRUE(published.empty());
+    EXPECT_EQ(log.messages(QStringLiteral("TileDrag")).size(), 1);
+
+    move(at(b, 0.9));
+    EXPECT_EQ(published, (std::vector<std::optional<int>> { 2 }));
+    EXPECT_EQ(log.messages(QStringLiteral("TileDrag")).size(), 2);
 }
