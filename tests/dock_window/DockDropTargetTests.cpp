@@ -12,6 +12,7 @@
 #include "settings_store/PalvoPreferences.h"
 #include "tests/dock_model/TileStoreTestSupport.h"
 #include "tests/support/TestWorld.h"
+#include "tiles/TileNeighbours.h"
 #include "tests/workspace/QtPrinters.h"
 
 #include <QCoreApplication>
@@ -241,4 +242,34 @@ TEST_F(DockDropTargetTest, TheDestinationChangesOnlyAcrossMidpoints)
     move(at(b, 0.9));
     EXPECT_EQ(published, (std::vector<std::optional<int>> { 2 }));
     EXPECT_EQ(log.messages(QStringLiteral("TileDrag")).size(), 2);
+}
+
+// Documents held over a folder shown as a folder in grid view spring it open after the
+// dwell; the tile views learn it through dock editing. Leaving the dock ends the drag.
+TEST_F(DockDropTargetTest, DocumentsDwellingOnAFolderSpringItOpen)
+{
+    QDir().mkpath(root + "/Stack");
+    TrailingTileItem stack = folderTrailingItem(QStringLiteral("custom:S"), root + "/Stack", QStringLiteral("Stack"));
+    stack.folderDisplayMode = FolderTileDisplayMode::folder;
+    stack.folderContentViewMode = FolderTileContentViewMode::grid;
+    setTrailing({ stack, TrailingTileItem::makeTrash() });
+    runUntilIdle();
+    QString stackID;
+    for (const QString& id : shownIDs())
+        if (id.contains(QStringLiteral("custom:S")))
+            stackID = id;
+    ASSERT_FALSE(stackID.isEmpty()) << shownIDs().join(' ').toStdString();
+
+    ASSERT_TRUE(enter({ document("letter.txt") }, at(stackID, 0.5)));
+    advance(0.6);
+    EXPECT_EQ(TileDockEditing::shared().springLoadedTileID().get(), std::nullopt);
+    advance(0.1);
+    runUntilIdle();
+    EXPECT_EQ(TileDockEditing::shared().springLoadedTileID().get(), stackID);
+
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(window.get(), &leave);
+    runUntilIdle();
+    EXPECT_EQ(TileDockEditing::shared().springLoadedTileID().get(), std::nullopt);
+    EXPECT_FALSE(DockDragService::shared().kind().get().has_value());
 }
