@@ -28,8 +28,7 @@ struct AxisExtent {
     double midpoint() const { return start + length / 2; }
 };
 
-// The frames of the tiles now shown, by id, along the main axis (the first frame of a
-// repeated id counts), and each shown tile's frame with what it accepts.
+// A shown tile's frame and what it does with a drag held over it.
 struct DropHitTile {
     QString id;
     Rect frame;
@@ -40,6 +39,8 @@ struct DropHitTile {
     bool springLoads = false;
 };
 
+// The frames of the tiles now shown: by id along the main axis (the first frame of a
+// repeated id counts), and whole, in display order, for the hit tests.
 struct DropTrackingFrames {
     ResolvedDockWindowPosition edge = ResolvedDockWindowPosition::bottom;
     QHash<QString, AxisExtent> extents;
