@@ -31,9 +31,14 @@ void DockTileFeed::setStoreTiles(QList<Tile> tiles, QList<Tile> pinnedTiles, QLi
 void DockTileFeed::show()
 {
     const DockTileSnapshot store = snapshot(storeTiles_, pinnedTiles_, trailingTiles_);
+    // The placeholder stands one past the store's tiles.
+    std::optional<DockDropPlaceholder> placeholder;
+    if (placeholder_)
+        placeholder = DockDropPlaceholder { placeholder_->section, placeholder_->index,
+            layoutTile(placeholder_->tile, static_cast<int>(storeTiles_.size())) };
     QList<Tile> visible;
-    for (const DockLayoutTile& tile : visibleTiles(store))
-        visible.append(storeTiles_[tile.sourceIndex]);
+    for (const DockLayoutTile& tile : visibleTiles(store, placeholder))
+        visible.append(tile.sourceIndex < storeTiles_.size() ? storeTiles_[tile.sourceIndex] : placeholder_->tile);
 
     DockShownTiles next;
     next.tiles = visible.isEmpty() ? visible : TileStore::shared().applyThemeInsertions(visible);
@@ -41,6 +46,14 @@ void DockTileFeed::show()
     for (int i = 0; i < static_cast<int>(next.tiles.size()); ++i)
         next.layout.push_back(layoutTile(next.tiles[i], i));
     shown_.setIfChanged(std::move(next));
+}
+
+void DockTileFeed::setDropPlaceholder(std::optional<DropPlaceholder> placeholder)
+{
+    if (placeholder_ == placeholder)
+        return;
+    placeholder_ = std::move(placeholder);
+    show();
 }
 
 void DockTileFeed::followTileStore()

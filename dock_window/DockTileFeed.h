@@ -10,6 +10,7 @@
 #include <QList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace palvo {
@@ -45,6 +46,17 @@ public:
     // trailing sections. Publishes only when what is shown changed.
     void setStoreTiles(QList<Tile> tiles, QList<Tile> pinnedTiles, QList<Tile> trailingTiles);
 
+    // A tile shown where something dragged over the dock would land: at `index` among
+    // the section's store tiles (clamped). None removes it.
+    struct DropPlaceholder {
+        DockDropSection section = DockDropSection::pinned;
+        int index = 0;
+        Tile tile;
+        bool operator==(const DropPlaceholder&) const = default;
+    };
+    void setDropPlaceholder(std::optional<DropPlaceholder> placeholder);
+    const std::optional<DropPlaceholder>& dropPlaceholder() const { return placeholder_; }
+
     // From now on shows the tile store's list (creating the store): at once, and after
     // every rebuild of the store on the next turn of the main queue.
     void followTileStore();
@@ -64,6 +76,7 @@ private:
     QList<Tile> storeTiles_;
     QList<Tile> pinnedTiles_;
     QList<Tile> trailingTiles_;
+    std::optional<DropPlaceholder> placeholder_;
     Published<DockShownTiles> shown_;
     CoalescedMainCall storeRead_ { [this] { readTileStore(); } };
     // Shows again when what the last showing read of the theme changes.

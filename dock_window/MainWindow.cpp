@@ -3,6 +3,7 @@
 #include "app/services/PermissionsService.h"
 #include "dock_model/DockLayoutService.h"
 #include "dock_model/DockMagnificationService.h"
+#include "dock_window/DockDropTarget.h"
 #include "dock_window/DockTileFeed.h"
 #include "dock_window/DockVisibility.h"
 #include "dock_window/MainWindowViewModel.h"
@@ -111,6 +112,7 @@ void MainWindow::setUp()
         updateInputRegion(true);
     });
     containerModel_ = new TileContainerViewModel(this);
+    dropTarget_ = new DockDropTarget(containerModel_, this);
     setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(viewModel_) },
         { QStringLiteral("containerModel"), QVariant::fromValue(containerModel_) } });
     setSource(kViewSource);
@@ -531,11 +533,19 @@ bool MainWindow::event(QEvent* event)
     case QEvent::DragEnter:
         pointerEntered();
         visibility_->setDraggingIn(true);
+        if (dropTarget_)
+            return dropTarget_->handleDragEvent(event);
+        break;
+    case QEvent::DragMove:
+        if (dropTarget_)
+            return dropTarget_->handleDragEvent(event);
         break;
     case QEvent::DragLeave:
     case QEvent::Drop:
         pointerExited();
         visibility_->setDraggingIn(false);
+        if (dropTarget_)
+            return dropTarget_->handleDragEvent(event);
         break;
     default:
         break;

@@ -14,6 +14,7 @@
 
 namespace palvo {
 
+class DockDropTarget;
 class DockVisibility;
 class MainWindowViewModel;
 class TileContainerViewModel;
@@ -104,6 +105,7 @@ public:
 
     MainWindowViewModel* viewModel() const { return viewModel_; }
     TileContainerViewModel* containerModel() const { return containerModel_; }
+    DockDropTarget* dropTarget() const { return dropTarget_; }
 
     // The pointer over the content at `windowPoint` (window coordinates, y down): inside
     // the chrome's band it becomes the magnification's pointer and the strength eases
@@ -134,6 +136,7 @@ private:
 
     MainWindowViewModel* viewModel_ = nullptr;
     TileContainerViewModel* containerModel_ = nullptr;
+    DockDropTarget* dropTarget_ = nullptr;
     DockVisibility* visibility_ = nullptr;
     std::unique_ptr<DockWindowGeometry> geometry_;
     Cancellable announcement_;

@@ -94,11 +94,18 @@ bool isWidgetPlacementID(const QString& id) { return id.startsWith(QLatin1String
 
 std::vector<DockLayoutTile> visibleTiles(const DockTileSnapshot& snapshot)
 {
+    return visibleTiles(snapshot, std::nullopt);
+}
+
+std::vector<DockLayoutTile> visibleTiles(const DockTileSnapshot& snapshot, const std::optional<DockDropPlaceholder>& placeholder)
+{
     const std::vector<DockLayoutTile>& tiles = snapshot.tiles;
     std::vector<DockLayoutTile> result;
     if (tiles.empty())
         return result;
-    result.reserve(tiles.size());
+    result.reserve(tiles.size() + 1);
+    const DockDropPlaceholder* pinnedPlaceholder = placeholder && placeholder->section == DockDropSection::pinned ? &*placeholder : nullptr;
+    const DockDropPlaceholder* trailingPlaceholder = placeholder && placeholder->section == DockDropSection::trailing ? &*placeholder : nullptr;
 
     size_t start = 0;
     if (tiles.front().id == kFinderTileID) {
@@ -119,10 +126,16 @@ std::vector<DockLayoutTile> visibleTiles(const DockTileSnapshot& snapshot)
     // store puts an application's widget placements right behind it; they stay there
     // instead of falling behind the whole pinned run.
     QSet<QString> placedBesidePinned;
+    int pinnedCount = 0;
     for (size_t i = 0; i < tiles.size(); ++i) {
         const DockLayoutTile& tile = tiles[i];
         if (!snapshot.pinnedIDs.contains(tile.id))
             continue;
+        if (pinnedPlaceholder && pinnedPlaceholder->index <= pinnedCount) {
+            result.push_back(pinnedPlaceholder->tile);
+            pinnedPlaceholder = nullptr;
+        }
+        ++pinnedCount;
         result.push_back(tile);
         if (tile.kind == DockTileKind::appFolder) {
             auto members = runningByFolder.constFind(tile.appFolderIdentifier);
@@ -135,6 +148,9 @@ std::vector<DockLayoutTile> visibleTiles(const DockTileSnapshot& snapshot)
             placedBesidePinned.insert(tiles[j].id);
         }
     }
+
+    if (pinnedPlaceholder)
+        result.push_back(pinnedPlaceholder->tile);
 
     bool afterTrailingDivider = false;
     for (size_t i = start; i < tiles.size(); ++i) {
@@ -154,6 +170,10 @@ std::vector<DockLayoutTile> visibleTiles(const DockTileSnapshot& snapshot)
             for (const DockLayoutTile& candidate : tiles)
                 if (candidate.kind == DockTileKind::minimizedWindow)
                     minimized.push_back(candidate);
+            if (trailingPlaceholder) {
+                const std::ptrdiff_t at = std::clamp<std::ptrdiff_t>(trailingPlaceholder->index, 0, static_cast<std::ptrdiff_t>(run.size()));
+                run.insert(run.begin() + at, trailingPlaceholder->tile);
+            }
             auto trash = std::find_if(run.begin(), run.end(),
                 [](const DockLayoutTile& candidate) { return candidate.kind == DockTileKind::trash; });
             run.insert(trash, minimized.begin(), minimized.end());

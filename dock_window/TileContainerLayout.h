@@ -85,6 +85,19 @@ Size tileRunSize(std::span<const DockLayoutTile> tiles, ResolvedDockWindowPositi
 // trailing section shows without "divider:trailing".
 std::vector<DockLayoutTile> visibleTiles(const DockTileSnapshot& snapshot);
 
+// A tile that stands, while something is dragged over the dock, where it would land.
+enum class DockDropSection { pinned, trailing };
+struct DockDropPlaceholder {
+    DockDropSection section = DockDropSection::pinned;
+    int index = 0; // among the section's store tiles; clamped to them
+    DockLayoutTile tile;
+    bool operator==(const DockDropPlaceholder&) const = default;
+};
+
+// The same with the placeholder at its place in its section's run: before the section's
+// index-th store tile, or after the run's last tile.
+std::vector<DockLayoutTile> visibleTiles(const DockTileSnapshot& snapshot, const std::optional<DockDropPlaceholder>& placeholder);
+
 // A run of the visible list between dividers, or one of the two section dividers.
 struct DockLayoutComponent {
     enum class Kind { section, divider };

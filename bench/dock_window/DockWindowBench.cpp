@@ -1,5 +1,6 @@
 #include "dock_window/CoveringWindows.h"
 #include "dock_window/DockWindowFrame.h"
+#include "dock_window/DropTracking.h"
 #include "dock_window/TileContainerLayout.h"
 
 #include <benchmark/benchmark.h>
@@ -75,6 +76,42 @@ void BM_TileContainerFullLayoutPass(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TileContainerFullLayoutPass);
+
+// One move of an application dragged in over a full dock: the frames of the last pass,
+// the destination from the pointer, then the pass again with the placeholder at
+// that destination (a new structure, since the shown list gains the placeholder).
+void BM_OutsideDragMove(benchmark::State& state)
+{
+    const DockTileSnapshot snapshot = fullSnapshot();
+    const Rect canvas { 0, 0, 1440, 100 };
+    TileContainerLayout layout;
+    layoutTileContainer(makeTileContainerStructure(visibleTiles(snapshot), metrics()), canvas, TileMagnificationInputs {}, layout);
+    TileContainerStructure structure = makeTileContainerStructure(visibleTiles(snapshot), metrics());
+    DropSections sections;
+    for (const DockLayoutTile& tile : snapshot.tiles) {
+        if (snapshot.pinnedIDs.contains(tile.id))
+            sections.pinned.push_back(tile.id);
+        if (snapshot.trailingIDs.contains(tile.id))
+            sections.trailing.push_back(tile.id);
+    }
+    sections.trashIndex = static_cast<int>(sections.trailing.size()) - 1;
+    const std::vector<QString> trailingRun = sections.trailing;
+    DockLayoutTile preview;
+    preview.id = kDropPreviewTileID;
+    double x = 20;
+    for (auto _ : state) {
+        const DropTrackingFrames frames = dropTrackingFrames(structure, layout, canvas, {});
+        const OutsideDragTarget target = outsideDragTarget(OutsideDragKind::app, frames, sections, trailingRun, Point { x, 40 }, false);
+        std::optional<DockDropPlaceholder> placeholder;
+        if (target.destinationIndex)
+            placeholder = DockDropPlaceholder { DockDropSection::pinned, *target.destinationIndex, preview };
+        structure = makeTileContainerStructure(visibleTiles(snapshot, placeholder), metrics());
+        layoutTileContainer(structure, canvas, TileMagnificationInputs {}, layout);
+        benchmark::DoNotOptimize(layout.frames.data());
+        x = x > 1000 ? 20 : x + 7;
+    }
+}
+BENCHMARK(BM_OutsideDragMove);
 
 // One step of the magnification ramp: the structure is kept, only the pass runs.
 void BM_TileContainerMagnificationStep(benchmark::State& state)

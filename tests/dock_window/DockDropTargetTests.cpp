@@ -1,0 +1,275 @@
+#include "dock_editor/DockDragService.h"
+#include "dock_model/DockLayoutService.h"
+#include "dock_model/TileStore.h"
+#include "dock_window/DockDropTarget.h"
+#include "dock_window/DockTileFeed.h"
+#include "dock_window/MainWindow.h"
+#include "dock_window/TileContainerViewModel.h"
+#include "foundation/Log.h"
+#include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimDesktopBuilder.h"
+#include "settings_store/DockSettingsService.h"
+#include "settings_store/PalvoPreferences.h"
+#include "tests/dock_model/TileStoreTestSupport.h"
+#include "tests/support/TestWorld.h"
+#include "tiles/TileNeighbours.h"
+#include "tests/workspace/QtPrinters.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QMimeData>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace palvo;
+using namespace palvo::test;
+
+namespace {
+
+const QString kTrash = QStringLiteral("trailing:trash");
+
+// The dock of the simulated desktop with two pinned applications (A, B) and the Trash,
+// shown in its window; what is dragged in comes from a temporary folder.
+class DockDropTargetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = temporaryFolder();
+        for (const char* name : { "A", "B", "N" })
+            QDir().mkpath(root + "/" + name + ".app");
+        desktop = SimDesktopBuilder()
+                      .installedApp("com.example.A", "A").bundleURL(url("A.app"))
+                      .installedApp("com.example.B", "B").bundleURL(url("B.app"))
+                      .installedApp("com.example.N", "N").bundleURL(url("N.app"))
+                      .install();
+        DockSettingsService::shared().tileSize.set(48);
+        setPinned({ appItem("com.example.A"), appItem("com.example.B") });
+        runUntilIdle();
+        DockTileFeed::shared().followTileStore();
+        window = std::make_unique<MainWindow>();
+        runUntilIdle();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        runUntilIdle();
+    }
+
+    QUrl url(const QString& relative) const { return QUrl::fromLocalFile(root + "/" + relative); }
+    QUrl folder(const QString& name) const
+    {
+        QDir().mkpath(root + "/" + name);
+        return url(name);
+    }
+    QUrl document(const QString& name) const
+    {
+        QFile file(root + "/" + name);
+        file.open(QIODevice::WriteOnly);
+        file.write("text");
+        return url(name);
+    }
+
+    TileContainerViewModel& container() const { return *window->containerModel(); }
+    QStringList shownIDs() const
+    {
+        QStringList result;
+        for (const DockLayoutTile& tile : container().structure().tiles)
+            result.append(tile.id);
+        return result;
+    }
+    // A shown tile's frame in window coordinates.
+    Rect frameOf(const QString& id) const
+    {
+        const int index = static_cast<int>(shownIDs().indexOf(id));
+        EXPECT_GE(index, 0) << id.toStdString();
+        const Rect canvas = DockLayoutService::shared().tileCanvasFrame().get();
+        return container().layout().frames.at(index).frame.offsetBy(canvas.x(), canvas.y());
+    }
+    QPointF at(const QString& id, double alongFraction) const
+    {
+        const Rect frame = frameOf(id);
+        return { frame.x() + frame.width() * alongFraction, frame.y() + frame.height() / 2 };
+    }
+
+    bool enter(const QList<QUrl>& urls, QPointF point)
+    {
+        mime.setUrls(urls);
+        QDragEnterEvent event(point.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &event);
+        runUntilIdle();
+        return event.isAccepted();
+    }
+    void move(QPointF point)
+    {
+        QDragMoveEvent event(point.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &event);
+        runUntilIdle();
+    }
+    bool drop(QPointF point)
+    {
+        QDropEvent event(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &event);
+        runUntilIdle();
+        return event.isAccepted();
+    }
+
+    QString root;
+    std::shared_ptr<SimDesktop> desktop;
+    std::unique_ptr<MainWindow> window;
+    QMimeData mime;
+};
+
+} // namespace
+
+// A folder dragged over the trailing section opens a gap there: the placeholder joins
+// the shown tiles and the Trash moves along by its room. Dropped, it stays where the gap was.
+TEST_F(DockDropTargetTest, AFolderOpensAGapAndStaysWhereDropped)
+{
+    const QStringList before = shownIDs();
+    ASSERT_TRUE(before.contains(kTrailingDividerID));
+    auto gap = [this] { return frameOf(kTrash).x() - frameOf(kTrailingDividerID).maxX(); };
+    const double gapBefore = gap();
+
+    ASSERT_TRUE(enter({ folder("Projects") }, at(kTrash, 0.25)));
+    EXPECT_EQ(DockDragService::shared().destinationIndex().get(), 0);
+    QStringList expected = before;
+    expected.insert(before.indexOf(kTrash), kDropPreviewTileID);
+    EXPECT_EQ(shownIDs(), expected);
+    EXPECT_GE(gap(), gapBefore + 48) << "the Trash makes room for a whole tile";
+
+    EXPECT_TRUE(drop(at(kTrash, 0.25)));
+    const QList<Tile>& trailing = TileStore::shared().trailingTiles();
+    ASSERT_EQ(trailing.size(), 2);
+    EXPECT_TRUE(trailing[0].id.contains(QStringLiteral("custom-folder:")));
+    ASSERT_TRUE(trailing[0].content.folder());
+    EXPECT_EQ(trailing[0].content.folder()->url, url("Projects"));
+    EXPECT_FALSE(DockDragService::shared().kind().get().has_value());
+    EXPECT_FALSE(shownIDs().contains(kDropPreviewTileID));
+}
+
+// An application of the desktop dragged in pins where the placeholder stood; over the
+// trailing section it shows no placeholder and cannot be dropped.
+TEST_F(DockDropTargetTest, AnApplicationPinsAtThePreviewedIndex)
+{
+    ASSERT_TRUE(enter({ url("N.app") }, at(kTrash, 0.5)));
+    EXPECT_FALSE(DockDragService::shared().destinationIndex().get().has_value());
+    EXPECT_FALSE(shownIDs().contains(kDropPreviewTileID));
+
+    move(at(QStringLiteral("pinned:app:com.example.B"), 0.25));
+    EXPECT_EQ(DockDragService::shared().destinationIndex().get(), 1);
+    const QStringList shown = shownIDs();
+    EXPECT_EQ(shown.indexOf(kDropPreviewTileID) + 1, shown.indexOf(QStringLiteral("pinned:app:com.example.B")));
+
+    EXPECT_TRUE(drop(at(QStringLiteral("pinned:app:com.example.B"), 0.25)));
+    EXPECT_EQ(pinnedItemIDs(), (QStringList { "app:com.example.A", "app:com.example.N", "app:com.example.B" }));
+}
+
+// An application dragged out of an application folder is pinned first and only then
+// leaves its folder; a source folder of another application is left alone.
+TEST_F(DockDropTargetTest, AnApplicationOutOfItsFolderIsPinnedFirst)
+{
+    setPinned({ appItem("com.example.A"), folderItem("custom:F", { "com.example.B", "com.example.N" }) });
+    runUntilIdle();
+    DockDragService& drags = DockDragService::shared();
+
+    ASSERT_TRUE(enter({ url("N.app") }, at(QStringLiteral("pinned:app:com.example.A"), 0.25)));
+    drags.setSourceFolderTileID(QStringLiteral("pinned:custom:F"));
+    drags.setSourceFolderBundleIdentifier(QStringLiteral("com.example.N"));
+    EXPECT_TRUE(drop(at(QStringLiteral("pinned:app:com.example.A"), 0.25)));
+    // The folder of two keeps one application and becomes its item.
+    EXPECT_EQ(pinnedItemIDs(), (QStringList { "app:com.example.N", "app:com.example.A", "app:com.example.B" }));
+    EXPECT_FALSE(drags.sourceFolderTileID().get().has_value());
+}
+
+// Documents open with the application they are dropped on; dropped anywhere else, or
+// on an application the desktop cannot find, they are refused and nothing changes.
+TEST_F(DockDropTargetTest, DocumentsOpenWithTheApplicationUnderThem)
+{
+    const QUrl letter = document("letter.txt");
+    ASSERT_TRUE(enter({ letter }, at(QStringLiteral("pinned:app:com.example.A"), 0.5)));
+    EXPECT_EQ(DockDragService::shared().documentTargetTileID().get(), QStringLiteral("pinned:app:com.example.A"));
+    EXPECT_FALSE(shownIDs().contains(kDropPreviewTileID));
+    EXPECT_TRUE(drop(at(QStringLiteral("pinned:app:com.example.A"), 0.5)));
+    EXPECT_EQ(desktop->openedDocuments(QStringLiteral("com.example.A")), QList<QUrl> { letter });
+
+    const QStringList trailingBefore = trailingItemIDs();
+    const QUrl note = document("note.txt");
+    ASSERT_TRUE(enter({ note }, at(kTrash, 0.5)));
+    EXPECT_FALSE(drop(at(kTrash, 0.5)));
+    EXPECT_EQ(desktop->openedDocuments(QStringLiteral("com.example.A")), QList<QUrl> { letter });
+    EXPECT_TRUE(desktop->openedDocuments(QStringLiteral("com.example.B")).isEmpty());
+    EXPECT_EQ(trailingItemIDs(), trailingBefore);
+}
+
+// Plain text from another application is refused at once and publishes nothing.
+TEST_F(DockDropTargetTest, ATextDragIsRefused)
+{
+    mime.setText(QStringLiteral("hello"));
+    QDragEnterEvent event(at(kTrash, 0.5).toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &event);
+    runUntilIdle();
+    EXPECT_FALSE(event.isAccepted());
+    EXPECT_FALSE(DockDragService::shared().cursorLocation().get().has_value());
+}
+
+// The drop destination follows the pointer from gap to gap: moving within one gap
+// neither logs nor changes anything; crossing a midpoint does, once. The entry line
+// names what was dragged in.
+TEST_F(DockDropTargetTest, TheDestinationChangesOnlyAcrossMidpoints)
+{
+    LogCapture log;
+    const QString b = QStringLiteral("pinned:app:com.example.B");
+    ASSERT_TRUE(enter({ url("N.app") }, at(b, 0.1)));
+    ASSERT_FALSE(log.diagnostics().isEmpty());
+    EXPECT_EQ(log.diagnostics().front(), QStringLiteral("[Palvo] drag entered: kind=app(bundle=com.example.N, path=%1) urls=%1 pasteboardTypes=text/uri-list")
+                                              .arg(url("N.app").toLocalFile()));
+    EXPECT_EQ(log.messages(QStringLiteral("TileDrag")).size(), 1);
+
+    std::vector<std::optional<int>> published;
+    CancellableSet subscription;
+    DockDragService::shared().destinationIndex().publisher().dropFirst().sink([&](const std::optional<int>& index) {
+        published.push_back(index);
+    }).storeIn(subscription);
+    move(at(b, 0.15));
+    move(at(b, 0.2));
+    EXPECT_TRUE(published.empty());
+    EXPECT_EQ(log.messages(QStringLiteral("TileDrag")).size(), 1);
+
+    move(at(b, 0.9));
+    EXPECT_EQ(published, (std::vector<std::optional<int>> { 2 }));
+    EXPECT_EQ(log.messages(QStringLiteral("TileDrag")).size(), 2);
+}
+
+// Documents held over a folder shown as a folder in grid view spring it open after the
+// dwell; the tile views learn it through dock editing. Leaving the dock ends the drag.
+TEST_F(DockDropTargetTest, DocumentsDwellingOnAFolderSpringItOpen)
+{
+    QDir().mkpath(root + "/Stack");
+    TrailingTileItem stack = folderTrailingItem(QStringLiteral("custom:S"), root + "/Stack", QStringLiteral("Stack"));
+    stack.folderDisplayMode = FolderTileDisplayMode::folder;
+    stack.folderContentViewMode = FolderTileContentViewMode::grid;
+    setTrailing({ stack, TrailingTileItem::makeTrash() });
+    runUntilIdle();
+    QString stackID;
+    for (const QString& id : shownIDs())
+        if (id.contains(QStringLiteral("custom:S")))
+            stackID = id;
+    ASSERT_FALSE(stackID.isEmpty()) << shownIDs().join(' ').toStdString();
+
+    ASSERT_TRUE(enter({ document("letter.txt") }, at(stackID, 0.5)));
+    advance(0.6);
+    EXPECT_EQ(TileDockEditing::shared().springLoadedTileID().get(), std::nullopt);
+    advance(0.1);
+    runUntilIdle();
+    EXPECT_EQ(TileDockEditing::shared().springLoadedTileID().get(), stackID);
+
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(window.get(), &leave);
+    runUntilIdle();
+    EXPECT_EQ(TileDockEditing::shared().springLoadedTileID().get(), std::nullopt);
+    EXPECT_FALSE(DockDragService::shared().kind().get().has_value());
+}
