@@ -11,6 +11,7 @@
 #include "platform/WindowBackgroundBlur.h"
 #include "platform/linux/LinuxProcessLauncher.h"
 #include "platform/linux/LinuxScripting.h"
+#include "platform/linux/XdgMailComposer.h"
 #include "platform/linux/LinuxSystemDockControl.h"
 #include "platform/linux/LinuxUsageReporter.h"
 #include "platform/linux/X11GlobalHotKeys.h"
@@ -32,6 +33,7 @@ void installHostFacilities()
     Platform::install<SystemDockControl>(std::make_shared<LinuxSystemDockControl>());
     Platform::install<UsageReporter>(std::make_shared<LinuxUsageReporter>());
     Platform::install<Scripting>(std::make_shared<LinuxScripting>());
+    Platform::install<MailComposer>(std::make_shared<XdgMailComposer>());
 }
 
 void installSessionFacilities(DesktopKind kind)

@@ -77,6 +77,8 @@ QUrl SettingsRootViewModel::paneViewSource(SettingsPane pane)
         return QUrl(kModulePath + QStringLiteral("HiddenAppsSettingsView.qml"));
     case SettingsPane::appIcons:
         return QUrl(kModulePath + QStringLiteral("AppIconsSettingsView.qml"));
+    case SettingsPane::feedback:
+        return QUrl(kModulePath + QStringLiteral("FeedbackSettingsView.qml"));
     default:
         return QUrl(kModulePath + QStringLiteral("PlaceholderSettingsView.qml"));
     }
