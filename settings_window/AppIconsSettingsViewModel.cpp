@@ -50,9 +50,9 @@ AppIconsSettingsViewModel::AppIconsSettingsViewModel(QObject* parent)
             prefs.startMenuIconPath();
             prefs.startMenuIconPaddingFraction();
             ThemeManager::shared().activeTheme();
-            WorkspaceService::shared().runningApps().get();
         },
         [this] { reload(); });
+    runningApps_ = WorkspaceService::shared().runningApps().sink([this](const QList<RunningApp>&) { reloadCall_.request(); });
 }
 
 AppIconsSettingsViewModel::~AppIconsSettingsViewModel() = default;

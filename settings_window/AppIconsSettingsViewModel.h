@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Cancellable.h"
+#include "foundation/RunLoop.h"
 #include "settings_window/AppIconsPane.h"
 
 #include <QObject>
@@ -66,6 +67,9 @@ private:
     QVariantList trashRows_, folderRows_, launchpadRows_, startMenuRows_, knownAppRows_, otherAppRows_;
     quint64 revision_ = 0;
     Cancellable observation_;
+    // The running applications are published (told before they are stored).
+    CoalescedMainCall reloadCall_ { [this] { reload(); } };
+    Cancellable runningApps_;
 };
 
 } // namespace palvo

@@ -79,6 +79,8 @@ QUrl SettingsRootViewModel::paneViewSource(SettingsPane pane)
         return QUrl(kModulePath + QStringLiteral("AppIconsSettingsView.qml"));
     case SettingsPane::feedback:
         return QUrl(kModulePath + QStringLiteral("FeedbackSettingsView.qml"));
+    case SettingsPane::actions:
+        return QUrl(kModulePath + QStringLiteral("ActionCatalogSettingsView.qml"));
     default:
         return QUrl(kModulePath + QStringLiteral("PlaceholderSettingsView.qml"));
     }
