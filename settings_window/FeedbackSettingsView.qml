@@ -120,7 +120,7 @@ ScrollView {
                         { symbol: "\u2261", text: qsTr("Your message") },
                         { symbol: "\u2630", text: qsTr("Palvo preferences (every <code>palvo.*</code> setting)") },
                         { symbol: "\u25AD", text: qsTr("Live system dock settings (when there are any)") },
-                        { symbol: "\u24D8", text: qsTr("Basic system info (system version, screens, Palvo build)") }
+                        { symbol: "\u2139", text: qsTr("Basic system info (system version, screens, Palvo build)") }
                     ]
                     delegate: Label {
                         required property var modelData

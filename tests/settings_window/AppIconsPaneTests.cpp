@@ -319,6 +319,12 @@ TEST_F(AppIconsPane, TheModelListsOtherAppsAfterItsScanAndMovesAnOverriddenOneTo
     EXPECT_EQ(paint.value("overrideLine").toString(), QStringLiteral("Override: red.png"));
     EXPECT_TRUE(paint.value("hasOverride").toBool());
     EXPECT_FALSE(PalvoPreferences::shared().appIconOverride("com.example.mail"));
+
+    // A launch lists the app in Overrides at once and, after the scan it starts, no longer in Other Apps.
+    desktop->launch("com.example.notes");
+    test::runUntilIdle();
+    EXPECT_TRUE(keys(model.knownAppRows()).contains("com.example.notes"));
+    EXPECT_FALSE(keys(model.otherAppRows()).contains("com.example.notes"));
 }
 
 TEST(OtherAppsEmptyText, NamesTheFoldersThatWereScanned)
