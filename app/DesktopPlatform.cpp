@@ -14,6 +14,7 @@
 #include "platform/WindowBackgroundBlur.h"
 #include "platform/linux/LinuxProcessLauncher.h"
 #include "platform/linux/LinuxScripting.h"
+#include "platform/linux/XdgMailComposer.h"
 #include "platform/linux/LinuxSystemDockControl.h"
 #include "platform/linux/GnomeDesktopPictures.h"
 #include "platform/linux/LinuxUsageReporter.h"
@@ -37,6 +38,7 @@ void installHostFacilities()
     Platform::install<UsageReporter>(std::make_shared<LinuxUsageReporter>());
     Platform::install<Scripting>(std::make_shared<LinuxScripting>());
     Platform::install<DesktopPictures>(std::make_shared<GnomeDesktopPictures>());
+    Platform::install<MailComposer>(std::make_shared<XdgMailComposer>());
 }
 
 void installSessionFacilities(DesktopKind kind)

@@ -84,6 +84,12 @@ QUrl SettingsRootViewModel::paneViewSource(SettingsPane pane)
         return QUrl(kModulePath + QStringLiteral("AppearanceSettingsView.qml"));
     case SettingsPane::appearanceThemes:
         return QUrl(kModulePath + QStringLiteral("ThemesSettingsView.qml"));
+    case SettingsPane::appIcons:
+        return QUrl(kModulePath + QStringLiteral("AppIconsSettingsView.qml"));
+    case SettingsPane::feedback:
+        return QUrl(kModulePath + QStringLiteral("FeedbackSettingsView.qml"));
+    case SettingsPane::actions:
+        return QUrl(kModulePath + QStringLiteral("ActionCatalogSettingsView.qml"));
     default:
         return QUrl(kModulePath + QStringLiteral("PlaceholderSettingsView.qml"));
     }

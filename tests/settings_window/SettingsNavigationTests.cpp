@@ -213,7 +213,9 @@ TEST(SettingsRootView, EachPaneIsShownByItsOwnView)
         { P::behaviorLaunch, "BehaviorSettingsView.qml" },
         { P::hiddenApps, "HiddenAppsSettingsView.qml" },
         { P::profiles, "PlaceholderSettingsView.qml" },
-        { P::feedback, "PlaceholderSettingsView.qml" },
+        { P::feedback, "FeedbackSettingsView.qml" },
+        { P::appIcons, "AppIconsSettingsView.qml" },
+        { P::actions, "ActionCatalogSettingsView.qml" },
     };
     for (const Case& c : cases)
         EXPECT_TRUE(SettingsRootViewModel::paneViewSource(c.pane).toString().endsWith(QLatin1StringView(c.view))) << c.view;
