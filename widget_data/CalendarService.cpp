@@ -123,6 +123,11 @@ void CalendarService::refresh(bool force)
     const QDateTime now = RunLoop::main().wallClock();
     if (!force && lastRefreshDate_ && lastRefreshDate_->msecsTo(now) < qint64(refreshSpan * 1000))
         return;
+    // Without a calendar store on this desktop there is nothing to read.
+    if (!Platform::find<Calendars>()) {
+        showUnavailable(QStringLiteral("Calendar is unavailable right now."));
+        return;
+    }
     const CalendarAuthorizationStatus status = store().authorizationStatus(CalendarEntity::events);
     authorizationStatus_.set(status);
     lastErrorDescription_.set(std::nullopt);

@@ -114,6 +114,11 @@ void RemindersService::refresh(bool force)
     const QDateTime now = RunLoop::main().wallClock();
     if (!force && lastRefreshDate_ && lastRefreshDate_->msecsTo(now) < qint64(refreshSpan * 1000))
         return;
+    // Without a calendar store on this desktop there is nothing to read.
+    if (!Platform::find<Calendars>()) {
+        showUnavailable(QStringLiteral("Reminders are unavailable right now."));
+        return;
+    }
     const CalendarAuthorizationStatus status = store().authorizationStatus(CalendarEntity::reminders);
     authorizationStatus_.set(status);
     lastErrorDescription_.set(std::nullopt);
@@ -199,6 +204,8 @@ void RemindersService::scheduleFetch()
 
 bool RemindersService::completeReminder(const QString& identifier)
 {
+    if (!Platform::find<Calendars>())
+        return false;
     switch (store().completeReminder(identifier, RunLoop::main().wallClock())) {
     case ReminderCompletion::notAReminder:
         return false;
