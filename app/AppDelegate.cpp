@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/LaunchpadTile.h"
+#include "app/WidgetDataTiles.h"
 #include "launchpad/LaunchpadHotKeyService.h"
 #include "launchpad/LaunchpadOverlayService.h"
 
@@ -105,6 +106,7 @@ void AppDelegate::applicationDidFinishLaunching()
     step("startLaunchpadOverlay");
     LaunchpadOverlayService::shared();
     installLaunchpadTile();
+    installWidgetDataTiles();
     //    (background update check)
 
     // 9. Creating the reservation service brings up the settings store, the permissions

@@ -14,6 +14,7 @@
 #include "platform/WindowServer.h"
 #include "platform/Workspace.h"
 #include "platform/sim/SimDistributedNotificationCenter.h"
+#include "platform/sim/SimCalendars.h"
 #include "platform/sim/SimPointerMonitor.h"
 
 #include <QColor>
@@ -270,6 +271,8 @@ public:
 
     // --- The pointer ----------------------------------------------------------------
     SimPointerMonitor& pointer() { return *pointer_; }
+    // The calendars, events and reminders of this desktop.
+    SimCalendars& calendars() { return *calendars_; }
 
     // --- Native libraries ------------------------------------------------------------
     static const QString kSkyLightPath;
@@ -424,6 +427,7 @@ private:
     QHash<QString, QString> badges_;
     std::shared_ptr<SimDistributedNotificationCenter> distributedNotifications_ = std::make_shared<SimDistributedNotificationCenter>();
     std::shared_ptr<SimPointerMonitor> pointer_ = std::make_shared<SimPointerMonitor>();
+    std::shared_ptr<SimCalendars> calendars_ = std::make_shared<SimCalendars>();
 
     // Native libraries.
     QHash<QString, bool> libraryAvailable_;

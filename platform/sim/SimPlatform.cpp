@@ -652,6 +652,7 @@ void SimDesktop::install()
     Platform::install<DistributedNotificationCenter>(distributedNotifications_);
     installScripting();
     Platform::install<PointerMonitor>(pointer_);
+    Platform::install<Calendars>(calendars_);
 }
 
 } // namespace palvo

@@ -1,0 +1,61 @@
+#include "app/WidgetDataTiles.h"
+
+#include "tiles/TileMenuNeighbours.h"
+#include "widget_data/BatteriesService.h"
+#include "widget_data/CalendarService.h"
+#include "widget_data/RemindersService.h"
+#include "widget_data/SystemStatusService.h"
+
+#include "foundation/RunLoop.h"
+
+namespace palvo {
+
+namespace {
+
+ReminderDueCategory menuCategory(ReminderDueState state)
+{
+    switch (state) {
+    case ReminderDueState::overdue:
+        return ReminderDueCategory::overdue;
+    case ReminderDueState::dueToday:
+        return ReminderDueCategory::today;
+    case ReminderDueState::upcoming:
+        return ReminderDueCategory::upcoming;
+    case ReminderDueState::unscheduled:
+        break;
+    }
+    return ReminderDueCategory::unscheduled;
+}
+
+class ServiceWidgetData final : public TileWidgetData {
+public:
+    std::optional<QUrl> nextEventQuickJoinURL() const override
+    {
+        const auto& next = CalendarService::shared().nextEvent().get();
+        return next ? next->quickJoinURL : std::nullopt;
+    }
+
+    QList<ReminderMenuItem> openReminders() const override
+    {
+        QList<ReminderMenuItem> items;
+        const auto& snapshot = RemindersService::shared().snapshot().get();
+        if (!snapshot)
+            return items;
+        const QDateTime now = RunLoop::main().wallClock();
+        for (const ReminderItemSnapshot& item : snapshot->items)
+            items.append({ item.identifier, item.title, item.listTitle, menuCategory(item.dueCategory(now)) });
+        return items;
+    }
+
+    void refreshCalendar() override { CalendarService::shared().refresh(true); }
+    void refreshReminders() override { RemindersService::shared().refresh(true); }
+    void completeReminder(const QString& identifier) override { RemindersService::shared().completeReminder(identifier); }
+    void refreshBatteries() override { BatteriesService::shared().refresh(); }
+    void refreshSystemStatus() override { SystemStatusService::shared().refresh(); }
+};
+
+} // namespace
+
+void installWidgetDataTiles() { SharedInstances::install<TileWidgetData>(std::make_unique<ServiceWidgetData>()); }
+
+} // namespace palvo

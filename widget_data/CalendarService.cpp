@@ -1,0 +1,230 @@
+#include "widget_data/CalendarService.h"
+
+#include "foundation/RunLoop.h"
+#include "platform/Platform.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace palvo {
+
+namespace calendar_rules {
+
+QString trimmedOr(const std::optional<QString>& text, const QString& fallback)
+{
+    const QString trimmed = text ? text->trimmed() : QString();
+    return trimmed.isEmpty() ? fallback : trimmed;
+}
+
+namespace {
+
+bool joinsMeeting(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return std::any_of(std::begin(quickJoinSchemes), std::end(quickJoinSchemes),
+        [&](const char* known) { return scheme == QLatin1String(known); });
+}
+
+} // namespace
+
+std::optional<QUrl> firstQuickJoinURL(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    // Links with a scheme, and bare web addresses, as a reader would recognise them.
+    static const QRegularExpression link(QStringLiteral(R"(\b(?:[A-Za-z][A-Za-z0-9+.\-]*:(?://)?|www\.)[^\s<>"'{}|\\^`]+)"));
+    for (auto match = link.globalMatch(text); match.hasNext();) {
+        QString candidate = match.next().captured(0);
+        while (!candidate.isEmpty() && QStringLiteral(".,;:!?)]").contains(candidate.back()))
+            candidate.chop(1);
+        if (candidate.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+            candidate.prepend(QLatin1String("http://"));
+        const QUrl url(candidate, QUrl::StrictMode);
+        if (!url.isValid() || url.scheme().isEmpty())
+            continue;
+        if (joinsMeeting(url))
+            return url;
+    }
+    return std::nullopt;
+}
+
+std::optional<QUrl> quickJoinURL(const CalendarEventRecord& event, const QString& trimmedLocation)
+{
+    if (event.url && event.url->isValid() && joinsMeeting(*event.url))
+        return event.url;
+    if (event.notes)
+        if (auto url = firstQuickJoinURL(*event.notes))
+            return url;
+    return firstQuickJoinURL(trimmedLocation);
+}
+
+bool eventSortsBefore(const CalendarEventRecord& a, const CalendarEventRecord& b)
+{
+    if (a.startDate != b.startDate)
+        return a.startDate < b.startDate;
+    const QString titleA = trimmedOr(a.title, QStringLiteral("Untitled Event"));
+    const QString titleB = trimmedOr(b.title, QStringLiteral("Untitled Event"));
+    return QString::localeAwareCompare(titleA.toLower(), titleB.toLower()) < 0;
+}
+
+QList<CalendarEventRecord> listedEvents(const QList<CalendarEventRecord>& events, const QDateTime& now)
+{
+    // Days follow the user's own time zone.
+    const QDateTime startOfToday = now.toLocalTime().date().startOfDay();
+    QList<CalendarEventRecord> kept;
+    for (const CalendarEventRecord& event : events) {
+        // Events without dates cannot be placed on the agenda.
+        if (!event.startDate.isValid() || !event.endDate.isValid())
+            continue;
+        if (event.endDate <= now || event.startDate < startOfToday)
+            continue;
+        // A timed event that began more than fifteen minutes ago has been joined or missed.
+        if (!event.isAllDay && event.startDate < now.addSecs(-900))
+            continue;
+        kept.append(event);
+    }
+    std::stable_sort(kept.begin(), kept.end(), eventSortsBefore);
+    return kept;
+}
+
+} // namespace calendar_rules
+
+CalendarEventSnapshot CalendarEventSnapshot::fromRecord(const CalendarEventRecord& event)
+{
+    CalendarEventSnapshot snapshot;
+    snapshot.eventIdentifier = event.eventIdentifier.isEmpty() ? event.calendarItemIdentifier : event.eventIdentifier;
+    snapshot.title = calendar_rules::trimmedOr(event.title, QStringLiteral("Untitled Event"));
+    snapshot.startDate = event.startDate;
+    snapshot.endDate = event.endDate;
+    snapshot.isAllDay = event.isAllDay;
+    snapshot.location = calendar_rules::trimmedOr(event.location, QString());
+    snapshot.calendarTitle = event.calendarTitle;
+    snapshot.color = event.calendarColor.isValid() ? event.calendarColor : QColor(Qt::white);
+    snapshot.quickJoinURL = calendar_rules::quickJoinURL(event, snapshot.location);
+    return snapshot;
+}
+
+CalendarService::CalendarService()
+{
+    if (auto calendars = Platform::find<Calendars>()) {
+        authorizationStatus_.set(calendars->authorizationStatus(CalendarEntity::events));
+        storeChanges_ = calendars->observeChanges([this] { refresh(true); });
+    }
+}
+
+Calendars& CalendarService::store()
+{
+    return Platform::get<Calendars>();
+}
+
+void CalendarService::refresh(bool force)
+{
+    const QDateTime now = RunLoop::main().wallClock();
+    if (!force && lastRefreshDate_ && lastRefreshDate_->msecsTo(now) < qint64(refreshSpan * 1000))
+        return;
+    // Without a calendar store on this desktop there is nothing to read.
+    if (!Platform::find<Calendars>()) {
+        showUnavailable(QStringLiteral("Calendar is unavailable right now."));
+        return;
+    }
+    const CalendarAuthorizationStatus status = store().authorizationStatus(CalendarEntity::events);
+    authorizationStatus_.set(status);
+    lastErrorDescription_.set(std::nullopt);
+    switch (status) {
+    case CalendarAuthorizationStatus::notDetermined:
+        requestAccessAndRefresh();
+        return;
+    case CalendarAuthorizationStatus::fullAccess:
+        fetchEvents();
+        return;
+    case CalendarAuthorizationStatus::restricted:
+    case CalendarAuthorizationStatus::denied:
+        showUnavailable(QStringLiteral("Enable Calendar access in Settings to show upcoming events."));
+        return;
+    case CalendarAuthorizationStatus::writeOnly:
+        showUnavailable(QStringLiteral("Calendar read access is needed to show upcoming events."));
+        return;
+    case CalendarAuthorizationStatus::unknown:
+        break;
+    }
+    showUnavailable(QStringLiteral("Calendar is unavailable right now."));
+}
+
+void CalendarService::showUnavailable(const QString& message)
+{
+    nextEvent_.set(std::nullopt);
+    upcomingEvents_.set({});
+    isLoading_.set(false);
+    lastErrorDescription_.set(message);
+}
+
+void CalendarService::requestAccessAndRefresh()
+{
+    if (isLoading_.get())
+        return;
+    isLoading_.set(true);
+    std::weak_ptr<bool> alive = alive_;
+    store().requestFullAccess(CalendarEntity::events, [this, alive](bool granted) {
+        if (!alive.lock())
+            return;
+        authorizationStatus_.set(store().authorizationStatus(CalendarEntity::events));
+        if (granted)
+            fetchEvents();
+        else
+            showUnavailable(QStringLiteral("Enable Calendar access in Settings to show upcoming events."));
+    });
+}
+
+void CalendarService::fetchEvents()
+{
+    isLoading_.set(true);
+    const QDateTime now = RunLoop::main().wallClock();
+    QDateTime end = now.toLocalTime().addDays(30);
+    if (!end.isValid())
+        end = now.addSecs(2592000);
+    const QList<CalendarEventRecord> listed = calendar_rules::listedEvents(store().events(now, end), now);
+
+    const CalendarEventRecord* next = nullptr;
+    for (const CalendarEventRecord& event : listed)
+        if (!event.isAllDay) {
+            next = &event;
+            break;
+        }
+    if (!next && !listed.isEmpty())
+        next = &listed.first();
+    nextEvent_.set(next ? std::optional(CalendarEventSnapshot::fromRecord(*next)) : std::nullopt);
+
+    QList<CalendarEventSnapshot> upcoming;
+    for (qsizetype i = 0; i < std::min<qsizetype>(upcomingLimit, listed.size()); ++i)
+        upcoming.append(CalendarEventSnapshot::fromRecord(listed[i]));
+    upcomingEvents_.set(std::move(upcoming));
+
+    lastRefreshDate_ = now;
+    isLoading_.set(false);
+    lastErrorDescription_.set(std::nullopt);
+    scheduleRolloverTimer(next ? std::optional(next->endDate) : std::nullopt);
+}
+
+void CalendarService::scheduleRolloverTimer(std::optional<QDateTime> endDate)
+{
+    rolloverTimer_.cancel();
+    rolloverDate_.reset();
+    if (!endDate)
+        return;
+    const QDateTime fireDate = endDate->addSecs(1);
+    rolloverDate_ = fireDate;
+    const double delay = static_cast<double>(RunLoop::main().wallClock().msecsTo(fireDate)) / 1000.0;
+    std::weak_ptr<bool> alive = alive_;
+    auto fire = [this, alive] {
+        if (alive.lock())
+            refresh(true);
+    };
+    if (delay <= 0) {
+        rolloverTimer_ = RunLoop::main().schedule(0, std::move(fire));
+        return;
+    }
+    rolloverTimer_ = RunLoop::main().schedule(delay, std::move(fire));
+}
+
+} // namespace palvo
