@@ -80,7 +80,7 @@ ScrollView {
 
                 Repeater {
                     model: profiles
-                    delegate: RowLayout {
+                    delegate: ColumnLayout {
                         id: row
                         required property string profileID
                         required property string name
@@ -90,6 +90,10 @@ ScrollView {
                         Layout.fillWidth: true
                         Layout.topMargin: 2
                         Layout.bottomMargin: 2
+                        spacing: 8
+
+                      RowLayout {
+                        Layout.fillWidth: true
                         spacing: 12
 
                         ToolButton {
@@ -147,6 +151,12 @@ ScrollView {
                             text: qsTr("Delete")
                             enabled: profiles.canDelete
                             onClicked: profiles.deleteProfile(row.profileID)
+                        }
+                      }
+                        ProfileTriggersSection {
+                            Layout.fillWidth: true
+                            Layout.leftMargin: 40
+                            profileID: row.profileID
                         }
                     }
                 }
