@@ -1,6 +1,7 @@
 #include "dock_window/MainWindowController.h"
 
 #include "dock_window/MainWindow.h"
+#include "dock_window/ProfileSwitcherWindowController.h"
 
 namespace palvo {
 
@@ -10,6 +11,7 @@ MainWindowController::MainWindowController(std::unique_ptr<MainWindow> window)
     if (!window_)
         return;
     // The overlay controllers of the list above join here, in that order.
+    profileSwitcherWindowController_ = std::make_unique<ProfileSwitcherWindowController>(window_.get());
 }
 
 MainWindowController::~MainWindowController() = default;
