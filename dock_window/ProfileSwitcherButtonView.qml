@@ -49,19 +49,19 @@ Item {
         model: root.viewModel.profiles
         boundsBehavior: Flickable.StopAtBounds
         // Room before the first and after the last item, so that both reach the centre.
-        header: Item {
-            width: root.viewModel.vertical ? 1 : root.viewModel.leadingInset
-            height: root.viewModel.vertical ? root.viewModel.leadingInset : 1
+        leftMargin: root.viewModel.vertical ? 0 : root.viewModel.leadingInset
+        rightMargin: root.viewModel.vertical ? 0 : root.viewModel.trailingInset
+        topMargin: root.viewModel.vertical ? root.viewModel.leadingInset : 0
+        bottomMargin: root.viewModel.vertical ? root.viewModel.trailingInset : 0
+        function centreActive() {
+            if (root.viewModel.vertical) contentY = originY + root.viewModel.activeOffset - root.viewModel.leadingInset
+            else contentX = originX + root.viewModel.activeOffset - root.viewModel.leadingInset
         }
-        footer: Item {
-            width: root.viewModel.vertical ? 1 : root.viewModel.trailingInset
-            height: root.viewModel.vertical ? root.viewModel.trailingInset : 1
-        }
-        function centreActive() { if (root.viewModel.activeIndex >= 0) positionViewAtIndex(root.viewModel.activeIndex, ListView.Center) }
-        Component.onCompleted: centreActive()
+        Component.onCompleted: Qt.callLater(centreActive)
+        onCountChanged: Qt.callLater(centreActive)
         Connections {
             target: root.viewModel
-            function onLayoutChanged() { strip.centreActive() }
+            function onLayoutChanged() { Qt.callLater(strip.centreActive) }
         }
         opacity: root.viewModel.revealed ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.OutQuad } }

@@ -27,6 +27,9 @@ const QUrl kViewSource(QStringLiteral("qrc:/Palvo/DockWindow/ProfileSwitcherButt
 // Below this the dock is all but invisible, and so is the strip: it lets the pointer through.
 constexpr double kMinimumInteractiveAlpha = 0.05;
 
+// Between the names of a horizontal strip.
+constexpr double kStripItemSpacing = 24;
+
 bool isDark() { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; }
 
 double firstScreenHeight()
@@ -89,6 +92,19 @@ void ProfileSwitcherButtonViewModel::refresh()
     metrics_ = ProfileStripMetrics::compute(edge_, availableLength_, DockSettingsService::shared().effectiveTileSize(), widths, active);
     profiles_ = list;
     activeIndex_ = active ? int(*active) : -1;
+    activeOffset_ = 0;
+    if (active) {
+        const std::size_t index = *active;
+        double centre = metrics_.leadingInset;
+        if (metrics_.vertical) {
+            centre += (double(index) + 0.5) * metrics_.itemExtent;
+        } else {
+            for (std::size_t i = 0; i < index; ++i)
+                centre += widths[i] + kStripItemSpacing;
+            centre += widths[index] / 2;
+        }
+        activeOffset_ = centre - metrics_.stripLength / 2;
+    }
     QColor pill = resolveColor(prefs.effectiveWindowTintColor(), isDark());
     pill.setAlphaF(pill.alphaF() * float(std::clamp(prefs.effectiveWindowTintOpacity(), 0.0, 1.0)));
     pillColor_ = pill;

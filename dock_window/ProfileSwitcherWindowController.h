@@ -35,6 +35,7 @@ class ProfileSwitcherButtonViewModel : public QObject {
     Q_PROPERTY(QVariantList profiles READ profiles NOTIFY layoutChanged)
     Q_PROPERTY(int activeIndex READ activeIndex NOTIFY layoutChanged)
     Q_PROPERTY(QColor pillColor READ pillColor NOTIFY layoutChanged)
+    Q_PROPERTY(double activeOffset READ activeOffset NOTIFY layoutChanged)
     Q_PROPERTY(bool revealed READ revealed NOTIFY revealedChanged)
     Q_PROPERTY(QString manageProfilesTitle READ manageProfilesTitle CONSTANT)
 
@@ -58,6 +59,8 @@ public:
     double trailingInset() const { return metrics_.trailingInset; }
     QVariantList profiles() const { return profiles_; }
     int activeIndex() const { return activeIndex_; }
+    // How far the strip's content is scrolled when the active profile is at its centre.
+    double activeOffset() const { return activeOffset_; }
     QColor pillColor() const { return pillColor_; }
     bool revealed() const { return reveal_.isRevealed(); }
     QString manageProfilesTitle() const;
@@ -84,6 +87,7 @@ private:
     ProfileStripMetrics metrics_;
     QVariantList profiles_;
     int activeIndex_ = -1;
+    double activeOffset_ = 0;
     QColor pillColor_;
     ProfileStripReveal reveal_;
 };

@@ -12,6 +12,7 @@
 
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -168,4 +169,30 @@ TEST_F(ProfileSwitcherWindow, TheViewLaysOutTheStrip)
     EXPECT_DOUBLE_EQ(pill->height(), 24);
 }
 
+} // namespace
+
+namespace {
+TEST_F(ProfileSwitcherWindow, TheActiveProfileStandsAtTheCentre)
+{
+    addProfile(QStringLiteral("Work"));
+    open();
+    QQuickItem* root = switcher->window()->rootObject();
+    ASSERT_NE(root, nullptr);
+    auto* strip = root->findChild<QQuickItem*>(QStringLiteral("strip"));
+    ASSERT_NE(strip, nullptr);
+    // Delegates are children of the view's items, not of its objects.
+    std::function<QQuickItem*(QQuickItem*, const QString&)> findItem = [&](QQuickItem* item, const QString& name) -> QQuickItem* {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = findItem(child, name))
+                return found;
+        return nullptr;
+    };
+    QQuickItem* active = findItem(strip, QStringLiteral("profileItem:") + ProfileService::shared().activeProfileID());
+    ASSERT_NE(active, nullptr);
+    auto offCentre = [&] { return std::abs(active->mapToItem(strip, QPointF(active->width() / 2, 0)).x() - strip->width() / 2); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() < 1; }, 1000)) << offCentre() << " contentX " << strip->property("contentX").toDouble()
+                                                                       << " originX " << strip->property("originX").toDouble();
+}
 } // namespace
