@@ -92,67 +92,68 @@ ScrollView {
                         Layout.bottomMargin: 2
                         spacing: 8
 
-                      RowLayout {
-                        Layout.fillWidth: true
-                        spacing: 12
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 12
 
-                        ToolButton {
-                            objectName: "symbol:" + row.profileID
-                            Layout.preferredWidth: 28
-                            Layout.preferredHeight: 28
-                            text: row.symbolName.charAt(0).toUpperCase()
-                            ToolTip.visible: hovered
-                            ToolTip.text: row.symbolName
-                            background: Rectangle {
-                                radius: 6
-                                color: pane.palette.text
-                                opacity: 0.15
-                            }
-                            onClicked: symbolMenu.open()
-                            Menu {
-                                id: symbolMenu
-                                Repeater {
-                                    model: profiles.symbolChoices
-                                    delegate: MenuItem {
-                                        required property string modelData
-                                        text: modelData
-                                        onTriggered: profiles.setProfileSymbol(row.profileID, modelData)
+                            ToolButton {
+                                objectName: "symbol:" + row.profileID
+                                Layout.preferredWidth: 28
+                                Layout.preferredHeight: 28
+                                text: row.symbolName.charAt(0).toUpperCase()
+                                ToolTip.visible: hovered
+                                ToolTip.text: row.symbolName
+                                background: Rectangle {
+                                    radius: 6
+                                    color: pane.palette.text
+                                    opacity: 0.15
+                                }
+                                onClicked: symbolMenu.open()
+                                Menu {
+                                    id: symbolMenu
+                                    Repeater {
+                                        model: profiles.symbolChoices
+                                        delegate: MenuItem {
+                                            required property string modelData
+                                            text: modelData
+                                            onTriggered: profiles.setProfileSymbol(row.profileID, modelData)
+                                        }
                                     }
                                 }
                             }
+                            TextField {
+                                objectName: "name:" + row.profileID
+                                Layout.fillWidth: true
+                                Layout.maximumWidth: 240
+                                placeholderText: qsTr("Profile name")
+                                text: row.name
+                                onTextEdited: profiles.renameProfile(row.profileID, text)
+                            }
+                            Label {
+                                objectName: "active:" + row.profileID
+                                visible: row.isActive
+                                text: "✔ " + qsTr("Active")
+                                color: "#2e9d3a"
+                            }
+                            Button {
+                                objectName: "switch:" + row.profileID
+                                visible: !row.isActive
+                                text: qsTr("Switch")
+                                onClicked: profiles.activateProfile(row.profileID)
+                            }
+                            Item { Layout.fillWidth: true }
+                            Button {
+                                objectName: "duplicate:" + row.profileID
+                                text: qsTr("Duplicate")
+                                onClicked: profiles.duplicateProfile(row.profileID)
+                            }
+                            Button {
+                                objectName: "delete:" + row.profileID
+                                text: qsTr("Delete")
+                                enabled: profiles.canDelete
+                                onClicked: profiles.deleteProfile(row.profileID)
+                            }
                         }
-                        TextField {
-                            objectName: "name:" + row.profileID
-                            Layout.preferredWidth: 240
-                            placeholderText: qsTr("Profile name")
-                            text: row.name
-                            onTextEdited: profiles.renameProfile(row.profileID, text)
-                        }
-                        Label {
-                            objectName: "active:" + row.profileID
-                            visible: row.isActive
-                            text: "✔ " + qsTr("Active")
-                            color: "#2e9d3a"
-                        }
-                        Button {
-                            objectName: "switch:" + row.profileID
-                            visible: !row.isActive
-                            text: qsTr("Switch")
-                            onClicked: profiles.activateProfile(row.profileID)
-                        }
-                        Item { Layout.fillWidth: true }
-                        Button {
-                            objectName: "duplicate:" + row.profileID
-                            text: qsTr("Duplicate")
-                            onClicked: profiles.duplicateProfile(row.profileID)
-                        }
-                        Button {
-                            objectName: "delete:" + row.profileID
-                            text: qsTr("Delete")
-                            enabled: profiles.canDelete
-                            onClicked: profiles.deleteProfile(row.profileID)
-                        }
-                      }
                         ProfileTriggersSection {
                             Layout.fillWidth: true
                             Layout.leftMargin: 40
