@@ -1,6 +1,7 @@
 #include "dock_window/ProfileSwitcherWindowController.h"
 
 #include "dock_window/MainWindow.h"
+#include "dock_window/WindowSpaces.h"
 #include "foundation/Localization.h"
 #include "foundation/Log.h"
 #include "foundation/QmlBridge.h"
@@ -177,6 +178,13 @@ ProfileSwitcherWindowController::ProfileSwitcherWindowController(MainWindow* mai
             ProfileService::shared().activeProfileID();
         },
         [this] { updateWindowFrame(); }));
+    auto applySpaces = [this] {
+        onAllDesktops_ = PalvoPreferences::shared().windowSpaceBehavior.peek() == DockWindowSpaceBehavior::allSpaces;
+        applyWindowDesktops(*window_, onAllDesktops_);
+    };
+    applySpaces();
+    observations_.push_back(bridgeTrackedChanges(
+        this, [] { PalvoPreferences::shared().windowSpaceBehavior(); }, applySpaces));
     observations_.push_back(bridgeTrackedChanges(
         this,
         [] {

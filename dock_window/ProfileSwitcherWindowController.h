@@ -108,6 +108,8 @@ public:
     ProfileSwitcherButtonViewModel* viewModel() const { return viewModel_; }
     bool isStripVisible() const { return isStripVisible_; }
     bool isHoldingMainInteraction() const { return hold_.isActive(); }
+    // On every virtual desktop, as the dock is, or on the current one only.
+    bool isOnAllDesktops() const { return onAllDesktops_; }
     // The frame in screen space (y upwards), as last set.
     Rect frame() const { return frame_; }
     // Where the window takes the pointer, in window coordinates; empty when nowhere.
@@ -127,6 +129,7 @@ private:
     Cancellable hold_;
     std::vector<Cancellable> observations_;
     bool isStripVisible_ = true;
+    bool onAllDesktops_ = false;
     Rect frame_;
     QRegion inputRegion_;
 };

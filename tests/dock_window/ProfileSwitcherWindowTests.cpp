@@ -146,6 +146,15 @@ TEST_F(ProfileSwitcherWindow, RevealingHoldsTheDockOnceAndASelectionHoldsTheStri
     EXPECT_EQ(window->activeInteractionCount(), 0);
 }
 
+TEST_F(ProfileSwitcherWindow, FollowsTheDocksSpaceSetting)
+{
+    open();
+    EXPECT_TRUE(switcher->isOnAllDesktops());
+    PalvoPreferences::shared().windowSpaceBehavior.set(DockWindowSpaceBehavior::activeSpace);
+    runUntilIdle();
+    EXPECT_FALSE(switcher->isOnAllDesktops());
+}
+
 TEST_F(ProfileSwitcherWindow, ManageProfilesAsksForTheProfilesPane)
 {
     addProfile(QStringLiteral("Work"));
