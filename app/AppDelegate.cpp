@@ -17,6 +17,7 @@
 #include "platform/Accessibility.h"
 #include "platform/Alerts.h"
 #include "platform/Platform.h"
+#include "profiles/ProfileTriggerEngine.h"
 #include "settings_store/PalvoPreferences.h"
 #include "settings_store/SettingsNavigator.h"
 #include "workspace/WindowReservationService.h"
@@ -145,7 +146,9 @@ void AppDelegate::applicationDidFinishLaunching()
     //     workspace and media playback services.
     step("importSystemDockItems");
     TileStore::shared().importSystemDockPreferencesIfNeeded();
-    // 15. (profiles: ProfileTriggerEngine.start)
+    // 15. Automatic profile switching, once the dock's lists are in place.
+    step("startProfileTriggerEngine");
+    ProfileTriggerEngine::shared().start();
 
     // 16. Every permission status.
     step("refreshPermissions");

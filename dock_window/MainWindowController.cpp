@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include "dock_window/ProfileSwitcherWindowController.h"
 
 namespace palvo {
 
@@ -26,6 +27,7 @@ MainWindowController::MainWindowController(std::unique_ptr<MainWindow> window)
                 *launchpadHold = DockInteractionHolds::shared().beginInteraction();
         },
         [launchpadHold] { launchpadHold->reset(); } });
+    profileSwitcherWindowController_ = std::make_unique<ProfileSwitcherWindowController>(window_.get());
 }
 
 MainWindowController::~MainWindowController() = default;

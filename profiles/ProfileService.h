@@ -42,6 +42,25 @@ public:
     // it is already active or no profile has the id.
     void activateProfile(const QString& id);
 
+    // A new profile at the end of the list, with the template's five lists (empty without
+    // one) and no triggers; it is not activated.
+    DockProfile createProfile(const QString& name, const QString& symbolName, const DockProfile* templateProfile = nullptr);
+    // The first profile with the id; nothing (and no save) without one. Names are stored as
+    // given, empty too.
+    void renameProfile(const QString& id, const QString& name);
+    void setProfileSymbol(const QString& id, const QString& symbolName);
+    // Never removes the last profile. Removing the active one activates the first remaining.
+    void deleteProfile(const QString& id);
+
+    // Trigger edits of one profile; nothing (and no save) when the profile is missing.
+    void addTrigger(const ProfileTrigger& trigger, const QString& profileID);
+    // Replaces the first trigger with the same id (its case may change); nothing without one.
+    void updateTrigger(const ProfileTrigger& trigger, const QString& profileID);
+    // Removes every trigger with the id; saves even when none matched.
+    void removeTrigger(const QString& triggerID, const QString& profileID);
+
+    const DockProfile* profile(const QString& id) const;
+
     // Stored profiles that could not be read (written by a newer version, say): kept as
     // they were and written back with every save, so they are never lost.
     const std::vector<QJsonValue>& unreadableProfiles() const { return unreadable_; }
@@ -51,6 +70,9 @@ private:
     void createDefaultProfile();
     template <class Update>
     void updateActiveProfile(Update update);
+    // Applies `update` to the first profile with the id and saves; false without one.
+    template <class Update>
+    bool updateProfile(const QString& id, Update update);
 
     std::vector<QJsonValue> unreadable_;
 };

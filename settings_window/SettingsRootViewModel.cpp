@@ -90,6 +90,8 @@ QUrl SettingsRootViewModel::paneViewSource(SettingsPane pane)
         return QUrl(kModulePath + QStringLiteral("FeedbackSettingsView.qml"));
     case SettingsPane::actions:
         return QUrl(kModulePath + QStringLiteral("ActionCatalogSettingsView.qml"));
+    case SettingsPane::profiles:
+        return QUrl(kModulePath + QStringLiteral("ProfilesSettingsView.qml"));
     default:
         return QUrl(kModulePath + QStringLiteral("PlaceholderSettingsView.qml"));
     }

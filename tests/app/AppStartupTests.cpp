@@ -25,6 +25,7 @@ const QStringList kFirstSteps {
 
 const QStringList kLastSteps {
     "importSystemDockItems",
+    "startProfileTriggerEngine",
     "refreshPermissions",
     "reportSessionStarted",
     "markOnboardingCompleted",

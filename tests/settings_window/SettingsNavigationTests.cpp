@@ -212,7 +212,7 @@ TEST(SettingsRootView, EachPaneIsShownByItsOwnView)
         { P::behaviorSystemDock, "BehaviorSettingsView.qml" },
         { P::behaviorLaunch, "BehaviorSettingsView.qml" },
         { P::hiddenApps, "HiddenAppsSettingsView.qml" },
-        { P::profiles, "PlaceholderSettingsView.qml" },
+        { P::profiles, "ProfilesSettingsView.qml" },
         { P::feedback, "FeedbackSettingsView.qml" },
         { P::appIcons, "AppIconsSettingsView.qml" },
         { P::actions, "ActionCatalogSettingsView.qml" },

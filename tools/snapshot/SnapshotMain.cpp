@@ -15,6 +15,8 @@
 #include "dock_model/TileStore.h"
 #include "dock_window/DockWindowStartup.h"
 #include "dock_window/MainWindow.h"
+#include "dock_window/ProfileSwitcherWindowController.h"
+#include "profiles/ProfileService.h"
 #include "dock_window/MainWindowController.h"
 #include "dock_window/MainWindowViewModel.h"
 #include "dock_window/TileContainerViewModel.h"
@@ -284,6 +286,27 @@ int main(int argc, char** argv)
         DockBackgroundMenuModel background;
         background.open(Qt::RightButton, Qt::NoModifier, window.mapToGlobal(QPointF(window.width() / 2.0, window.height() - 4.0)));
         shootMenu(QStringLiteral("dock-menu.png"));
+        // Two more profiles, one with triggers, and the strip beside the dock revealed.
+        {
+            ProfileService& profiles = ProfileService::shared();
+            const DockProfile work = profiles.createProfile(QStringLiteral("Work"), QStringLiteral("briefcase.fill"));
+            profiles.addTrigger(TimeOfDayTrigger { QStringLiteral("snapshot-time"), 540, 1080, { 2, 3, 4, 5, 6 } }, work.id);
+            profiles.addTrigger(FrontmostAppTrigger { QStringLiteral("snapshot-app"), QStringLiteral("com.apple.mail") }, work.id);
+            profiles.createProfile(QStringLiteral("Evening"), QStringLiteral("moon.stars.fill"));
+            settle(200);
+            ProfileSwitcherWindowController& switcher = *host.controller()->profileSwitcherWindowController();
+            switcher.viewModel()->setHoveringZone(true);
+            settle(400);
+            const QString path = QDir(folder).filePath(QStringLiteral("profile-strip.png"));
+            if (switcher.window()->isVisible() && switcher.window()->grabWindow().save(path)) {
+                out << "palvo-snapshot: wrote " << QDir::cleanPath(QDir::current().absoluteFilePath(path)) << '\n';
+            } else {
+                out << "palvo-snapshot: could not write " << path << '\n';
+                status = 1;
+            }
+            switcher.viewModel()->setHoveringZone(false);
+            out.flush();
+        }
         // The settings window on each pane that has a view of its own, and on one pane
         // that has none yet.
         prefs.setAppHidden(QStringLiteral("com.apple.TextEdit"), true);

@@ -1,0 +1,282 @@
+#include "dock_window/ProfileSwitcherWindowController.h"
+
+#include "dock_window/MainWindow.h"
+#include "dock_window/WindowSpaces.h"
+#include "foundation/Localization.h"
+#include "foundation/Log.h"
+#include "foundation/QmlBridge.h"
+#include "platform/Platform.h"
+#include "platform/Screens.h"
+#include "profiles/ProfileService.h"
+#include "settings_store/DockSettingsService.h"
+#include "settings_store/PalvoPreferences.h"
+#include "settings_store/ResolvedColor.h"
+#include "settings_store/SettingsNavigator.h"
+#include "tiles/TileNeighbours.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QQuickView>
+#include <QRegion>
+
+namespace palvo {
+
+namespace {
+const QUrl kViewSource(QStringLiteral("qrc:/Palvo/DockWindow/ProfileSwitcherButtonView.qml"));
+// Below this the dock is all but invisible, and so is the strip: it lets the pointer through.
+constexpr double kMinimumInteractiveAlpha = 0.05;
+
+// Between the names of a horizontal strip.
+constexpr double kStripItemSpacing = 24;
+
+bool isDark() { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; }
+
+double firstScreenHeight()
+{
+    if (auto screens = Platform::find<Screens>()) {
+        const QList<Screen> list = screens->screens();
+        if (!list.isEmpty())
+            return list.front().frame.height();
+    }
+    return 0;
+}
+} // namespace
+
+// ---- View model ----
+
+ProfileSwitcherButtonViewModel::ProfileSwitcherButtonViewModel(QObject* parent)
+    : QObject(parent)
+    , reveal_([this](bool active) {
+        emit revealedChanged();
+        if (onActiveChange)
+            onActiveChange(active);
+    })
+{
+}
+
+ProfileSwitcherButtonViewModel::~ProfileSwitcherButtonViewModel() = default;
+
+QString ProfileSwitcherButtonViewModel::manageProfilesTitle() const { return localized("Manage Profiles…"); }
+
+double ProfileSwitcherButtonViewModel::nameWidth(const QString& name)
+{
+    QFont headline;
+    headline.setPixelSize(13);
+    headline.setBold(true);
+    return QFontMetricsF(headline).horizontalAdvance(name);
+}
+
+void ProfileSwitcherButtonViewModel::setDock(ResolvedDockWindowPosition edge, double availableLength)
+{
+    edge_ = edge;
+    availableLength_ = availableLength;
+    refresh();
+}
+
+void ProfileSwitcherButtonViewModel::refresh()
+{
+    const ProfileService& service = ProfileService::shared();
+    const PalvoPreferences& prefs = PalvoPreferences::shared();
+    std::vector<double> widths;
+    std::optional<std::size_t> active;
+    QVariantList list;
+    for (const DockProfile& profile : service.profiles.peek()) {
+        const bool isActive = profile.id == service.activeProfileID.peek();
+        if (isActive)
+            active = widths.size();
+        widths.push_back(nameWidth(profile.name));
+        list.append(QVariantMap { { QStringLiteral("profileID"), profile.id }, { QStringLiteral("name"), profile.name },
+            { QStringLiteral("symbolName"), profile.symbolName }, { QStringLiteral("isActive"), isActive } });
+    }
+    metrics_ = ProfileStripMetrics::compute(edge_, availableLength_, DockSettingsService::shared().effectiveTileSize(), widths, active);
+    profiles_ = list;
+    activeIndex_ = active ? int(*active) : -1;
+    activeOffset_ = 0;
+    if (active) {
+        const std::size_t index = *active;
+        double centre = metrics_.leadingInset;
+        if (metrics_.vertical) {
+            centre += (double(index) + 0.5) * metrics_.itemExtent;
+        } else {
+            for (std::size_t i = 0; i < index; ++i)
+                centre += widths[i] + kStripItemSpacing;
+            centre += widths[index] / 2;
+        }
+        activeOffset_ = centre - metrics_.stripLength / 2;
+    }
+    QColor pill = resolveColor(prefs.effectiveWindowTintColor(), isDark());
+    pill.setAlphaF(pill.alphaF() * float(std::clamp(prefs.effectiveWindowTintOpacity(), 0.0, 1.0)));
+    pillColor_ = pill;
+    emit layoutChanged();
+}
+
+void ProfileSwitcherButtonViewModel::setHoveringZone(bool hovering) { reveal_.setHoveringZone(hovering); }
+void ProfileSwitcherButtonViewModel::setHoveringButton(bool hovering) { reveal_.setHoveringButton(hovering); }
+
+void ProfileSwitcherButtonViewModel::selectProfile(const QString& profileID)
+{
+    ProfileService::shared().activateProfile(profileID);
+    reveal_.holdAfterSelection();
+}
+
+void ProfileSwitcherButtonViewModel::scrollLanded(int index)
+{
+    if (index < 0 || index >= profiles_.size())
+        return;
+    const QString id = profiles_.at(index).toMap().value(QStringLiteral("profileID")).toString();
+    if (id == ProfileService::shared().activeProfileID.peek())
+        return;
+    ProfileService::shared().activateProfile(id);
+    reveal_.holdAfterSelection();
+}
+
+void ProfileSwitcherButtonViewModel::openProfilesSettings() { SettingsNavigator::shared().showSettingsWindow(QStringLiteral("profiles")); }
+
+// ---- Window controller ----
+
+ProfileSwitcherWindowController::ProfileSwitcherWindowController(MainWindow* mainWindow)
+    : mainWindow_(mainWindow)
+{
+    window_ = std::make_unique<QQuickView>();
+    window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    window_->setColor(Qt::transparent);
+    window_->setTitle(QStringLiteral("Palvo Profiles"));
+    window_->setResizeMode(QQuickView::SizeRootObjectToView);
+    viewModel_ = new ProfileSwitcherButtonViewModel(this);
+    viewModel_->onActiveChange = [this](bool active) {
+        setHoldingMainInteraction(active);
+        updateInputRegion();
+    };
+    window_->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(viewModel_) } });
+    window_->setSource(kViewSource);
+    if (window_->status() == QQuickView::Error)
+        for (const QQmlError& error : window_->errors())
+            Logger(QStringLiteral("ProfileSwitcher")).error(error.toString());
+    if (!mainWindow_)
+        return;
+
+    window_->setOpacity(mainWindow_->opacity());
+    updateWindowFrame();
+    updateVisibility(true);
+
+    auto follow = [this] { updateWindowFrame(); };
+    connect(mainWindow_, &QWindow::xChanged, this, follow);
+    connect(mainWindow_, &QWindow::yChanged, this, follow);
+    connect(mainWindow_, &QWindow::widthChanged, this, follow);
+    connect(mainWindow_, &QWindow::heightChanged, this, follow);
+    connect(mainWindow_, &QWindow::screenChanged, this, follow);
+    connect(mainWindow_, &QWindow::opacityChanged, this, [this] { mainWindowAlphaDidChange(); });
+
+    observations_.push_back(bridgeTrackedChanges(
+        this,
+        [] {
+            PalvoPreferences::shared().windowPosition();
+            DockSettingsService::shared().orientation();
+            DockSettingsService::shared().effectiveTileSize();
+            ProfileService::shared().activeProfileID();
+        },
+        [this] { updateWindowFrame(); }));
+    auto applySpaces = [this] {
+        onAllDesktops_ = PalvoPreferences::shared().windowSpaceBehavior.peek() == DockWindowSpaceBehavior::allSpaces;
+        applyWindowDesktops(*window_, onAllDesktops_);
+    };
+    applySpaces();
+    observations_.push_back(bridgeTrackedChanges(
+        this, [] { PalvoPreferences::shared().windowSpaceBehavior(); }, applySpaces));
+    observations_.push_back(bridgeTrackedChanges(
+        this,
+        [] {
+            PalvoPreferences::shared().hidesProfileStrip();
+            ProfileService::shared().profiles();
+        },
+        [this] {
+            viewModel_->refresh();
+            updateVisibility(false);
+        }));
+}
+
+ProfileSwitcherWindowController::~ProfileSwitcherWindowController()
+{
+    observations_.clear();
+    hold_.cancel();
+}
+
+void ProfileSwitcherWindowController::updateWindowFrame()
+{
+    if (!mainWindow_)
+        return;
+    const Rect dock = mainWindow_->dockFrame();
+    const ResolvedDockWindowPosition edge = resolvedDockWindowPosition();
+    const bool vertical = edge == ResolvedDockWindowPosition::left || edge == ResolvedDockWindowPosition::right;
+    viewModel_->setDock(edge, vertical ? dock.size.height : dock.size.width);
+    const Size size = viewModel_->metrics().outerSize();
+    if (!(size.width > 0) || !(size.height > 0))
+        return;
+    frame_ = profileStripWindowFrame(edge, dock, size, kChromeGap);
+    window_->setGeometry(frame_.flipped(firstScreenHeight()).toQt().toRect());
+    updateInputRegion();
+}
+
+void ProfileSwitcherWindowController::updateVisibility(bool force)
+{
+    const bool show = shouldShowProfileStrip(PalvoPreferences::shared().hidesProfileStrip.peek(), ProfileService::shared().profiles.peek().size());
+    if (!force && show == isStripVisible_)
+        return;
+    isStripVisible_ = show;
+    if (!show) {
+        window_->hide();
+        setHoldingMainInteraction(false);
+        return;
+    }
+    updateWindowFrame();
+    window_->show();
+    updateInputRegion();
+}
+
+void ProfileSwitcherWindowController::mainWindowAlphaDidChange()
+{
+    if (!mainWindow_)
+        return;
+    window_->setOpacity(mainWindow_->opacity());
+    updateInputRegion();
+}
+
+// Where the strip shows, the window takes the pointer: the whole strip while revealed,
+// the pill's place at its centre while collapsed. Everywhere else (and while the dock is
+// all but invisible) the pointer reaches the windows beneath.
+void ProfileSwitcherWindowController::updateInputRegion()
+{
+    const ProfileStripMetrics& m = viewModel_->metrics();
+    const Size outer = m.outerSize();
+    QRegion region;
+    const bool interactive = isStripVisible_ && (!mainWindow_ || mainWindow_->opacity() >= kMinimumInteractiveAlpha);
+    if (interactive) {
+        if (viewModel_->revealed()) {
+            region = QRegion(0, 0, int(std::ceil(outer.width)), int(std::ceil(outer.height)));
+        } else {
+            const double along = m.pillLength;
+            const double across = m.itemExtent;
+            const double w = m.vertical ? across : along;
+            const double h = m.vertical ? along : across;
+            region = QRegion(int(std::floor((outer.width - w) / 2)), int(std::floor((outer.height - h) / 2)), int(std::ceil(w)), int(std::ceil(h)));
+        }
+    }
+    // An empty mask would mean the whole window: nowhere is said by the input flag instead.
+    window_->setMask(region);
+    window_->setFlag(Qt::WindowTransparentForInput, region.isEmpty());
+    inputRegion_ = region;
+}
+
+void ProfileSwitcherWindowController::setHoldingMainInteraction(bool active)
+{
+    if (active == hold_.isActive())
+        return;
+    if (active)
+        hold_ = DockInteractionHolds::shared().beginInteraction();
+    else
+        hold_.cancel();
+}
+
+} // namespace palvo
