@@ -88,7 +88,7 @@ ContextAction folderItem(const QFileInfo& info, FolderTileSortMode sort, int lim
     return ContextAction::makeAction(info.fileName(), [url] { FileMenus::openFile(url); }, image);
 }
 
-// Names as people read them: case aside, and runs of digits by their value ("file 9"
+// Case-folded names as people read them: runs of digits by their value ("file 9"
 // before "file 10").
 int compareNames(const QString& a, const QString& b)
 {
@@ -117,10 +117,10 @@ int compareNames(const QString& a, const QString& b)
             j = jEnd;
             continue;
         }
-        const QChar x = a.at(i).toCaseFolded();
-        const QChar y = b.at(j).toCaseFolded();
+        const QChar x = a.at(i);
+        const QChar y = b.at(j);
         if (x != y)
-            return QString::localeAwareCompare(QString(x), QString(y)) != 0 ? QString::localeAwareCompare(QString(x), QString(y)) : (x < y ? -1 : 1);
+            return x < y ? -1 : 1;
         ++i;
         ++j;
     }
@@ -138,42 +138,47 @@ QFileInfoList sortedEntries(const QUrl& folder, FolderTileSortMode sort, bool* r
     if (!canRead)
         return {};
     QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::NoSort);
-    const auto byName = [](const QFileInfo& a, const QFileInfo& b) { return compareNames(a.fileName(), b.fileName()) < 0; };
-    const auto newestFirst = [&byName](const QDateTime& a, const QDateTime& b, const QFileInfo& x, const QFileInfo& y) {
-        return a != b ? a > b : byName(x, y);
+    // Names are compared case-folded, each folded once; the other orders keep the name
+    // order among equals.
+    struct Keyed {
+        QString folded;
+        QFileInfo info;
     };
-    const auto added = [](const QFileInfo& info) {
-        const QDateTime birth = info.birthTime();
-        return birth.isValid() ? birth : info.metadataChangeTime();
+    std::vector<Keyed> keyed;
+    keyed.reserve(entries.size());
+    for (QFileInfo& info : entries)
+        keyed.push_back({ info.fileName().toCaseFolded(), std::move(info) });
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        const int c = compareNames(a.folded, b.folded);
+        return c != 0 ? c < 0 : a.info.fileName() < b.info.fileName();
+    });
+    const auto descendingBy = [&keyed](auto key) {
+        std::stable_sort(keyed.begin(), keyed.end(), [&key](const Keyed& a, const Keyed& b) { return key(a.info) > key(b.info); });
     };
     switch (sort) {
     case FolderTileSortMode::name:
-        std::sort(entries.begin(), entries.end(), byName);
         break;
     case FolderTileSortMode::dateModified:
-        std::sort(entries.begin(), entries.end(), [&](const QFileInfo& a, const QFileInfo& b) { return newestFirst(a.lastModified(), b.lastModified(), a, b); });
+        descendingBy([](const QFileInfo& info) { return info.lastModified(); });
         break;
     case FolderTileSortMode::dateCreated:
-        std::sort(entries.begin(), entries.end(), [&](const QFileInfo& a, const QFileInfo& b) {
-            const QDateTime x = a.birthTime().isValid() ? a.birthTime() : a.lastModified();
-            const QDateTime y = b.birthTime().isValid() ? b.birthTime() : b.lastModified();
-            return newestFirst(x, y, a, b);
-        });
+        descendingBy([](const QFileInfo& info) { return info.birthTime().isValid() ? info.birthTime() : info.lastModified(); });
         break;
     case FolderTileSortMode::dateAdded:
-        std::sort(entries.begin(), entries.end(), [&](const QFileInfo& a, const QFileInfo& b) { return newestFirst(added(a), added(b), a, b); });
+        descendingBy([](const QFileInfo& info) { return info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime(); });
         break;
     case FolderTileSortMode::kind:
-        std::sort(entries.begin(), entries.end(), [&](const QFileInfo& a, const QFileInfo& b) {
-            const QString x = a.isDir() ? QString() : a.suffix().toLower();
-            const QString y = b.isDir() ? QString() : b.suffix().toLower();
-            return x != y ? x < y : byName(a, b);
+        std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+            return (a.info.isDir() ? QString() : a.info.suffix().toLower()) < (b.info.isDir() ? QString() : b.info.suffix().toLower());
         });
         break;
     case FolderTileSortMode::size:
-        std::sort(entries.begin(), entries.end(), [&](const QFileInfo& a, const QFileInfo& b) { return a.size() != b.size() ? a.size() > b.size() : byName(a, b); });
+        descendingBy([](const QFileInfo& info) { return info.size(); });
         break;
     }
+    entries.clear();
+    for (Keyed& entry : keyed)
+        entries.append(std::move(entry.info));
     return entries;
 }
 
