@@ -3,6 +3,7 @@
 
 #include "foundation/Paths.h"
 #include "platform/sim/SimScripting.h"
+#include "tiles/menus/ContextMenuPresenter.h"
 #include "tiles/menus/FileMenus.h"
 
 #include <QApplication>
@@ -244,4 +245,28 @@ TEST(FileMenus, ThePreviewStartsADragAfterFourPointsAndClosesItsMenu)
     };
     QApplication::sendEvent(&lone, &stray);
     EXPECT_FALSE(started) << "no press, no drag";
+}
+
+TEST(FileMenus, AListFolderTileOpensItsLevelAtTheTileAndClearsItsRequestWhenClosed)
+{
+    TileWorld world;
+    const QString path = makeFolder("listed", { "a.txt", "Sub/" });
+    FolderTile folder { QUrl::fromLocalFile(path), "Listed" };
+    folder.contentViewMode = FolderTileContentViewMode::list;
+    folder.sortMode = FolderTileSortMode::name;
+    auto view = world.view(Tile { "trailing:listed", folder });
+    view->setFolderListMenuPresented(true);
+    runUntilIdle();
+    ContextMenuPresenter& presenter = ContextMenuPresenter::shared();
+    ASSERT_NE(presenter.openMenu(), nullptr);
+    QStringList titles;
+    for (QAction* action : presenter.openMenu()->actions())
+        titles << (action->isSeparator() ? QStringLiteral("---") : action->text());
+    EXPECT_EQ(titles, (QStringList { "a.txt", "Sub", "---", "Open in Finder" }));
+
+    presenter.openMenu()->hide();
+    QCoreApplication::processEvents();
+    runUntilIdle();
+    EXPECT_EQ(presenter.openMenu(), nullptr);
+    EXPECT_FALSE(view->isFolderListMenuPresented()) << "the request is cleared once the menu closed";
 }
