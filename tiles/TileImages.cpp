@@ -3,6 +3,7 @@
 #include "dock_model/IconCacheService.h"
 #include "workspace/WorkspaceService.h"
 
+#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 #include <QQmlEngine>
@@ -132,7 +133,7 @@ QImage TileImageProvider::image(const TileImageRequest& request)
         result = IconCacheService::shared().iconForFile(QUrl::fromLocalFile(request.payload));
         break;
     case TileImageRequest::Source::trash:
-        result = trashArtwork(request.payload == QStringLiteral("full"), IconCacheService::largestDrawnPixelSize);
+        result = trashImage(request.payload == QStringLiteral("full"), IconCacheService::largestDrawnPixelSize);
         break;
     case TileImageRequest::Source::minimizedWindow: {
         const auto& previews = WorkspaceService::shared().minimizedWindowPreviews().get();
@@ -252,6 +253,18 @@ QImage TileImageProvider::shadow(const QImage& source, int radius, QRgb tint)
         }
     }
     return result;
+}
+
+QImage TileImageProvider::trashImage(bool full, int size)
+{
+    // The desktop's own Trash pictures when its icon theme has them; the drawn bin else.
+    const QString name = full ? QStringLiteral("user-trash-full") : QStringLiteral("user-trash");
+    if (QIcon::hasThemeIcon(name)) {
+        const QImage themed = QIcon::fromTheme(name).pixmap(size, size).toImage();
+        if (!themed.isNull())
+            return themed;
+    }
+    return trashArtwork(full, size);
 }
 
 QImage TileImageProvider::trashArtwork(bool full, int size)

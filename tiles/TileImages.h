@@ -66,6 +66,9 @@ public:
     // The silhouette in `tint`, blurred by `radius` pixels, on a canvas `radius` larger on
     // every side.
     static QImage shadow(const QImage& image, int radius, QRgb tint);
+    // The Trash's picture: the desktop icon theme's "user-trash" or "user-trash-full" when
+    // the theme has it, else the drawn bin.
+    static QImage trashImage(bool full, int size);
     static QImage trashArtwork(bool full, int size);
 
     // Adds the provider to the engine unless it has it (tile view models do, as the

@@ -4,6 +4,7 @@
 #include "dock_model/DockLayoutService.h"
 #include "foundation/ObservationBridge.h"
 #include "foundation/QmlBridge.h"
+#include "foundation/RunLoop.h"
 #include "foundation/Shared.h"
 #include "tiles/TileImages.h"
 #include "tiles/TileNeighbours.h"
@@ -411,8 +412,13 @@ void TileViewModel::setAppFolderListMenuPresented(bool presented)
     folders_.setPresented(Surface::appFolderListMenu, presented);
 }
 
-void TileViewModel::folderSurfaceChanged(Surface surface, bool)
+void TileViewModel::folderSurfaceChanged(Surface surface, bool presented)
 {
+    if (surface == Surface::folderListMenu && presented)
+        postToMain([guard = QPointer<TileViewModel>(this)] {
+            if (guard)
+                guard->presentFolderListMenu();
+        });
     emit stateChanged();
     // The application folder's popover leaves the tooltip as it is until the next hover.
     if (surface != Surface::appFolderPopover)

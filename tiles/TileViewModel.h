@@ -251,6 +251,8 @@ private:
     void setTooltipPresented(bool presented);
     void updateTooltipPresenter();
     void folderSurfaceChanged(TileFolderPresentation::Surface surface, bool presented);
+    // Opens the folder's list menu at the tile; clears the request when it closes.
+    void presentFolderListMenu();
     Rect screenFrame(QPointF qtGlobalTopLeft) const;
     // An application folder's popover or list menu stands where a window preview would show.
     bool isFolderSurfaceBlockingPreview() const;

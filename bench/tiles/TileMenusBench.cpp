@@ -6,9 +6,13 @@
 #include "settings_store/model/PinnedTileItem.h"
 #include "settings_store/PalvoPreferences.h"
 #include "tiles/TileViewMetrics.h"
+#include "tiles/menus/FileMenus.h"
 #include "tiles/menus/TileContextMenus.h"
 #include "workspace/WindowRegistry.h"
 #include "workspace/WorkspaceService.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -68,3 +72,21 @@ void BM_TileMenuTree(benchmark::State& state)
 BENCHMARK(BM_TileMenuTree)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// One level of a folder list menu over a folder of 1,000 files (limit 29, the rest in
+// "Show More"; subfolder levels are built only when they open); the goal is 5 ms.
+void BM_FolderListMenuLevel(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    for (int i = 0; i < 1000; ++i) {
+        QFile file(folder.filePath(QStringLiteral("document %1.txt").arg(i)));
+        if (!file.open(QIODevice::WriteOnly))
+            state.SkipWithError("cannot create the folder's files");
+    }
+    const QUrl url = QUrl::fromLocalFile(folder.path());
+    for (auto _ : state) {
+        QList<ContextAction> level = FileMenus::folderListLevel(url, FolderTileSortMode::name, 29);
+        benchmark::DoNotOptimize(level);
+    }
+}
+BENCHMARK(BM_FolderListMenuLevel)->Unit(benchmark::kMillisecond);

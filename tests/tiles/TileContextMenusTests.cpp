@@ -301,11 +301,13 @@ TEST(TileContextMenus, ApplicationFolderMenus)
     TileWorld world;
     AppFolderTile folder { "work", "Work", { AppTile { "com.example.editor", "Editor", std::nullopt }, AppTile { "com.example.mail", "Mail", std::nullopt } } };
     const QStringList apps { "Apps >", "  Editor >", "    Open", "    Remove from Folder", "  Mail >", "    Open", "    Remove from Folder" };
+    const QStringList windows { "Windows >", "  Draft", "  Notes", "  ---", "  Left and Right", "  Right and Left", "  Top and Bottom", "  Bottom and Top" };
     EXPECT_EQ(menuOf(Tile { "pinned:work", folder }),
         QStringList({ "Edit Dock...", "---", "Display As >", "  ✓ Grid", "  Stack", "View Content as >", "  ✓ Grid", "  List", "  Inline", "---",
                         "Rename Folder...", "Ungroup Folder", "---", "Open All", "---" })
-            + apps);
-    EXPECT_EQ(menuOf(Tile { "theme:insert:work", folder }), QStringList({ "Open All", "---" }) + apps) << "not stored: no editing";
+            + windows + QStringList { "---" } + apps);
+    EXPECT_EQ(menuOf(Tile { "theme:insert:work", folder }), QStringList({ "Open All", "---" }) + windows + QStringList { "---" } + apps)
+        << "not stored: no editing";
     EXPECT_EQ(menuOf(Tile { "theme:insert:empty", AppFolderTile { "empty", "Empty", {} } }), QStringList()) << "empty and not stored";
 }
 
@@ -552,4 +554,114 @@ TEST(TileContextMenus, MinimizedWindowAndSmartStackMenus)
 
     const Tile looseStack { "theme:insert:stack", SmartStackTile {} };
     EXPECT_EQ(menuOf(looseStack), QStringList()) << "a stack that is not stored offers nothing";
+}
+
+TEST(TileContextMenus, ApplicationFolderWindowsListTheVisibleWindowsAndTheirLayouts)
+{
+    const QStringList halves { "  ---", "  Left and Right", "  Right and Left", "  Top and Bottom", "  Bottom and Top" };
+    struct Case {
+        const char* what;
+        QStringList members;
+        QStringList expected;
+    };
+    const QList<Case> cases {
+        { "only minimized windows: no submenu", { "com.example.quiet" }, {} },
+        { "no windows at all: no submenu", { "com.example.mail" }, {} },
+        { "one window: listed, no layouts", { "com.example.viewer", "com.example.quiet" }, { "Windows >", "  Photo" } },
+        { "two windows: the halves", { "com.example.editor" }, QStringList { "Windows >", "  Draft", "  Notes" } + halves },
+        { "three windows: also quarters, in the registry's order", { "com.example.viewer", "com.example.editor" },
+            QStringList { "Windows >", "  Draft", "  Notes", "  Photo" } + halves + QStringList { "  Quarters" } },
+    };
+    TileWorld world;
+    for (const Case& c : cases) {
+        AppFolderTile folder { "work", "Work", {} };
+        for (const QString& member : c.members)
+            folder.apps << AppTile { member, member, std::nullopt };
+        const std::optional<ContextAction> windows = TileMenus::appFolderWindowsAction(folder);
+        EXPECT_EQ(windows ? outline({ *windows }) : QStringList(), c.expected) << c.what;
+    }
+}
+
+TEST(TileContextMenus, ApplicationFolderLayoutsArrangeTheListedWindows)
+{
+    TileWorld world;
+    AppFolderTile folder { "work", "Work", { AppTile { "com.example.editor", "Editor", std::nullopt } } };
+    const QList<ContextAction> menu = TileMenus::contextActions(Tile { "pinned:work", folder }, 0, std::nullopt);
+    const auto frameOf = [&](const char* title) { return world.desktop->window(*world.desktop->windowTitled(title))->setup.frame; };
+
+    choose(menu, { "Windows", "Right and Left" });
+    const Rect draft = frameOf("Draft");
+    const Rect notes = frameOf("Notes");
+    EXPECT_GT(draft.x(), notes.x()) << "the first window takes the right half";
+    EXPECT_EQ(draft.width(), notes.width());
+    EXPECT_EQ(draft.x(), notes.x() + notes.width());
+
+    choose(menu, { "Windows", "Notes" });
+    EXPECT_EQ(world.desktop->windowOrder().first(), *world.desktop->windowTitled("Notes"));
+}
+
+TEST(TileContextMenus, ShowAsWidgetByDisplayEdgeAndFolder)
+{
+    struct Case {
+        const char* what;
+        QString bundleIdentifier;
+        std::optional<AppWidgetDisplay> display;
+        DockWindowPosition edge;
+        QStringList expected; // the "Show as Widget" submenu; empty: none
+    };
+    const QString calendar = "com.apple.iCal";
+    const QStringList offered { "  ---", "  Calendar", "  Date" };
+    const QList<Case> cases {
+        { "icon shown, widgets offered", calendar, std::nullopt, DockWindowPosition::bottom,
+            QStringList { "Show as Widget >", "  ✓ App Icon" } + offered },
+        { "a multi-span widget on a bottom dock: spans up to three", calendar, AppWidgetDisplay { calendar, WidgetKind::calendar(), TileSpan::two },
+            DockWindowPosition::bottom,
+            { "Show as Widget >", "  App Icon", "  ---", "  ✓ Calendar", "  Date", "  ---", "  Span >", "    1 Tile", "    ✓ 2 Tiles", "    3 Tiles" } },
+        { "a side dock offers no span", calendar, AppWidgetDisplay { calendar, WidgetKind::calendar(), TileSpan::two }, DockWindowPosition::left,
+            { "Show as Widget >", "  App Icon", "  ---", "  ✓ Calendar", "  Date" } },
+        { "a one-span kind has no span submenu", calendar, AppWidgetDisplay { calendar, WidgetKind::calendarDate(), TileSpan::one },
+            DockWindowPosition::bottom, { "Show as Widget >", "  App Icon", "  ---", "  Calendar", "  ✓ Date" } },
+        { "no widget offered nor shown", "com.example.mail", std::nullopt, DockWindowPosition::bottom, {} },
+        { "a widget no longer offered still gets the icon back", "com.example.mail",
+            AppWidgetDisplay { "com.example.mail", WidgetKind::calendar(), TileSpan::three }, DockWindowPosition::bottom,
+            { "Show as Widget >", "  App Icon", "  ---", "  Span >", "    1 Tile", "    2 Tiles", "    ✓ 3 Tiles" } },
+        { "a member of an application folder", "com.example.editor", std::nullopt, DockWindowPosition::bottom, {} },
+    };
+    TileWorld world;
+    PinnedTileItem folderItem;
+    folderItem.id = "custom:F";
+    folderItem.kind = PinnedTileItemKind::appFolder;
+    folderItem.folderBundleIdentifiers = QStringList { "com.example.editor" };
+    PalvoPreferences::shared().pinnedItems.set({ folderItem });
+    runUntilIdle();
+    for (const Case& c : cases) {
+        setEdge(c.edge);
+        PalvoPreferences::shared().appWidgetDisplays.set(c.display ? std::vector<AppWidgetDisplay> { *c.display } : std::vector<AppWidgetDisplay> {});
+        const QList<ContextAction> menu = TileMenus::contextActions(appTile(c.bundleIdentifier, "App"), 0, std::nullopt);
+        const ContextAction* entry = find(menu, { "Options", "Show as Widget" });
+        EXPECT_EQ(entry ? outline({ *entry }) : QStringList(), c.expected) << c.what;
+    }
+}
+
+TEST(TileContextMenus, ShowAsWidgetEntriesStoreTheDisplay)
+{
+    TileWorld world;
+    setEdge(DockWindowPosition::bottom);
+    const QString calendar = "com.apple.iCal";
+    const auto menu = [&] { return TileMenus::contextActions(appTile(calendar, "Calendar"), 0, std::nullopt); };
+    choose(menu(), { "Options", "Show as Widget", "Calendar" });
+    ASSERT_TRUE(TileStore::shared().appWidgetDisplay(calendar));
+    EXPECT_EQ(TileStore::shared().appWidgetDisplay(calendar)->kind, WidgetKind::calendar());
+    choose(menu(), { "Options", "Show as Widget", "Span", "1 Tile" });
+    EXPECT_EQ(TileStore::shared().appWidgetDisplay(calendar)->span, TileSpan::one);
+    choose(menu(), { "Options", "Show as Widget", "App Icon" });
+    EXPECT_FALSE(TileStore::shared().appWidgetDisplay(calendar));
+
+    // A catalog menu gets the widget choice and the hiding entry, a divider between them.
+    const QList<ContextAction> catalog { ContextAction::makeSubmenu("Options", { ContextAction::makeAction("Pin", {}) }) };
+    const QStringList merged = menuOf(appTile(calendar, "Calendar"), 0, catalog);
+    const qsizetype widgetAt = merged.indexOf("  Show as Widget >");
+    ASSERT_GE(widgetAt, 0) << merged.join('\n').toStdString();
+    EXPECT_EQ(merged.at(widgetAt - 1), "  ---");
+    EXPECT_EQ(merged.mid(merged.size() - 2), (QStringList { "  ---", "  Hide in Palvo" }));
 }

@@ -3,6 +3,10 @@
 #include "platform/sim/SimDesktopBuilder.h"
 #include "tests/support/TestWorld.h"
 
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+
 #include <gtest/gtest.h>
 
 using namespace palvo;
@@ -72,4 +76,51 @@ TEST(TileImages, TheProviderServesApplicationIconsFromTheCache)
     EXPECT_FALSE(icon.isNull());
     EXPECT_EQ(size, QSize(64, 64));
     EXPECT_TRUE(provider.requestImage("file/%2Fmissing.png", &size, {}).isNull());
+}
+
+TEST(TileImages, TheTrashTakesTheDesktopThemesPicturesAndFallsBackToTheDrawnBin)
+{
+    // A small icon theme of our own: a blue empty bin and a red full one.
+    const QString root = palvo::test::temporaryFolder() + "/icon-themes";
+    QDir(root).removeRecursively();
+    QDir().mkpath(root + "/fixture/64x64/places");
+    QFile index(root + "/fixture/index.theme");
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=fixture\nDirectories=64x64/places\n\n[64x64/places]\nSize=64\nType=Fixed\n");
+    index.close();
+    const auto writeIcon = [&](const char* name, QColor colour) {
+        QImage image(64, 64, QImage::Format_ARGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(root + "/fixture/64x64/places/" + name + ".png"));
+    };
+    writeIcon("user-trash", Qt::blue);
+    writeIcon("user-trash-full", Qt::red);
+
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    const QString fallbackTheme = QIcon::fallbackThemeName();
+    QIcon::setThemeSearchPaths({ root });
+    QIcon::setFallbackThemeName("fixture-none");
+    struct Case {
+        const char* theme;
+        bool full;
+        std::optional<QColor> colour; // none: the drawn bin
+    };
+    const QList<Case> cases {
+        { "fixture", false, QColor(Qt::blue) },
+        { "fixture", true, QColor(Qt::red) },
+        { "fixture-none", false, std::nullopt },
+        { "fixture-none", true, std::nullopt },
+    };
+    for (const Case& c : cases) {
+        QIcon::setThemeName(c.theme);
+        const QImage picture = TileImageProvider::trashImage(c.full, 64);
+        if (c.colour)
+            EXPECT_EQ(picture.pixelColor(32, 32), *c.colour) << c.theme << " full=" << c.full;
+        else
+            EXPECT_EQ(picture, TileImageProvider::trashArtwork(c.full, 64)) << c.theme << " full=" << c.full;
+    }
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setFallbackThemeName(fallbackTheme);
+    QIcon::setThemeName(themeName);
 }

@@ -238,6 +238,19 @@ TEST_F(WorkspaceActionsTest, TileWindowsUsesTheScreenOfTheFirstWindow)
     EXPECT_EQ(simWindow("Draft").setup.frame, Rect(1940, 0, 500, 800));
 }
 
+TEST_F(WorkspaceActionsTest, TileWindowsOnAScreenAboveTheMainOneGetANegativeAccessibilityY)
+{
+    // A 1440 x 900 screen placed above the 1440 x 900 main screen (origin at the bottom left).
+    auto& service = start(SimDesktopBuilder(office())
+                              .screen({ 0, 0, 1440, 900 }, Rect(0, 0, 1440, 875))
+                              .screen({ 0, 900, 1440, 900 }, Rect(0, 900, 1440, 900))
+                              .app("com.example.high", "High")
+                              .window("Up", { 100, -800, 400, 300 })); // window frames are top-left based
+    EXPECT_TRUE(service.tileWindows(trackedAll({ "Up", "Draft" }), WindowTilingLayout::topAndBottom));
+    EXPECT_EQ(simWindow("Up").setup.frame, Rect(0, -900, 1440, 450)) << "y = 900 - (1350 + 450)";
+    EXPECT_EQ(simWindow("Draft").setup.frame, Rect(0, -450, 1440, 450));
+}
+
 TEST_F(WorkspaceActionsTest, ScreenOfAWindowAndFrameConversion)
 {
     auto& service = start(SimDesktopBuilder(office()).screen({ 0, 0, 1920, 1080 }, Rect(0, 0, 1920, 1055)).screen({ 1920, 0, 1920, 1080 }, Rect(1920, 0, 1920, 1080)));

@@ -10,6 +10,8 @@
 #include "workspace/WindowRegistry.h"
 #include "workspace/WorkspaceService.h"
 
+#include <QSet>
+
 namespace palvo::TileMenus {
 
 namespace {
@@ -77,6 +79,8 @@ QList<ContextAction> defaultAppActions(const Tile& tile, const AppTile& app, qui
     if (notFinder)
         options << ContextAction::makeAction(localized("Keep in Dock"),
             [bundleIdentifier, pinned] { TileStore::shared().setAppPinned(bundleIdentifier, !pinned); }, {}, pinned);
+    if (std::optional<ContextAction> widget = showAsWidgetAction(app))
+        options << *widget;
     if (std::optional<ContextAction> hide = hideInPalvoAction(app))
         options << *hide;
     options << ContextAction::makeAction(localized("Show in Finder"),
@@ -100,8 +104,13 @@ QList<ContextAction> defaultAppActions(const Tile& tile, const AppTile& app, qui
 QList<ContextAction> catalogAppActions(QList<ContextAction> catalog, const AppTile& app)
 {
     QList<ContextAction> extras;
-    if (std::optional<ContextAction> hide = hideInPalvoAction(app))
+    if (std::optional<ContextAction> widget = showAsWidgetAction(app))
+        extras << *widget;
+    if (std::optional<ContextAction> hide = hideInPalvoAction(app)) {
+        if (!extras.isEmpty())
+            extras << ContextAction::makeDivider();
         extras << *hide;
+    }
     if (extras.isEmpty())
         return catalog;
     for (ContextAction& entry : catalog) {
@@ -150,16 +159,96 @@ ContextAction appFolderMemberAction(const QString& folderTileID, const AppTile& 
                 [folderTileID, bundleIdentifier] { TileStore::shared().removeAppFromFolder(folderTileID, bundleIdentifier); }) });
 }
 
-std::optional<ContextAction> appFolderWindowsAction(const AppFolderTile&)
+std::optional<ContextAction> showAsWidgetAction(const AppTile& app)
 {
-    return std::nullopt;
+    TileStore& store = TileStore::shared();
+    const QString bundleIdentifier = app.bundleIdentifier;
+    if (bundleIdentifier.isEmpty() || store.isAppInPinnedFolder(bundleIdentifier))
+        return std::nullopt;
+    const QList<WidgetTile> offered = store.appWidgetOptions(bundleIdentifier);
+    const std::optional<AppWidgetDisplay> current = store.appWidgetDisplay(bundleIdentifier);
+    if (offered.isEmpty() && !current)
+        return std::nullopt;
+
+    QList<ContextAction> children;
+    children << ContextAction::makeAction(localized("App Icon"),
+        [bundleIdentifier] { TileStore::shared().removeAppWidgetDisplay(bundleIdentifier); }, {}, !current);
+    if (!offered.isEmpty()) {
+        children << ContextAction::makeDivider();
+        for (const WidgetTile& widget : offered) {
+            const WidgetKind kind = widget.kind;
+            children << ContextAction::makeAction(widget.title,
+                [bundleIdentifier, kind] { TileStore::shared().setAppWidgetDisplay(bundleIdentifier, kind); }, {},
+                current && current->kind == kind);
+        }
+    }
+    if (current) {
+        const std::vector<TileSpan> spans = availableWidgetSpans(current->kind);
+        if (spans.size() >= 2) {
+            QList<ContextAction> spanEntries;
+            for (TileSpan span : spans)
+                spanEntries << ContextAction::makeAction(spanTitle(span),
+                    [bundleIdentifier, span] { TileStore::shared().setAppWidgetSpan(bundleIdentifier, span); }, {}, span == current->span);
+            children << ContextAction::makeDivider() << ContextAction::makeSubmenu(localized("Span"), spanEntries);
+        }
+    }
+    return ContextAction::makeSubmenu(localized("Show as Widget"), children);
+}
+
+std::optional<ContextAction> appFolderWindowsAction(const AppFolderTile& folder)
+{
+    QSet<QString> bundleIdentifiers;
+    for (const AppTile& app : folder.apps)
+        if (!app.bundleIdentifier.isEmpty())
+            bundleIdentifiers.insert(app.bundleIdentifier);
+    if (bundleIdentifiers.isEmpty())
+        return std::nullopt;
+    QList<AppWindow> visible;
+    for (const AppWindow& window : WindowRegistry::shared().windows().get())
+        if (bundleIdentifiers.contains(window.bundleIdentifier) && !window.isMinimized)
+            visible << window;
+    if (visible.isEmpty())
+        return std::nullopt;
+
+    QList<ContextAction> children;
+    for (const AppWindow& window : visible)
+        children << ContextAction::makeAction(window.windowTitle, [window] { focusWindow(window); });
+    if (visible.size() >= 2) {
+        struct Layout {
+            WindowTilingLayout layout;
+            const char* title;
+            const char* symbol;
+        };
+        static const Layout layouts[] = {
+            { WindowTilingLayout::leftAndRight, "Left and Right", "rectangle.lefthalf.filled" },
+            { WindowTilingLayout::rightAndLeft, "Right and Left", "rectangle.righthalf.filled" },
+            { WindowTilingLayout::topAndBottom, "Top and Bottom", "rectangle.tophalf.filled" },
+            { WindowTilingLayout::bottomAndTop, "Bottom and Top", "rectangle.bottomhalf.filled" },
+            { WindowTilingLayout::quarters, "Quarters", "rectangle.split.2x2" },
+        };
+        children << ContextAction::makeDivider();
+        for (const Layout& entry : layouts) {
+            if (entry.layout == WindowTilingLayout::quarters && visible.size() < 3)
+                continue;
+            const WindowTilingLayout layout = entry.layout;
+            children << ContextAction::makeAction(QString::fromLatin1(entry.title),
+                [visible, layout] { WorkspaceService::shared().tileWindows(visible, layout); },
+                symbolImage(QString::fromLatin1(entry.symbol)));
+        }
+    }
+    return ContextAction::makeSubmenu(localized("Windows"), children);
+}
+
+void runWindowAction(const AppWindow& window, bool (WindowRegistry::*operation)(const AppWindow&))
+{
+    (WindowRegistry::shared().*operation)(window);
 }
 
 QList<ContextAction> minimizedWindowActions(const AppWindow& window)
 {
     return {
-        ContextAction::makeAction(localized("Restore Window"), [window] { WindowRegistry::shared().focus(window); }),
-        ContextAction::makeAction(localized("Close Window"), [window] { WindowRegistry::shared().close(window); }),
+        ContextAction::makeAction(localized("Restore Window"), [window] { runWindowAction(window, &WindowRegistry::focus); }),
+        ContextAction::makeAction(localized("Close Window"), [window] { runWindowAction(window, &WindowRegistry::close); }),
     };
 }
 

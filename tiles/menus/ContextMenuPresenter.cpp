@@ -106,6 +106,8 @@ void ContextMenuPresenter::appendItem(QMenu* menu, const ContextAction& entry)
         item->setCheckable(entry.isOn);
         item->setChecked(entry.isOn);
         item->setProperty(ContextActionMenu::destructiveProperty, entry.isDestructive);
+        // An action without a handler is a notice: shown, never chosen.
+        item->setEnabled(static_cast<bool>(entry.handler));
         QObject::connect(item, &QAction::triggered, item, [handler = entry.handler] {
             if (handler)
                 handler();

@@ -3,12 +3,14 @@
 #include "dock_model/Tile.h"
 #include "dock_model/model/ContextAction.h"
 #include "workspace/AppWindow.h"
+#include "workspace/WindowRegistry.h"
 
 #include <QList>
 #include <QString>
 
 #include <Qt>
 #include <optional>
+#include <vector>
 
 namespace palvo {
 
@@ -62,7 +64,12 @@ QList<ContextAction> catalogAppActions(QList<ContextAction> catalog, const AppTi
 QList<ContextAction> prependFinderActions(QList<ContextAction> actions, const AppTile& app);
 QList<ContextAction> insertRemoveFromFolderAction(QList<ContextAction> actions, const Tile& tile, const AppTile& app);
 ContextAction appFolderMemberAction(const QString& folderTileID, const AppTile& app);
+// The "Show as Widget" submenu: the application's icon or one of its widgets, and the span
+// of the one shown. None inside a folder or when the application has no widget at all.
+std::optional<ContextAction> showAsWidgetAction(const AppTile& app);
 std::optional<ContextAction> appFolderWindowsAction(const AppFolderTile& folder);
+// Applies a window operation of the registry (focus or close) to the window.
+void runWindowAction(const AppWindow& window, bool (WindowRegistry::*operation)(const AppWindow&));
 QList<ContextAction> minimizedWindowActions(const AppWindow& window);
 QList<ContextAction> smartStackActions(const Tile& tile, const SmartStackTile& stack);
 void focusWindow(const AppWindow& window);
@@ -71,6 +78,10 @@ void focusWindow(const AppWindow& window);
 QList<ContextAction> widgetActions(const Tile& tile, const WidgetTile& widget);
 // The "Span" submenu of a stored widget whose kind can take two spans or more here.
 std::optional<ContextAction> spanAction(const Tile& tile, const WidgetTile& widget);
+// The spans a widget of the kind can take at the dock's edge: one on a side dock, else the
+// kind's spans up to three.
+std::vector<TileSpan> availableWidgetSpans(const WidgetKind& kind);
+QString spanTitle(TileSpan span);
 ContextAction removeWidgetAction(const Tile& tile, const WidgetTile& widget, const QString& title);
 // The application a now-playing widget stands for; none when it is not known.
 std::optional<QString> nowPlayingPlayerBundleIdentifier(const QString& ownerBundleIdentifier);

@@ -25,33 +25,6 @@ ContextAction activateAction(const char* title, const QString& bundleIdentifier)
     return action(title, [bundleIdentifier] { WorkspaceService::shared().activateApplication(bundleIdentifier); });
 }
 
-QString spanTitle(TileSpan span)
-{
-    switch (span) {
-    case TileSpan::one:
-        return QStringLiteral("1 Tile");
-    case TileSpan::two:
-        return QStringLiteral("2 Tiles");
-    case TileSpan::three:
-        return QStringLiteral("3 Tiles");
-    case TileSpan::four:
-        return QStringLiteral("4 Tiles");
-    }
-    return {};
-}
-
-// The spans a widget can take at the dock's edge: one on a side dock, else the kind's
-// spans up to three.
-std::vector<TileSpan> availableSpans(const WidgetKind& kind)
-{
-    const ResolvedDockWindowPosition edge = resolvedDockWindowPosition();
-    if (edge == ResolvedDockWindowPosition::left || edge == ResolvedDockWindowPosition::right)
-        return { TileSpan::one };
-    std::vector<TileSpan> spans = widgetKindSupportedSpans(kind);
-    std::erase(spans, TileSpan::four);
-    return spans;
-}
-
 void setWidgetSpan(const QString& tileID, TileSpan span)
 {
     if (tileID.startsWith(QStringLiteral("pinned:")))
@@ -119,6 +92,34 @@ QList<ContextAction> nowPlayingActions(const WidgetTile& widget)
 
 } // namespace
 
+QString spanTitle(TileSpan span)
+{
+    switch (span) {
+    case TileSpan::one:
+        return QStringLiteral("1 Tile");
+    case TileSpan::two:
+        return QStringLiteral("2 Tiles");
+    case TileSpan::three:
+        return QStringLiteral("3 Tiles");
+    case TileSpan::four:
+        return QStringLiteral("4 Tiles");
+    }
+    return {};
+}
+
+// The spans a widget can take at the dock's edge: one on a side dock, else the kind's
+// spans up to three.
+std::vector<TileSpan> availableWidgetSpans(const WidgetKind& kind)
+{
+    const ResolvedDockWindowPosition edge = resolvedDockWindowPosition();
+    if (edge == ResolvedDockWindowPosition::left || edge == ResolvedDockWindowPosition::right)
+        return { TileSpan::one };
+    std::vector<TileSpan> spans = widgetKindSupportedSpans(kind);
+    std::erase(spans, TileSpan::four);
+    return spans;
+}
+
+
 std::optional<QString> nowPlayingPlayerBundleIdentifier(const QString& ownerBundleIdentifier)
 {
     if (ownerBundleIdentifier == builtInNowPlayingOwner) {
@@ -136,7 +137,7 @@ std::optional<ContextAction> spanAction(const Tile& tile, const WidgetTile& widg
 {
     if (!isStoredTile(tile.id))
         return std::nullopt;
-    const std::vector<TileSpan> spans = availableSpans(widget.kind);
+    const std::vector<TileSpan> spans = availableWidgetSpans(widget.kind);
     if (spans.size() < 2)
         return std::nullopt;
     const QString tileID = tile.id;

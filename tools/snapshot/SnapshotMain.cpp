@@ -35,6 +35,8 @@
 #include "themes/ThemeManager.h"
 #include "tiles/DockBackgroundMenuModel.h"
 #include "tiles/menus/ContextMenuPresenter.h"
+#include "tiles/menus/TileContextMenus.h"
+#include "workspace/WindowRegistry.h"
 #include "settings_window/SettingsRootViewModel.h"
 #include "settings_window/SettingsWindowController.h"
 
@@ -282,6 +284,25 @@ int main(int argc, char** argv)
                 QCoreApplication::sendEvent(&window, &click);
             }
             shootMenu(QStringLiteral("tile-menu.png"));
+        }
+        // The menu of the application with the most windows, its window list first.
+        {
+            QHash<QString, int> windowCounts;
+            for (const AppWindow& w : WindowRegistry::shared().windows().get())
+                ++windowCounts[w.bundleIdentifier];
+            QString busiest;
+            for (auto it = windowCounts.cbegin(); it != windowCounts.cend(); ++it)
+                if (busiest.isEmpty() || it.value() > windowCounts.value(busiest))
+                    busiest = it.key();
+            if (!busiest.isEmpty()) {
+                const std::optional<AppTile> app = TileStore::appTileForBundleIdentifier(busiest);
+                ContextMenuPresenter::Request request;
+                request.actions = TileMenus::contextActions(
+                    Tile { QStringLiteral("pinned:") + busiest, app ? *app : AppTile { busiest, busiest, std::nullopt } }, 0);
+                request.anchor = QRect(window.mapToGlobal(QPoint(window.width() / 2, 0)), QSize(48, 48));
+                ContextMenuPresenter::shared().present(std::move(request));
+            }
+            shootMenu(QStringLiteral("app-menu.png"));
         }
         DockBackgroundMenuModel background;
         background.open(Qt::RightButton, Qt::NoModifier, window.mapToGlobal(QPointF(window.width() / 2.0, window.height() - 4.0)));

@@ -1,0 +1,462 @@
+#include "tiles/menus/FileMenus.h"
+
+#include "actions/AppleScriptService.h"
+#include "dock_model/IconCacheService.h"
+#include "foundation/Localization.h"
+#include "foundation/Log.h"
+#include "foundation/Paths.h"
+#include "platform/Alerts.h"
+#include "platform/Platform.h"
+#include "platform/Workspace.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QDrag>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMimeDatabase>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cmath>
+
+namespace palvo {
+
+namespace {
+
+const Logger& fileMenuLog()
+{
+    static const Logger logger(QStringLiteral("FileMenu"));
+    return logger;
+}
+
+void reportFailure(const QString& message, const QString& detail)
+{
+    fileMenuLog().error(message + QStringLiteral(": ") + detail);
+    auto alerts = Platform::find<Alerts>();
+    if (!alerts)
+        return;
+    Alert alert;
+    alert.messageText = message;
+    alert.informativeText = detail;
+    alert.buttons = { localized("OK") };
+    alert.style = AlertStyle::warning;
+    alerts->runModal(alert);
+}
+
+QString displayName(const QUrl& url)
+{
+    const QString name = QFileInfo(url.toLocalFile()).fileName();
+    return name.isEmpty() ? url.fileName() : name;
+}
+
+bool isBundle(const QFileInfo& info)
+{
+    static const QStringList bundleSuffixes { "app", "bundle", "framework", "plugin", "kext", "pkg" };
+    return info.isDir() && bundleSuffixes.contains(info.suffix(), Qt::CaseInsensitive);
+}
+
+ContextAction notice(const QString& title)
+{
+    // An action without a handler: the menu shows it disabled.
+    ContextAction entry;
+    entry.title = title;
+    entry.handler = {};
+    return entry;
+}
+
+ContextAction folderItem(const QFileInfo& info, FolderTileSortMode sort, int limit);
+
+void appendItems(QList<ContextAction>& list, const QFileInfoList& items, qsizetype from, qsizetype to, FolderTileSortMode sort, int limit)
+{
+    for (qsizetype i = from; i < to; ++i)
+        list << folderItem(items.at(i), sort, limit);
+}
+
+ContextAction folderItem(const QFileInfo& info, FolderTileSortMode sort, int limit)
+{
+    const QUrl url = QUrl::fromLocalFile(info.filePath());
+    const QString image = IconCacheService::pathKey(url);
+    if (info.isDir() && !isBundle(info))
+        return ContextAction::makeLazySubmenu(info.fileName(), [url, sort, limit] { return FileMenus::folderListLevel(url, sort, limit); }, image);
+    return ContextAction::makeAction(info.fileName(), [url] { FileMenus::openFile(url); }, image);
+}
+
+// Case-folded names as people read them: runs of digits by their value ("file 9"
+// before "file 10").
+int compareNames(const QString& a, const QString& b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            qsizetype iEnd = i;
+            qsizetype jEnd = j;
+            while (iEnd < a.size() && a.at(iEnd).isDigit())
+                ++iEnd;
+            while (jEnd < b.size() && b.at(jEnd).isDigit())
+                ++jEnd;
+            // Leading zeros aside, the longer run is the larger number.
+            QStringView x = QStringView(a).mid(i, iEnd - i);
+            QStringView y = QStringView(b).mid(j, jEnd - j);
+            while (x.size() > 1 && x.front() == u'0')
+                x = x.mid(1);
+            while (y.size() > 1 && y.front() == u'0')
+                y = y.mid(1);
+            if (x.size() != y.size())
+                return x.size() < y.size() ? -1 : 1;
+            if (const int c = x.compare(y); c != 0)
+                return c;
+            i = iEnd;
+            j = jEnd;
+            continue;
+        }
+        const QChar x = a.at(i);
+        const QChar y = b.at(j);
+        if (x != y)
+            return x < y ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (a.size() - i != b.size() - j)
+        return (a.size() - i) < (b.size() - j) ? -1 : 1;
+    return a.compare(b);
+}
+
+QFileInfoList sortedEntries(const QUrl& folder, FolderTileSortMode sort, bool* readable)
+{
+    QDir dir(folder.toLocalFile());
+    const bool canRead = !folder.toLocalFile().isEmpty() && dir.exists() && dir.isReadable();
+    if (readable)
+        *readable = canRead;
+    if (!canRead)
+        return {};
+    QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::NoSort);
+    // Names are compared case-folded, each folded once; the other orders keep the name
+    // order among equals.
+    struct Keyed {
+        QString folded;
+        QFileInfo info;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(entries.size());
+    for (QFileInfo& info : entries)
+        keyed.push_back({ info.fileName().toCaseFolded(), std::move(info) });
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        const int c = compareNames(a.folded, b.folded);
+        return c != 0 ? c < 0 : a.info.fileName() < b.info.fileName();
+    });
+    const auto descendingBy = [&keyed](auto key) {
+        std::stable_sort(keyed.begin(), keyed.end(), [&key](const Keyed& a, const Keyed& b) { return key(a.info) > key(b.info); });
+    };
+    switch (sort) {
+    case FolderTileSortMode::name:
+        break;
+    case FolderTileSortMode::dateModified:
+        descendingBy([](const QFileInfo& info) { return info.lastModified(); });
+        break;
+    case FolderTileSortMode::dateCreated:
+        descendingBy([](const QFileInfo& info) { return info.birthTime().isValid() ? info.birthTime() : info.lastModified(); });
+        break;
+    case FolderTileSortMode::dateAdded:
+        descendingBy([](const QFileInfo& info) { return info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime(); });
+        break;
+    case FolderTileSortMode::kind:
+        std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+            return (a.info.isDir() ? QString() : a.info.suffix().toLower()) < (b.info.isDir() ? QString() : b.info.suffix().toLower());
+        });
+        break;
+    case FolderTileSortMode::size:
+        descendingBy([](const QFileInfo& info) { return info.size(); });
+        break;
+    }
+    entries.clear();
+    for (Keyed& entry : keyed)
+        entries.append(std::move(entry.info));
+    return entries;
+}
+
+// Moves the item into a desktop Trash ("files" and "info" side by side): a unique name,
+// the information file written first and removed again when the move fails.
+bool moveIntoTrash(const QString& absolutePath, const QString& trashFiles)
+{
+    const QDir files(trashFiles);
+    const QDir info(QFileInfo(trashFiles).dir().filePath(QStringLiteral("info")));
+    if (!QDir().mkpath(files.path()) || !QDir().mkpath(info.path()))
+        return false;
+    const QFileInfo item(absolutePath);
+    const QString base = item.fileName();
+    for (int n = 1; n < 10000; ++n) {
+        const QString name = n == 1 ? base : QStringLiteral("%1.%2").arg(base).arg(n);
+        QFile infoFile(info.filePath(name + QStringLiteral(".trashinfo")));
+        if (files.exists(name) || !infoFile.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            continue;
+        const QByteArray text = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(absolutePath, "/") + "\nDeletionDate="
+            + QDateTime::currentDateTime().toString(Qt::ISODate).left(19).toUtf8() + "\n";
+        const bool written = infoFile.write(text) == text.size();
+        infoFile.close();
+        if (written && QFile::rename(absolutePath, files.filePath(name)))
+            return true;
+        infoFile.remove();
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
+namespace FileMenus {
+
+int inlineItemLimit(std::optional<double> visibleFrameHeight, std::optional<QSizeF> dockWindowSize)
+{
+    const double available = visibleFrameHeight ? *visibleFrameHeight - 72 : 728;
+    const double thickness = dockWindowSize && dockWindowSize->width() > dockWindowSize->height() ? dockWindowSize->height() : 0;
+    const int rows = static_cast<int>(std::floor(std::max(available - thickness, 0.0) / 22));
+    return std::max(rows - 5, 20);
+}
+
+QList<QUrl> folderContents(const QUrl& folder, FolderTileSortMode sort, bool* readable)
+{
+    QList<QUrl> urls;
+    for (const QFileInfo& info : sortedEntries(folder, sort, readable))
+        urls << QUrl::fromLocalFile(info.filePath());
+    return urls;
+}
+
+bool isBrowsableFolder(const QUrl& url)
+{
+    const QFileInfo info(url.toLocalFile());
+    return info.isDir() && !isBundle(info);
+}
+
+QList<ContextAction> folderListLevel(const QUrl& folder, FolderTileSortMode sort, int limit)
+{
+    bool readable = false;
+    const QFileInfoList items = sortedEntries(folder, sort, &readable);
+    QList<ContextAction> list;
+    if (!readable) {
+        list << notice(QStringLiteral("Can't read folder contents"));
+    } else if (items.isEmpty()) {
+        list << notice(QStringLiteral("No visible items"));
+    } else if (items.size() <= limit) {
+        list.reserve(items.size() + 2);
+        appendItems(list, items, 0, items.size(), sort, limit);
+    } else {
+        list.reserve(limit + 3);
+        appendItems(list, items, 0, limit, sort, limit);
+        QList<ContextAction> rest;
+        rest.reserve(items.size() - limit);
+        appendItems(rest, items, limit, items.size(), sort, limit);
+        list << ContextAction::makeSubmenu(QStringLiteral("Show More (%1)").arg(items.size() - limit), std::move(rest));
+    }
+    list << ContextAction::makeDivider() << ContextAction::makeAction(QStringLiteral("Open in Finder"), [folder] { openFolderInFinder(folder); });
+    return list;
+}
+
+ContextAction fileContextAction(const QUrl& url)
+{
+    const QString image = IconCacheService::pathKey(url);
+    if (isBrowsableFolder(url))
+        return ContextAction::makeLazySubmenu(displayName(url), [url] { return folderListLevel(url, FolderTileSortMode::name, inlineItemLimit(std::nullopt, std::nullopt)); }, image);
+    return ContextAction::makeLazySubmenu(displayName(url), [url] { return fileActionsMenu(url); }, image);
+}
+
+QList<ContextAction> fileContextActions(const QList<QUrl>& urls)
+{
+    QList<ContextAction> list;
+    for (const QUrl& url : urls)
+        list << ContextAction::makeLazySubmenu(displayName(url), [url] { return fileActionsMenu(url); }, IconCacheService::pathKey(url));
+    return list;
+}
+
+QList<ContextAction> fileActionsMenu(const QUrl& url)
+{
+    return {
+        ContextAction::makeCustomView([url](QWidget* parent) -> QWidget* { return new FilePreviewMenuItem(url, parent); }),
+        ContextAction::makeDivider(),
+        ContextAction::makeAction(localized("Open"), [url] { openFile(url); }, symbolImage(QStringLiteral("arrow.up.forward.app"))),
+        ContextAction::makeLazySubmenu(localized("Open With"), [url] { return openWithActions(url); }, symbolImage(QStringLiteral("app.badge"))),
+        ContextAction::makeAction(localized("Reveal in Finder"), [url] { AppleScriptService::runFinderCommand(FinderCommand::reveal(url)); },
+            symbolImage(QStringLiteral("folder"))),
+        ContextAction::makeDivider(),
+        ContextAction::makeAction(localized("Copy"), [url] { copyFile(url); }, symbolImage(QStringLiteral("doc.on.doc"))),
+        ContextAction::makeLazySubmenu(localized("Share"), [url] { return shareActions(url); }, symbolImage(QStringLiteral("square.and.arrow.up"))),
+        ContextAction::makeDivider(),
+        ContextAction::makeAction(localized("Move to Trash"), [url] { moveFileToTrash(url); }, symbolImage(QStringLiteral("trash")), false, true),
+    };
+}
+
+QList<ContextAction> openWithActions(const QUrl& url)
+{
+    const QList<QUrl> applications = applicationsForFile(url);
+    if (applications.isEmpty())
+        return { notice(localized("No Applications Available")) };
+    QList<ContextAction> list;
+    for (const QUrl& application : applications) {
+        QSettings entry(application.toLocalFile(), QSettings::IniFormat);
+        QString name = entry.value(QStringLiteral("Desktop Entry/Name")).toString();
+        if (name.isEmpty())
+            name = QFileInfo(application.toLocalFile()).completeBaseName();
+        list << ContextAction::makeAction(name, [url, application] { openFileWith(url, application); }, IconCacheService::pathKey(application));
+    }
+    return list;
+}
+
+QList<ContextAction> shareActions(const QUrl&)
+{
+    // The desktop offers no sharing services to applications.
+    return { notice(localized("No Sharing Options")) };
+}
+
+QList<QUrl> applicationsForFile(const QUrl& url)
+{
+    const QMimeDatabase database;
+    const QMimeType type = database.mimeTypeForFile(url.toLocalFile());
+    QStringList types { type.name() };
+    types << type.allAncestors();
+    QList<std::pair<QString, QUrl>> found;
+    QStringList seen;
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+        const QDir dir(folder);
+        for (const QFileInfo& info : dir.entryInfoList({ QStringLiteral("*.desktop") }, QDir::Files)) {
+            if (seen.contains(info.fileName()))
+                continue;
+            seen << info.fileName();
+            QSettings entry(info.filePath(), QSettings::IniFormat);
+            entry.beginGroup(QStringLiteral("Desktop Entry"));
+            if (entry.value(QStringLiteral("NoDisplay")).toString() == QStringLiteral("true"))
+                continue;
+            const QVariant mimeValue = entry.value(QStringLiteral("MimeType"));
+            const QStringList declared = mimeValue.typeId() == QMetaType::QStringList ? mimeValue.toStringList()
+                                                                                   : mimeValue.toString().split(u';', Qt::SkipEmptyParts);
+            if (std::none_of(declared.cbegin(), declared.cend(), [&types](const QString& t) { return types.contains(t.trimmed()); }))
+                continue;
+            found.append({ entry.value(QStringLiteral("Name")).toString(), QUrl::fromLocalFile(info.filePath()) });
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return QString::localeAwareCompare(a.first, b.first) < 0; });
+    QList<QUrl> urls;
+    for (const auto& [name, application] : found)
+        urls << application;
+    return urls;
+}
+
+void openFile(const QUrl& url)
+{
+    auto workspace = Platform::find<Workspace>();
+    if (!QFileInfo::exists(url.toLocalFile()) || !workspace || !workspace->openURL(url))
+        reportFailure(localized("The item couldn't be opened."), displayName(url));
+}
+
+void openFileWith(const QUrl& url, const QUrl& applicationURL)
+{
+    auto workspace = Platform::find<Workspace>();
+    if (!workspace) {
+        reportFailure(localized("The item couldn't be opened."), displayName(url));
+        return;
+    }
+    workspace->openURLs({ url }, applicationURL, OpenConfiguration {}, [url](std::optional<PlatformError> error) {
+        if (error)
+            reportFailure(localized("The item couldn't be opened."), displayName(url));
+    });
+}
+
+void copyFile(const QUrl& url)
+{
+    auto* data = new QMimeData;
+    data->setUrls({ url });
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void moveFileToTrash(const QUrl& url)
+{
+    const QString path = url.toLocalFile();
+    const QFileInfo info(path);
+    if (path.isEmpty() || (!info.exists() && !info.isSymLink())) {
+        reportFailure(localized("The item couldn't be moved to the Trash."), displayName(url));
+        return;
+    }
+    // The desktop's own Trash (the one the Trash tile watches) takes the item when it is
+    // on the same file system; anywhere else the system finds the Trash of that volume.
+    if (moveIntoTrash(info.absoluteFilePath(), paths::trashFilesDirectory()))
+        return;
+    QFile file(path);
+    if (!file.moveToTrash())
+        reportFailure(localized("The item couldn't be moved to the Trash."), displayName(url) + QStringLiteral(": ") + file.errorString());
+}
+
+void openFolderInFinder(const QUrl& url)
+{
+    AppleScriptService::runFinderCommand(FinderCommand::openFolder(url));
+}
+
+} // namespace FileMenus
+
+// ---- The draggable preview ----
+
+FilePreviewMenuItem::FilePreviewMenuItem(const QUrl& url, QWidget* parent)
+    : QWidget(parent)
+    , url_(url)
+{
+    setFixedSize(240, 160);
+    image_ = new QLabel(this);
+    image_->setGeometry(12, 8, 216, 144);
+    image_->setAlignment(Qt::AlignCenter);
+    QImage picture;
+    const QString path = url.toLocalFile();
+    if (QImage loaded(path); !loaded.isNull())
+        picture = loaded;
+    else
+        picture = IconCacheService::shared().iconForFile(url);
+    if (!picture.isNull())
+        image_->setPixmap(QPixmap::fromImage(picture.scaled(image_->size() * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    startDrag = [this](QMimeData* data) {
+        auto* drag = new QDrag(this);
+        drag->setMimeData(data);
+        if (const QPixmap pixmap = image_->pixmap(); !pixmap.isNull())
+            drag->setPixmap(pixmap.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        drag->exec(Qt::CopyAction | Qt::LinkAction | Qt::MoveAction, Qt::CopyAction);
+    };
+}
+
+bool FilePreviewMenuItem::exceedsDragThreshold(QPoint press, QPoint current)
+{
+    const QPoint d = current - press;
+    return d.x() * d.x() + d.y() * d.y() >= dragThresholdSquared;
+}
+
+QMimeData* FilePreviewMenuItem::dragData(const QUrl& url)
+{
+    auto* data = new QMimeData;
+    data->setUrls({ url });
+    return data;
+}
+
+void FilePreviewMenuItem::mousePressEvent(QMouseEvent* event)
+{
+    pressPosition_ = event->position().toPoint();
+    event->accept();
+}
+
+void FilePreviewMenuItem::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!pressPosition_ || !exceedsDragThreshold(*pressPosition_, event->position().toPoint()))
+        return;
+    pressPosition_.reset();
+    // The menu closes as the drag begins; the drag outlives it.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* menu = qobject_cast<QMenu*>(w)) {
+            QMetaObject::invokeMethod(menu, &QMenu::close, Qt::QueuedConnection);
+            break;
+        }
+    if (startDrag)
+        startDrag(dragData(url_));
+}
+
+} // namespace palvo
