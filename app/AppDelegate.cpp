@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/LaunchpadTile.h"
+#include "app/StartMenuTile.h"
 #include "launchpad/LaunchpadHotKeyService.h"
 #include "launchpad/LaunchpadOverlayService.h"
 
@@ -105,6 +106,9 @@ void AppDelegate::applicationDidFinishLaunching()
     step("startLaunchpadOverlay");
     LaunchpadOverlayService::shared();
     installLaunchpadTile();
+    //    The start menu tile opens the start menu (the menu's own service comes with
+    //    the dock window).
+    installStartMenuTile();
     //    (background update check)
 
     // 9. Creating the reservation service brings up the settings store, the permissions

@@ -9,6 +9,7 @@
 #include "foundation/UserDefaults.h"
 #include "platform/Alerts.h"
 #include "platform/Platform.h"
+#include "platform/linux/LogindPowerCommands.h"
 #include "settings_window/SettingsWindowController.h"
 
 #include <QApplication>
@@ -90,6 +91,10 @@ int main(int argc, char** argv)
     RunLoop::install(loop);
     const auto desktop = installDesktopPlatform();
     Platform::install<Alerts>(std::make_shared<MessageBoxAlerts>());
+    // The session's own power commands (each confirmed by the user first) and its list
+    // of recently used documents.
+    Platform::install<PowerCommands>(std::make_shared<LogindPowerCommands>());
+    Platform::install<RecentItemsFile>(std::make_shared<XdgRecentItemsFile>());
 
     int status = 0;
     {

@@ -1,6 +1,9 @@
 #include "dock_window/MainWindowController.h"
 
 #include "dock_window/MainWindow.h"
+#include "dock_window/StartMenuDockLink.h"
+#include "start_menu/StartMenuOverlayWindowController.h"
+#include "start_menu/StartMenuService.h"
 
 namespace palvo {
 
@@ -10,6 +13,9 @@ MainWindowController::MainWindowController(std::unique_ptr<MainWindow> window)
     if (!window_)
         return;
     // The overlay controllers of the list above join here, in that order.
+    startMenuOverlayWindowController_ = std::make_unique<StartMenuOverlayWindowController>(startMenuDockLink(*window_));
+    // The start menu's service exists from here on at the latest (its hot key with it).
+    StartMenuService::shared();
 }
 
 MainWindowController::~MainWindowController() = default;

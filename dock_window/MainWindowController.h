@@ -5,6 +5,7 @@
 namespace palvo {
 
 class MainWindow;
+class StartMenuOverlayWindowController;
 
 // Owns the dock window and the overlay window controllers that work beside it for the
 // life of the window. Each overlay it creates is given the dock window, which it keeps
@@ -23,8 +24,11 @@ public:
     // Shows the dock window.
     void showWindow();
 
+    StartMenuOverlayWindowController* startMenuOverlayWindowController() const { return startMenuOverlayWindowController_.get(); }
+
 private:
     std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<StartMenuOverlayWindowController> startMenuOverlayWindowController_;
 };
 
 } // namespace palvo
