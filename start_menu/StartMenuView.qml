@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Palvo.StartMenu
 
 // The start menu's content: the main column (search, recent files, home folders,
 // applications, settings and power) and the all-applications column beside it.
