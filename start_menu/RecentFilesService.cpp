@@ -12,6 +12,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <limits>
 
 namespace palvo {
 
@@ -23,9 +24,42 @@ const Logger& log()
     return logger;
 }
 
-QDateTime stamp(const QXmlStreamAttributes& attributes, QLatin1StringView name)
+// A bookmark's stamp as microseconds since the epoch; the common UTC form
+// "YYYY-MM-DDTHH:MM:SS[.ffffff]Z" is read directly (it is in every bookmark, twice),
+// anything else through QDateTime. Unreadable: the smallest value.
+qint64 stamp(QStringView text)
 {
-    return QDateTime::fromString(attributes.value(name).toString(), Qt::ISODateWithMs);
+    const auto digits = [&](qsizetype from, qsizetype count, qint64& out) {
+        out = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            if (i >= text.size() || !text[i].isDigit())
+                return false;
+            out = out * 10 + text[i].digitValue();
+        }
+        return true;
+    };
+    qint64 year, month, day, hour, minute, second;
+    if (text.size() >= 20 && text[4] == u'-' && text[7] == u'-' && text[10] == u'T' && text[13] == u':' && text[16] == u':' && text.back() == u'Z'
+        && digits(0, 4, year) && digits(5, 2, month) && digits(8, 2, day) && digits(11, 2, hour) && digits(14, 2, minute) && digits(17, 2, second)) {
+        qint64 micros = 0;
+        qsizetype i = 19;
+        if (text[i] == u'.') {
+            int places = 0;
+            for (++i; i < text.size() && text[i].isDigit(); ++i) {
+                if (places < 6) {
+                    micros = micros * 10 + text[i].digitValue();
+                    ++places;
+                }
+            }
+            for (; places < 6; ++places)
+                micros *= 10;
+        }
+        const QDate date(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
+        if (i == text.size() - 1 && date.isValid() && hour < 24 && minute < 60 && second < 61)
+            return (date.toJulianDay() * 86400 + hour * 3600 + minute * 60 + second) * 1000000 + micros;
+    }
+    const QDateTime parsed = QDateTime::fromString(text.toString(), Qt::ISODateWithMs);
+    return parsed.isValid() ? (QDate(1970, 1, 1).toJulianDay() * 86400) * 1000000 + parsed.toMSecsSinceEpoch() * 1000 : std::numeric_limits<qint64>::min();
 }
 
 } // namespace
@@ -34,28 +68,25 @@ RecentItemsRead readRecentItems(const QByteArray& xbel, int limit)
 {
     struct Item {
         QUrl url;
-        QDateTime used;
-        qsizetype order = 0;
+        qint64 used = 0;
     };
     QList<Item> items;
     QXmlStreamReader reader(xbel);
+    reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1StringView("bookmark"))
             continue;
         const QXmlStreamAttributes attributes = reader.attributes();
         const QUrl url(attributes.value(QLatin1StringView("href")).toString(), QUrl::StrictMode);
+        reader.skipCurrentElement();
         if (!url.isValid() || !url.isLocalFile() || url.path().isEmpty())
             continue;
-        QDateTime used = std::max(stamp(attributes, QLatin1StringView("modified")), stamp(attributes, QLatin1StringView("visited")));
-        items.append({ url, used, items.size() });
+        const qint64 used = std::max(stamp(attributes.value(QLatin1StringView("modified"))), stamp(attributes.value(QLatin1StringView("visited"))));
+        items.append({ url, used });
     }
     if (reader.hasError())
         return { {}, reader.errorString() };
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        if (a.used.isValid() != b.used.isValid())
-            return a.used.isValid();
-        return a.used > b.used;
-    });
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.used > b.used; });
     RecentItemsRead read;
     for (const Item& item : items) {
         if (read.urls.size() >= limit)

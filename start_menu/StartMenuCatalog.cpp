@@ -67,18 +67,24 @@ QList<AppTile> flattenedAppTiles(const QList<LaunchpadEntry>& entries)
     return tiles;
 }
 
-QList<AppTile> allApps(const QList<AppTile>& flattened, const QString& query)
+QList<AppTile> sortedByName(QList<AppTile> tiles)
 {
-    QList<AppTile> tiles;
-    tiles.reserve(flattened.size());
-    for (const AppTile& tile : flattened) {
-        if (matches(tile.displayName, query))
-            tiles.append(tile);
-    }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(tiles.begin(), tiles.end(), [&](const AppTile& a, const AppTile& b) { return collator.compare(a.displayName, b.displayName) < 0; });
     return tiles;
+}
+
+QList<AppTile> matching(const QList<AppTile>& tiles, const QString& query)
+{
+    if (query.isEmpty())
+        return tiles;
+    QList<AppTile> kept;
+    for (const AppTile& tile : tiles) {
+        if (matches(tile.displayName, query))
+            kept.append(tile);
+    }
+    return kept;
 }
 
 QList<QUrl> visibleRecentFiles(const QList<QUrl>& recentURLs, const QString& query)
@@ -105,14 +111,9 @@ QList<HomeFolderShortcut> filteredHomeShortcuts(const QList<HomeFolderShortcut>&
 
 QList<AppTile> visibleApps(const QStringList& recentIdentifiers, const QList<AppTile>& flattened, const QString& query)
 {
+    if (!query.isEmpty())
+        return matching(flattened, query);
     QList<AppTile> apps;
-    if (!query.isEmpty()) {
-        for (const AppTile& tile : flattened) {
-            if (matches(tile.displayName, query))
-                apps.append(tile);
-        }
-        return apps;
-    }
     for (const QString& identifier : recentIdentifiers.mid(0, visibleRecentAppLimit)) {
         const auto found = std::find_if(flattened.begin(), flattened.end(), [&](const AppTile& tile) { return tile.bundleIdentifier == identifier; });
         if (found != flattened.end())

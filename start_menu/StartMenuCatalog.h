@@ -41,8 +41,13 @@ bool matches(const QString& text, const QString& query);
 
 // The launchpad's applications one by one: a folder gives its applications in order.
 QList<AppTile> flattenedAppTiles(const QList<LaunchpadEntry>& entries);
-// Every application, by name in the user's collation (stable), filtered by the query.
-QList<AppTile> allApps(const QList<AppTile>& flattened, const QString& query);
+// The applications by name in the user's collation, ignoring case; equal names keep
+// their order.
+QList<AppTile> sortedByName(QList<AppTile> tiles);
+// The tiles whose name matches the query, in their order.
+QList<AppTile> matching(const QList<AppTile>& tiles, const QString& query);
+// Every application, by name (stable), filtered by the query.
+inline QList<AppTile> allApps(const QList<AppTile>& flattened, const QString& query) { return matching(sortedByName(flattened), query); }
 // The recent files whose file name matches, at most eight.
 QList<QUrl> visibleRecentFiles(const QList<QUrl>& recentURLs, const QString& query);
 QList<HomeFolderShortcut> filteredHomeShortcuts(const QList<HomeFolderShortcut>& shortcuts, const QString& query);

@@ -33,17 +33,29 @@ StartMenuViewModel::StartMenuViewModel(QObject* parent)
         if (self)
             self->rebuild();
     };
-    LaunchpadOverlayService::shared().entries().publisher().receiveOnMain().sink([later](const auto&) { later(); }).storeIn(cancellables_);
+    LaunchpadOverlayService::shared().entries().publisher().receiveOnMain().sink([self](const auto&) {
+        if (!self)
+            return;
+        self->takeEntries();
+        self->rebuild();
+    }).storeIn(cancellables_);
     RecentFilesService::shared().recentURLs().publisher().receiveOnMain().sink([later](const auto&) { later(); }).storeIn(cancellables_);
     RecentAppsService::shared().recentBundleIdentifiers().publisher().receiveOnMain().sink([later](const auto&) { later(); }).storeIn(cancellables_);
     StartMenuService::shared().showsAllApps().publisher().receiveOnMain().sink([self](const bool&) {
         if (self)
             emit self->showsAllAppsChanged();
     }).storeIn(cancellables_);
+    takeEntries();
     rebuild();
 }
 
 StartMenuViewModel::~StartMenuViewModel() = default;
+
+void StartMenuViewModel::takeEntries()
+{
+    flattened_ = StartMenuCatalog::flattenedAppTiles(LaunchpadOverlayService::shared().entries().get());
+    sorted_ = StartMenuCatalog::sortedByName(flattened_);
+}
 
 void StartMenuViewModel::setQuery(const QString& query)
 {
@@ -58,11 +70,10 @@ bool StartMenuViewModel::showsAllApps() const { return StartMenuService::shared(
 
 void StartMenuViewModel::rebuild()
 {
-    flattened_ = StartMenuCatalog::flattenedAppTiles(LaunchpadOverlayService::shared().entries().get());
     visibleRecentFiles_ = StartMenuCatalog::visibleRecentFiles(RecentFilesService::shared().recentURLs().get(), query_);
     visibleHomeFolders_ = StartMenuCatalog::filteredHomeShortcuts(StartMenuCatalog::homeFolderShortcuts(), query_);
     visibleApps_ = StartMenuCatalog::visibleApps(RecentAppsService::shared().recentBundleIdentifiers().get(), flattened_, query_);
-    visibleAllApps_ = StartMenuCatalog::allApps(flattened_, query_);
+    visibleAllApps_ = StartMenuCatalog::matching(sorted_, query_);
     emit listsChanged();
 }
 

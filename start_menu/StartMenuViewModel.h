@@ -73,9 +73,12 @@ signals:
 
 private:
     void rebuild();
+    void takeEntries();
 
     QString query_;
     QList<AppTile> flattened_;
+    // The flattened applications by name: sorted once per change of the launchpad.
+    QList<AppTile> sorted_;
     QList<QUrl> visibleRecentFiles_;
     QList<HomeFolderShortcut> visibleHomeFolders_;
     QList<AppTile> visibleApps_;
