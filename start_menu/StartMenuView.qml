@@ -208,7 +208,13 @@ Item {
                         objectName: "powerButton"
                         implicitWidth: 32; implicitHeight: 32
                         onClicked: powerMenu.popup()
-                        Text { anchors.centerIn: parent; text: "⏻"; color: "white"; font.pixelSize: 18 }
+                        Rectangle {
+                            anchors.centerIn: parent
+                            width: 16; height: 16; radius: 8
+                            color: "transparent"; border.color: "white"; border.width: 2
+                            Rectangle { anchors.horizontalCenter: parent.horizontalCenter; y: -3; width: 6; height: 9; color: Qt.rgba(0.13, 0.14, 0.17, 1) }
+                            Rectangle { anchors.horizontalCenter: parent.horizontalCenter; y: -3; width: 2; height: 9; radius: 1; color: "white" }
+                        }
                         Menu {
                             id: powerMenu
                             Repeater {
