@@ -75,6 +75,8 @@ QUrl SettingsRootViewModel::paneViewSource(SettingsPane pane)
         return QUrl(kModulePath + QStringLiteral("BehaviorSettingsView.qml"));
     case SettingsPane::hiddenApps:
         return QUrl(kModulePath + QStringLiteral("HiddenAppsSettingsView.qml"));
+    case SettingsPane::startMenu:
+        return QUrl(kModulePath + QStringLiteral("StartMenuSettingsView.qml"));
     default:
         return QUrl(kModulePath + QStringLiteral("PlaceholderSettingsView.qml"));
     }

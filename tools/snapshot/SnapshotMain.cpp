@@ -336,7 +336,7 @@ int main(int argc, char** argv)
         } else {
             SettingsWindowController& controller = *settings.controller();
             const char* panes[] = { "behaviorGeneral", "behaviorPlacement", "behaviorVisibility", "behaviorAppTileClick",
-                "behaviorAppFolders", "behaviorWidgets", "behaviorLaunch", "behaviorSystemDock", "hiddenApps", "profiles" };
+                "behaviorAppFolders", "behaviorWidgets", "behaviorLaunch", "behaviorSystemDock", "hiddenApps", "profiles", "startMenu" };
             for (const char* pane : panes) {
                 controller.model()->select(QString::fromLatin1(pane));
                 settle(300);
