@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQuickView>
+#include <QSurfaceFormat>
 
 namespace palvo {
 
@@ -23,6 +24,10 @@ StartMenuOverlayWindowController::StartMenuOverlayWindowController(StartMenuDock
     window_->setObjectName(QStringLiteral("startMenuPanel"));
     window_->setTitle(QStringLiteral("Start Menu"));
     window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // Only the two columns are drawn: the rest of the panel stays see-through.
+    QSurfaceFormat format = window_->format();
+    format.setAlphaBufferSize(8);
+    window_->setFormat(format);
     window_->setColor(Qt::transparent);
     window_->setResizeMode(QQuickView::SizeRootObjectToView);
     viewModel_ = new StartMenuViewModel(window_.get());

@@ -48,6 +48,7 @@
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
+#include <QQuickView>
 #include <QQuickWindow>
 #include <QRadialGradient>
 #include <QTextStream>
@@ -111,7 +112,8 @@ bool writePicture(MainWindow& window, const QString& path, QQuickWindow* overlay
     if (overlay) {
         // Its root item drawn on its own keeps the transparency of what it leaves empty.
         QImage image;
-        if (QQuickItem* root = overlay->contentItem()->childItems().value(0)) {
+        auto* view = qobject_cast<QQuickView*>(overlay);
+        if (QQuickItem* root = view ? view->rootObject() : nullptr) {
             if (QSharedPointer<QQuickItemGrabResult> grab = root->grabToImage()) {
                 QEventLoop wait;
                 QObject::connect(grab.data(), &QQuickItemGrabResult::ready, &wait, &QEventLoop::quit);
