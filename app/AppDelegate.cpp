@@ -2,6 +2,7 @@
 
 #include "app/LaunchpadTile.h"
 #include "app/WidgetDataTiles.h"
+#include "app/StartMenuTile.h"
 #include "launchpad/LaunchpadHotKeyService.h"
 #include "launchpad/LaunchpadOverlayService.h"
 
@@ -108,6 +109,9 @@ void AppDelegate::applicationDidFinishLaunching()
     LaunchpadOverlayService::shared();
     installLaunchpadTile();
     installWidgetDataTiles();
+    //    The start menu tile opens the start menu (the menu's own service comes with
+    //    the dock window).
+    installStartMenuTile();
     //    (background update check)
 
     // 9. Creating the reservation service brings up the settings store, the permissions

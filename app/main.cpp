@@ -10,6 +10,7 @@
 #include "foundation/UserDefaults.h"
 #include "platform/Alerts.h"
 #include "platform/Platform.h"
+#include "platform/linux/LogindPowerCommands.h"
 #include "settings_window/SettingsWindowController.h"
 
 #include <QApplication>
@@ -100,6 +101,10 @@ int main(int argc, char** argv)
     // The demo desktop when asked for or when no window manager runs; else the user's own session.
     const auto desktop = installDesktopPlatform(*options);
     Platform::install<Alerts>(std::make_shared<MessageBoxAlerts>());
+    // The session's own power commands (each confirmed by the user first) and its list
+    // of recently used documents.
+    Platform::install<PowerCommands>(std::make_shared<LogindPowerCommands>());
+    Platform::install<RecentItemsFile>(std::make_shared<XdgRecentItemsFile>());
 
     int status = 0;
     {

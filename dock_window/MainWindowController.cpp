@@ -9,6 +9,9 @@
 #include <memory>
 #include <optional>
 #include "dock_window/ProfileSwitcherWindowController.h"
+#include "dock_window/StartMenuDockLink.h"
+#include "start_menu/StartMenuOverlayWindowController.h"
+#include "start_menu/StartMenuService.h"
 
 namespace palvo {
 
@@ -27,6 +30,9 @@ MainWindowController::MainWindowController(std::unique_ptr<MainWindow> window)
                 *launchpadHold = DockInteractionHolds::shared().beginInteraction();
         },
         [launchpadHold] { launchpadHold->reset(); } });
+    startMenuOverlayWindowController_ = std::make_unique<StartMenuOverlayWindowController>(startMenuDockLink(*window_));
+    // The start menu's service exists from here on at the latest (its hot key with it).
+    StartMenuService::shared();
     profileSwitcherWindowController_ = std::make_unique<ProfileSwitcherWindowController>(window_.get());
 }
 

@@ -105,8 +105,8 @@ TEST(TileContextMenus, ApplicationMenusFollowTheApplicationsState)
         { "a running application that is not stored cannot be removed and is not kept",
             Tile { "running:com.example.viewer", AppTile { "com.example.viewer", "Viewer", std::nullopt } }, 0,
             QStringList { "Photo", "---", "Open", "Show All Windows", "---" } + unpinnedOptions + QStringList { "---", "Hide", "Quit" } },
-        { "the Finder can be neither kept, hidden nor quit", appTile("com.apple.finder", "Finder"), 0,
-            { "Home", "---", "Open", "Show All Windows", "---", "Options >", "  Show in Finder", "---", "Remove from Dock" } },
+        { "the Finder can be neither kept, hidden nor quit, and starts with the home folder", appTile("com.apple.finder", "Finder"), 0,
+            { QFileInfo(QDir::homePath()).fileName() + " >>", "---", "Home", "---", "Open", "Show All Windows", "---", "Options >", "  Show in Finder", "---", "Remove from Dock" } },
         { "a running member of an application folder can leave it",
             Tile { "folder-running:work:com.example.viewer", AppTile { "com.example.viewer", "Viewer", std::nullopt } }, 0,
             QStringList { "Photo", "---", "Open", "Show All Windows", "---" } + unpinnedOptions

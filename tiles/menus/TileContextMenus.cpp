@@ -331,6 +331,7 @@ QList<ContextAction> appActions(const Tile& tile, const AppTile& app, quint64 mo
     QList<ContextAction> base = catalog ? catalogAppActions(*catalog, app) : defaultAppActions(tile, app, modifierFlags);
     QList<ContextAction> list = prependWindowActions(windows, std::move(base));
     list = prependFinderActions(std::move(list), app);
+    list = finderHomeAndRecentEntries(std::move(list), app);
     return insertRemoveFromFolderAction(std::move(list), tile, app);
 }
 

@@ -62,6 +62,17 @@ QList<ContextAction> trashActions();
 QList<ContextAction> defaultAppActions(const Tile& tile, const AppTile& app, quint64 modifierFlags);
 QList<ContextAction> catalogAppActions(QList<ContextAction> catalog, const AppTile& app);
 QList<ContextAction> prependFinderActions(QList<ContextAction> actions, const AppTile& app);
+
+// ---- The Finder tile's home folder and recent files ----
+// At most this many recent files stand in the menu itself; the rest go under "More".
+inline constexpr int finderRecentFilesShownDirectly = 10;
+// The home folder's submenu and the recent files in front of the Finder's menu; any
+// other application's menu unchanged.
+QList<ContextAction> finderHomeAndRecentEntries(QList<ContextAction> menu, const AppTile& app);
+// A folder submenu's entries, listed each time it opens: its visible items by name
+// (subfolders again as folder submenus), then "Open in Finder".
+QList<ContextAction> folderContentsEntries(const QUrl& folder);
+QList<ContextAction> recentFileEntries();
 QList<ContextAction> insertRemoveFromFolderAction(QList<ContextAction> actions, const Tile& tile, const AppTile& app);
 ContextAction appFolderMemberAction(const QString& folderTileID, const AppTile& app);
 // The "Show as Widget" submenu: the application's icon or one of its widgets, and the span

@@ -18,6 +18,9 @@
 #include "dock_window/ProfileSwitcherWindowController.h"
 #include "profiles/ProfileService.h"
 #include "dock_window/MainWindowController.h"
+#include "platform/sim/SimPowerCommands.h"
+#include "start_menu/StartMenuOverlayWindowController.h"
+#include "start_menu/StartMenuService.h"
 #include "dock_window/MainWindowViewModel.h"
 #include "dock_window/TileContainerViewModel.h"
 #include "foundation/QtRunLoop.h"
@@ -41,6 +44,7 @@
 #include "settings_window/SettingsWindowController.h"
 
 #include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include "tiles/DockBackgroundMenuModel.h"
 #include "tiles/menus/ContextMenuPresenter.h"
@@ -54,12 +58,14 @@
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
+#include <QQuickView>
 #include <QQuickWindow>
 #include <QRadialGradient>
 #include <QTextStream>
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include <cstdio>
 #include <memory>
@@ -92,7 +98,7 @@ QImage wallpaper(QSize size)
     return image;
 }
 
-bool writePicture(MainWindow& window, const QString& path)
+bool writePicture(MainWindow& window, const QString& path, QQuickWindow* overlay = nullptr)
 {
     auto screens = Platform::find<Screens>();
     const QList<Screen> list = screens ? screens->screens() : QList<Screen> {};
@@ -114,7 +120,24 @@ bool writePicture(MainWindow& window, const QString& path)
     QImage picture = wallpaper(QSize(int(screenFrame.width()), int(screenFrame.height())));
     QPainter painter(&picture);
     painter.drawImage(QRectF(window.geometry()), dock);
+    if (overlay) {
+        // Its root item drawn on its own keeps the transparency of what it leaves empty.
+        QImage image;
+        auto* view = qobject_cast<QQuickView*>(overlay);
+        if (QQuickItem* root = view ? view->rootObject() : nullptr) {
+            if (QSharedPointer<QQuickItemGrabResult> grab = root->grabToImage()) {
+                QEventLoop wait;
+                QObject::connect(grab.data(), &QQuickItemGrabResult::ready, &wait, &QEventLoop::quit);
+                QTimer::singleShot(2000, &wait, &QEventLoop::quit);
+                wait.exec();
+                image = grab->image();
+            }
+        }
+        painter.drawImage(QRectF(overlay->geometry()), image.isNull() ? overlay->grabWindow() : image);
+    }
     painter.end();
+    if (overlay)
+        return picture.save(path);
     // A close-up of the dock beside the whole screen.
     const QRect around = window.geometry().adjusted(-24, -24, 24, 24).intersected(picture.rect());
     QString detail = path;
@@ -167,6 +190,24 @@ int main(int argc, char** argv)
     int status = 0;
     {
         installDesktopPlatform();
+        // The demo's recently used documents.
+        QTemporaryDir recentFolder;
+        {
+            const QString recentPath = recentFolder.path() + QStringLiteral("/recently-used.xbel");
+            QFile recent(recentPath);
+            if (recent.open(QIODevice::WriteOnly)) {
+                recent.write("<?xml version=\"1.0\"?>\n<xbel version=\"1.0\">\n");
+                const char* names[] = { "Quarterly Report.pdf", "Holiday Plans.odt", "Budget 2027.ods", "Notes.txt", "Slides.odp" };
+                int minute = 50;
+                for (const char* name : names)
+                    recent.write(QStringLiteral("<bookmark href=\"%1\" modified=\"2026-12-17T10:%2:00Z\"/>\n")
+                                     .arg(QUrl::fromLocalFile(QDir::homePath() + QStringLiteral("/Documents/") + QString::fromUtf8(name)).toString(QUrl::FullyEncoded))
+                                     .arg(minute--)
+                                     .toUtf8());
+                recent.write("</xbel>\n");
+            }
+            Platform::install<RecentItemsFile>(std::make_shared<SimRecentItemsFile>(recentPath));
+        }
         // As at start-up: the system Dock's items are imported before the dock shows.
         TileStore::shared().importSystemDockPreferencesIfNeeded();
         DockWindowHost host;
@@ -211,6 +252,25 @@ int main(int argc, char** argv)
         shoot(QStringLiteral("dock-left.png"));
         prefs.windowPosition.set(DockWindowPosition::right);
         shoot(QStringLiteral("dock-right.png"));
+
+        // The start menu beside a bottom dock and beside a left one.
+        for (const auto& [position, name] : { std::pair { DockWindowPosition::bottom, "start-menu-bottom.png" }, std::pair { DockWindowPosition::left, "start-menu-left.png" } }) {
+            prefs.windowPosition.set(position);
+            settle(500);
+            StartMenuService::shared().open();
+            StartMenuService::shared().setShowsAllApps(position == DockWindowPosition::left);
+            settle(800);
+            const QString path = QDir(folder).filePath(QString::fromLatin1(name));
+            StartMenuOverlayWindowController* menu = host.controller()->startMenuOverlayWindowController();
+            if (menu && writePicture(window, path, menu->window())) {
+                out << "palvo-snapshot: wrote " << QDir::cleanPath(QDir::current().absoluteFilePath(path)) << '\n';
+            } else {
+                out << "palvo-snapshot: could not write " << path << '\n';
+                status = 1;
+            }
+            StartMenuService::shared().close();
+            settle(400);
+        }
 
         // Magnified: the pointer over the third tile of a bottom dock.
         prefs.windowPosition.set(DockWindowPosition::bottom);
@@ -340,7 +400,7 @@ int main(int argc, char** argv)
             SettingsWindowController& controller = *settings.controller();
             const char* panes[] = { "behaviorGeneral", "behaviorPlacement", "behaviorVisibility", "behaviorAppTileClick",
                 "behaviorAppFolders", "behaviorWidgets", "behaviorLaunch", "behaviorSystemDock", "hiddenApps", "profiles",
-                "appIcons", "feedback", "actions" };
+                "appIcons", "feedback", "actions", "startMenu" };
             for (const char* pane : panes) {
                 controller.model()->select(QString::fromLatin1(pane));
                 settle(300);

@@ -1,0 +1,142 @@
+#include "start_menu/StartMenuCatalog.h"
+
+#include "platform/ApplicationFolders.h"
+#include "platform/Platform.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace palvo::StartMenuCatalog {
+
+QList<HomeFolderShortcut> homeFolderShortcuts(const QString& home, const QString& applicationsFolder)
+{
+    const QDir dir(home);
+    const auto inHome = [&](const char* name) {
+        const QString folder = QString::fromLatin1(name);
+        return HomeFolderShortcut { folder, QUrl::fromLocalFile(dir.filePath(folder)) };
+    };
+    return {
+        { QStringLiteral("Home"), QUrl::fromLocalFile(dir.absolutePath()) },
+        inHome("Documents"),
+        inHome("Downloads"),
+        inHome("Desktop"),
+        inHome("Pictures"),
+        inHome("Movies"),
+        inHome("Music"),
+        { QStringLiteral("Applications"), QUrl::fromLocalFile(applicationsFolder) },
+    };
+}
+
+const QList<HomeFolderShortcut>& homeFolderShortcuts()
+{
+    static const QList<HomeFolderShortcut> shortcuts = [] {
+        const QString home = QDir::homePath();
+        // The desktop's system-wide application folder: the first one outside the home.
+        QString applications = QStringLiteral("/Applications");
+        if (auto folders = Platform::find<ApplicationFolders>()) {
+            for (const QString& path : folders->folderPaths()) {
+                if (!path.startsWith(home + QLatin1Char('/'))) {
+                    applications = path;
+                    break;
+                }
+            }
+        }
+        return homeFolderShortcuts(home, applications);
+    }();
+    return shortcuts;
+}
+
+bool matches(const QString& text, const QString& query)
+{
+    return query.isEmpty() || text.contains(query, Qt::CaseInsensitive);
+}
+
+QList<AppTile> flattenedAppTiles(const QList<LaunchpadEntry>& entries)
+{
+    QList<AppTile> tiles;
+    tiles.reserve(entries.size());
+    for (const LaunchpadEntry& entry : entries) {
+        if (const AppTile* app = entry.app())
+            tiles.append(*app);
+        else if (const AppFolderTile* folder = entry.folder())
+            tiles.append(folder->apps);
+    }
+    return tiles;
+}
+
+QList<AppTile> sortedByName(QList<AppTile> tiles)
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(tiles.begin(), tiles.end(), [&](const AppTile& a, const AppTile& b) { return collator.compare(a.displayName, b.displayName) < 0; });
+    return tiles;
+}
+
+QList<AppTile> matching(const QList<AppTile>& tiles, const QString& query)
+{
+    if (query.isEmpty())
+        return tiles;
+    QList<AppTile> kept;
+    for (const AppTile& tile : tiles) {
+        if (matches(tile.displayName, query))
+            kept.append(tile);
+    }
+    return kept;
+}
+
+QList<QUrl> visibleRecentFiles(const QList<QUrl>& recentURLs, const QString& query)
+{
+    QList<QUrl> urls;
+    for (const QUrl& url : recentURLs) {
+        if (urls.size() >= visibleRecentFileLimit)
+            break;
+        if (matches(url.fileName(), query))
+            urls.append(url);
+    }
+    return urls;
+}
+
+QList<HomeFolderShortcut> filteredHomeShortcuts(const QList<HomeFolderShortcut>& shortcuts, const QString& query)
+{
+    QList<HomeFolderShortcut> kept;
+    for (const HomeFolderShortcut& shortcut : shortcuts) {
+        if (matches(shortcut.name, query))
+            kept.append(shortcut);
+    }
+    return kept;
+}
+
+QList<AppTile> visibleApps(const QStringList& recentIdentifiers, const QList<AppTile>& flattened, const QString& query)
+{
+    if (!query.isEmpty())
+        return matching(flattened, query);
+    QList<AppTile> apps;
+    for (const QString& identifier : recentIdentifiers.mid(0, visibleRecentAppLimit)) {
+        const auto found = std::find_if(flattened.begin(), flattened.end(), [&](const AppTile& tile) { return tile.bundleIdentifier == identifier; });
+        if (found != flattened.end())
+            apps.append(AppTile { found->bundleIdentifier, found->displayName, std::nullopt });
+    }
+    return apps;
+}
+
+QString appsSectionTitle(const QString& query)
+{
+    return query.isEmpty() ? QStringLiteral("Recent Apps") : QStringLiteral("Apps");
+}
+
+QString recentFileTitle(const QUrl& url)
+{
+    const QString name = url.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
+QString recentFileFolder(const QUrl& url)
+{
+    return QFileInfo(url.toLocalFile()).path();
+}
+
+} // namespace palvo::StartMenuCatalog

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "dock_model/Tile.h"
+#include "launchpad/LaunchpadOverlayService.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+namespace palvo {
+
+// A shortcut of the start menu's Home section: the text under its icon (which the
+// search matches) and the folder it opens. Identified by its URL.
+struct HomeFolderShortcut {
+    QString name;
+    QUrl url;
+    bool operator==(const HomeFolderShortcut&) const = default;
+};
+
+// What the start menu lists, computed afresh from its sources and the search query.
+namespace StartMenuCatalog {
+
+inline constexpr int visibleRecentFileLimit = 8;
+inline constexpr int visibleRecentAppLimit = 8;
+
+// The eight shortcuts: Home, Documents, Downloads, Desktop, Pictures, Movies, Music
+// (folders of `home`, whether or not they exist) and Applications, the system-wide
+// application folder `applicationsFolder`.
+QList<HomeFolderShortcut> homeFolderShortcuts(const QString& home, const QString& applicationsFolder);
+// The process's shortcuts: the user's home folder and the desktop's system-wide
+// application folder, built once.
+const QList<HomeFolderShortcut>& homeFolderShortcuts();
+
+// A query matches when it is empty or `text` contains it, ignoring letter case but not
+// diacritics. The query is not trimmed: a single space is a search.
+bool matches(const QString& text, const QString& query);
+
+// The launchpad's applications one by one: a folder gives its applications in order.
+QList<AppTile> flattenedAppTiles(const QList<LaunchpadEntry>& entries);
+// The applications by name in the user's collation, ignoring case; equal names keep
+// their order.
+QList<AppTile> sortedByName(QList<AppTile> tiles);
+// The tiles whose name matches the query, in their order.
+QList<AppTile> matching(const QList<AppTile>& tiles, const QString& query);
+// Every application, by name (stable), filtered by the query.
+inline QList<AppTile> allApps(const QList<AppTile>& flattened, const QString& query) { return matching(sortedByName(flattened), query); }
+// The recent files whose file name matches, at most eight.
+QList<QUrl> visibleRecentFiles(const QList<QUrl>& recentURLs, const QString& query);
+QList<HomeFolderShortcut> filteredHomeShortcuts(const QList<HomeFolderShortcut>& shortcuts, const QString& query);
+// Empty query: the first eight recent identifiers that are installed applications
+// listed by the launchpad (a dropped one is not replaced), named as the launchpad
+// names them. Otherwise every launchpad application whose name matches, in order.
+QList<AppTile> visibleApps(const QStringList& recentIdentifiers, const QList<AppTile>& flattened, const QString& query);
+QString appsSectionTitle(const QString& query);
+
+// The two lines of a recent-file row: the name without its last extension, and the
+// path of the folder that holds it.
+QString recentFileTitle(const QUrl& url);
+QString recentFileFolder(const QUrl& url);
+
+} // namespace StartMenuCatalog
+
+} // namespace palvo

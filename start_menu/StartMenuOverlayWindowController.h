@@ -1,0 +1,111 @@
+#pragma once
+
+#include "foundation/Cancellable.h"
+#include "foundation/Geometry.h"
+#include "settings_store/model/StoredEnumerations.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantAnimation>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QQuickView;
+
+namespace palvo {
+
+class StartMenuViewModel;
+
+// Where the dock stands, as the start menu needs it for its placement (screen space).
+struct StartMenuAnchor {
+    ResolvedDockWindowPosition edge = ResolvedDockWindowPosition::bottom;
+    // The dock's visible chrome, or the dock window's frame while it has none.
+    Rect anchor;
+    Rect visibleFrame;
+    // For the flip into Qt's top-left window coordinates.
+    double firstScreenHeight = 0;
+};
+
+// What the start menu asks of the dock window. The window is held weakly; each hook
+// does nothing once it is gone.
+struct StartMenuDockWindowLink {
+    QPointer<QWindow> window;
+    std::function<std::optional<StartMenuAnchor>()> anchor;
+    // Adds a hold that keeps the dock shown (revealing an autohidden dock) and removes it.
+    std::function<void()> beginHold;
+    std::function<void()> endHold;
+};
+
+// Owns the start menu's panel: a frameless window beside the dock hosting
+// `StartMenuView.qml`, created hidden and never closed. It follows the service's
+// `isPresented`: true places the panel, holds the dock shown, attaches the panel to the
+// dock window, brings it forward with the keyboard focus, installs the dismiss monitors
+// and fades in; false removes the monitors and fades out, and only a fade-out that is
+// still the latest transition when it ends hides and detaches the panel and releases
+// the dock. A press outside the panel (not on the dock, whose tiles decide), Escape, or
+// Palvo losing the active state closes the menu; presses stamped at or before the
+// monitors' installation (the one that opened the menu) are ignored. Main thread only.
+class StartMenuOverlayWindowController final : public QObject {
+public:
+    static constexpr double animationDuration = 0.16;
+
+    // Animates the window's opacity to `target`, replacing a running fade from where it
+    // stands; `completion` runs when that fade ends (not when it is replaced).
+    using Fader = std::function<void(double target, std::function<void()> completion)>;
+
+    explicit StartMenuOverlayWindowController(StartMenuDockWindowLink dock, Fader fader = {});
+    ~StartMenuOverlayWindowController() override;
+
+    QQuickView* window() const { return window_.get(); }
+    StartMenuViewModel* viewModel() const { return viewModel_; }
+    bool isInterruptingMainWindow() const { return isInterruptingMainWindow_; }
+    bool isAttachedToParent() const { return isAttachedToParent_; }
+    bool hasDismissMonitors() const { return monitorsInstalled_; }
+    // The timestamp (of input events) at or before which presses are ignored.
+    quint64 dismissMonitorsInstalledAt() const { return dismissMonitorsInstalledAt_; }
+    // The panel's frame in the screen space, as last placed.
+    Rect panelFrame() const { return panelFrame_; }
+
+    void present();
+    void hide();
+    void updatePanelFrame();
+    // Input as the monitors see it: a left or right press, whether it landed within the
+    // panel's frame or on the dock window. Returns whether it dismisses.
+    bool handleMouseDown(quint64 timestamp, bool insidePanel, bool onDockWindow);
+    // A key press; true when it was Escape (which is swallowed and dismisses).
+    bool handleKeyDown(int key);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void finishHiding();
+    void installDismissMonitors();
+    void removeDismissMonitors();
+    void scheduleDismissal();
+    void beginInterruptingMainWindow();
+    void endInterruptingMainWindow();
+    void defaultFade(double target, std::function<void()> completion);
+
+    StartMenuDockWindowLink dock_;
+    Fader fader_;
+    std::unique_ptr<QQuickView> window_;
+    StartMenuViewModel* viewModel_ = nullptr;
+    Rect panelFrame_;
+    bool isInterruptingMainWindow_ = false;
+    bool isAttachedToParent_ = false;
+    bool monitorsInstalled_ = false;
+    quint64 dismissMonitorsInstalledAt_ = 0;
+    // The newest input timestamp seen; the installation time of the monitors.
+    quint64 lastInputTimestamp_ = 0;
+    // Bumped by every transition; a fade-out's completion acts only while it is current.
+    quint64 generation_ = 0;
+    QVariantAnimation fade_;
+    std::function<void()> fadeCompletion_;
+    CancellableSet cancellables_;
+};
+
+} // namespace palvo

@@ -1,0 +1,290 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Palvo.StartMenu
+
+// The start menu's content: the main column (search, recent files, home folders,
+// applications, settings and power) and the all-applications column beside it.
+Item {
+    id: root
+    required property StartMenuViewModel viewModel
+    width: 728
+    height: 680
+
+    component Panel: Rectangle {
+        radius: 12
+        color: Qt.rgba(0.13, 0.14, 0.17, 0.92)
+        border.color: Qt.rgba(1, 1, 1, 0.18)
+        border.width: 1
+        clip: true
+    }
+    component SectionHeader: Text {
+        font.pixelSize: 12
+        font.weight: Font.DemiBold
+        font.capitalization: Font.AllUppercase
+        color: Qt.rgba(1, 1, 1, 0.6)
+        leftPadding: 4
+    }
+    component LetterIcon: Rectangle {
+        property string name
+        radius: width * 0.22
+        color: Qt.hsla((name.length * 37 % 360) / 360, 0.45, 0.5, 1)
+        Text {
+            anchors.centerIn: parent
+            text: parent.name.length > 0 ? parent.name[0].toUpperCase() : ""
+            color: "white"
+            font.pixelSize: parent.height * 0.5
+            font.weight: Font.DemiBold
+        }
+    }
+
+    Row {
+        anchors.centerIn: parent
+        spacing: 8
+
+        Panel {
+            id: mainColumn
+            width: root.viewModel.mainWidth
+            height: root.height
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.margins: 14
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    spacing: 10
+                    Text { text: "⌕"; color: Qt.rgba(1, 1, 1, 0.6); font.pixelSize: 16 }
+                    TextField {
+                        objectName: "searchField"
+                        Layout.fillWidth: true
+                        placeholderText: qsTr("Search apps and recent files")
+                        text: root.viewModel.query
+                        font.pixelSize: 15
+                        color: "white"
+                        background: Item {}
+                        focus: true
+                        onTextEdited: root.viewModel.query = text
+                    }
+                }
+                Rectangle { Layout.fillWidth: true; height: 1; color: Qt.rgba(1, 1, 1, 0.12) }
+
+                ScrollView {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    contentWidth: availableWidth
+                    ColumnLayout {
+                        width: mainColumn.width - 32
+                        x: 16
+                        y: 14
+                        spacing: 18
+
+                        SectionHeader { text: "Recents"; visible: root.viewModel.recentFiles.length > 0 }
+                        Column {
+                            Layout.fillWidth: true
+                            spacing: 4
+                            visible: root.viewModel.recentFiles.length > 0
+                            Repeater {
+                                model: root.viewModel.recentFiles
+                                delegate: MouseArea {
+                                    id: fileRow
+                                    required property var modelData
+                                    required property int index
+                                    objectName: "recentFile:" + modelData.fileName
+                                    width: parent.width
+                                    height: 40
+                                    onClicked: root.viewModel.openRecentFile(index)
+                                    Row {
+                                        x: 8; anchors.verticalCenter: parent.verticalCenter
+                                        spacing: 12
+                                        Rectangle { width: 28; height: 28; radius: 4; color: Qt.rgba(1, 1, 1, 0.85) }
+                                        Column {
+                                            spacing: 2
+                                            Text { text: fileRow.modelData.title; color: "white"; font.pixelSize: 14 }
+                                            Text {
+                                                text: fileRow.modelData.folder; color: Qt.rgba(1, 1, 1, 0.45); font.pixelSize: 11
+                                                width: mainColumn.width - 100; elide: Text.ElideMiddle
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+
+                        SectionHeader { text: "Home"; visible: root.viewModel.homeFolders.length > 0 }
+                        Flow {
+                            Layout.fillWidth: true
+                            spacing: 10
+                            visible: root.viewModel.homeFolders.length > 0
+                            Repeater {
+                                model: root.viewModel.homeFolders
+                                delegate: MouseArea {
+                                    id: homeTile
+                                    required property var modelData
+                                    required property int index
+                                    objectName: "home:" + modelData.name
+                                    width: 88; height: 72
+                                    onClicked: root.viewModel.openHomeFolder(index)
+                                    Column {
+                                        anchors.centerIn: parent
+                                        spacing: 6
+                                        Rectangle { anchors.horizontalCenter: parent.horizontalCenter; width: 44; height: 34; radius: 6; color: "#5fa8f0" }
+                                        Text { anchors.horizontalCenter: parent.horizontalCenter; text: homeTile.modelData.name; color: "white"; font.pixelSize: 12 }
+                                    }
+                                }
+                            }
+                        }
+
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 8
+                            visible: root.viewModel.showsAppsSection
+                            SectionHeader { text: root.viewModel.appsSectionTitle }
+                            Item { Layout.fillWidth: true }
+                            MouseArea {
+                                objectName: "showAllButton"
+                                visible: root.viewModel.showsAllAppsButton
+                                implicitWidth: showAllLabel.implicitWidth
+                                implicitHeight: showAllLabel.implicitHeight
+                                onClicked: root.viewModel.toggleAllApps()
+                                Text {
+                                    id: showAllLabel
+                                    text: root.viewModel.showsAllApps ? qsTr("Hide") + " ‹" : qsTr("Show All") + " ›"
+                                    color: Qt.rgba(1, 1, 1, 0.6)
+                                    font.pixelSize: 11
+                                    font.weight: Font.Medium
+                                }
+                            }
+                        }
+                        Flow {
+                            Layout.fillWidth: true
+                            spacing: 10
+                            visible: root.viewModel.apps.length > 0
+                            Repeater {
+                                model: root.viewModel.apps
+                                delegate: MouseArea {
+                                    id: appTile
+                                    required property var modelData
+                                    objectName: "app:" + modelData.bundleIdentifier
+                                    width: 88; height: 84
+                                    onClicked: root.viewModel.openApplication(modelData.bundleIdentifier)
+                                    Column {
+                                        anchors.centerIn: parent
+                                        spacing: 6
+                                        LetterIcon { anchors.horizontalCenter: parent.horizontalCenter; width: 52; height: 52; name: appTile.modelData.name }
+                                        Text {
+                                            anchors.horizontalCenter: parent.horizontalCenter
+                                            width: 80; horizontalAlignment: Text.AlignHCenter; elide: Text.ElideMiddle
+                                            text: appTile.modelData.name; color: "white"; font.pixelSize: 12
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                        Item { height: 14 }
+                    }
+                }
+
+                Rectangle { Layout.fillWidth: true; height: 1; color: Qt.rgba(1, 1, 1, 0.12) }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.margins: 8
+                    Layout.leftMargin: 14
+                    Layout.rightMargin: 14
+                    spacing: 6
+                    Item { Layout.fillWidth: true }
+                    MouseArea {
+                        objectName: "settingsButton"
+                        implicitWidth: 32; implicitHeight: 32
+                        onClicked: root.viewModel.openSettings()
+                        ToolTip.text: qsTr("Palvo Settings")
+                        Text { anchors.centerIn: parent; text: "⚙"; color: "white"; font.pixelSize: 18 }
+                    }
+                    MouseArea {
+                        objectName: "powerButton"
+                        implicitWidth: 32; implicitHeight: 32
+                        onClicked: powerMenu.popup()
+                        Rectangle {
+                            anchors.centerIn: parent
+                            width: 16; height: 16; radius: 8
+                            color: "transparent"; border.color: "white"; border.width: 2
+                            Rectangle { anchors.horizontalCenter: parent.horizontalCenter; y: -3; width: 6; height: 9; color: Qt.rgba(0.13, 0.14, 0.17, 1) }
+                            Rectangle { anchors.horizontalCenter: parent.horizontalCenter; y: -3; width: 2; height: 9; radius: 1; color: "white" }
+                        }
+                        Menu {
+                            id: powerMenu
+                            Repeater {
+                                model: root.viewModel.powerCommands
+                                delegate: MenuItem {
+                                    required property var modelData
+                                    text: modelData.title
+                                    onTriggered: root.viewModel.performPowerCommand(modelData.command)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Panel {
+            id: allAppsColumn
+            objectName: "allAppsColumn"
+            width: root.viewModel.allAppsWidth
+            height: root.height
+            opacity: root.viewModel.showsAllApps ? 1 : 0
+            scale: root.viewModel.showsAllApps ? 1 : 0.97
+            transformOrigin: Item.Left
+            enabled: root.viewModel.showsAllApps
+            Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.InOutQuad } }
+            Behavior on scale { NumberAnimation { duration: 180; easing.type: Easing.InOutQuad } }
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.margins: 12
+                    Layout.leftMargin: 14
+                    Layout.rightMargin: 14
+                    spacing: 8
+                    SectionHeader { text: qsTr("All Apps") }
+                    Item { Layout.fillWidth: true }
+                    MouseArea {
+                        objectName: "hideAllAppsButton"
+                        implicitWidth: 22; implicitHeight: 22
+                        onClicked: root.viewModel.hideAllApps()
+                        Text { anchors.centerIn: parent; text: "✕"; color: Qt.rgba(1, 1, 1, 0.6); font.pixelSize: 10 }
+                    }
+                }
+                Rectangle { Layout.fillWidth: true; height: 1; color: Qt.rgba(1, 1, 1, 0.12) }
+                ListView {
+                    objectName: "allAppsList"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.margins: 8
+                    clip: true
+                    spacing: 2
+                    model: root.viewModel.allApps
+                    delegate: MouseArea {
+                        id: allRow
+                        required property var modelData
+                        width: ListView.view.width
+                        height: 30
+                        onClicked: root.viewModel.openApplication(modelData.bundleIdentifier)
+                        Row {
+                            x: 6; anchors.verticalCenter: parent.verticalCenter
+                            spacing: 10
+                            LetterIcon { width: 22; height: 22; name: allRow.modelData.name }
+                            Text { text: allRow.modelData.name; color: "white"; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,199 @@
+#include "launchpad/LaunchpadOverlayService.h"
+#include "platform/Platform.h"
+#include "platform/sim/SimDesktopBuilder.h"
+#include "start_menu/StartMenuOverlayWindowController.h"
+#include "start_menu/StartMenuService.h"
+#include "start_menu/StartMenuViewModel.h"
+#include "tests/support/TestWorld.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace palvo;
+using namespace palvo::test;
+
+namespace {
+
+// Fades that end only when the test says so.
+struct ManualFades {
+    struct Fade {
+        double target;
+        std::function<void()> completion;
+    };
+    QList<Fade> fades;
+    StartMenuOverlayWindowController::Fader fader()
+    {
+        return [this](double target, std::function<void()> completion) { fades.append({ target, std::move(completion) }); };
+    }
+    void finish(qsizetype index)
+    {
+        if (auto completion = std::exchange(fades[index].completion, {}))
+            completion();
+    }
+};
+
+class StartMenuWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SimDesktopBuilder().install();
+        dock = std::make_unique<QWindow>();
+        dock->setGeometry(600, 1000, 700, 76);
+    }
+
+    std::unique_ptr<StartMenuOverlayWindowController> makeController(bool withDock = true)
+    {
+        StartMenuDockWindowLink link;
+        if (withDock)
+            link.window = dock.get();
+        link.anchor = [] {
+            return std::optional<StartMenuAnchor>(StartMenuAnchor { ResolvedDockWindowPosition::bottom, { 600, 4, 700, 70 }, { 0, 0, 1920, 1080 }, 1080 });
+        };
+        link.beginHold = [this] { ++holds; };
+        link.endHold = [this] { --holds; };
+        auto controller = std::make_unique<StartMenuOverlayWindowController>(link, fades.fader());
+        runUntilIdle();
+        return controller;
+    }
+    void open()
+    {
+        StartMenuService::shared().open();
+        runUntilIdle();
+    }
+    void close()
+    {
+        StartMenuService::shared().close();
+        runUntilIdle();
+    }
+
+    std::unique_ptr<QWindow> dock;
+    ManualFades fades;
+    int holds = 0;
+};
+
+TEST_F(StartMenuWindowTest, PresentingPlacesHoldsAttachesAndFadesInAndTheFadeOutReleasesAtItsEnd)
+{
+    auto controller = makeController();
+    const qsizetype fadesAtCreation = fades.fades.size();
+    EXPECT_FALSE(controller->window()->isVisible());
+
+    open();
+    EXPECT_EQ(controller->panelFrame(), Rect(600, 82, 728, 680));
+    EXPECT_EQ(controller->window()->geometry(), QRect(600, 1080 - 82 - 680, 728, 680)) << "flipped into window coordinates";
+    EXPECT_TRUE(controller->window()->isVisible());
+    EXPECT_EQ(controller->window()->transientParent(), dock.get());
+    EXPECT_EQ(holds, 1);
+    EXPECT_TRUE(controller->hasDismissMonitors());
+    ASSERT_EQ(fades.fades.size(), fadesAtCreation + 1);
+    EXPECT_EQ(fades.fades.back().target, 1.0);
+
+    open(); // presenting again doubles nothing
+    EXPECT_EQ(holds, 1);
+
+    close();
+    EXPECT_FALSE(controller->hasDismissMonitors()) << "the monitors go at once";
+    EXPECT_EQ(holds, 1) << "the dock stays held while the panel fades out";
+    EXPECT_TRUE(controller->window()->isVisible());
+    ASSERT_EQ(fades.fades.back().target, 0.0);
+    fades.finish(fades.fades.size() - 1);
+    EXPECT_EQ(holds, 0);
+    EXPECT_FALSE(controller->window()->isVisible());
+    EXPECT_EQ(controller->window()->transientParent(), nullptr);
+    EXPECT_FALSE(controller->isAttachedToParent());
+}
+
+TEST_F(StartMenuWindowTest, AStaleFadeOutLeavesAReopenedMenuShown)
+{
+    auto controller = makeController();
+    open();
+    close();
+    const qsizetype staleFade = fades.fades.size() - 1;
+    open();
+    fades.finish(staleFade);
+    EXPECT_TRUE(controller->window()->isVisible());
+    EXPECT_TRUE(controller->isAttachedToParent());
+    EXPECT_EQ(holds, 1);
+    EXPECT_TRUE(controller->hasDismissMonitors());
+}
+
+TEST_F(StartMenuWindowTest, PressesFromBeforeTheMonitorsAndOnThePanelOrTheDockDoNotDismiss)
+{
+    auto controller = makeController();
+    // Input seen before opening sets the installation time.
+    QTest::mouseClick(dock.get(), Qt::LeftButton, {}, QPoint(5, 5));
+    open();
+    const quint64 installedAt = controller->dismissMonitorsInstalledAt();
+    EXPECT_GT(installedAt, 0u);
+
+    const struct {
+        const char* name;
+        quint64 timestamp;
+        bool insidePanel, onDock, dismisses;
+    } cases[] = {
+        { "the opening press", installedAt, false, false, false },
+        { "an earlier press", installedAt - 1, false, false, false },
+        { "within the panel's frame", installedAt + 1, true, false, false },
+        { "on the dock", installedAt + 1, false, true, false },
+        { "outside, later", installedAt + 1, false, false, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartMenuService::shared().open();
+        runUntilIdle();
+        EXPECT_EQ(controller->handleMouseDown(c.timestamp, c.insidePanel, c.onDock), c.dismisses);
+        runUntilIdle();
+        EXPECT_EQ(StartMenuService::shared().isPresented().get(), !c.dismisses);
+    }
+}
+
+TEST_F(StartMenuWindowTest, EscapeOnThePanelClosesTheMenuAndIsSwallowed)
+{
+    auto controller = makeController();
+    open();
+    StartMenuService::shared().setShowsAllApps(true);
+    QQuickItem* field = controller->window()->rootObject()->findChild<QQuickItem*>("searchField");
+    ASSERT_NE(field, nullptr);
+    field->forceActiveFocus();
+    QTest::keyClick(controller->window(), Qt::Key_A);
+    runUntilIdle();
+    EXPECT_TRUE(StartMenuService::shared().isPresented().get()) << "other keys reach the view";
+    EXPECT_EQ(controller->viewModel()->query(), "a");
+
+    QTest::keyClick(controller->window(), Qt::Key_Escape);
+    runUntilIdle();
+    EXPECT_FALSE(StartMenuService::shared().isPresented().get());
+    EXPECT_FALSE(StartMenuService::shared().showsAllApps().get());
+    EXPECT_EQ(controller->viewModel()->query(), "a") << "the search survives closing";
+}
+
+TEST_F(StartMenuWindowTest, WithoutTheDockWindowTheMenuDoesNotClaimToBeShown)
+{
+    auto controller = makeController(false);
+    StartMenuService::shared().open();
+    runUntilIdle();
+    EXPECT_FALSE(StartMenuService::shared().isPresented().get());
+    EXPECT_FALSE(controller->window()->isVisible());
+    EXPECT_EQ(holds, 0);
+}
+
+TEST_F(StartMenuWindowTest, ShowAllStaysReachableWithoutRecentApplications)
+{
+    auto controller = makeController();
+    open();
+    QQuickItem* button = controller->window()->rootObject()->findChild<QQuickItem*>("showAllButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(controller->viewModel()->visibleApps().isEmpty());
+    EXPECT_TRUE(button->isVisible());
+    QTest::mouseClick(controller->window(), Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    runUntilIdle();
+    EXPECT_TRUE(StartMenuService::shared().showsAllApps().get());
+    EXPECT_TRUE(StartMenuService::shared().isPresented().get()) << "a click within the panel keeps it open";
+
+    controller->viewModel()->setQuery("zzz");
+    EXPECT_FALSE(button->isVisible()) << "a search has no Show All button";
+}
+
+} // namespace
