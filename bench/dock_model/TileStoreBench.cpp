@@ -1,5 +1,9 @@
-// The tile list's rebuild, which runs on every trigger without debouncing, on a full
-// dock: 60 pinned items, 40 running applications, 20 minimized windows and 10 widgets.
+// The tile list's rebuild, which runs on every trigger without debouncing, on docks of
+// growing size. The shape is that of a full dock scaled up: per 12 pinned applications
+// one folder, one spacer and one widget item; five running applications for every six
+// pinned ones, every second with a minimized window; 10 widget tiles from placements.
+// At 48 pinned applications that is the full dock: 60 stored items, 40 running
+// applications, 20 minimized windows.
 #include "bench/support/BenchWorld.h"
 #include "dock_model/TileStore.h"
 #include "foundation/ManualRunLoop.h"
@@ -28,22 +32,26 @@ void __libc_free(void* pointer);
 
 namespace {
 std::atomic<long long> allocations { 0 };
+std::atomic<long long> allocatedBytes { 0 };
 } // namespace
 
 extern "C" {
 void* malloc(std::size_t size)
 {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    allocatedBytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed);
     return __libc_malloc(size);
 }
 void* calloc(std::size_t count, std::size_t size)
 {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    allocatedBytes.fetch_add(static_cast<long long>(count * size), std::memory_order_relaxed);
     return __libc_calloc(count, size);
 }
 void* realloc(void* pointer, std::size_t size)
 {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    allocatedBytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed);
     return __libc_realloc(pointer, size);
 }
 void free(void* pointer) { __libc_free(pointer); }
@@ -53,19 +61,25 @@ namespace {
 
 using namespace palvo;
 
-constexpr int kPinnedApps = 48;
-constexpr int kFolders = 4;
-constexpr int kSpacers = 4;
-constexpr int kWidgetItems = 4; // with 4 placements and 2 displays: 10 widgets
-constexpr int kRunning = 40;
-constexpr int kMinimized = 20;
+// Stored items, running applications and minimized windows for a dock of
+// `pinnedApps` pinned applications.
+struct DockShape {
+    int pinnedApps;
+    int folders() const { return (pinnedApps + 6) / 12; }
+    int storedItems() const { return pinnedApps + 3 * folders(); }
+    int running() const { return pinnedApps * 5 / 6; }
+    int minimized() const { return (running() + 1) / 2; }
+};
 
 QString pinnedApp(int i) { return QStringLiteral("com.example.pinned%1").arg(i); }
 QString folderMember(int folder, int i) { return QStringLiteral("com.example.member%1.%2").arg(folder).arg(i); }
 QString runningApp(int i) { return QStringLiteral("com.example.running%1").arg(i); }
 
-std::shared_ptr<SimDesktop> fullDock()
+std::shared_ptr<SimDesktop> dockOf(const DockShape& shape)
 {
+    const int kPinnedApps = shape.pinnedApps;
+    const int kFolders = shape.folders();
+    const int kRunning = shape.running();
     UserDefaults::setStorage(std::make_shared<MemoryDefaultsStorage>());
     SimDesktopBuilder builder;
     for (int i = 0; i < kPinnedApps; ++i)
@@ -105,24 +119,36 @@ std::shared_ptr<SimDesktop> fullDock()
     return desktop;
 }
 
-void BM_RebuildTilesFullDock(benchmark::State& state)
+void BM_RebuildTiles(benchmark::State& state)
 {
-    auto desktop = fullDock();
+    const DockShape shape { static_cast<int>(state.range(0)) };
+    auto desktop = dockOf(shape);
     TileStore& store = TileStore::shared();
     static_cast<ManualRunLoop&>(RunLoop::main()).runUntilIdle();
     const auto& prefs = PalvoPreferences::shared();
-    if (prefs.pinnedItems().size() != 60 || store.pinnedTiles().size() != 60 || WorkspaceService::shared().runningApps().get().size() != kRunning
-        || WorkspaceService::shared().minimizedWindows().get().size() != kMinimized)
-        state.SkipWithError("the full dock did not come up");
+    const auto count = [](const auto& list) { return static_cast<long long>(list.size()); };
+    const long long stored = shape.storedItems();
+    if (count(prefs.pinnedItems()) != stored || count(store.pinnedTiles()) != stored
+        || count(WorkspaceService::shared().runningApps().get()) != shape.running()
+        || count(WorkspaceService::shared().minimizedWindows().get()) != shape.minimized())
+        state.SkipWithError("the dock did not come up with every item");
     const long long before = allocations.load();
+    const long long bytesBefore = allocatedBytes.load();
     for (auto _ : state) {
         store.rebuildTiles();
         benchmark::DoNotOptimize(store.tiles().get().size());
     }
-    state.counters["tiles"] = static_cast<double>(store.tiles().get().size());
-    state.counters["allocs/rebuild"] = static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+    const auto tiles = static_cast<double>(store.tiles().get().size());
+    const auto rebuilds = static_cast<double>(state.iterations());
+    state.counters["stored"] = static_cast<double>(stored);
+    state.counters["tiles"] = tiles;
+    state.counters["allocs/rebuild"] = static_cast<double>(allocations.load() - before) / rebuilds;
+    state.counters["allocs/tile"] = static_cast<double>(allocations.load() - before) / rebuilds / tiles;
+    state.counters["heapB/tile"] = static_cast<double>(allocatedBytes.load() - bytesBefore) / rebuilds / tiles;
+    state.SetComplexityN(static_cast<benchmark::IterationCount>(store.tiles().get().size()));
     bench::resetWorld();
 }
-BENCHMARK(BM_RebuildTilesFullDock)->Unit(benchmark::kMicrosecond);
+// Pinned applications from 8 to 800: 11 to 1,001 stored items; 48 is the full dock.
+BENCHMARK(BM_RebuildTiles)->Arg(8)->Arg(48)->Arg(96)->Arg(192)->Arg(384)->Arg(800)->Unit(benchmark::kMicrosecond)->Complexity();
 
 } // namespace

@@ -5,16 +5,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 using namespace palvo;
 
 namespace {
 
 constexpr int fullDock = 60;
 
-// A full dock: pinned applications, a span-two widget, the running section, the
-// trailing section with folders and the Trash.
-DockTileSnapshot fullSnapshot()
+// A dock of `count` tiles shaped like a full one: two thirds pinned applications and a
+// span-two widget, the running section, the trailing section with folders and the
+// Trash. At 60 tiles: 40 pinned, 12 running, 3 folders.
+DockTileSnapshot snapshotOf(int count)
 {
+    const int folders = std::max(1, count / 20);
+    const int running = std::max(1, count / 5);
+    const int pinned = std::max(1, count - running - folders - 5);
     DockTileSnapshot snapshot;
     auto add = [&](QString id, DockTileKind kind, std::optional<TileSpan> span = std::nullopt) {
         DockLayoutTile tile;
@@ -26,18 +32,25 @@ DockTileSnapshot fullSnapshot()
         return snapshot.tiles.back().id;
     };
     add(kFinderTileID, DockTileKind::app);
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < pinned; ++i)
         snapshot.pinnedIDs.insert(add(QStringLiteral("pinned:app%1").arg(i), DockTileKind::app));
     snapshot.pinnedIDs.insert(add(QStringLiteral("pinned:widget"), DockTileKind::widget, TileSpan::two));
     add(kRunningDividerID, DockTileKind::divider);
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < running; ++i)
         add(QStringLiteral("running:app%1").arg(i), DockTileKind::app);
     add(kTrailingDividerID, DockTileKind::divider);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < folders; ++i)
         snapshot.trailingIDs.insert(add(QStringLiteral("trailing:folder%1").arg(i), DockTileKind::folder));
     snapshot.trailingIDs.insert(add(QStringLiteral("trailing:trash"), DockTileKind::trash));
     return snapshot;
 }
+
+// The canvas of a bottom dock as wide as its tiles (48 pt tiles, 4 pt gaps, room to magnify).
+Rect canvasFor(int count) { return Rect { 0, 0, std::max(1440.0, 52.0 * count + 200), 100 }; }
+
+// Where the pointer sweeps along: the middle part of the dock.
+double sweepStart(int count) { return canvasFor(count).width() * 0.2; }
+double sweepEnd(int count) { return canvasFor(count).width() * 0.8; }
 
 TileContainerMetrics metrics()
 {
@@ -60,30 +73,35 @@ TileMagnificationInputs magnifying(double pointerX)
 }
 
 // One full pass from the store's tiles: visible list, components, structure and the
-// magnified layout of 60 tiles.
+// magnified layout of every tile.
 void BM_TileContainerFullLayoutPass(benchmark::State& state)
 {
-    const DockTileSnapshot snapshot = fullSnapshot();
-    benchmark::DoNotOptimize(snapshot.tiles.size() == fullDock);
-    const Rect canvas { 0, 0, 1440, 100 };
+    const int count = static_cast<int>(state.range(0));
+    const DockTileSnapshot snapshot = snapshotOf(count);
+    if (static_cast<int>(snapshot.tiles.size()) != count)
+        state.SkipWithError("the dock does not have the asked number of tiles");
+    const Rect canvas = canvasFor(count);
     TileContainerLayout layout;
-    double x = 300;
+    double x = sweepStart(count);
     for (auto _ : state) {
         const TileContainerStructure structure = makeTileContainerStructure(visibleTiles(snapshot), metrics());
         layoutTileContainer(structure, canvas, magnifying(x), layout);
         benchmark::DoNotOptimize(layout.frames.data());
-        x = x > 1200 ? 300 : x + 7;
+        x = x > sweepEnd(count) ? sweepStart(count) : x + 7;
     }
+    state.SetComplexityN(count);
 }
-BENCHMARK(BM_TileContainerFullLayoutPass);
+// 10 to 500 tiles; 60 is the full dock.
+BENCHMARK(BM_TileContainerFullLayoutPass)->Arg(10)->Arg(60)->Arg(125)->Arg(250)->Arg(500)->Complexity();
 
 // One move of an application dragged in over a full dock: the frames of the last pass,
 // the destination from the pointer, then the pass again with the placeholder at
 // that destination (a new structure, since the shown list gains the placeholder).
 void BM_OutsideDragMove(benchmark::State& state)
 {
-    const DockTileSnapshot snapshot = fullSnapshot();
-    const Rect canvas { 0, 0, 1440, 100 };
+    const int count = static_cast<int>(state.range(0));
+    const DockTileSnapshot snapshot = snapshotOf(count);
+    const Rect canvas = canvasFor(count);
     TileContainerLayout layout;
     layoutTileContainer(makeTileContainerStructure(visibleTiles(snapshot), metrics()), canvas, TileMagnificationInputs {}, layout);
     TileContainerStructure structure = makeTileContainerStructure(visibleTiles(snapshot), metrics());
@@ -108,41 +126,46 @@ void BM_OutsideDragMove(benchmark::State& state)
         structure = makeTileContainerStructure(visibleTiles(snapshot, placeholder), metrics());
         layoutTileContainer(structure, canvas, TileMagnificationInputs {}, layout);
         benchmark::DoNotOptimize(layout.frames.data());
-        x = x > 1000 ? 20 : x + 7;
+        x = x > sweepEnd(count) ? 20 : x + 7;
     }
+    state.SetComplexityN(count);
 }
-BENCHMARK(BM_OutsideDragMove);
+BENCHMARK(BM_OutsideDragMove)->Arg(10)->Arg(60)->Arg(125)->Arg(250)->Arg(500)->Complexity();
 
 // One step of the magnification ramp: the structure is kept, only the pass runs.
 void BM_TileContainerMagnificationStep(benchmark::State& state)
 {
-    const TileContainerStructure structure = makeTileContainerStructure(visibleTiles(fullSnapshot()), metrics());
-    const Rect canvas { 0, 0, 1440, 100 };
+    const int count = static_cast<int>(state.range(0));
+    const TileContainerStructure structure = makeTileContainerStructure(visibleTiles(snapshotOf(count)), metrics());
+    const Rect canvas = canvasFor(count);
     TileContainerLayout layout;
-    double x = 300;
+    double x = sweepStart(count);
     for (auto _ : state) {
         layoutTileContainer(structure, canvas, magnifying(x), layout);
         benchmark::DoNotOptimize(layout.frames.data());
-        x = x > 1200 ? 300 : x + 7;
+        x = x > sweepEnd(count) ? sweepStart(count) : x + 7;
     }
+    state.SetComplexityN(count);
 }
-BENCHMARK(BM_TileContainerMagnificationStep);
+BENCHMARK(BM_TileContainerMagnificationStep)->Arg(10)->Arg(60)->Arg(125)->Arg(250)->Arg(500)->Complexity();
 
-// The dock window's frame for 60 tiles on one screen.
+// The dock window's frame on one screen.
 void BM_DockWindowFrame(benchmark::State& state)
 {
+    const int count = static_cast<int>(state.range(0));
     DockFrameInputs in;
     Screen screen;
     screen.frame = Rect { 0, 0, 1440, 900 };
     screen.visibleFrame = Rect { 0, 0, 1440, 875 };
     in.screen = screen;
-    in.tiles = fullSnapshot().tiles;
+    in.tiles = snapshotOf(count).tiles;
     in.magnification = true;
     in.largeSize = 96;
     for (auto _ : state)
         benchmark::DoNotOptimize(computeDockFrame(in));
+    state.SetComplexityN(count);
 }
-BENCHMARK(BM_DockWindowFrame);
+BENCHMARK(BM_DockWindowFrame)->Arg(10)->Arg(60)->Arg(125)->Arg(250)->Arg(500)->Complexity();
 
 // One covering-window check over a window server's list of 100 windows, none of which
 // covers the screen (the whole list is read): the goal is 20 µs or less.

@@ -61,24 +61,28 @@ void BM_ScanThousandApplicationsOffTheMainThread(benchmark::State& state)
 }
 BENCHMARK(BM_ScanThousandApplicationsOffTheMainThread)->Unit(benchmark::kMillisecond);
 
-// Reconciling a scan of 1,000 applications with an arrangement that already holds them
-// (900 at top level, ten folders of ten): prune, append, build the entries.
-void BM_ReconcileThousandEntries(benchmark::State& state)
+// Reconciling a scan with an arrangement that already holds every application (nine
+// tenths at top level, the rest in folders of ten): prune, append, build the entries.
+// At 1,000 applications: 900 at top level and ten folders.
+void BM_ReconcileEntries(benchmark::State& state)
 {
+    const int count = static_cast<int>(state.range(0));
+    const int topLevel = count - count / 10;
+    const int folders = (count - topLevel) / 10;
     UserDefaults::setStorage(std::make_shared<MemoryDefaultsStorage>());
     QHash<QString, AppTile> apps;
     QStringList ids;
     LaunchpadLayout layout;
-    for (int i = 0; i < applications; ++i) {
+    for (int i = 0; i < count; ++i) {
         const QString id = QStringLiteral("org.example.App%1").arg(i);
         apps.insert(id, AppTile { id, QStringLiteral("Application %1").arg(i), std::nullopt });
         ids.append(id);
-        if (i < 900)
+        if (i < topLevel)
             layout.items.append(LaunchpadLayoutItem::app(id));
     }
-    for (int group = 0; group < 10; ++group) {
+    for (int group = 0; group < folders; ++group) {
         QStringList members;
-        for (int i = 900 + group * 10; i < 910 + group * 10; ++i)
+        for (int i = topLevel + group * 10; i < topLevel + 10 + group * 10; ++i)
             members.append(ids.at(i));
         layout.items.append(LaunchpadLayoutItem::folder(LaunchpadFolder { QStringLiteral("F%1").arg(group), QStringLiteral("Group %1").arg(group), members }));
     }
@@ -89,12 +93,14 @@ void BM_ReconcileThousandEntries(benchmark::State& state)
         service.pruneUninstalled(installed);
         service.appendMissing(ids);
         const QList<LaunchpadEntry> entries = LaunchpadOverlayService::buildEntries(service.layout(), apps);
-        if (entries.size() != 910)
+        if (entries.size() != topLevel + folders)
             state.SkipWithError("unexpected entries");
         benchmark::DoNotOptimize(entries);
     }
+    state.SetComplexityN(count);
     bench::resetWorld();
 }
-BENCHMARK(BM_ReconcileThousandEntries)->Unit(benchmark::kMillisecond);
+// 100 to 8,000 applications; 1,000 is a full launchpad.
+BENCHMARK(BM_ReconcileEntries)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace

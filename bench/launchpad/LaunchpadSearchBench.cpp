@@ -13,9 +13,7 @@ using namespace palvo;
 
 namespace {
 
-constexpr int applications = 500;
-
-QList<AppTile> fiveHundredApps()
+QList<AppTile> appsOf(int applications)
 {
     static const char* const words[] = { "Text", "Photo", "Music", "Mail", "Calendar", "Terminal", "Files", "Maps", "Notes", "Studio" };
     QList<AppTile> apps;
@@ -25,11 +23,12 @@ QList<AppTile> fiveHundredApps()
     return apps;
 }
 
-// Filtering and ordering 500 applications for a typed query (score, keep, sort).
-void BM_FilterFiveHundredApplications(benchmark::State& state)
+// Filtering and ordering applications for a typed query (score, keep, sort).
+void BM_FilterApplications(benchmark::State& state)
 {
+    const int applications = static_cast<int>(state.range(0));
     QList<LaunchpadEntry> entries;
-    for (const AppTile& app : fiveHundredApps())
+    for (const AppTile& app : appsOf(applications))
         entries.append(app);
     const QString queries[] = { QStringLiteral("t"), QStringLiteral("te"), QStringLiteral("ter"), QStringLiteral("example.app4") };
     size_t i = 0;
@@ -37,16 +36,19 @@ void BM_FilterFiveHundredApplications(benchmark::State& state)
         const QList<LaunchpadEntry> visible = launchpad_search::visibleEntries(entries, queries[i++ % 4], LaunchpadSortMode::manual, {});
         benchmark::DoNotOptimize(visible);
     }
+    state.SetComplexityN(applications);
 }
-BENCHMARK(BM_FilterFiveHundredApplications)->Unit(benchmark::kMicrosecond);
+// 100 to 4,000 applications; 500 is the usual launchpad.
+BENCHMARK(BM_FilterApplications)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMicrosecond)->Complexity();
 
-// One keystroke in the search field of a launchpad of 500 applications: the view model
-// filters, resolves the selection and hands the grid its new list of cards.
+// One keystroke in the search field of a launchpad: the view model filters, resolves
+// the selection and hands the grid its new list of cards.
 void BM_KeystrokeInTheSearchField(benchmark::State& state)
 {
+    const int applications = static_cast<int>(state.range(0));
     UserDefaults::setStorage(std::make_shared<MemoryDefaultsStorage>());
     LaunchpadScan scan;
-    for (const AppTile& app : fiveHundredApps()) {
+    for (const AppTile& app : appsOf(applications)) {
         scan.appsByBundleID.insert(app.bundleIdentifier, app);
         scan.topLevelApps.append(app);
     }
@@ -65,8 +67,9 @@ void BM_KeystrokeInTheSearchField(benchmark::State& state)
         model.setSearchText(texts[i++ % 4]);
         benchmark::DoNotOptimize(model.displayedEntries());
     }
+    state.SetComplexityN(applications);
     bench::resetWorld();
 }
-BENCHMARK(BM_KeystrokeInTheSearchField)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeInTheSearchField)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMicrosecond)->Complexity();
 
 } // namespace

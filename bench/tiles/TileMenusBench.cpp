@@ -20,14 +20,14 @@ using namespace palvo;
 
 namespace {
 
-// A desktop where the menus have something to list: a running application with ten
-// windows, two of them minimized.
-std::shared_ptr<SimDesktop> menuDesktop()
+// A desktop where the menus have something to list: a running application with
+// `windows` windows, every fifth minimized.
+std::shared_ptr<SimDesktop> menuDesktop(int windows = 10)
 {
     UserDefaults::setStorage(std::make_shared<MemoryDefaultsStorage>());
     SimDesktopBuilder builder;
     builder.app(QStringLiteral("com.example.editor"), QStringLiteral("Editor")).frontmost();
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < windows; ++i) {
         auto window = SimWindowSetup::titled(QStringLiteral("Document %1").arg(i));
         if (i % 5 == 0)
             window.setMinimized();
@@ -71,14 +71,32 @@ void BM_TileMenuTree(benchmark::State& state)
 }
 BENCHMARK(BM_TileMenuTree)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
+// An application tile's menu tree as its window count grows: the window list is the
+// part that scales.
+void BM_AppTileMenuTreeWithWindows(benchmark::State& state)
+{
+    const int windows = static_cast<int>(state.range(0));
+    auto desktop = menuDesktop(windows);
+    if (WindowRegistry::shared().windows().get().size() != windows)
+        state.SkipWithError("the desktop did not come up with every window");
+    const Tile tile { QStringLiteral("pinned:editor"), AppTile { QStringLiteral("com.example.editor"), QStringLiteral("Editor"), std::nullopt } };
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TileMenus::contextActions(tile, 0));
+    state.SetComplexityN(windows);
+    endWorld();
+}
+// 10 to 2,000 windows of one application.
+BENCHMARK(BM_AppTileMenuTreeWithWindows)->Arg(10)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond)->Complexity();
+
 } // namespace
 
-// One level of a folder list menu over a folder of 1,000 files (limit 29, the rest in
-// "Show More"; subfolder levels are built only when they open); the goal is 5 ms.
+// One level of a folder list menu (limit 29, the rest in "Show More"; subfolder levels
+// are built only when they open); at 1,000 files the goal is 5 ms.
 void BM_FolderListMenuLevel(benchmark::State& state)
 {
+    const int files = static_cast<int>(state.range(0));
     QTemporaryDir folder;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < files; ++i) {
         QFile file(folder.filePath(QStringLiteral("document %1.txt").arg(i)));
         if (!file.open(QIODevice::WriteOnly))
             state.SkipWithError("cannot create the folder's files");
@@ -88,5 +106,7 @@ void BM_FolderListMenuLevel(benchmark::State& state)
         QList<ContextAction> level = FileMenus::folderListLevel(url, FolderTileSortMode::name, 29);
         benchmark::DoNotOptimize(level);
     }
+    state.SetComplexityN(files);
 }
-BENCHMARK(BM_FolderListMenuLevel)->Unit(benchmark::kMillisecond);
+// 100 to 10,000 files.
+BENCHMARK(BM_FolderListMenuLevel)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();

@@ -1,5 +1,6 @@
-// The running-application refresh and the registry's complete reading on a busy
-// desktop: 40 applications with 100 windows between them.
+// The running-application refresh and the registry's complete reading on desktops of
+// growing size: two or three windows per application (100 windows are 40 applications,
+// the busy desktop), every seventh window minimized.
 #include "bench/support/BenchWorld.h"
 #include "foundation/ManualRunLoop.h"
 #include "foundation/Shared.h"
@@ -15,11 +16,11 @@ namespace {
 
 using namespace palvo;
 
-constexpr int kApplications = 40;
-constexpr int kWindows = 100;
+int applicationsFor(int windows) { return (windows * 2 + 4) / 5; }
 
-std::shared_ptr<SimDesktop> busyDesktop()
+std::shared_ptr<SimDesktop> desktopWith(int kWindows)
 {
+    const int kApplications = applicationsFor(kWindows);
     UserDefaults::setStorage(std::make_shared<MemoryDefaultsStorage>());
     SimDesktopBuilder builder;
     int window = 0;
@@ -39,7 +40,9 @@ std::shared_ptr<SimDesktop> busyDesktop()
 
 void BM_RefreshRunningApps(benchmark::State& state)
 {
-    auto desktop = busyDesktop();
+    const int kWindows = static_cast<int>(state.range(0));
+    const int kApplications = applicationsFor(kWindows);
+    auto desktop = desktopWith(kWindows);
     auto& service = WorkspaceService::shared();
     if (WindowRegistry::shared().windows().get().size() != kWindows)
         state.SkipWithError("the desktop did not come up with every window");
@@ -48,28 +51,35 @@ void BM_RefreshRunningApps(benchmark::State& state)
         benchmark::DoNotOptimize(service.runningApps().get().size());
     }
     state.SetItemsProcessed(state.iterations() * kApplications);
+    state.SetComplexityN(kWindows);
     bench::resetWorld();
 }
-BENCHMARK(BM_RefreshRunningApps)->Unit(benchmark::kMicrosecond);
+// 10 to 2,000 windows; 100 is the busy desktop.
+BENCHMARK(BM_RefreshRunningApps)->Arg(10)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond)->Complexity();
 
 void BM_RefreshAllWindows(benchmark::State& state)
 {
-    auto desktop = busyDesktop();
+    const int kWindows = static_cast<int>(state.range(0));
+    auto desktop = desktopWith(kWindows);
     auto& registry = WindowRegistry::shared();
+    if (registry.windows().get().size() != kWindows)
+        state.SkipWithError("the desktop did not come up with every window");
     for (auto _ : state) {
         registry.refreshAllWindows();
         benchmark::DoNotOptimize(registry.windows().get().size());
     }
     state.SetItemsProcessed(state.iterations() * kWindows);
+    state.SetComplexityN(kWindows);
     bench::resetWorld();
 }
-BENCHMARK(BM_RefreshAllWindows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshAllWindows)->Arg(10)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond)->Complexity();
 
 void BM_FocusNotificationRound(benchmark::State& state)
 {
     // One focus change as the user makes it: raise a window, deliver the notifications,
     // let the registry move it to the front and the service refresh.
-    auto desktop = busyDesktop();
+    const int kWindows = static_cast<int>(state.range(0));
+    auto desktop = desktopWith(kWindows);
     WorkspaceService::shared();
     auto& loop = static_cast<ManualRunLoop&>(RunLoop::main());
     loop.runUntilIdle();
@@ -79,8 +89,9 @@ void BM_FocusNotificationRound(benchmark::State& state)
         desktop->raiseWindow(order.at(static_cast<qsizetype>(next++ % static_cast<std::size_t>(order.size()))));
         loop.runUntilIdle();
     }
+    state.SetComplexityN(kWindows);
     bench::resetWorld();
 }
-BENCHMARK(BM_FocusNotificationRound)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FocusNotificationRound)->Arg(10)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond)->Complexity();
 
 } // namespace
