@@ -67,8 +67,8 @@ BENCHMARK(BM_ScanThousandApplicationsOffTheMainThread)->Unit(benchmark::kMillise
 void BM_ReconcileEntries(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    const int topLevel = count - count / 10;
-    const int folders = (count - topLevel) / 10;
+    const int folders = count / 100;
+    const int topLevel = count - 10 * folders;
     UserDefaults::setStorage(std::make_shared<MemoryDefaultsStorage>());
     QHash<QString, AppTile> apps;
     QStringList ids;

@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 using namespace palvo;
 
 namespace {
@@ -77,16 +79,20 @@ void BM_AppTileMenuTreeWithWindows(benchmark::State& state)
 {
     const int windows = static_cast<int>(state.range(0));
     auto desktop = menuDesktop(windows);
-    if (WindowRegistry::shared().windows().get().size() != windows)
-        state.SkipWithError("the desktop did not come up with every window");
+    const auto shown = WindowRegistry::shared().windows().get().size();
+    static std::string message;
+    if (shown != windows) {
+        message = QStringLiteral("the desktop came up with %1 of %2 windows").arg(shown).arg(windows).toStdString();
+        state.SkipWithError(message.c_str());
+    }
     const Tile tile { QStringLiteral("pinned:editor"), AppTile { QStringLiteral("com.example.editor"), QStringLiteral("Editor"), std::nullopt } };
     for (auto _ : state)
         benchmark::DoNotOptimize(TileMenus::contextActions(tile, 0));
     state.SetComplexityN(windows);
     endWorld();
 }
-// 10 to 2,000 windows of one application.
-BENCHMARK(BM_AppTileMenuTreeWithWindows)->Arg(10)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond)->Complexity();
+// 10 to 250 windows of one application (the registry reads at most 256 per application).
+BENCHMARK(BM_AppTileMenuTreeWithWindows)->Arg(10)->Arg(25)->Arg(50)->Arg(100)->Arg(175)->Arg(250)->Unit(benchmark::kMicrosecond)->Complexity();
 
 } // namespace
 
