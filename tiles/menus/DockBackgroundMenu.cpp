@@ -39,9 +39,11 @@ QList<ContextAction> positionActions()
         { DockWindowPosition::left, "Left" }, { DockWindowPosition::right, "Right" }, { DockWindowPosition::bottom, "Bottom" } };
     const DockWindowPosition current = PalvoPreferences::shared().windowPosition.get();
     QList<ContextAction> list;
-    for (const auto& [position, title] : positions)
+    for (const auto& [edge, title] : positions) {
+        const DockWindowPosition position = edge;
         list << ContextAction::makeAction(localized(title), [position] { PalvoPreferences::shared().windowPosition.set(position); }, {},
             position == current);
+    }
     return list;
 }
 

@@ -223,9 +223,11 @@ QList<ContextAction> folderOptionActions(const Tile& tile)
         { FolderTileSortMode::dateAdded, "Date Added" }, { FolderTileSortMode::kind, "Kind" }, { FolderTileSortMode::size, "Size" } };
     const FolderTileSortMode sort = store.folderSortMode(tileID, url);
     QList<ContextAction> sortEntries;
-    for (const auto& [mode, title] : sortModes)
+    for (const auto& [sortMode, title] : sortModes) {
+        const FolderTileSortMode mode = sortMode;
         sortEntries << ContextAction::makeAction(localized(title),
             [tileID, url, mode] { TileStore::shared().setFolderSortMode(tileID, url, mode); }, {}, sort == mode);
+    }
 
     return {
         ContextAction::makeSubmenu(localized("Display as"),
