@@ -3,6 +3,7 @@
 #include "app/LaunchOptions.h"
 #include "app/MessageBoxAlerts.h"
 #include "app/QtScreensFollower.h"
+#include "app/QuickBackend.h"
 #include "app/SingleInstance.h"
 #include "dock_window/DockWindowStartup.h"
 #include "foundation/QtRunLoop.h"
@@ -81,6 +82,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(PALVO_VERSION));
     // The dock runs until it is told to quit, whatever window closes last.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before any Qt Quick window: without a GPU, Qt Quick's software renderer.
+    applyQuickBackend();
 
     QString argumentError;
     const auto options = parseLaunchOptions(QApplication::arguments().mid(1), &argumentError);

@@ -4,31 +4,34 @@ import Palvo.Tiles
 import QtQuick.Window
 
 // The tooltip beside a tile: a small frameless window of its own, outside the dock
-// window, that never takes the focus or the pointer. Its presenter places it.
+// window, that never takes the focus or the pointer. The dock has one, which
+// `TileTooltipHost` points at the presenter of the tile whose tooltip shows; that
+// presenter places it.
 Window {
     id: window
 
-    required property TileTooltipPopoverPresenter presenter
+    property TileTooltipPopoverPresenter presenter: null
 
     objectName: "tileTooltip"
     flags: Qt.ToolTip | Qt.FramelessWindowHint | Qt.WindowDoesNotAcceptFocus | Qt.WindowTransparentForInput
     color: "transparent"
-    visible: presenter.isPresented
-    x: presenter.windowPosition.x
-    y: presenter.windowPosition.y
+    visible: presenter !== null && presenter.isPresented
+    x: presenter ? presenter.windowPosition.x : 0
+    y: presenter ? presenter.windowPosition.y : 0
     width: background.width
     height: background.height
 
     Binding {
         target: window.presenter
+        when: window.presenter !== null
         property: "textSize"
         value: Qt.size(label.implicitWidth, label.implicitHeight)
     }
 
     Rectangle {
         id: background
-        width: window.presenter.contentSize.width
-        height: window.presenter.contentSize.height
+        width: window.presenter ? window.presenter.contentSize.width : 0
+        height: window.presenter ? window.presenter.contentSize.height : 0
         radius: 6
         color: Qt.rgba(0.16, 0.16, 0.17, 0.94)
         border.color: Qt.rgba(1, 1, 1, 0.16)
@@ -38,7 +41,7 @@ Window {
             id: label
             objectName: "tooltipText"
             anchors.centerIn: parent
-            text: window.presenter.title
+            text: window.presenter ? window.presenter.title : ""
             color: "white"
             font.pixelSize: 13
         }

@@ -202,10 +202,13 @@ Item {
         onTapped: (eventPoint, button) => tileView.viewModel.contextMenuRequested(button, secondaryTap.point.modifiers, tileView.mapToGlobal(0, 0))
     }
 
-    Loader {
-        objectName: "tooltipLoader"
-        active: tileView.viewModel.isTooltipPresented
-        sourceComponent: TileTooltipWindow { presenter: tileView.viewModel.tooltip }
+    // The dock's one tooltip window follows the tile whose tooltip shows.
+    Connections {
+        target: tileView.viewModel
+        function onStateChanged() {
+            if (tileView.viewModel.isTooltipPresented)
+                TileTooltipHost.present(tileView.viewModel.tooltip);
+        }
     }
 
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -270,4 +271,64 @@ TEST_F(TileViewQml, SecondaryAndControlClicksOpenTheTilesMenuAndAPlainClickActiv
         presenter.dismiss();
         QCoreApplication::processEvents();
     }
+}
+
+TEST_F(TileViewQml, OneTooltipWindowFollowsTheHoveredTileAndHidesWhenThePointerLeaves)
+{
+    world = std::make_unique<TileWorld>();
+    const QStringList apps { "com.example.editor", "com.example.mail", "com.example.viewer" };
+    std::vector<PinnedTileItem> pinned;
+    QList<std::pair<QString, QRectF>> row;
+    for (int i = 0; i < apps.size(); ++i) {
+        pinned.push_back(PinnedTileItem::makeApp(apps[i]));
+        row.append({ "pinned:app:" + apps[i], QRectF(8 + 48 * i, 0, 48, 64) });
+    }
+    PalvoPreferences::shared().pinnedItems.set(pinned);
+    runUntilIdle();
+    load(row, { 220, 64 });
+
+    auto tooltipWindows = [] {
+        QList<QWindow*> found;
+        for (QWindow* window : QGuiApplication::allWindows())
+            if (window->objectName() == "tileTooltip")
+                found.append(window);
+        return found;
+    };
+    auto model = [&](int i) { return find(row[i].first)->property("viewModel").value<TileViewModel*>(); };
+    const QPointF unmoved(qQNaN(), qQNaN());
+    // The tiles' hover handlers hand the hover to their view models; the pointer crosses
+    // the row from tile to tile, leaving one as it enters the next.
+    int hovered = -1;
+    auto hover = [&](int i) {
+        if (hovered >= 0)
+            model(hovered)->handleHover(false, unmoved);
+        if (i >= 0)
+            model(i)->handleHover(true, unmoved);
+        hovered = i;
+        runUntilIdle();
+        QCoreApplication::processEvents();
+    };
+    QStringList titles;
+    // Across the row and back: every hover retargets the same window.
+    for (int i : { 0, 1, 2, 1, 0 }) {
+        hover(i);
+        const QList<QWindow*> windows = tooltipWindows();
+        ASSERT_EQ(windows.size(), 1) << "hover " << i;
+        EXPECT_TRUE(windows[0]->isVisible()) << "hover " << i;
+        TileViewModel* hoveredModel = model(i);
+        ASSERT_TRUE(hoveredModel);
+        EXPECT_EQ(windows[0]->property("presenter").value<QObject*>(), hoveredModel->tooltip()) << "hover " << i;
+        auto* text = windows[0]->findChild<QObject*>("tooltipText");
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->property("text").toString(), hoveredModel->tooltip()->title());
+        titles.append(hoveredModel->tooltip()->title());
+    }
+    EXPECT_NE(titles[0], titles[1]);
+    EXPECT_NE(titles[1], titles[2]);
+
+    // Off the tiles, onto the bare plate: the tooltip hides and its window stays for reuse.
+    hover(-1);
+    const QList<QWindow*> windows = tooltipWindows();
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_FALSE(windows[0]->isVisible()) << "the tooltip hides when the pointer leaves the tiles";
 }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "tiles/TileTooltipPopoverPresenter.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWindow>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace palvo {
+
+// The one tooltip window of a dock's QML engine. Every tile hands its tooltip presenter
+// here when its tooltip shows; the window is made on the first showing and then only
+// retargeted, moved, retitled, shown and hidden. A window per hover would cost a new
+// surface and rendering context each time the pointer crosses a tile.
+class TileTooltipHost : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit TileTooltipHost(QQmlEngine* engine);
+    ~TileTooltipHost() override;
+
+    static TileTooltipHost* create(QQmlEngine* engine, QJSEngine*);
+
+    // Shows `presenter`'s tooltip in the shared window; the window follows the presenter's
+    // presentation, title and position until another presenter takes it.
+    Q_INVOKABLE void present(palvo::TileTooltipPopoverPresenter* presenter);
+
+    QWindow* window() const { return window_; }
+
+private:
+    QQmlEngine* engine_;
+    QPointer<QWindow> window_;
+};
+
+} // namespace palvo
