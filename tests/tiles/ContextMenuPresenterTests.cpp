@@ -31,6 +31,11 @@ struct HoldRecorder {
     {
         DockInteractionHolds::shared().connect([this](quint64) { ++begins; }, [this](quint64) { ++ends; });
     }
+    // Holds still taken end after the test (when the presenter goes): they must not reach
+    // a recorder that is gone.
+    ~HoldRecorder() { DockInteractionHolds::shared().connect({}, {}); }
+    HoldRecorder(const HoldRecorder&) = delete;
+    HoldRecorder& operator=(const HoldRecorder&) = delete;
 };
 
 void processQtEvents()
