@@ -3,13 +3,26 @@
 #include "foundation/PropertyList.h"
 #include "fuzz/FuzzSupport.h"
 
+#include <QStringDecoder>
+
 using namespace palvo;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto value = plist::parse(fuzzBytes(data, size));
+    const QByteArray bytes = fuzzBytes(data, size);
+    const auto value = plist::parse(bytes);
     if (!value)
         return 0;
+    // Text that is not UTF-8 is read with replacement characters, which several different
+    // inputs share; such documents must still write and read again, but not byte for byte.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    (void)utf8.decode(bytes);
+    const bool exact = bytes.startsWith("bplist") || !utf8.hasError();
+    if (!exact) {
+        FUZZ_CHECK(plist::parse(plist::toBinary(*value)));
+        FUZZ_CHECK(plist::parse(plist::toXml(*value)));
+        return 0;
+    }
     // The binary form keeps every value exactly, so a second pass writes the same bytes.
     const QByteArray binary = plist::toBinary(*value);
     const auto binaryAgain = plist::parse(binary);
