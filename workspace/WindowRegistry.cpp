@@ -7,6 +7,7 @@
 #include "platform/ScreenCapture.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace palvo {
 
@@ -120,6 +121,7 @@ QList<AppWindow> WindowRegistry::visibleWindows() const
 QList<AppWindow> WindowRegistry::windowsIncludingMinimized(bool includingMinimized) const
 {
     QList<AppWindow> result;
+    result.reserve(windows_.get().size());
     for (const auto& window : windows_.get()) {
         if (window.isMinimized) {
             if (includingMinimized && window.cgWindowID)
@@ -485,10 +487,21 @@ void WindowRegistry::mergeWindows(const QList<AppWindow>& windows)
 
 void WindowRegistry::refreshAllWindows()
 {
+    // Appending list after list to one growing list regrows it by each list's size, not
+    // geometrically: collect first, then fill one list of the final size.
+    std::vector<QList<AppWindow>> perApplication;
+    qsizetype total = 0;
+    for (const auto& application : Platform::get<Workspace>().runningApplications()) {
+        if (isObservable(application)) {
+            perApplication.push_back(fetchWindows(application));
+            total += perApplication.back().size();
+        }
+    }
     QList<AppWindow> all;
-    for (const auto& application : Platform::get<Workspace>().runningApplications())
-        if (isObservable(application))
-            all.append(fetchWindows(application));
+    all.reserve(total);
+    for (auto& windows : perApplication)
+        for (auto& window : windows)
+            all.append(std::move(window));
     mergeWindows(all);
 }
 

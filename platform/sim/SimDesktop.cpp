@@ -4,6 +4,7 @@
 #include "foundation/UserDefaults.h"
 
 #include <QDir>
+#include <QSet>
 
 #include <algorithm>
 
@@ -117,18 +118,18 @@ std::int32_t SimDesktop::addProcess(const SimAppSetup& app, std::optional<QDateT
         process.app.bundleURL = QUrl::fromLocalFile(QStringLiteral("/Applications/") + *process.app.name + QStringLiteral(".app"));
     process.launchDate = std::move(launchDate);
     process.hidden = hidden;
+    // The new windows go behind every other, in the order given; the first usable one has
+    // the focus. (Looked up here rather than by pid, so building a world stays linear.)
+    for (const auto& setup : windows.value_or(app.launchWindows)) {
+        const auto number = addWindow(process.pid, setup);
+        zOrder_.push_back(number);
+        const auto& added = windows_.at(number);
+        if (!process.focusedWindow && !added.setup.minimized && added.setup.accessible)
+            process.focusedWindow = number;
+    }
     processes_.push_back(process);
     activationOrder_.push_back(process.pid);
-    for (const auto& setup : windows.value_or(app.launchWindows))
-        zOrder_.push_back(addWindow(process.pid, setup));
-    if (auto* added = mutableProcess(process.pid)) {
-        for (auto number : windowsOf(process.pid)) {
-            if (!windows_.at(number).setup.minimized && windows_.at(number).setup.accessible) {
-                added->focusedWindow = number;
-                break;
-            }
-        }
-    }
+    invalidatePidIndex();
     return process.pid;
 }
 
@@ -186,6 +187,7 @@ void SimDesktop::removeProcess(std::int32_t pid)
     zOrder_.erase(std::remove_if(zOrder_.begin(), zOrder_.end(), [this](std::uint32_t n) { return !windows_.contains(n); }), zOrder_.end());
     eraseValue(activationOrder_, pid);
     processes_.erase(std::remove_if(processes_.begin(), processes_.end(), [pid](const SimProcess& p) { return p.pid == pid; }), processes_.end());
+    invalidatePidIndex();
 }
 
 bool SimDesktop::hide(std::int32_t pid)
@@ -272,20 +274,39 @@ void SimDesktop::setActivationPolicy(std::int32_t pid, ActivationPolicy policy)
         target->app.policy = policy;
 }
 
+const SimDesktop::PidIndex& SimDesktop::pidIndex() const
+{
+    if (pidIndex_.valid)
+        return pidIndex_;
+    pidIndex_.processAt.clear();
+    pidIndex_.windows.clear();
+    pidIndex_.processAt.reserve(static_cast<qsizetype>(processes_.size()));
+    for (std::size_t i = 0; i < processes_.size(); ++i)
+        pidIndex_.processAt.insert(processes_[i].pid, i);
+    QSet<std::uint32_t> placed;
+    placed.reserve(static_cast<qsizetype>(zOrder_.size()));
+    for (auto number : zOrder_) {
+        pidIndex_.windows[windows_.at(number).pid].append(number);
+        placed.insert(number);
+    }
+    // Windows not yet placed in the z-order (while a process is being added) come last.
+    for (const auto& [number, w] : windows_)
+        if (!placed.contains(number))
+            pidIndex_.windows[w.pid].append(number);
+    pidIndex_.valid = true;
+    return pidIndex_;
+}
+
 const SimProcess* SimDesktop::process(std::int32_t pid) const
 {
-    for (const auto& candidate : processes_)
-        if (candidate.pid == pid)
-            return &candidate;
-    return nullptr;
+    const auto& index = pidIndex();
+    const auto it = index.processAt.constFind(pid);
+    return it == index.processAt.cend() ? nullptr : &processes_[*it];
 }
 
 SimProcess* SimDesktop::mutableProcess(std::int32_t pid)
 {
-    for (auto& candidate : processes_)
-        if (candidate.pid == pid)
-            return &candidate;
-    return nullptr;
+    return const_cast<SimProcess*>(std::as_const(*this).process(pid));
 }
 
 QList<std::int32_t> SimDesktop::processIdentifiers() const
@@ -365,6 +386,7 @@ std::uint32_t SimDesktop::addWindow(std::int32_t pid, const SimWindowSetup& setu
     window.space = setup.space.value_or(activeSpace_);
     windows_[window.number] = window;
     windowByElementToken_.insert(window.elementToken, window.number);
+    invalidatePidIndex();
     return window.number;
 }
 
@@ -377,6 +399,7 @@ std::uint32_t SimDesktop::openWindow(std::int32_t pid, const SimWindowSetup& set
         zOrder_.push_back(number);
     else
         zOrder_.insert(zOrder_.begin(), number);
+    invalidatePidIndex();
     auto& created = windows_.at(number);
     postAccessibility(pid, AXElement(pid, created.elementToken), ax::kWindowCreated);
     if (!setup.minimized && setup.accessible)
@@ -409,6 +432,7 @@ bool SimDesktop::closeWindow(std::uint32_t number)
     windowByElementToken_.remove(target->elementToken);
     windows_.erase(number);
     eraseValue(zOrder_, number);
+    invalidatePidIndex();
     postAccessibility(pid, element, ax::kUIElementDestroyed);
     passFocusOn(pid, number);
     return true;
@@ -551,15 +575,7 @@ std::optional<std::uint32_t> SimDesktop::windowTitled(const QString& title) cons
 
 QList<std::uint32_t> SimDesktop::windowsOf(std::int32_t pid) const
 {
-    QList<std::uint32_t> result;
-    for (auto number : zOrder_)
-        if (windows_.at(number).pid == pid)
-            result.append(number);
-    // Windows not yet placed in the z-order (while a process is being added) come last.
-    for (const auto& [number, w] : windows_)
-        if (w.pid == pid && !result.contains(number))
-            result.append(number);
-    return result;
+    return pidIndex().windows.value(pid);
 }
 
 AXElement SimDesktop::elementOf(std::uint32_t windowNumber) const
@@ -594,12 +610,14 @@ void SimDesktop::bringToFront(std::uint32_t number)
 {
     eraseValue(zOrder_, number);
     zOrder_.insert(zOrder_.begin(), number);
+    invalidatePidIndex();
 }
 
 void SimDesktop::sendToBack(std::uint32_t number)
 {
     eraseValue(zOrder_, number);
     zOrder_.push_back(number);
+    invalidatePidIndex();
 }
 
 void SimDesktop::makeFocused(SimWindow& target, bool notify)

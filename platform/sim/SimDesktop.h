@@ -407,6 +407,18 @@ private:
     std::uint32_t nextWindowNumber_ = 100;
     std::uint64_t nextElementToken_ = 1000;
     std::int32_t ownPid_ = 0;
+
+    // Processes and window lists by pid, rebuilt on first use after the processes, the
+    // windows or their stacking change: reading every application's windows is then one
+    // pass over the world, not one pass per application.
+    struct PidIndex {
+        QHash<std::int32_t, std::size_t> processAt;
+        QHash<std::int32_t, QList<std::uint32_t>> windows; // front to back, unplaced ones last
+        bool valid = false;
+    };
+    mutable PidIndex pidIndex_;
+    const PidIndex& pidIndex() const;
+    void invalidatePidIndex() { pidIndex_.valid = false; }
     std::optional<QString> mainBundleIdentifier_ = QStringLiteral("verinalt.Palvo");
 
     mutable std::mutex installedMutex_; // installed applications are read from any thread

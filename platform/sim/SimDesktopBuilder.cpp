@@ -390,6 +390,7 @@ std::shared_ptr<SimDesktop> SimDesktopBuilder::build() const
         d.activationOrder_.insert(d.activationOrder_.begin(), *frontmost);
     }
     std::stable_partition(z.begin(), z.end(), [&](std::uint32_t n) { return !d.windows_.at(n).setup.minimized; });
+    d.invalidatePidIndex();
     return desktop;
 }
 

@@ -136,6 +136,46 @@ TEST(SimDesktop, AccessibilityListsWindowsFrontToBackAndFailsWhenNotTrusted)
     EXPECT_FALSE(ax.createObserver(pid, [](AXObserver&, const AXElement&, const QString&) {}));
 }
 
+TEST(SimDesktop, EachApplicationsWindowsFollowOpeningRaisingClosingAndQuitting)
+{
+    // The windows of one application are looked up by pid; every change to the world must
+    // reach that lookup, not only the first reading.
+    auto desktop = SimDesktopBuilder()
+                       .app("com.example.one", "One")
+                       .window("A")
+                       .window("B")
+                       .app("com.example.two", "Two")
+                       .window("C")
+                       .install();
+    const auto one = *desktop->pidOf("com.example.one");
+    const auto two = *desktop->pidOf("com.example.two");
+    const auto titlesOf = [&](std::int32_t pid) {
+        QStringList titles;
+        for (auto number : desktop->windowsOf(pid))
+            titles << desktop->window(number)->setup.title.value_or(QString());
+        return titles;
+    };
+    EXPECT_EQ(titlesOf(one), (QStringList { "A", "B" }));
+
+    const auto d = desktop->openWindow(one, SimWindowSetup::titled("D"));
+    EXPECT_EQ(titlesOf(one), (QStringList { "D", "A", "B" })) << "a new window opens in front";
+    desktop->raiseWindow(*desktop->windowTitled("B"));
+    EXPECT_EQ(titlesOf(one), (QStringList { "B", "D", "A" }));
+    desktop->closeWindow(d);
+    EXPECT_EQ(titlesOf(one), (QStringList { "B", "A" }));
+    EXPECT_EQ(titlesOf(two), (QStringList { "C" }));
+
+    desktop->terminate(two);
+    runUntilIdle();
+    EXPECT_TRUE(titlesOf(two).isEmpty());
+    EXPECT_FALSE(desktop->process(two));
+    const auto again = desktop->launch("com.example.two");
+    runUntilIdle();
+    ASSERT_TRUE(desktop->process(again));
+    EXPECT_EQ(desktop->process(again)->pid, again);
+    EXPECT_EQ(desktop->process(one)->pid, one) << "the other processes are still found after one left";
+}
+
 TEST(SimDesktop, ObserversHearOnlyRegisteredNotificationsWhileScheduled)
 {
     auto desktop = SimDesktopBuilder().app("com.example.one", "One").window("A").window("B").install();

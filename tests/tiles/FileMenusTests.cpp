@@ -91,7 +91,12 @@ TEST(FileMenus, AFolderLevelListsUpToTheLimitAndMovesTheRestIntoShowMore)
 
     const QUrl over = QUrl::fromLocalFile(makeFolder("over", numbered(limit + 1)));
     const QList<ContextAction> level = FileMenus::folderListLevel(over, FolderTileSortMode::name, limit);
-    EXPECT_EQ(outline(level).mid(limit), (QStringList { "Show More (1) >", "  file 21.txt", "---", "Open in Finder" }));
+    EXPECT_EQ(outline(level, true).mid(limit), (QStringList { "Show More (1) >>", "  file 21.txt", "---", "Open in Finder" }));
+    // The rest becomes entries only when "Show More" opens.
+    const ContextAction* more = entryTitled(level, "Show More (1)");
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->kind, ContextAction::Kind::lazySubmenu);
+    EXPECT_TRUE(more->children.isEmpty());
     EXPECT_EQ(level.first().title, "file 1.txt") << "numbers sort as numbers";
     EXPECT_EQ(level.at(1).title, "file 2.txt");
 }

@@ -250,10 +250,15 @@ QList<ContextAction> folderListLevel(const QUrl& folder, FolderTileSortMode sort
     } else {
         list.reserve(limit + 3);
         appendItems(list, items, 0, limit, sort, limit);
-        QList<ContextAction> rest;
-        rest.reserve(items.size() - limit);
-        appendItems(rest, items, limit, items.size(), sort, limit);
-        list << ContextAction::makeSubmenu(QStringLiteral("Show More (%1)").arg(items.size() - limit), std::move(rest));
+        // The rest of a big folder becomes entries only when the user opens "Show More":
+        // a level of ten thousand files then costs its sort and the first screenful.
+        const QFileInfoList rest = items.mid(limit);
+        list << ContextAction::makeLazySubmenu(QStringLiteral("Show More (%1)").arg(rest.size()), [rest, sort, limit] {
+            QList<ContextAction> entries;
+            entries.reserve(rest.size());
+            appendItems(entries, rest, 0, rest.size(), sort, limit);
+            return entries;
+        });
     }
     list << ContextAction::makeDivider() << ContextAction::makeAction(QStringLiteral("Open in Finder"), [folder] { openFolderInFinder(folder); });
     return list;
