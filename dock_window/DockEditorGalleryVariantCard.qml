@@ -20,20 +20,24 @@ Column {
         width: card.width
         height: Math.max(card.viewModel.minimumPreviewHeight, card.modelData.previewHeight)
 
-        Drag.active: dragHandler.active
         Drag.dragType: Drag.Automatic
         Drag.supportedActions: Qt.CopyAction
         Drag.mimeData: { "text/plain": card.modelData.variantId }
         Drag.onDragStarted: card.viewModel.beginPaletteDrag(card.modelData.variantId)
-        Drag.onDragFinished: card.viewModel.paletteDragEnded()
+        Drag.onDragFinished: {
+            previewArea.Drag.active = false
+            card.viewModel.paletteDragEnded()
+        }
 
+        // Set rather than bound: the drag session takes the pointer from the handler,
+        // which must not end the drag it started.
         DragHandler {
-            id: dragHandler
             target: null
+            onActiveChanged: if (active) previewArea.Drag.active = true
         }
 
         Item {
-            id: frame
+            id: previewFrame
             objectName: "previewFrame"
             anchors.centerIn: parent
             width: card.modelData.previewWidth
@@ -45,8 +49,8 @@ Column {
             sourceComponent: TileView {
                 tileId: card.modelData.variantId
                 tile: card.modelData.tile
-                frame: Qt.rect(frame.x, frame.y, frame.width, frame.height)
-                renderedSize: frame.height
+                frame: Qt.rect(previewFrame.x, previewFrame.y, previewFrame.width, previewFrame.height)
+                renderedSize: previewFrame.height
                 zOrder: 0
                 scrolls: false
                 scrollContent: previewArea
