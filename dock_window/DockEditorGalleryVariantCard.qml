@@ -44,6 +44,25 @@ Column {
             height: card.modelData.previewHeight
         }
 
+        Repeater {
+            model: card.modelData.hasShadow ? 3 : 0
+            Rectangle {
+                required property int index
+                x: previewFrame.x - (index + 1) * 3
+                y: previewFrame.y - (index + 1) * 3
+                width: previewFrame.width + (index + 1) * 6
+                height: previewFrame.height + (index + 1) * 6
+                radius: card.modelData.cornerRadius + (index + 1) * 3
+                color: Qt.rgba(0, 0, 0, 0.06)
+            }
+        }
+        Rectangle {
+            visible: card.modelData.hasShadow
+            anchors.fill: previewFrame
+            radius: card.modelData.cornerRadius
+            color: Qt.rgba(0, 0, 0, 0.18)
+        }
+
         Loader {
             active: card.modelData.hasTile
             sourceComponent: TileView {

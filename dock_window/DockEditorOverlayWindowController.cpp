@@ -134,6 +134,8 @@ void DockEditorOverlayViewModel::refreshSections()
                 { QStringLiteral("cornerRadius"), dockEditorPreviewCornerRadius(size.height, clip) },
                 { QStringLiteral("utilityKind"), utilityKind(variant.item.paletteItem.itemCase()) },
                 { QStringLiteral("hasTile"), tile.has_value() },
+                // Widgets and stacks stand on a soft shadow of their shape, as in the dock's chrome.
+                { QStringLiteral("hasShadow"), tile && (tile->content.widget() || tile->content.smartStack()) },
                 { QStringLiteral("tile"), tile ? QVariant::fromValue(*tile) : QVariant() },
             });
         }
