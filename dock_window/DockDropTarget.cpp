@@ -1,5 +1,7 @@
 #include "dock_window/DockDropTarget.h"
 
+#include "dock_editor/DockEditModeService.h"
+#include "dock_editor/DockEditorPalette.h"
 #include "dock_model/DockLayoutService.h"
 #include "dock_model/TileStore.h"
 #include "dock_window/DockTileFeed.h"
@@ -109,8 +111,10 @@ DockDropTarget::DockDropTarget(TileContainerViewModel* container, QObject* paren
     // Publishers tell before they store: the reactions read the new values on the queue.
     drags.cursorLocation().publisher().dropFirst().sink([guard](const std::optional<Point>&) {
         postToMain([guard] {
-            if (guard)
-                guard->updateOutsideDragTarget();
+            if (!guard)
+                return;
+            guard->updateOutsideDragTarget();
+            guard->updatePaletteDropDestination();
         });
     }).storeIn(cancellables_);
     drags.kind().publisher().dropFirst().sink([guard](const std::optional<DockDragService::Kind>& kind) {
@@ -132,6 +136,19 @@ DockDropTarget::DockDropTarget(TileContainerViewModel* container, QObject* paren
     };
     drags.destinationIndex().publisher().dropFirst().sink(placeholder).storeIn(cancellables_);
     drags.destinationSection().publisher().dropFirst().sink(placeholder).storeIn(cancellables_);
+    DockEditModeService& editing = DockEditModeService::shared();
+    editing.paletteDrag().publisher().dropFirst().sink([guard](const std::optional<DockEditPaletteDrag>& drag) {
+        postToMain([guard, ended = !drag.has_value()] {
+            if (!guard)
+                return;
+            if (ended)
+                DockEditModeService::shared().setPaletteDropDestination(std::nullopt);
+            else
+                guard->updatePaletteDropDestination();
+            guard->updatePlaceholder();
+        });
+    }).storeIn(cancellables_);
+    editing.paletteDropDestination().publisher().dropFirst().sink(placeholder).storeIn(cancellables_);
     drags.springLoadedTileID().publisher().dropFirst().sink([](const std::optional<QString>& tileID) {
         TileDockEditing::shared().setSpringLoadedTileID(tileID);
     }).storeIn(cancellables_);
@@ -192,6 +209,11 @@ bool DockDropTarget::dragEntered(const QList<QUrl>& urls, const QStringList& typ
 {
     const std::optional<DockDragService::Kind> kind = DockDragService::dragKind(urls);
     const QString typeList = types.join(QStringLiteral(", "));
+    if (!kind && DockEditModeService::shared().paletteDrag().get()) {
+        diagnostic(QStringLiteral("drag entered: kind=palette urls=%1 pasteboardTypes=%2").arg(pathsOf(urls), typeList));
+        DockDragService::shared().setCursorLocation(cursor);
+        return true;
+    }
     if (!kind) {
         diagnostic(QStringLiteral("drag entered: kind=rejected urls=%1 pasteboardTypes=%2").arg(pathsOf(urls), typeList));
         return false;
@@ -205,7 +227,7 @@ bool DockDropTarget::dragEntered(const QList<QUrl>& urls, const QStringList& typ
 bool DockDropTarget::dragMoved(Point cursor)
 {
     DockDragService& drags = DockDragService::shared();
-    if (!drags.kind().get())
+    if (!drags.kind().get() && !DockEditModeService::shared().paletteDrag().get())
         return false;
     drags.setCursorLocation(cursor);
     return true;
@@ -216,6 +238,9 @@ void DockDropTarget::dragLeft()
     // A drag that leaves may end anywhere, and Qt tells a drop target nothing more about
     // it: it is over for the dock. One that comes back is classified again on entry.
     DockDragService::shared().endDrag();
+    // A palette drag stays known, so that it can come back; only its destination goes.
+    if (DockEditModeService::shared().paletteDropDestination().get())
+        DockEditModeService::shared().setPaletteDropDestination(std::nullopt);
 }
 
 bool DockDropTarget::dropped()
@@ -225,7 +250,7 @@ bool DockDropTarget::dropped()
     updateOutsideDragTarget();
     const std::optional<DockDragService::Kind> kind = drags.kind().get();
     if (!kind)
-        return false;
+        return droppedPalette();
     const std::optional<int> index = drags.destinationIndex().get();
     const std::optional<QString> documentTarget = drags.documentTargetTileID().get();
     diagnostic(QStringLiteral("drag drop: kind=%1 destinationIndex=%2 documentTargetTileID=%3")
@@ -345,7 +370,19 @@ void DockDropTarget::updatePlaceholder()
     const std::optional<DockDragService::Kind> kind = drags.kind().get();
     const std::optional<DockDropSection> section = dropSection(drags.destinationSection().get());
     const std::optional<int> index = drags.destinationIndex().get();
-    if (!kind || !section || !index || !showsPlaceholder(outsideKind(*kind), *section)) {
+    if (!kind) {
+        // A palette drag shows the item it would add where it would land.
+        const std::optional<DockEditPaletteDrag> palette = DockEditModeService::shared().paletteDrag().get();
+        const std::optional<DockEditDropDestination> destination = DockEditModeService::shared().paletteDropDestination().get();
+        if (!palette || !destination) {
+            DockTileFeed::shared().setDropPlaceholder(std::nullopt);
+            return;
+        }
+        const DockDropSection paletteSection = destination->section == DockEditDropSection::pinned ? DockDropSection::pinned : DockDropSection::trailing;
+        DockTileFeed::shared().setDropPlaceholder(DockTileFeed::DropPlaceholder { paletteSection, destination->index, paletteDragPreviewTile(*palette) });
+        return;
+    }
+    if (!section || !index || !showsPlaceholder(outsideKind(*kind), *section)) {
         DockTileFeed::shared().setDropPlaceholder(std::nullopt);
         return;
     }

@@ -40,9 +40,13 @@ public:
 
     // Turns the service's cursor into a destination with the container's current frames.
     void updateOutsideDragTarget();
+    // The same for a palette drag: the edit-mode service's palette destination.
+    void updatePaletteDropDestination();
 
 private:
     void updatePlaceholder();
+    // A palette item let go over the dock: stored at its destination when it has one.
+    bool droppedPalette();
 
     QPointer<TileContainerViewModel> container_;
     CancellableSet cancellables_;

@@ -1,5 +1,7 @@
 #include "dock_window/MainWindowController.h"
 
+#include "dock_window/DockEditorHintWindowController.h"
+#include "dock_window/DockEditorOverlayWindowController.h"
 #include "dock_window/MainWindow.h"
 #include "launchpad/LaunchpadOverlayWindowController.h"
 #include "tiles/TileNeighbours.h"
@@ -21,6 +23,8 @@ MainWindowController::MainWindowController(std::unique_ptr<MainWindow> window)
     if (!window_)
         return;
     // The overlay controllers of the list above join here, in that order.
+    dockEditorOverlayWindowController_ = std::make_unique<DockEditorOverlayWindowController>(window_.get());
+    dockEditorHintWindowController_ = std::make_unique<DockEditorHintWindowController>(window_.get());
     // Each overlay holds the dock shown through one hold of its own while it is open.
     auto launchpadHold = std::make_shared<std::optional<Cancellable>>();
     launchpadOverlayWindowController_ = std::make_unique<LaunchpadOverlayWindowController>(LaunchpadDockWindowLink {
@@ -40,8 +44,11 @@ MainWindowController::~MainWindowController() = default;
 
 void MainWindowController::showWindow()
 {
-    if (window_)
-        window_->show();
+    if (!window_)
+        return;
+    window_->show();
+    if (dockEditorHintWindowController_)
+        dockEditorHintWindowController_->schedulePresentation();
 }
 
 } // namespace palvo

@@ -4,6 +4,8 @@
 
 namespace palvo {
 
+class DockEditorHintWindowController;
+class DockEditorOverlayWindowController;
 class LaunchpadOverlayWindowController;
 class MainWindow;
 class ProfileSwitcherWindowController;
@@ -35,20 +37,24 @@ public:
     MainWindowController& operator=(const MainWindowController&) = delete;
 
     MainWindow* window() const { return window_.get(); }
-    // Shows the dock window.
+    // Shows the dock window and schedules the edit-mode hint.
     void showWindow();
 
     // The overlay controllers created so far.
     int overlayControllerCount() const
     {
-        return (launchpadOverlayWindowController_ ? 1 : 0) + (startMenuOverlayWindowController_ ? 1 : 0) + (profileSwitcherWindowController_ ? 1 : 0);
+        return (dockEditorOverlayWindowController_ ? 1 : 0) + (dockEditorHintWindowController_ ? 1 : 0) + (launchpadOverlayWindowController_ ? 1 : 0) + (startMenuOverlayWindowController_ ? 1 : 0) + (profileSwitcherWindowController_ ? 1 : 0);
     }
+    DockEditorOverlayWindowController* dockEditorOverlayWindowController() const { return dockEditorOverlayWindowController_.get(); }
+    DockEditorHintWindowController* dockEditorHintWindowController() const { return dockEditorHintWindowController_.get(); }
     LaunchpadOverlayWindowController* launchpadOverlayWindowController() const { return launchpadOverlayWindowController_.get(); }
     StartMenuOverlayWindowController* startMenuOverlayWindowController() const { return startMenuOverlayWindowController_.get(); }
     ProfileSwitcherWindowController* profileSwitcherWindowController() const { return profileSwitcherWindowController_.get(); }
 
 private:
     std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<DockEditorOverlayWindowController> dockEditorOverlayWindowController_;
+    std::unique_ptr<DockEditorHintWindowController> dockEditorHintWindowController_;
     std::unique_ptr<LaunchpadOverlayWindowController> launchpadOverlayWindowController_;
     std::unique_ptr<StartMenuOverlayWindowController> startMenuOverlayWindowController_;
     std::unique_ptr<ProfileSwitcherWindowController> profileSwitcherWindowController_;

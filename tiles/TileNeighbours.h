@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dock_editor/DockEditModeService.h"
 #include "dock_model/Tile.h"
 #include "foundation/Cancellable.h"
 #include "foundation/Geometry.h"
@@ -141,21 +142,28 @@ protected:
 };
 
 // Edit mode and the drag from outside, as far as a tile view follows them (dock_editor).
+// Edit mode itself is the edit-mode service's.
 class TileDockEditing {
     PALVO_SHARED_INSTANCE(TileDockEditing)
 
 public:
     virtual ~TileDockEditing();
 
-    const Published<bool>& isEditModeActive() const { return isEditModeActive_; }
+    const Published<bool>& isEditModeActive() const { return DockEditModeService::shared().isActive(); }
     // The tile a drag dwelt on long enough to spring-load it.
     const Published<std::optional<QString>>& springLoadedTileID() const { return springLoadedTileID_; }
-    void setEditModeActive(bool active) { isEditModeActive_.setIfChanged(active); }
+    // On: edit mode starts ("Edit Dock..."); off: editing ends.
+    void setEditModeActive(bool active)
+    {
+        if (active)
+            DockEditModeService::shared().setActive(true);
+        else
+            DockEditModeService::shared().endEditing();
+    }
     void setSpringLoadedTileID(std::optional<QString> tileID) { springLoadedTileID_.setIfChanged(std::move(tileID)); }
 
 protected:
     TileDockEditing() = default;
-    Published<bool> isEditModeActive_ { false };
     Published<std::optional<QString>> springLoadedTileID_;
 };
 

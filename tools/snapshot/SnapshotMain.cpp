@@ -26,6 +26,9 @@
 #include "foundation/QtRunLoop.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
+#include "dock_editor/DockEditModeService.h"
+#include "dock_window/DockEditorHintWindowController.h"
+#include "dock_window/DockEditorOverlayWindowController.h"
 #include "launchpad/LaunchpadLayoutService.h"
 #include "launchpad/LaunchpadOverlayService.h"
 #include "launchpad/LaunchpadOverlayViewModel.h"
@@ -226,6 +229,25 @@ int main(int argc, char** argv)
         settle(400);
 
         QTextStream out(stdout);
+        auto shootWith = [&](QQuickWindow* overlay, const QString& name) {
+            const QString path = QDir(folder).filePath(name);
+            if (writePicture(window, path, overlay)) {
+                out << "palvo-snapshot: wrote " << QDir::cleanPath(QDir::current().absoluteFilePath(path)) << '\n';
+            } else {
+                out << "palvo-snapshot: could not write " << path << '\n';
+                status = 1;
+            }
+            out.flush();
+        };
+        // The edit-mode hint comes up once, beside the dock, after its delay; dismissed
+        // afterwards so that it holds the dock no longer.
+        if (DockEditorHintWindowController* hint = host.controller()->dockEditorHintWindowController()) {
+            settle(1400);
+            if (hint->window()->isVisible())
+                shootWith(hint->window(), QStringLiteral("edit-hint.png"));
+            hint->dismissHint();
+            settle(300);
+        }
         auto shoot = [&](const QString& name) {
             settle(500);
             // On a busy machine the chrome's move may not have ended yet: wait for it.
@@ -503,6 +525,39 @@ int main(int argc, char** argv)
         shootLaunchpad(QStringLiteral("launchpad-continuous.png"));
         LaunchpadOverlayService::shared().setPresented(false);
         settle(300);
+
+        // Edit mode: the editor overlay with its gallery beside the dock, a search, a
+        // search that finds nothing, a left dock, and a palette item over the dock.
+        if (DockEditorOverlayWindowController* editor = host.controller()->dockEditorOverlayWindowController()) {
+            prefs.windowPosition.set(DockWindowPosition::bottom);
+            settle(500);
+            DockEditModeService::shared().setActive(true);
+            settle(900);
+            shootWith(editor->window(), QStringLiteral("editor-bottom.png"));
+            editor->viewModel()->setSearchText(QStringLiteral("cal"));
+            settle(300);
+            shootWith(editor->window(), QStringLiteral("editor-search.png"));
+            editor->viewModel()->setSearchText(QStringLiteral("zebra"));
+            settle(300);
+            shootWith(editor->window(), QStringLiteral("editor-empty.png"));
+            editor->viewModel()->setSearchText(QStringLiteral("utility"));
+            settle(300);
+            shootWith(editor->window(), QStringLiteral("editor-utilities.png"));
+            editor->viewModel()->setSearchText(QString());
+            prefs.windowPosition.set(DockWindowPosition::left);
+            settle(900);
+            shootWith(editor->window(), QStringLiteral("editor-left.png"));
+            prefs.windowPosition.set(DockWindowPosition::bottom);
+            settle(600);
+            // A two-tile calendar held over the pinned section, before its second tile.
+            DockEditModeService::shared().setPaletteDrag(DockEditPaletteDrag {
+                DockEditPaletteItem::widget(QStringLiteral("com.apple.iCal"), WidgetKind::calendar()), TileSpan::two, Point {} });
+            DockEditModeService::shared().setPaletteDropDestination(DockEditDropDestination { DockEditDropSection::pinned, 2 });
+            settle(900);
+            shootWith(editor->window(), QStringLiteral("editor-palette-drag.png"));
+            DockEditModeService::shared().endEditing();
+            settle(300);
+        }
     }
 
     RunLoop::install(nullptr);

@@ -1,0 +1,269 @@
+#include "dock_window/DockEditorOverlayWindowController.h"
+
+#include "dock_editor/DockEditModeService.h"
+#include "dock_window/MainWindow.h"
+#include "dock_window/WindowSpaces.h"
+#include "foundation/Localization.h"
+#include "foundation/Log.h"
+#include "foundation/QmlBridge.h"
+#include "platform/Platform.h"
+#include "platform/Screens.h"
+#include "settings_store/DockSettingsService.h"
+#include "settings_store/PalvoPreferences.h"
+
+#include <QQmlError>
+#include <QQuickView>
+#include <QVariantMap>
+
+namespace palvo {
+
+namespace {
+
+const QUrl kViewSource(QStringLiteral("qrc:/Palvo/DockWindow/DockEditorOverlayView.qml"));
+
+double firstScreenHeight()
+{
+    if (auto screens = Platform::find<Screens>()) {
+        const QList<Screen> list = screens->screens();
+        if (!list.isEmpty())
+            return list.front().frame.height();
+    }
+    return 0;
+}
+
+QString utilityKind(DockEditPaletteItem::Case item)
+{
+    switch (item) {
+    case DockEditPaletteItem::Case::spacer:
+        return QStringLiteral("spacer");
+    case DockEditPaletteItem::Case::flexibleSpacer:
+        return QStringLiteral("flexibleSpacer");
+    case DockEditPaletteItem::Case::divider:
+        return QStringLiteral("divider");
+    default:
+        return {};
+    }
+}
+
+constexpr DockEditorPreviewScale kCardScale = DockEditorPreviewScale::card;
+
+} // namespace
+
+// ---- View model ----
+
+DockEditorOverlayViewModel::DockEditorOverlayViewModel(DockEditorOverlayState& state, QObject* parent)
+    : QObject(parent)
+    , state_(state)
+{
+    bridgeTrackedChanges(
+        this,
+        [] {
+            resolvedDockWindowPosition();
+            PalvoPreferences::shared().effectiveTileClipShape();
+        },
+        [this] {
+            refreshLayout();
+            refreshSections();
+        })
+        .storeIn(cancellables_);
+    bridgePublishedChanges(this, state_.dockFrame.publisher(), [this] { refreshLayout(); }).storeIn(cancellables_);
+    bridgePublishedChanges(this, state_.searchText.publisher(), [this] { refreshSections(); }).storeIn(cancellables_);
+    refreshLayout();
+    refreshSections();
+}
+
+DockEditorOverlayViewModel::~DockEditorOverlayViewModel() = default;
+
+void DockEditorOverlayViewModel::setOverlaySize(Size size)
+{
+    if (size == overlaySize_)
+        return;
+    overlaySize_ = size;
+    refreshLayout();
+}
+
+QString DockEditorOverlayViewModel::edge() const
+{
+    switch (edge_) {
+    case ResolvedDockWindowPosition::left:
+        return QStringLiteral("left");
+    case ResolvedDockWindowPosition::right:
+        return QStringLiteral("right");
+    case ResolvedDockWindowPosition::top:
+        return QStringLiteral("top");
+    case ResolvedDockWindowPosition::bottom:
+        break;
+    }
+    return QStringLiteral("bottom");
+}
+
+void DockEditorOverlayViewModel::refreshLayout()
+{
+    edge_ = resolvedDockWindowPosition();
+    const double thickness = dockEditorDockThickness(state_.dockFrame.get(), edge_);
+    panelRect_ = dockEditorPanelFrame(overlaySize_, edge_, thickness);
+    corners_ = dockEditorPanelCorners(edge_);
+    emit layoutChanged();
+}
+
+void DockEditorOverlayViewModel::setSearchText(const QString& text)
+{
+    if (text == state_.searchText.get())
+        return;
+    state_.searchText.set(text);
+    refreshSections();
+}
+
+void DockEditorOverlayViewModel::refreshSections()
+{
+    shownSections_ = dockEditorGallerySections(state_.searchText.get());
+    const DockClipShape clip = PalvoPreferences::shared().effectiveTileClipShape();
+    QVariantList sections;
+    for (size_t n = 0; n < shownSections_.size(); ++n) {
+        const DockEditorGallerySection& section = shownSections_[n];
+        QVariantList variants;
+        for (const DockEditorGalleryVariant& variant : section.variants) {
+            const Size size = dockEditorPreviewSize(variant.item, variant.span, kCardScale);
+            const std::optional<Tile> tile = dockEditorPreviewTile(variant.item, variant.span);
+            variants.append(QVariantMap {
+                { QStringLiteral("variantId"), variant.id() },
+                { QStringLiteral("displayTitle"), variant.displayTitle() },
+                { QStringLiteral("subtitle"), variant.item.subtitle },
+                { QStringLiteral("previewWidth"), size.width },
+                { QStringLiteral("previewHeight"), size.height },
+                { QStringLiteral("cornerRadius"), dockEditorPreviewCornerRadius(size.height, clip) },
+                { QStringLiteral("utilityKind"), utilityKind(variant.item.paletteItem.itemCase()) },
+                { QStringLiteral("hasTile"), tile.has_value() },
+                // Widgets and stacks stand on a soft shadow of their shape, as in the dock's chrome.
+                { QStringLiteral("hasShadow"), tile && (tile->content.widget() || tile->content.smartStack()) },
+                { QStringLiteral("tile"), tile ? QVariant::fromValue(*tile) : QVariant() },
+            });
+        }
+        const int count = static_cast<int>(section.variants.size());
+        sections.append(QVariantMap {
+            { QStringLiteral("sectionId"), section.id() },
+            { QStringLiteral("title"), section.item.title },
+            { QStringLiteral("variantCountText"), count == 1 ? localized("1 variant") : localized("%lld variants").replace(QStringLiteral("%lld"), QString::number(count)) },
+            { QStringLiteral("showsSeparator"), n >= 1 },
+            { QStringLiteral("variants"), variants },
+        });
+    }
+    sections_ = sections;
+    emit sectionsChanged();
+}
+
+QString DockEditorOverlayViewModel::title() const { return localized("Edit Dock"); }
+QString DockEditorOverlayViewModel::subtitle() const { return localized("Browse each dock item type below, then drag any variant directly into the dock."); }
+QString DockEditorOverlayViewModel::searchPlaceholder() const { return localized("Search widgets and utility items"); }
+QString DockEditorOverlayViewModel::doneTitle() const { return localized("Done"); }
+QString DockEditorOverlayViewModel::emptyTitle() const { return localized("No matching items"); }
+QString DockEditorOverlayViewModel::emptySubtitle() const { return localized("Try a different search term to bring sections back into view."); }
+double DockEditorOverlayViewModel::minimumPreviewHeight() const { return dockEditorPreviewMetrics(kCardScale).minimumHeight; }
+double DockEditorOverlayViewModel::placeholderTileSize() const { return 0.78 * dockEditorPreviewMetrics(kCardScale).tileSize; }
+double DockEditorOverlayViewModel::placeholderTileRadius() const { return 0.24 * dockEditorPreviewMetrics(kCardScale).tileSize; }
+double DockEditorOverlayViewModel::utilitySpacing() const { return dockEditorPreviewMetrics(kCardScale).utilitySpacing; }
+double DockEditorOverlayViewModel::flexibleSpacerWidth() const { return 1.4 * dockEditorPreviewMetrics(kCardScale).tileSize; }
+double DockEditorOverlayViewModel::dividerHeight() const { return 0.72 * dockEditorPreviewMetrics(kCardScale).tileSize; }
+double DockEditorOverlayViewModel::arrowSize() const { return 0.32 * dockEditorPreviewMetrics(kCardScale).tileSize; }
+
+QString DockEditorOverlayViewModel::beginPaletteDrag(const QString& variantID)
+{
+    for (const DockEditorGallerySection& section : shownSections_) {
+        for (const DockEditorGalleryVariant& variant : section.variants) {
+            if (variant.id() != variantID)
+                continue;
+            DockEditModeService& editing = DockEditModeService::shared();
+            editing.setActive(true);
+            editing.setPaletteDrag(DockEditPaletteDrag { variant.item.paletteItem, variant.span, Point {} });
+            return variant.id();
+        }
+    }
+    return {};
+}
+
+void DockEditorOverlayViewModel::paletteDragEnded() { DockEditModeService::shared().paletteDragSessionEnded(); }
+
+void DockEditorOverlayViewModel::endEditing() { DockEditModeService::shared().endEditing(); }
+
+// ---- Window controller ----
+
+DockEditorOverlayWindowController::DockEditorOverlayWindowController(MainWindow* mainWindow)
+    : mainWindow_(mainWindow)
+{
+    window_ = std::make_unique<QQuickView>();
+    window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    window_->setColor(Qt::transparent);
+    window_->setTitle(QStringLiteral("Palvo Edit Dock"));
+    window_->setResizeMode(QQuickView::SizeRootObjectToView);
+    viewModel_ = new DockEditorOverlayViewModel(overlayState_, this);
+    window_->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(viewModel_) } });
+    window_->setSource(kViewSource);
+    if (window_->status() == QQuickView::Error)
+        for (const QQmlError& error : window_->errors())
+            Logger(QStringLiteral("DockEditorOverlay")).error(error.toString());
+
+    QPointer<DockEditorOverlayWindowController> guard(this);
+    DockEditModeService::shared().isActive().publisher().receiveOnMain().sink([guard](const bool& active) {
+        if (guard)
+            guard->setVisible(active);
+    }).storeIn(cancellables_);
+    if (mainWindow_) {
+        auto follow = [this] { updateFrame(); };
+        connect(mainWindow_, &QWindow::xChanged, this, follow);
+        connect(mainWindow_, &QWindow::yChanged, this, follow);
+        connect(mainWindow_, &QWindow::widthChanged, this, follow);
+        connect(mainWindow_, &QWindow::heightChanged, this, follow);
+        connect(mainWindow_, &QWindow::screenChanged, this, follow);
+    }
+    bridgeTrackedChanges(this, [] { resolvedDockWindowPosition(); }, [this] { updateFrame(); }).storeIn(cancellables_);
+    applySpaceBehavior();
+    bridgeTrackedChanges(this, [] { PalvoPreferences::shared().windowSpaceBehavior(); }, [this] { applySpaceBehavior(); }).storeIn(cancellables_);
+    updateFrame();
+}
+
+DockEditorOverlayWindowController::~DockEditorOverlayWindowController() = default;
+
+void DockEditorOverlayWindowController::setVisible(bool visible)
+{
+    if (!visible) {
+        window_->hide();
+        return;
+    }
+    updateFrame();
+    overlayState_.ensureSelection(DockEditorGalleryItem::allItems());
+    if (!mainWindow_)
+        return;
+    window_->show();
+    // The dock stays above its overlay.
+    mainWindow_->raise();
+    // The search field takes typing.
+    window_->requestActivate();
+}
+
+void DockEditorOverlayWindowController::updateFrame()
+{
+    std::optional<Rect> screenFrame;
+    std::optional<Rect> dockFrame;
+    if (mainWindow_) {
+        if (const std::optional<Screen> screen = mainWindow_->currentScreen())
+            screenFrame = screen->frame;
+        dockFrame = mainWindow_->dockFrame();
+    }
+    if (!screenFrame)
+        if (auto screens = Platform::find<Screens>(); screens && !screens->screens().isEmpty())
+            screenFrame = screens->screens().front().frame;
+    const DockEditorOverlayFrame computed = dockEditorOverlayFrame(screenFrame, resolvedDockWindowPosition(), dockFrame);
+    overlayState_.dockFrame.set(computed.dockFrame);
+    frame_ = computed.overlay;
+    viewModel_->setOverlaySize(frame_.size);
+    if (!frame_.isEmpty())
+        window_->setGeometry(frame_.flipped(firstScreenHeight()).toQt().toRect());
+}
+
+void DockEditorOverlayWindowController::applySpaceBehavior()
+{
+    onAllDesktops_ = PalvoPreferences::shared().windowSpaceBehavior.peek() == DockWindowSpaceBehavior::allSpaces;
+    applyWindowDesktops(*window_, onAllDesktops_);
+}
+
+} // namespace palvo
