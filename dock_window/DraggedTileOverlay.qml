@@ -41,23 +41,20 @@ Item {
             }
         }
 
-        Loader {
-            anchors.fill: parent
-            active: overlay.drag.active
-            sourceComponent: TileView {
-                tileId: "floating"
-                tile: overlay.drag.draggedTile
-                frame: Qt.rect(0, 0, floating.width, floating.height)
-                renderedSize: -1
-                zOrder: 10
-                scrolls: false
-                scrollContent: floating
-                containerItem: floating
-                animationMilliseconds: 0
-                animates: false
-                isDragging: true
-                iconPixelSize: overlay.iconPixelSize
-            }
+        TileView {
+            objectName: "floatingTileView"
+            tileId: "floating"
+            tile: overlay.drag.draggedTile
+            frame: Qt.rect(0, 0, floating.width, floating.height)
+            renderedSize: -1
+            zOrder: 10
+            scrolls: false
+            scrollContent: floating
+            containerItem: floating
+            animationMilliseconds: 0
+            animates: false
+            isDragging: true
+            iconPixelSize: overlay.iconPixelSize
         }
     }
 }

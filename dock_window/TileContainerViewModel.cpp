@@ -299,11 +299,30 @@ QList<int> TileContainerViewModel::frameRoles()
     return { FrameRole, RenderedSizeRole, ZOrderRole, ScrollsRole };
 }
 
+int TileContainerViewModel::dragFlags(int row) const
+{
+    int flags = 0;
+    for (int role : { DraggableRole, HiddenWhileDraggingRole, AppFolderDropTargetRole, TrashDropTargetRole })
+        flags = flags << 1 | (data(index(row), role).toBool() ? 1 : 0);
+    return flags;
+}
+
 void TileContainerViewModel::reportDragRoles()
 {
-    if (!rows_.empty())
-        emit dataChanged(index(0), index(static_cast<int>(rows_.size()) - 1),
-            { DraggableRole, HiddenWhileDraggingRole, AppFolderDropTargetRole, TrashDropTargetRole });
+    QHash<QString, int> flags;
+    flags.reserve(static_cast<qsizetype>(rows_.size()));
+    std::vector<int> current(rows_.size());
+    for (int row = 0; row < static_cast<int>(rows_.size()); ++row) {
+        current[row] = dragFlags(row);
+        flags.insert(data(index(row), TileIdRole).toString(), current[row]);
+    }
+    // A new row reads everything when it is made; a kept one is told when its flags moved.
+    auto changed = [&](int row) {
+        auto reported = reportedDragFlags_.constFind(data(index(row), TileIdRole).toString());
+        return reported != reportedDragFlags_.constEnd() && *reported != current[row];
+    };
+    reportRuns(static_cast<int>(rows_.size()), changed, { DraggableRole, HiddenWhileDraggingRole, AppFolderDropTargetRole, TrashDropTargetRole });
+    reportedDragFlags_ = std::move(flags);
 }
 
 void TileContainerViewModel::setAnimatesTileChanges(bool value)

@@ -109,10 +109,13 @@ private:
     void reportRuns(int count, const std::function<bool(int)>& changed, const QList<int>& roles);
     static QList<int> frameRoles();
 
+    // Reports the rows whose drag roles changed since they were last reported.
     void reportDragRoles();
+    int dragFlags(int row) const;
 
     TileDragController* tileDrag_ = nullptr;
     bool lastEditModeActive_ = false;
+    QHash<QString, int> reportedDragFlags_;
     TileContainerStructure structure_;
     // The feed's list the structure was built from: the rows' tiles, by `sourceIndex`.
     DockShownTiles shownTiles_;
