@@ -120,7 +120,8 @@ void MainWindow::setUp()
         // so that Space reaches the drag rather than the focused application.
         containerModel_->tileDrag()->setWindowHooks([window] { return window ? QPointF(window->position()) : QPointF(); },
             [window](bool grab) {
-                if (window)
+                // Only the windowing systems that grab are asked to (others would warn).
+                if (window && QGuiApplication::platformName() == QLatin1String("xcb"))
                     window->setKeyboardGrabEnabled(grab);
             });
     }

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace palvo {
@@ -227,12 +228,14 @@ void TileDragController::updateStackedIcons(const TileDragWorld& dragWorld)
     if (bundles == stackedBundles_)
         return;
     stackedBundles_ = bundles;
-    qDeleteAll(stackedIcons_);
-    stackedIcons_.clear();
+    // The views of the old icons go with the change; the icons themselves after that.
+    const QList<QObject*> old = std::exchange(stackedIcons_, {});
     const double T = container_ ? container_->structure().metrics.scaledTileSize() : 0;
     for (const StackedPickupIcon& icon : stackedPickupIcons(bundles))
         stackedIcons_.append(new StackedPickupIconItem(icon, T, this));
     emit stackedIconsChanged();
+    for (QObject* icon : old)
+        icon->deleteLater();
 }
 
 } // namespace palvo
