@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <utility>
 
 namespace palvo {
 
@@ -38,10 +39,17 @@ QStringList idsOf(const QList<Tile>& tiles)
     return ids;
 }
 
-QList<Tile> uniqueByID(const QList<Tile>& tiles)
+// The tiles, each id once (the first of a repeated id), and their ids.
+QList<Tile> uniqueByID(const QList<Tile>& tiles, QSet<QString>& ids)
 {
+    ids.clear();
+    ids.reserve(tiles.size());
+    for (const Tile& tile : tiles)
+        ids.insert(tile.id);
+    if (ids.size() == tiles.size())
+        return tiles; // shared, not copied
     QList<Tile> result;
-    result.reserve(tiles.size());
+    result.reserve(ids.size());
     QSet<QString> seen;
     for (const Tile& tile : tiles)
         if (!seen.contains(tile.id)) {
@@ -51,38 +59,52 @@ QList<Tile> uniqueByID(const QList<Tile>& tiles)
     return result;
 }
 
-// A section run as the drag shows it.
-QList<Tile> runWithPreview(const QList<Tile>& section, const TileDragState& state, const TileDragWorld& world,
+// A section run as the drag shows it, as pointers into the world's lists.
+std::vector<const Tile*> runOf(const QList<Tile>& section, const TileDragState& state, const TileDragWorld& world,
     std::optional<int> destination, bool showsDragged)
 {
-    DockTileDragArrangement drag;
-    drag.draggedTileID = state.draggedTileID.value_or(QString());
-    drag.pickedUpIDs = QSet<QString>(state.additionalTileIDs.begin(), state.additionalTileIDs.end());
-    const DockSectionDrag sectionDrag { state.draggedTileID ? destination : std::nullopt, showsDragged };
-    const QStringList ids = idsOf(section);
-    const Tile* dragged = state.draggedTileID ? world.tile(*state.draggedTileID) : nullptr;
-    QList<Tile> run;
-    run.reserve(section.size() + 1);
-    for (int entry : arrangedRun(std::span<const QString>(ids.data(), ids.size()), drag, sectionDrag)) {
-        if (entry >= 0)
-            run.append(section[entry]);
-        else if (dragged)
-            run.append(*dragged);
+    std::vector<const Tile*> run;
+    run.reserve(static_cast<size_t>(section.size()) + 1);
+    const bool moves = state.draggedTileID.has_value() && destination.has_value();
+    for (const Tile& tile : section) {
+        if (state.additionalTileIDs.contains(tile.id))
+            continue;
+        if (moves && tile.id == *state.draggedTileID)
+            continue;
+        run.push_back(&tile);
+    }
+    if (moves && showsDragged) {
+        if (const Tile* dragged = world.tile(*state.draggedTileID)) {
+            const std::ptrdiff_t at = std::clamp<std::ptrdiff_t>(*destination, 0, static_cast<std::ptrdiff_t>(run.size()));
+            run.insert(run.begin() + at, dragged);
+        }
     }
     return run;
+}
+
+QList<Tile> copies(const std::vector<const Tile*>& run)
+{
+    QList<Tile> result;
+    result.reserve(static_cast<qsizetype>(run.size()));
+    for (const Tile* tile : run)
+        result.append(*tile);
+    return result;
 }
 
 bool showsDraggedInPinned(const TileDragState& state, const TileDragWorld& world)
 {
     const Tile* dragged = state.draggedTileID ? world.tile(*state.draggedTileID) : nullptr;
-    return dragged && (world.isPinned(dragged->id) || (world.pinnedItemForTile && world.pinnedItemForTile(*dragged)));
+    return dragged && (world.isPinned(dragged->id) || world.hasPinnedItem(*dragged));
 }
 
 bool showsDraggedInTrailing(const TileDragState& state, const TileDragWorld& world)
 {
     const Tile* dragged = state.draggedTileID ? world.tile(*state.draggedTileID) : nullptr;
-    return dragged && world.trailingItemForTile && world.trailingItemForTile(*dragged);
+    return dragged && world.hasTrailingItem(*dragged);
 }
+
+std::vector<const Tile*> pinnedRun(const TileDragState& state, const TileDragWorld& world);
+std::vector<const Tile*> trailingRun(const TileDragState& state, const TileDragWorld& world);
 
 // The ids in `order`, with every id the section holds more than once repeated as often
 // as it holds it, the repeats right after the id's place: the store takes the complete
@@ -119,12 +141,12 @@ QString sectionName(Section section) { return section == Section::pinned ? QStri
 void updateDropDestination(TileDragState& state, const TileDragWorld& world, Section section, const QString& sourceTileID,
     double position)
 {
-    const QList<Tile> run = section == Section::pinned ? pinnedRunWithPreview(state, world) : trailingRunWithPreview(state, world);
+    const std::vector<const Tile*> run = section == Section::pinned ? pinnedRun(state, world) : trailingRun(state, world);
     std::vector<QString> others;
     others.reserve(run.size());
-    for (const Tile& tile : run)
-        if (tile.id != sourceTileID)
-            others.push_back(tile.id);
+    for (const Tile* tile : run)
+        if (tile->id != sourceTileID)
+            others.push_back(tile->id);
     const int index = dropIndex(others, world.frames.extents, position);
     std::optional<int>& current = section == Section::pinned ? state.pinnedDestinationIndex : state.trailingDestinationIndex;
     if (current == index)
@@ -156,8 +178,9 @@ void updateDropRegion(TileDragState& state, const TileDragWorld& world, const QS
         return;
     }
     if (mayDropInTrailing) {
-        const QStringList trailingRun = idsOf(trailingRunWithPreview(state, world));
-        if (isInTrailingRegion(world.frames, std::span<const QString>(trailingRun.data(), trailingRun.size()), position)) {
+        const std::vector<const Tile*> run = trailingRun(state, world);
+        const QString last = run.empty() ? QString() : run.back()->id;
+        if (isInTrailingRegion(world.frames, run.empty() ? std::span<const QString>() : std::span<const QString>(&last, 1), position)) {
             if (!state.trailingDestinationIndex || state.pinnedDestinationIndex)
                 entered(Section::trailing);
             updateDropDestination(state, world, Section::trailing, sourceTileID, position);
@@ -186,19 +209,36 @@ void TileDragWorld::prepare()
     tileIndex_.clear();
     tileIndex_.reserve(tiles.size());
     for (qsizetype i = 0; i < tiles.size(); ++i)
-        tileIndex_.insert(tiles[i].id, i);
+        tileIndex_.insert(tiles.at(i).id, i);
     frameByID_.clear();
     frameByID_.reserve(static_cast<qsizetype>(frames.tiles.size()));
-    for (const DropHitTile& tile : frames.tiles)
-        frameByID_.insert(tile.id, tile.frame); // keeps the first of a repeated id below
+    // From the last, so that the first frame of a repeated id is the one kept.
     for (auto it = frames.tiles.rbegin(); it != frames.tiles.rend(); ++it)
         frameByID_.insert(it->id, it->frame);
-    pinnedIDs_.clear();
-    for (const Tile& tile : pinnedTiles)
-        pinnedIDs_.insert(tile.id);
-    trailingIDs_.clear();
-    for (const Tile& tile : trailingTiles)
-        trailingIDs_.insert(tile.id);
+    pinnedSection_ = uniqueByID(pinnedTiles, pinnedIDs_);
+    trailingSection_ = uniqueByID(trailingTiles, trailingIDs_);
+    hasPinnedItem_.clear();
+    hasTrailingItem_.clear();
+}
+
+bool TileDragWorld::hasPinnedItem(const Tile& tile) const
+{
+    auto found = hasPinnedItem_.constFind(tile.id);
+    if (found != hasPinnedItem_.constEnd())
+        return *found;
+    const bool has = pinnedItemForTile && pinnedItemForTile(tile).has_value();
+    hasPinnedItem_.insert(tile.id, has);
+    return has;
+}
+
+bool TileDragWorld::hasTrailingItem(const Tile& tile) const
+{
+    auto found = hasTrailingItem_.constFind(tile.id);
+    if (found != hasTrailingItem_.constEnd())
+        return *found;
+    const bool has = trailingItemForTile && trailingItemForTile(tile).has_value();
+    hasTrailingItem_.insert(tile.id, has);
+    return has;
 }
 
 const Tile* TileDragWorld::tile(const QString& id) const
@@ -217,8 +257,6 @@ std::optional<Rect> TileDragWorld::frame(const QString& id) const
 
 bool TileDragWorld::isPinned(const QString& id) const { return pinnedIDs_.contains(id); }
 bool TileDragWorld::isTrailing(const QString& id) const { return trailingIDs_.contains(id); }
-QList<Tile> TileDragWorld::pinnedSection() const { return uniqueByID(pinnedTiles); }
-QList<Tile> TileDragWorld::trailingSection() const { return uniqueByID(trailingTiles); }
 
 // ---- Descriptions ----
 
@@ -298,7 +336,7 @@ bool canPlaceInPinned(const Tile& tile, const TileDragWorld& world)
 {
     if (world.isPinned(tile.id))
         return true;
-    if (world.pinnedItemForTile && world.pinnedItemForTile(tile))
+    if (world.hasPinnedItem(tile))
         return true;
     const AppTile* app = tile.content.app();
     return app && !app->bundleIdentifier.isEmpty();
@@ -306,18 +344,26 @@ bool canPlaceInPinned(const Tile& tile, const TileDragWorld& world)
 
 bool canPlaceInTrailing(const Tile& tile, const TileDragWorld& world)
 {
-    return world.isTrailing(tile.id) || (world.trailingItemForTile && world.trailingItemForTile(tile));
+    return world.isTrailing(tile.id) || world.hasTrailingItem(tile);
 }
 
-QList<Tile> pinnedRunWithPreview(const TileDragState& state, const TileDragWorld& world)
+namespace {
+
+std::vector<const Tile*> pinnedRun(const TileDragState& state, const TileDragWorld& world)
 {
-    return runWithPreview(world.pinnedSection(), state, world, state.pinnedDestinationIndex, showsDraggedInPinned(state, world));
+    return runOf(world.pinnedSection(), state, world, state.pinnedDestinationIndex, showsDraggedInPinned(state, world));
 }
 
-QList<Tile> trailingRunWithPreview(const TileDragState& state, const TileDragWorld& world)
+std::vector<const Tile*> trailingRun(const TileDragState& state, const TileDragWorld& world)
 {
-    return runWithPreview(world.trailingSection(), state, world, state.trailingDestinationIndex, showsDraggedInTrailing(state, world));
+    return runOf(world.trailingSection(), state, world, state.trailingDestinationIndex, showsDraggedInTrailing(state, world));
 }
+
+} // namespace
+
+QList<Tile> pinnedRunWithPreview(const TileDragState& state, const TileDragWorld& world) { return copies(pinnedRun(state, world)); }
+
+QList<Tile> trailingRunWithPreview(const TileDragState& state, const TileDragWorld& world) { return copies(trailingRun(state, world)); }
 
 DockTileDragArrangement tileDragArrangement(const TileDragState& state, const TileDragWorld& world)
 {
@@ -353,7 +399,8 @@ std::optional<QString> pickupCandidateTileID(const TileDragState& state, const T
 std::optional<QString> appFolderTargetTileID(const TileDragState& state, const TileDragWorld& world,
     const QSet<QString>& draggedIDs, const QStringList& bundleIdentifiers, Point point)
 {
-    for (const Tile& tile : pinnedRunWithPreview(state, world)) {
+    for (const Tile* each : pinnedRun(state, world)) {
+        const Tile& tile = *each;
         if (draggedIDs.contains(tile.id))
             continue;
         bool counts = false;

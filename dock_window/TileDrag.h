@@ -50,14 +50,21 @@ struct TileDragWorld {
     bool isPinned(const QString& id) const;
     bool isTrailing(const QString& id) const;
     // A section's tiles as shown: in store order, each id once.
-    QList<Tile> pinnedSection() const;
-    QList<Tile> trailingSection() const;
+    const QList<Tile>& pinnedSection() const { return pinnedSection_; }
+    const QList<Tile>& trailingSection() const { return trailingSection_; }
+    // The conversions above, asked once per tile.
+    bool hasPinnedItem(const Tile& tile) const;
+    bool hasTrailingItem(const Tile& tile) const;
 
 private:
     QHash<QString, qsizetype> tileIndex_;
     QHash<QString, Rect> frameByID_;
     QSet<QString> pinnedIDs_;
     QSet<QString> trailingIDs_;
+    QList<Tile> pinnedSection_;
+    QList<Tile> trailingSection_;
+    mutable QHash<QString, bool> hasPinnedItem_;
+    mutable QHash<QString, bool> hasTrailingItem_;
 };
 
 // The drag's own state: all empty while no tile is dragged.
