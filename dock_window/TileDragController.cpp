@@ -190,6 +190,10 @@ void TileDragController::apply(const TileDragState& previous, bool started)
         DockTileFeed::shared().setTileDragArrangement(tileDragArrangement(state_, dragWorld));
     }
 
+    if (active && !wasActive)
+        interactionHold_ = DockInteractionHolds::shared().beginInteraction();
+    else if (!active)
+        interactionHold_.cancel();
     if (active != keyboardGrabbed_ && grabKeyboard_) {
         keyboardGrabbed_ = active;
         grabKeyboard_(active);

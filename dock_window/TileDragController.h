@@ -2,6 +2,7 @@
 
 #include "dock_model/Tile.h"
 #include "dock_window/TileDrag.h"
+#include "foundation/Cancellable.h"
 #include "tiles/TileFaceModels.h"
 
 #include <QObject>
@@ -113,6 +114,8 @@ private:
     std::function<QPointF()> windowOrigin_;
     std::function<void(bool)> grabKeyboard_;
     bool keyboardGrabbed_ = false;
+    // Keeps an autohiding dock shown while a tile is carried over or off it.
+    Cancellable interactionHold_;
 };
 
 } // namespace palvo

@@ -239,17 +239,20 @@ TEST_F(TileDragViewTest, SpacePicksUpApplicationsThatAreGroupedTogether)
     EXPECT_EQ(items[0].folderBundleIdentifiers, (QStringList { "com.example.C", "com.example.A", "com.example.B" }));
 }
 
-// The dock takes the keyboard while a drag lasts, and gives it back when it ends.
-TEST_F(TileDragViewTest, TheKeyboardIsTakenForTheDragOnly)
+// The dock takes the keyboard, and holds itself shown, while a drag lasts; both end with it.
+TEST_F(TileDragViewTest, TheKeyboardAndTheDockAreHeldForTheDragOnly)
 {
     QList<bool> grabs;
     drag().setWindowHooks({}, [&grabs](bool grab) { grabs.append(grab); });
+    const int holdsBefore = window->activeInteractionCount();
     press(at(kA));
     moveTo(at(kA) + QPoint(12, 0));
     EXPECT_EQ(grabs, QList<bool> { true });
+    EXPECT_EQ(window->activeInteractionCount(), holdsBefore + 1);
     moveTo(at(kA) + QPoint(30, 0));
     release();
     EXPECT_EQ(grabs, (QList<bool> { true, false }));
+    EXPECT_EQ(window->activeInteractionCount(), holdsBefore);
 }
 
 // An application the pinned section holds twice keeps both places through a reorder:
