@@ -37,7 +37,7 @@ void DockTileFeed::show()
         placeholder = DockDropPlaceholder { placeholder_->section, placeholder_->index,
             layoutTile(placeholder_->tile, static_cast<int>(storeTiles_.size())) };
     QList<Tile> visible;
-    for (const DockLayoutTile& tile : visibleTiles(store, placeholder))
+    for (const DockLayoutTile& tile : visibleTiles(store, placeholder, tileDrag_))
         visible.append(tile.sourceIndex < storeTiles_.size() ? storeTiles_[tile.sourceIndex] : placeholder_->tile);
 
     DockShownTiles next;
@@ -56,9 +56,24 @@ void DockTileFeed::setDropPlaceholder(std::optional<DropPlaceholder> placeholder
     show();
 }
 
+void DockTileFeed::setTileDragArrangement(std::optional<DockTileDragArrangement> arrangement)
+{
+    if (tileDrag_ == arrangement)
+        return;
+    tileDrag_ = std::move(arrangement);
+    show();
+}
+
+void DockTileFeed::showTileStoreNow()
+{
+    if (followsTileStore_)
+        readTileStore();
+}
+
 void DockTileFeed::followTileStore()
 {
     cancellables_.clear();
+    followsTileStore_ = true;
     // The store tells its subscribers before it stores a new list, often from inside its
     // own observation of the settings: the list is read once that is over, on the main
     // queue, so the store's sections and list are read together and what the theme step

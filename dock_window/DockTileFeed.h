@@ -41,6 +41,10 @@ public:
     ~DockTileFeed();
 
     const Published<DockShownTiles>& shown() const { return shown_; }
+    // The tile store's list and sections the shown list was made from.
+    const QList<Tile>& storeTiles() const { return storeTiles_; }
+    const QList<Tile>& pinnedTiles() const { return pinnedTiles_; }
+    const QList<Tile>& trailingTiles() const { return trailingTiles_; }
 
     // Shows a tile store's list: all its tiles in order and those of its pinned and
     // trailing sections. Publishes only when what is shown changed.
@@ -56,6 +60,14 @@ public:
     };
     void setDropPlaceholder(std::optional<DropPlaceholder> placeholder);
     const std::optional<DropPlaceholder>& dropPlaceholder() const { return placeholder_; }
+
+    // A tile drag within the dock: the shown list moves the dragged tile to its
+    // destination and leaves the picked-up tiles out of the sections. None ends it.
+    void setTileDragArrangement(std::optional<DockTileDragArrangement> arrangement);
+    const std::optional<DockTileDragArrangement>& tileDragArrangement() const { return tileDrag_; }
+
+    // Shows the tile store's list at once, when the feed follows the store.
+    void showTileStoreNow();
 
     // From now on shows the tile store's list (creating the store): at once, and after
     // every rebuild of the store on the next turn of the main queue.
@@ -77,7 +89,9 @@ private:
     QList<Tile> pinnedTiles_;
     QList<Tile> trailingTiles_;
     std::optional<DropPlaceholder> placeholder_;
+    std::optional<DockTileDragArrangement> tileDrag_;
     Published<DockShownTiles> shown_;
+    bool followsTileStore_ = false;
     CoalescedMainCall storeRead_ { [this] { readTileStore(); } };
     // Shows again when what the last showing read of the theme changes.
     Cancellable themeObservation_;

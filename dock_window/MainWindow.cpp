@@ -8,6 +8,7 @@
 #include "dock_window/DockVisibility.h"
 #include "dock_window/MainWindowViewModel.h"
 #include "dock_window/TileContainerViewModel.h"
+#include "dock_window/TileDragController.h"
 #include "dock_window/WindowBlur.h"
 #include "dock_window/WindowSpaces.h"
 #include "foundation/Log.h"
@@ -113,6 +114,17 @@ void MainWindow::setUp()
     });
     containerModel_ = new TileContainerViewModel(this);
     dropTarget_ = new DockDropTarget(containerModel_, this);
+    {
+        QPointer<MainWindow> window(this);
+        // The dock never takes the focus: while a tile is dragged it takes the keyboard,
+        // so that Space reaches the drag rather than the focused application.
+        containerModel_->tileDrag()->setWindowHooks([window] { return window ? QPointF(window->position()) : QPointF(); },
+            [window](bool grab) {
+                // Only the windowing systems that grab are asked to (others would warn).
+                if (window && QGuiApplication::platformName() == QLatin1String("xcb"))
+                    window->setKeyboardGrabEnabled(grab);
+            });
+    }
     setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(viewModel_) },
         { QStringLiteral("containerModel"), QVariant::fromValue(containerModel_) } });
     setSource(kViewSource);

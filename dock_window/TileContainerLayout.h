@@ -94,9 +94,38 @@ struct DockDropPlaceholder {
     bool operator==(const DockDropPlaceholder&) const = default;
 };
 
+// A tile drag within the dock as the shown list follows it: the dragged tile leaves its
+// place in a section that has a destination and stands at the destination instead (when
+// that section takes it), and the picked-up tiles leave the pinned and trailing runs.
+// The dragged and picked-up tiles stay in the list wherever they are shown: the views
+// draw them clear, so the dragged tile's place is the gap the drag opens.
+struct DockSectionDrag {
+    // Where the dragged tile would land among the section's other tiles; none: the
+    // section keeps its order (a dragged tile of it stays at its place).
+    std::optional<int> destination;
+    // Whether the dragged tile is shown at the destination (it belongs to the section or
+    // can be stored in it); otherwise the section only loses it.
+    bool showsDragged = false;
+    bool operator==(const DockSectionDrag&) const = default;
+};
+struct DockTileDragArrangement {
+    QString draggedTileID;
+    QSet<QString> pickedUpIDs;
+    DockSectionDrag pinned;
+    DockSectionDrag trailing;
+    bool operator==(const DockTileDragArrangement&) const = default;
+};
+
+// A section run as a drag arranges it: each entry is an index into `ids`, or -1 where
+// the dragged tile stands. The picked-up tiles leave; with a destination the dragged tile
+// leaves (every place it held) and, when shown, comes back at the destination clamped to
+// the tiles left.
+std::vector<int> arrangedRun(std::span<const QString> ids, const DockTileDragArrangement& drag, const DockSectionDrag& section);
+
 // The same with the placeholder at its place in its section's run: before the section's
-// index-th store tile, or after the run's last tile.
-std::vector<DockLayoutTile> visibleTiles(const DockTileSnapshot& snapshot, const std::optional<DockDropPlaceholder>& placeholder);
+// index-th store tile, or after the run's last tile; and with a tile drag's arrangement.
+std::vector<DockLayoutTile> visibleTiles(const DockTileSnapshot& snapshot, const std::optional<DockDropPlaceholder>& placeholder,
+    const std::optional<DockTileDragArrangement>& drag = std::nullopt);
 
 // A run of the visible list between dividers, or one of the two section dividers.
 struct DockLayoutComponent {

@@ -34,6 +34,20 @@ Item {
             animationMilliseconds: container.model.tileAnimationMilliseconds
             animates: container.model.animatesTileChanges
             transitionOrigin: container.model.tileTransitionOrigin
+            // The row: its drag roles.
+            required property var model
+            draggable: model.draggable
+            hiddenWhileDragging: model.hiddenWhileDragging
+            appFolderDropTarget: model.appFolderDropTarget
+            trashDropTarget: model.trashDropTarget
+            onDragMoved: (scenePosition, scenePressPosition) => container.model.tileDrag.tileDragMoved(tileId, scenePosition, scenePressPosition)
+            onDragReleased: container.model.tileDrag.tileDragReleased(tileId)
         }
+    }
+
+    DraggedTileOverlay {
+        anchors.fill: parent
+        drag: container.model.tileDrag
+        iconPixelSize: container.model.iconPixelSize
     }
 }

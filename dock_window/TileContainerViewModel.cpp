@@ -5,6 +5,7 @@
 #include "dock_model/DockMagnificationService.h"
 #include "dock_model/IconCacheService.h"
 #include "dock_window/DockTileFeed.h"
+#include "dock_window/TileDragController.h"
 #include "foundation/ObservationBridge.h"
 #include "foundation/QmlBridge.h"
 #include "foundation/RunLoop.h"
@@ -72,7 +73,11 @@ std::vector<bool> longestIncreasingRun(const std::vector<int>& values)
 TileContainerViewModel::TileContainerViewModel(QObject* parent)
     : QAbstractListModel(parent)
 {
+    tileDrag_ = new TileDragController(this, this);
     QPointer<TileContainerViewModel> guard(this);
+    // Tiles keep their size while one is dragged.
+    connect(tileDrag_, &TileDragController::activeChanged, this, [this] { scheduleUpdate(); });
+    connect(tileDrag_, &TileDragController::hiddenTilesChanged, this, [this] { reportDragRoles(); });
     ObservationBridge::observe([guard] {
         if (guard)
             guard->update();
@@ -126,10 +131,9 @@ void TileContainerViewModel::update()
     inputs.systemTileSize = dock.tileSize.get();
     inputs.strength = magnification.strength();
     inputs.pointer = magnification.pointerLocation();
-    // Tiles keep their size while the dock is edited. No tile is dragged within the
-    // container: the container has no tile drag.
+    // Tiles keep their size while the dock is edited or one of them is dragged.
     inputs.editModeActive = TileDockEditing::shared().isEditModeActive().get();
-    inputs.tileDragged = false;
+    inputs.tileDragged = tileDrag_->isActive();
 
     // A list the feed published since (cheap: the model shares the feed's list until then).
     if (shownTiles_.tiles != DockTileFeed::shared().shown().get().tiles)
@@ -165,6 +169,11 @@ void TileContainerViewModel::update()
         moveRows(previous, static_cast<int>(previousStructure.tiles.size()));
         reportMovedRows(next_, previous);
         reportChangedTiles(previousStructure, previousTiles, previous);
+        reportDragRoles();
+    }
+    if (inputs.editModeActive != lastEditModeActive_) {
+        lastEditModeActive_ = inputs.editModeActive;
+        reportDragRoles();
     }
     emit layoutChanged();
 
@@ -290,6 +299,32 @@ QList<int> TileContainerViewModel::frameRoles()
     return { FrameRole, RenderedSizeRole, ZOrderRole, ScrollsRole };
 }
 
+int TileContainerViewModel::dragFlags(int row) const
+{
+    int flags = 0;
+    for (int role : { DraggableRole, HiddenWhileDraggingRole, AppFolderDropTargetRole, TrashDropTargetRole })
+        flags = flags << 1 | (data(index(row), role).toBool() ? 1 : 0);
+    return flags;
+}
+
+void TileContainerViewModel::reportDragRoles()
+{
+    QHash<QString, int> flags;
+    flags.reserve(static_cast<qsizetype>(rows_.size()));
+    std::vector<int> current(rows_.size());
+    for (int row = 0; row < static_cast<int>(rows_.size()); ++row) {
+        current[row] = dragFlags(row);
+        flags.insert(data(index(row), TileIdRole).toString(), current[row]);
+    }
+    // A new row reads everything when it is made; a kept one is told when its flags moved.
+    auto changed = [&](int row) {
+        auto reported = reportedDragFlags_.constFind(data(index(row), TileIdRole).toString());
+        return reported != reportedDragFlags_.constEnd() && *reported != current[row];
+    };
+    reportRuns(static_cast<int>(rows_.size()), changed, { DraggableRole, HiddenWhileDraggingRole, AppFolderDropTargetRole, TrashDropTargetRole });
+    reportedDragFlags_ = std::move(flags);
+}
+
 void TileContainerViewModel::setAnimatesTileChanges(bool value)
 {
     if (animatesTileChanges_ == value)
@@ -327,6 +362,16 @@ QVariant TileContainerViewModel::data(const QModelIndex& index, int role) const
         return frame.z;
     case ScrollsRole:
         return frame.scrolls;
+    case DraggableRole: {
+        const Tile* shown = shownTiles_.tile(tile);
+        return shown && tileDrag_->isDraggable(*shown);
+    }
+    case HiddenWhileDraggingRole:
+        return tileDrag_->isHiddenWhileDragging(tile.id);
+    case AppFolderDropTargetRole:
+        return tileDrag_->state().appFolderTargetTileID == tile.id;
+    case TrashDropTargetRole:
+        return tileDrag_->state().trashTargetTileID == tile.id;
     default:
         return {};
     }
@@ -341,6 +386,10 @@ QHash<int, QByteArray> TileContainerViewModel::roleNames() const
         { RenderedSizeRole, "renderedSize" },
         { ZOrderRole, "zOrder" },
         { ScrollsRole, "scrolls" },
+        { DraggableRole, "draggable" },
+        { HiddenWhileDraggingRole, "hiddenWhileDragging" },
+        { AppFolderDropTargetRole, "appFolderDropTarget" },
+        { TrashDropTargetRole, "trashDropTarget" },
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "dock_window/DockTileFeed.h"
 #include "dock_window/TileContainerLayout.h"
+#include "dock_window/TileDragController.h"
 #include "foundation/Cancellable.h"
 #include "foundation/RunLoop.h"
 
@@ -37,6 +38,8 @@ class TileContainerViewModel : public QAbstractListModel {
     Q_PROPERTY(int tileTransitionOrigin READ tileTransitionOrigin NOTIFY layoutChanged)
     Q_PROPERTY(int iconPixelSize READ iconPixelSize CONSTANT)
     Q_PROPERTY(int tileAnimationMilliseconds READ tileAnimationMilliseconds CONSTANT)
+    // The drag of the container's own tiles.
+    Q_PROPERTY(palvo::TileDragController* tileDrag READ tileDrag CONSTANT)
 
 public:
     enum Role {
@@ -47,6 +50,13 @@ public:
         RenderedSizeRole,
         ZOrderRole,
         ScrollsRole,
+        // Whether the tile's drag gesture may start a drag.
+        DraggableRole,
+        // The dragged and the picked-up tiles keep their places drawn clear.
+        HiddenWhileDraggingRole,
+        // The tile the dragged applications would be grouped into, the Trash they would go to.
+        AppFolderDropTargetRole,
+        TrashDropTargetRole,
     };
     Q_ENUM(Role)
 
@@ -68,6 +78,7 @@ public:
     int tileTransitionOrigin() const;
     int iconPixelSize() const;
     int tileAnimationMilliseconds() const { return static_cast<int>(tileMutationAnimationDuration * 1000); }
+    TileDragController* tileDrag() const { return tileDrag_; }
 
     const TileContainerStructure& structure() const { return structure_; }
     const TileContainerLayout& layout() const { return layout_; }
@@ -98,6 +109,13 @@ private:
     void reportRuns(int count, const std::function<bool(int)>& changed, const QList<int>& roles);
     static QList<int> frameRoles();
 
+    // Reports the rows whose drag roles changed since they were last reported.
+    void reportDragRoles();
+    int dragFlags(int row) const;
+
+    TileDragController* tileDrag_ = nullptr;
+    bool lastEditModeActive_ = false;
+    QHash<QString, int> reportedDragFlags_;
     TileContainerStructure structure_;
     // The feed's list the structure was built from: the rows' tiles, by `sourceIndex`.
     DockShownTiles shownTiles_;

@@ -22,6 +22,16 @@ Item {
     required property int animationMilliseconds
     required property bool animates
     property int iconPixelSize: 256
+    // Whether the tile's drag gesture may start a drag within the dock.
+    property bool draggable: false
+    // The dragged and the picked-up tiles keep their places, drawn clear.
+    property bool hiddenWhileDragging: false
+    // The floating copy of the dragged tile.
+    property bool isDragging: false
+    property bool appFolderDropTarget: false
+    property bool trashDropTarget: false
+    // Set while the tile appears.
+    property real appearance: 1
     // Where a tile that joins the dock grows from (a TransformOrigin).
     property int transitionOrigin: Item.Center
     readonly property TileViewModel viewModel: tileModel
@@ -34,12 +44,17 @@ Item {
     height: frame.height
     z: zOrder
     transformOrigin: transitionOrigin
+    opacity: hiddenWhileDragging ? 0 : appearance
+
+    // The drag gesture: the pointer in the window, while it moves and when it is released.
+    signal dragMoved(point scenePosition, point scenePressPosition)
+    signal dragReleased()
 
     // A tile that joins a shown dock fades in and grows from 0.9 of its size.
     Component.onCompleted: if (tileView.animates) appearing.start()
     ParallelAnimation {
         id: appearing
-        NumberAnimation { target: tileView; property: "opacity"; from: 0; to: 1; duration: tileView.animationMilliseconds; easing.type: Easing.InOutQuad }
+        NumberAnimation { target: tileView; property: "appearance"; from: 0; to: 1; duration: tileView.animationMilliseconds; easing.type: Easing.InOutQuad }
         NumberAnimation { target: tileView; property: "scale"; from: 0.9; to: 1; duration: tileView.animationMilliseconds; easing.type: Easing.InOutQuad }
     }
 
@@ -59,6 +74,9 @@ Item {
         id: tileModel
         tile: tileView.tile
         renderedTileSize: tileView.renderedSize
+        isDragging: tileView.isDragging
+        isAppFolderDropTarget: tileView.appFolderDropTarget
+        isTrashDropTarget: tileView.trashDropTarget
         frameSize: Qt.size(tileView.width, tileView.height)
         windowFrame: Qt.rect(tileView.frame.x + (tileView.parent ? tileView.parent.mapToItem(null, 0, 0).x : 0),
                              tileView.frame.y + (tileView.parent ? tileView.parent.mapToItem(null, 0, 0).y : 0), tileView.width, tileView.height)
@@ -184,6 +202,18 @@ Item {
 
     HoverHandler {
         onHoveredChanged: tileView.viewModel.handleHover(hovered, tileView.mapToGlobal(0, 0))
+    }
+
+    // Four points of travel start a drag; a shorter move stays a click.
+    DragHandler {
+        id: dragGesture
+        objectName: "dragGesture"
+        target: null
+        enabled: tileView.draggable
+        dragThreshold: 4
+        acceptedButtons: Qt.LeftButton
+        onCentroidChanged: if (active) tileView.dragMoved(centroid.scenePosition, centroid.scenePressPosition)
+        onActiveChanged: if (active) tileView.dragMoved(centroid.scenePosition, centroid.scenePressPosition); else tileView.dragReleased()
     }
 
     // A Control-click opens the tile's menu when it has one; any other click taps.

@@ -2,6 +2,7 @@
 #include "dock_window/DockWindowFrame.h"
 #include "dock_window/DropTracking.h"
 #include "dock_window/TileContainerLayout.h"
+#include "dock_window/TileDrag.h"
 
 #include <benchmark/benchmark.h>
 
@@ -131,6 +132,86 @@ void BM_OutsideDragMove(benchmark::State& state)
     state.SetComplexityN(count);
 }
 BENCHMARK(BM_OutsideDragMove)->Arg(10)->Arg(60)->Arg(125)->Arg(250)->Arg(500)->Complexity();
+
+// The tiles of `snapshotOf` as the tile store holds them, with its pinned and trailing sections.
+struct StoreTiles {
+    QList<Tile> tiles;
+    QList<Tile> pinned;
+    QList<Tile> trailing;
+};
+StoreTiles storeTilesOf(const DockTileSnapshot& snapshot)
+{
+    StoreTiles store;
+    for (const DockLayoutTile& layoutTile : snapshot.tiles) {
+        const QString& id = layoutTile.id;
+        std::optional<Tile> tile;
+        switch (layoutTile.kind) {
+        case DockTileKind::app:
+            tile = Tile { id, AppTile { QStringLiteral("com.example.") + id.section(QLatin1Char(':'), 1), id, std::nullopt } };
+            break;
+        case DockTileKind::widget:
+            tile = Tile { id, WidgetTile { QStringLiteral("owner:calendar"), QStringLiteral("Calendar"), WidgetKind::calendar(),
+                                  QStringLiteral("owner"), TileSpan::two } };
+            break;
+        case DockTileKind::folder:
+            tile = Tile { id, FolderTile { QUrl::fromLocalFile(QStringLiteral("/tmp/") + id), id } };
+            break;
+        case DockTileKind::trash:
+            tile = Tile { id, TileContent::trash() };
+            break;
+        default:
+            tile = Tile { id, TileContent::divider() };
+            break;
+        }
+        store.tiles.append(*tile);
+        if (snapshot.pinnedIDs.contains(id))
+            store.pinned.append(*tile);
+        if (snapshot.trailingIDs.contains(id))
+            store.trailing.append(*tile);
+    }
+    return store;
+}
+
+// One frame of a tile drag over a full dock: the pointer's move becomes the drag's new
+// state (targets, destination), the shown list follows it (the gap), and the layout pass
+// runs again; the floating tile's frame comes last. The first pinned application is
+// dragged back and forth along the pinned section.
+void BM_TileDragFrame(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const DockTileSnapshot snapshot = snapshotOf(count);
+    const StoreTiles store = storeTilesOf(snapshot);
+    const Rect canvas = canvasFor(count);
+    TileContainerLayout layout;
+    TileContainerStructure structure = makeTileContainerStructure(visibleTiles(snapshot), metrics());
+    layoutTileContainer(structure, canvas, TileMagnificationInputs {}, layout);
+    const Tile dragged = store.pinned.front();
+    TileDragState drag;
+    const double start = layout.frames[1].frame.midX();
+    const double end = layout.frames[static_cast<size_t>(store.pinned.size())].frame.midX();
+    double x = start;
+    for (auto _ : state) {
+        TileDragWorld world;
+        world.tiles = store.tiles;
+        world.pinnedTiles = store.pinned;
+        world.trailingTiles = store.trailing;
+        world.frames = dropTrackingFrames(structure, layout, canvas, {});
+        world.pinnedItemForTile = [](const Tile& tile) -> std::optional<PinnedTileItem> {
+            if (const AppTile* app = tile.content.app())
+                return PinnedTileItem::makeApp(app->bundleIdentifier);
+            return std::nullopt;
+        };
+        world.trailingItemForTile = [](const Tile&) -> std::optional<TrailingTileItem> { return std::nullopt; };
+        world.prepare();
+        tileDragChanged(drag, dragged, true, TileDragEvent { Size { x - start, 0 }, Point { x, 40 } }, world);
+        structure = makeTileContainerStructure(visibleTiles(snapshot, std::nullopt, tileDragArrangement(drag, world)), metrics());
+        layoutTileContainer(structure, canvas, TileMagnificationInputs {}, layout);
+        benchmark::DoNotOptimize(floatingTileFrame(drag, Size { 24, 40 }, ResolvedDockWindowPosition::bottom));
+        x = x > end ? start : x + 7;
+    }
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_TileDragFrame)->Arg(10)->Arg(60)->Arg(125)->Arg(250)->Complexity();
 
 // One step of the magnification ramp: the structure is kept, only the pass runs.
 void BM_TileContainerMagnificationStep(benchmark::State& state)

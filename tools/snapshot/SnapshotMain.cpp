@@ -2,7 +2,8 @@
 //
 // Starts the dock on the simulated demo desktop with Qt's offscreen platform and writes
 // pictures of it into `folder` (default "snapshots" in the current directory): the dock
-// on the bottom, left and right edges, and magnified with the pointer over a tile, a
+// on the bottom, left and right edges, magnified with the pointer over a tile, in the
+// middle of a tile drag ("dock-tile-drag.png"), a
 // tile's and the dock's context menus, and the settings window on each of its panes that
 // has a view; with --each-theme also the bottom dock under each built-in theme
 // ("dock-theme-<id>.png"). Each picture shows the whole demo screen with the dock over a
@@ -23,6 +24,7 @@
 #include "start_menu/StartMenuService.h"
 #include "dock_window/MainWindowViewModel.h"
 #include "dock_window/TileContainerViewModel.h"
+#include "dock_window/TileDragController.h"
 #include "foundation/QtRunLoop.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
@@ -323,10 +325,54 @@ int main(int argc, char** argv)
                     out << "palvo-snapshot: wrote " << QDir::cleanPath(QDir::current().absoluteFilePath(path)) << '\n';
             }
         }
-        // Under each built-in theme, activated as the themes pane does: the dock follows at once.
-        if (eachTheme) {
+        // In the middle of a tile drag: the first pinned application carried past the next
+        // two, with the second picked up under it; then let go where it started, which
+        // changes nothing.
+        {
             QEvent leave(QEvent::Leave);
             QCoreApplication::sendEvent(&window, &leave);
+            dockSettings.magnification.set(false);
+            settle(500);
+            TileDragController& drag = *window.containerModel()->tileDrag();
+            // The pinned tiles that are shown and may be dragged.
+            QList<Tile> pinned;
+            for (const Tile& tile : TileStore::shared().pinnedTiles())
+                if (drag.isDraggable(tile)
+                    && std::any_of(window.containerModel()->structure().tiles.begin(), window.containerModel()->structure().tiles.end(),
+                        [&tile](const DockLayoutTile& shown) { return shown.id == tile.id; }))
+                    pinned.append(tile);
+            // A point of a shown tile in the window: `along` of its length from its start.
+            auto pointOn = [&window](const QString& id, double along) -> std::optional<Point> {
+                const TileContainerViewModel& container = *window.containerModel();
+                const Rect canvas = DockLayoutService::shared().tileCanvasFrame().get();
+                for (size_t i = 0; i < container.structure().tiles.size(); ++i)
+                    if (container.structure().tiles[i].id == id) {
+                        const Rect frame = container.layout().frames[i].frame.offsetBy(canvas.x(), canvas.y());
+                        return Point { frame.x() + frame.width() * along, frame.midY() };
+                    }
+                return std::nullopt;
+            };
+            if (pinned.size() >= 4) {
+                const QString dragged = pinned[0].id;
+                const std::optional<Point> start = pointOn(dragged, 0.5);
+                auto moveTo = [&](const std::optional<Point>& point) {
+                    if (start && point)
+                        drag.changed(dragged, TileDragEvent { Size { point->x - start->x, point->y - start->y }, *point });
+                    settle(300);
+                };
+                moveTo(start);
+                moveTo(pointOn(pinned[1].id, 0.5));
+                drag.pickUpCandidateTile();
+                settle(300);
+                moveTo(pointOn(pinned[3].id, 0.95));
+                shoot(QStringLiteral("dock-tile-drag.png"));
+                drag.ended(dragged, TileDragEvent { Size {}, start.value_or(Point {}) });
+                settle(400);
+            }
+        }
+
+        // Under each built-in theme, activated as the themes pane does: the dock follows at once.
+        if (eachTheme) {
             dockSettings.magnification.set(false);
             ThemeManager& themes = ThemeManager::shared();
             const auto installed = themes.installedThemes.peek();
