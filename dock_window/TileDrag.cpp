@@ -1,7 +1,6 @@
 #include "dock_window/TileDrag.h"
 
 #include "dock_editor/DockEditModeService.h"
-
 #include "dock_model/TileStore.h"
 #include "foundation/Log.h"
 
