@@ -8,6 +8,7 @@ class LaunchpadOverlayWindowController;
 class MainWindow;
 class ProfileSwitcherWindowController;
 class StartMenuOverlayWindowController;
+class WindowSwitcherOverlayWindowController;
 
 // Owns the dock window and the overlay window controllers that work beside it for the
 // life of the window. Each overlay it creates is given the dock window, which it keeps
@@ -41,15 +42,18 @@ public:
     // The overlay controllers created so far.
     int overlayControllerCount() const
     {
-        return (launchpadOverlayWindowController_ ? 1 : 0) + (startMenuOverlayWindowController_ ? 1 : 0) + (profileSwitcherWindowController_ ? 1 : 0);
+        return (launchpadOverlayWindowController_ ? 1 : 0) + (windowSwitcherOverlayWindowController_ ? 1 : 0) + (startMenuOverlayWindowController_ ? 1 : 0)
+            + (profileSwitcherWindowController_ ? 1 : 0);
     }
     LaunchpadOverlayWindowController* launchpadOverlayWindowController() const { return launchpadOverlayWindowController_.get(); }
+    WindowSwitcherOverlayWindowController* windowSwitcherOverlayWindowController() const { return windowSwitcherOverlayWindowController_.get(); }
     StartMenuOverlayWindowController* startMenuOverlayWindowController() const { return startMenuOverlayWindowController_.get(); }
     ProfileSwitcherWindowController* profileSwitcherWindowController() const { return profileSwitcherWindowController_.get(); }
 
 private:
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<LaunchpadOverlayWindowController> launchpadOverlayWindowController_;
+    std::unique_ptr<WindowSwitcherOverlayWindowController> windowSwitcherOverlayWindowController_;
     std::unique_ptr<StartMenuOverlayWindowController> startMenuOverlayWindowController_;
     std::unique_ptr<ProfileSwitcherWindowController> profileSwitcherWindowController_;
 };
