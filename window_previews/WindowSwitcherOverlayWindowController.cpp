@@ -1,6 +1,8 @@
 #include "window_previews/WindowSwitcherOverlayWindowController.h"
 
 #include "foundation/RunLoop.h"
+#include "platform/Platform.h"
+#include "platform/Screens.h"
 #include "settings_store/PalvoPreferences.h"
 #include "window_previews/WindowPreviewImageProvider.h"
 #include "window_previews/WindowSwitcherService.h"
@@ -76,12 +78,33 @@ void WindowSwitcherOverlayWindowController::ensureWindow()
         qWarning("WindowSwitcherOverlayWindowController: the switcher view could not be loaded");
 }
 
+QRect WindowSwitcherOverlayWindowController::screenArea() const
+{
+    // The desktop's screens (bottom-left space): the one under the dock window's centre,
+    // else the first; flipped into Qt's top-left space.
+    auto screens = Platform::find<Screens>();
+    const QList<Screen> list = screens ? screens->screens() : QList<Screen> {};
+    if (!list.isEmpty()) {
+        const double firstScreenHeight = list.front().frame.height();
+        Rect chosen = list.front().visibleFrame;
+        if (mainWindow_) {
+            const QPointF centre = QRectF(mainWindow_->geometry()).center();
+            const Point point { centre.x(), firstScreenHeight - centre.y() };
+            for (const auto& screen : list)
+                if (screen.frame.contains(point))
+                    chosen = screen.visibleFrame;
+        }
+        return chosen.flipped(firstScreenHeight).toQt().toRect();
+    }
+    QScreen* screen = mainWindow_ ? mainWindow_->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
 void WindowSwitcherOverlayWindowController::present()
 {
     ensureWindow();
     const QSize size(viewModel_->panelWidth(), viewModel_->panelHeight());
-    QScreen* screen = mainWindow_ ? mainWindow_->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, size.width(), size.height());
+    const QRect area = screenArea();
     window_->setGeometry(QRect(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2, size.width(), size.height()));
     window_->show();
     window_->raise();

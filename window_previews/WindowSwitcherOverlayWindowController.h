@@ -40,6 +40,8 @@ private:
     void present();
     void hide();
     void ensureWindow();
+    // Where the overlay is centred, in Qt's top-left space.
+    QRect screenArea() const;
 
     QPointer<QWindow> mainWindow_;
     ModifierProbe probe_;
