@@ -42,7 +42,6 @@ Item {
                 border.color: card.selected ? Qt.rgba(0.45, 0.7, 1, 1) : "transparent"
                 border.width: 2
             }
-            HoverHandler { onHoveredChanged: if (hovered) root.viewModel.hover(card.index) }
             TapHandler { onTapped: root.viewModel.activate(card.index) }
 
             Item {

@@ -170,6 +170,4 @@ void WindowSwitcherViewModel::activate(int index)
     service.commit();
 }
 
-void WindowSwitcherViewModel::hover(int index) { WindowSwitcherService::shared().select(index); }
-
 } // namespace palvo

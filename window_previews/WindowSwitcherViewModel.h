@@ -53,7 +53,6 @@ public:
     // The shortcut's modifiers were let go.
     Q_INVOKABLE void modifiersReleased();
     Q_INVOKABLE void activate(int index);
-    Q_INVOKABLE void hover(int index);
 
 signals:
     void cardsChanged();
