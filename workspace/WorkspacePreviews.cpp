@@ -104,6 +104,7 @@ void WorkspaceService::refreshAppWindowPreviews(const QList<AppWindow>& windows)
             appWindowPreviews_.set({});
         appWindowPreviewMetadata_.clear();
         attemptedAppWindowPreviewIDs_.clear();
+        appWindowPreviewFailures_.clear();
         return;
     }
     QSet<QString> listed;
@@ -150,6 +151,8 @@ void WorkspaceService::refreshAppWindowPreviews(const QList<AppWindow>& windows)
         changed = true;
     }
     attemptedAppWindowPreviewIDs_.intersect(listed);
+    for (auto it = appWindowPreviewFailures_.begin(); it != appWindowPreviewFailures_.end();)
+        it = attemptedAppWindowPreviewIDs_.contains(it.key()) ? std::next(it) : appWindowPreviewFailures_.erase(it);
 
     QList<AppWindow> queue;
     for (const AppWindow& window : windows) {
@@ -198,6 +201,9 @@ void WorkspaceService::loadAppWindowPreviews(const QList<AppWindow>& queue)
                     previews.insert(identifier, *image);
                     appWindowPreviews_.set(std::move(previews));
                     appWindowPreviewMetadata_.insert(identifier, PreviewMetadata { RunLoop::main().wallClock(), window.windowTitle });
+                    appWindowPreviewFailures_.remove(identifier);
+                } else if (!image) {
+                    retryAppWindowPreview(window);
                 }
                 (*keep)();
             });
@@ -206,6 +212,24 @@ void WorkspaceService::loadAppWindowPreviews(const QList<AppWindow>& queue)
     };
     // The step function keeps itself alive through the pending capture's completion.
     (*step)();
+}
+
+void WorkspaceService::retryAppWindowPreview(const AppWindow& window)
+{
+    // A window can be listed before it can be read (an X11 window between its listing
+    // and its first drawing): a failed capture is tried again a few times, 0.4 s apart,
+    // while the window stays queued and without a picture.
+    const QString identifier = window.previewIdentifier();
+    const int failures = ++appWindowPreviewFailures_[identifier];
+    if (failures >= maxMinimizedPreviewAttempts)
+        return;
+    std::weak_ptr<int> weak = alive_;
+    auto wait = std::make_shared<Cancellable>();
+    *wait = RunLoop::main().schedule(minimizedPreviewRetryDelay, [this, weak, window, identifier, wait] {
+        if (!weak.lock() || !attemptedAppWindowPreviewIDs_.contains(identifier) || appWindowPreviews_.get().contains(identifier))
+            return;
+        loadAppWindowPreviews({ window });
+    });
 }
 
 void WorkspaceService::refreshMinimizedWindowPreviews(const QList<AppWindow>& windows)

@@ -147,6 +147,7 @@ private:
 
     void loadAppWindowPreviews(const QList<AppWindow>& queue);
     void loadMinimizedWindowPreview(const AppWindow& window, int attempt);
+    void retryAppWindowPreview(const AppWindow& window);
     // The window's index among its application's windows (0 when not found).
     int windowPosition(const AppWindow& window) const;
     void withShareableContent(std::shared_ptr<ShareableContentCache> cache, std::function<void(std::optional<ShareableContent>, std::optional<PlatformError>)> completion);
@@ -165,6 +166,8 @@ private:
     CancellableSet cancellables_;
     QSet<QString> attemptedMinimizedWindowPreviewIDs_;
     QSet<QString> attemptedAppWindowPreviewIDs_;
+    // Failed captures of open windows still queued, by preview id.
+    QHash<QString, int> appWindowPreviewFailures_;
     std::shared_ptr<LiveWindowPreviewSession> liveFocusPreviewSession_;
     quint64 liveFocusPreviewGeneration_ = 0;
     QHash<QString, PreviewMetadata> appWindowPreviewMetadata_;

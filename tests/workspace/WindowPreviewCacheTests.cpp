@@ -121,6 +121,38 @@ TEST_F(WindowPreviewCacheTest, AMinimizedWindowThatNeverCapturesIsTriedThreeTime
     EXPECT_EQ(fakes->capture->captureRequests, 4) << "rejoining the list starts again";
 }
 
+TEST_F(WindowPreviewCacheTest, AnOpenWindowThatCannotBeReadYetIsTriedThreeTimesThenLeftUntilItRejoins)
+{
+    build(SimDesktopBuilder().app("com.example.notes", "Notes").window("Draft", { 0, 25, 800, 600 }));
+    fakes->windowServer->withholdsImages = true;
+    for (auto number : desktop->windowOrder())
+        fakes->capture->failing.insert(number);
+    service();
+    runUntilIdle();
+    EXPECT_EQ(fakes->capture->captureRequests, 1);
+    advance(0.4);
+    runUntilIdle();
+    EXPECT_EQ(fakes->capture->captureRequests, 2);
+    fakes->capture->failing.clear(); // readable from now on
+    advance(0.4);
+    runUntilIdle();
+    EXPECT_EQ(fakes->capture->captureRequests, 3);
+    EXPECT_TRUE(hasPreview("Draft")) << "the third attempt succeeds";
+
+    const std::uint32_t number = numberOf("Draft");
+    fakes->capture->failing.insert(number);
+    desktop->setWindowTitle(number, QString("Final")); // stale: captured again, and failing
+    runUntilIdle();
+    advance(2);
+    runUntilIdle();
+    const int afterGivingUp = fakes->capture->captureRequests;
+    EXPECT_EQ(afterGivingUp, 6) << "three more attempts for the retitled window";
+    service().refreshAppWindowPreviews(service().previewEligibleWindows(true));
+    advance(2);
+    runUntilIdle();
+    EXPECT_EQ(fakes->capture->captureRequests, afterGivingUp) << "refreshes do not queue a window that failed";
+}
+
 TEST_F(WindowPreviewCacheTest, AFocusCaptureStoredDuringABatchSurvivesTheBatchsLaterPicture)
 {
     build(SimDesktopBuilder().app("com.example.notes", "Notes").window("Draft", { 0, 25, 800, 600 }));
