@@ -21,6 +21,7 @@
 #include "profiles/ProfileTriggerEngine.h"
 #include "settings_store/PalvoPreferences.h"
 #include "settings_store/SettingsNavigator.h"
+#include "window_previews/WindowPreviewWindowController.h"
 #include "workspace/WindowReservationService.h"
 
 #include <QUuid>
@@ -118,6 +119,8 @@ void AppDelegate::applicationDidFinishLaunching()
     //    and the window registry.
     step("startWindowReservation");
     WindowReservationService::shared().start();
+    //    The tiles' window previews show in the one preview panel.
+    WindowPreviewWindowController::install();
 
     // 10. The badges of the system Dock's items, polled from now on.
     step("startDockBadgePolling");

@@ -14,6 +14,7 @@
 #include "dock_window/StartMenuDockLink.h"
 #include "start_menu/StartMenuOverlayWindowController.h"
 #include "start_menu/StartMenuService.h"
+#include "window_previews/WindowSwitcherOverlayWindowController.h"
 
 namespace palvo {
 
@@ -34,6 +35,7 @@ MainWindowController::MainWindowController(std::unique_ptr<MainWindow> window)
                 *launchpadHold = DockInteractionHolds::shared().beginInteraction();
         },
         [launchpadHold] { launchpadHold->reset(); } });
+    windowSwitcherOverlayWindowController_ = std::make_unique<WindowSwitcherOverlayWindowController>(window_.get());
     startMenuOverlayWindowController_ = std::make_unique<StartMenuOverlayWindowController>(startMenuDockLink(*window_));
     // The start menu's service exists from here on at the latest (its hot key with it).
     StartMenuService::shared();

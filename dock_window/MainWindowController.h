@@ -10,6 +10,7 @@ class LaunchpadOverlayWindowController;
 class MainWindow;
 class ProfileSwitcherWindowController;
 class StartMenuOverlayWindowController;
+class WindowSwitcherOverlayWindowController;
 
 // Owns the dock window and the overlay window controllers that work beside it for the
 // life of the window. Each overlay it creates is given the dock window, which it keeps
@@ -43,11 +44,13 @@ public:
     // The overlay controllers created so far.
     int overlayControllerCount() const
     {
-        return (dockEditorOverlayWindowController_ ? 1 : 0) + (dockEditorHintWindowController_ ? 1 : 0) + (launchpadOverlayWindowController_ ? 1 : 0) + (startMenuOverlayWindowController_ ? 1 : 0) + (profileSwitcherWindowController_ ? 1 : 0);
+        return (dockEditorOverlayWindowController_ ? 1 : 0) + (dockEditorHintWindowController_ ? 1 : 0) + (launchpadOverlayWindowController_ ? 1 : 0)
+            + (windowSwitcherOverlayWindowController_ ? 1 : 0) + (startMenuOverlayWindowController_ ? 1 : 0) + (profileSwitcherWindowController_ ? 1 : 0);
     }
     DockEditorOverlayWindowController* dockEditorOverlayWindowController() const { return dockEditorOverlayWindowController_.get(); }
     DockEditorHintWindowController* dockEditorHintWindowController() const { return dockEditorHintWindowController_.get(); }
     LaunchpadOverlayWindowController* launchpadOverlayWindowController() const { return launchpadOverlayWindowController_.get(); }
+    WindowSwitcherOverlayWindowController* windowSwitcherOverlayWindowController() const { return windowSwitcherOverlayWindowController_.get(); }
     StartMenuOverlayWindowController* startMenuOverlayWindowController() const { return startMenuOverlayWindowController_.get(); }
     ProfileSwitcherWindowController* profileSwitcherWindowController() const { return profileSwitcherWindowController_.get(); }
 
@@ -56,6 +59,7 @@ private:
     std::unique_ptr<DockEditorOverlayWindowController> dockEditorOverlayWindowController_;
     std::unique_ptr<DockEditorHintWindowController> dockEditorHintWindowController_;
     std::unique_ptr<LaunchpadOverlayWindowController> launchpadOverlayWindowController_;
+    std::unique_ptr<WindowSwitcherOverlayWindowController> windowSwitcherOverlayWindowController_;
     std::unique_ptr<StartMenuOverlayWindowController> startMenuOverlayWindowController_;
     std::unique_ptr<ProfileSwitcherWindowController> profileSwitcherWindowController_;
 };

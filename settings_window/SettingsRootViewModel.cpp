@@ -94,6 +94,8 @@ QUrl SettingsRootViewModel::paneViewSource(SettingsPane pane)
         return QUrl(kModulePath + QStringLiteral("ProfilesSettingsView.qml"));
     case SettingsPane::startMenu:
         return QUrl(kModulePath + QStringLiteral("StartMenuSettingsView.qml"));
+    case SettingsPane::windowManagement:
+        return QUrl(kModulePath + QStringLiteral("WindowManagementSettingsView.qml"));
     default:
         return QUrl(kModulePath + QStringLiteral("PlaceholderSettingsView.qml"));
     }

@@ -3,6 +3,7 @@
 #include "app/services/PermissionsService.h"
 #include "foundation/RunLoop.h"
 #include "platform/Platform.h"
+#include "workspace/LiveWindowPreviewSession.h"
 #include "workspace/WindowRegistry.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@ WorkspaceService::WorkspaceService()
 
 WorkspaceService::~WorkspaceService()
 {
+    stopLiveFocusPreview();
     alive_.reset();
     observers_.clear();
     cancellables_.clear();
@@ -68,7 +70,7 @@ void WorkspaceService::refreshMinimizedWindows()
     const QList<AppWindow> minimized = registry.minimizedWindows();
     minimizedWindows_.setIfChanged(minimized);
     refreshMinimizedWindowPreviews(minimized);
-    refreshAppWindowPreviews(registry.windowsIncludingMinimized(true));
+    refreshAppWindowPreviews(previewEligibleWindows(true));
 }
 
 void WorkspaceService::setFrontmostApplication(const std::optional<RunningApplication>& application)
@@ -87,22 +89,7 @@ void WorkspaceService::invalidateAppWindowPreview(const QString& previewIdentifi
     appWindowPreviewMetadata_.remove(previewIdentifier);
     attemptedAppWindowPreviewIDs_.remove(previewIdentifier);
     if (removed)
-        refreshAppWindowPreviews(WindowRegistry::shared().visibleWindows());
-}
-
-void WorkspaceService::refreshAppWindowPreviews(const QList<AppWindow>&)
-{
-    // Capturing previews belongs to the window-preview cache, which fills this in.
-}
-
-void WorkspaceService::refreshMinimizedWindowPreviews(const QList<AppWindow>&)
-{
-    // Capturing previews belongs to the window-preview cache, which fills this in.
-}
-
-void WorkspaceService::capturePreviewAfterFocus(const AppWindow&)
-{
-    // Capturing previews belongs to the window-preview cache, which fills this in.
+        refreshAppWindowPreviews(previewEligibleWindows(false));
 }
 
 void WorkspaceService::storeAppWindowPreview(const AppWindow& window, const QImage& image)

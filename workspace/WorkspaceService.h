@@ -5,6 +5,7 @@
 #include "foundation/Shared.h"
 #include "platform/NativeLibraries.h"
 #include "platform/PlatformError.h"
+#include "platform/ScreenCapture.h"
 #include "platform/Screens.h"
 #include "platform/Workspace.h"
 #include "workspace/AppWindow.h"
@@ -18,10 +19,13 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace palvo {
+
+class LiveWindowPreviewSession;
 
 // How two to four windows are arranged side by side on the screen of the first.
 enum class WindowTilingLayout { leftAndRight, rightAndLeft, topAndBottom, bottomAndTop, quarters };
@@ -42,6 +46,12 @@ public:
         bool operator==(const PreviewMetadata&) const = default;
     };
     using PreviewImages = QHash<QString, QImage>;
+    // The shareable content one batch of captures shares: queried once (until a query
+    // succeeds) and then looked up by every capture of the batch.
+    struct ShareableContentCache {
+        std::optional<ShareableContent> content;
+    };
+    using ImageCompletion = std::function<void(std::optional<QImage>)>;
 
     static constexpr int maxMinimizedPreviewAttempts = 3;
     static constexpr double minimizedPreviewRetryDelay = 0.4;
@@ -108,9 +118,39 @@ public:
     void refreshMinimizedWindowPreviews(const QList<AppWindow>& windows);
     // Stores a fresh preview of an open window (and drops its minimized preview).
     void storeAppWindowPreview(const AppWindow& window, const QImage& image);
+    // The windows whose previews the cache keeps: minimized ones with a window-server
+    // number (when `includingMinimized`) and open ones of at least 100 x 100 points.
+    QList<AppWindow> previewEligibleWindows(bool includingMinimized) const;
+
+    // --- Window pictures (completions run on the main thread, later) ----------------
+    // A preview of an open window fitted into 480 x 300: the window server's picture
+    // when it has the window's proportions, else a screenshot through the capture
+    // interface. Nothing without the screen-capture permission.
+    void captureAppWindowPreview(const AppWindow& window, std::shared_ptr<ShareableContentCache> cache, ImageCompletion completion);
+    // A preview of a minimized window fitted into 320 x 200.
+    void captureMinimizedWindowPreview(const AppWindow& window, ImageCompletion completion);
+    // A still picture of the window at full resolution; the cached preview without the
+    // permission or when nothing can be captured.
+    void windowImage(const AppWindow& window, ImageCompletion completion);
+    // A full-resolution screenshot of the window through the capture interface.
+    void captureLiveFocusImage(const AppWindow& window, ImageCompletion completion);
+    // The backing scale of the screen that shows the window.
+    double backingScaleFactor(const std::optional<Rect>& windowFrame) const;
+    // Streams the window's picture to `onFrame` (main thread) until stopped or replaced;
+    // `started` learns whether the stream runs.
+    void startLiveFocusPreview(const AppWindow& window, std::function<void(std::optional<QImage>)> onFrame, std::function<void(bool)> started = {});
+    void stopLiveFocusPreview();
+    bool hasLiveFocusPreview() const { return liveFocusPreviewSession_ != nullptr; }
 
 private:
     WorkspaceService();
+
+    void loadAppWindowPreviews(const QList<AppWindow>& queue);
+    void loadMinimizedWindowPreview(const AppWindow& window, int attempt);
+    void retryAppWindowPreview(const AppWindow& window);
+    // The window's index among its application's windows (0 when not found).
+    int windowPosition(const AppWindow& window) const;
+    void withShareableContent(std::shared_ptr<ShareableContentCache> cache, std::function<void(std::optional<ShareableContent>, std::optional<PlatformError>)> completion);
 
     void startObservingWorkspace();
     void observeScreenCapturePermission();
@@ -126,6 +166,10 @@ private:
     CancellableSet cancellables_;
     QSet<QString> attemptedMinimizedWindowPreviewIDs_;
     QSet<QString> attemptedAppWindowPreviewIDs_;
+    // Failed captures of open windows still queued, by preview id.
+    QHash<QString, int> appWindowPreviewFailures_;
+    std::shared_ptr<LiveWindowPreviewSession> liveFocusPreviewSession_;
+    quint64 liveFocusPreviewGeneration_ = 0;
     QHash<QString, PreviewMetadata> appWindowPreviewMetadata_;
     // App Exposé's entry point, held for the life of the process once found.
     std::shared_ptr<NativeLibrary> exposeLibrary_;

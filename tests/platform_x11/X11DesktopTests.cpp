@@ -553,3 +553,27 @@ TEST_F(RealDesktop, AnApplicationInstalledMeanwhileIsKnownByItsEntry)
 }
 
 } // namespace
+
+TEST_F(RealDesktop, WindowPicturesAreTheWindowsOwnPixelsAndAMinimizedWindowKeepsItsLastOne)
+{
+    const auto pid = startTerminal(kTerminalClass, QStringLiteral("Pictured"));
+    auto& service = WorkspaceService::shared();
+    ASSERT_TRUE(waitUntil([&] { return registryWindow(pid).has_value(); }));
+    const QString identifier = registryWindow(pid)->previewIdentifier();
+    // A window just listed may not be readable yet; the cache tries again 0.4 s later.
+    ASSERT_TRUE(waitUntil([&] {
+        test::advance(0.1);
+        return service.appWindowPreviews().get().contains(identifier);
+    })) << "the open window is captured";
+    const QImage picture = service.appWindowPreviews().get().value(identifier);
+    EXPECT_LE(picture.width(), 480);
+    EXPECT_LE(picture.height(), 300);
+    EXPECT_EQ(qAlpha(picture.pixel(picture.width() / 2, picture.height() / 2)), 255) << "a 24-bit window's picture is opaque";
+
+    // Unmapped, the window cannot be read; its last open picture stands for it.
+    ASSERT_TRUE(WindowRegistry::shared().minimize(*registryWindow(pid)));
+    ASSERT_TRUE(waitUntil([&] { return service.minimizedWindowPreviews().get().contains(identifier); }));
+    const QImage minimized = service.minimizedWindowPreviews().get().value(identifier);
+    EXPECT_LE(minimized.width(), 320);
+    EXPECT_LE(minimized.height(), 200);
+}

@@ -207,7 +207,12 @@ TEST(TileAppearance, TheMinimizedWindowFace)
     const AppWindow window = WorkspaceService::shared().minimizedWindows().get().value(0);
     auto view = world.view(Tile { "minimized:report", window });
     EXPECT_EQ(view->faceKind(), "minimizedWindow");
-    EXPECT_FALSE(view->minimizedWindowFace()->hasPreview()) << "not captured: the symbol shows";
+    runUntilIdle();
+    EXPECT_TRUE(view->minimizedWindowFace()->hasPreview()) << "captured: its picture shows";
+    EXPECT_FALSE(view->minimizedWindowFace()->previewSource().isEmpty());
+    world.desktop->setPermission(Permission::screenCapture, PermissionStatus::denied);
+    runUntilIdle();
+    EXPECT_FALSE(view->minimizedWindowFace()->hasPreview()) << "no picture without screen capture: the symbol shows";
     EXPECT_TRUE(view->minimizedWindowFace()->previewSource().isEmpty());
     EXPECT_EQ(view->minimizedWindowFace()->appIconRequest(), (TileImageRequest { TileImageRequest::Source::app, "com.example.quiet" }));
     EXPECT_EQ(view->tooltipText(), "Minimized Report");

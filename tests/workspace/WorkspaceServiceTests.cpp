@@ -137,7 +137,7 @@ TEST(WorkspaceService, PublishesTheRegistrysMinimizedWindows)
     EXPECT_EQ(service.minimizedWindows().get(), WindowRegistry::shared().minimizedWindows());
 }
 
-TEST(WorkspaceService, AnInvalidationDropsOneCachedPreview)
+TEST(WorkspaceService, AnInvalidationDropsOneCachedPreviewAndCapturesItAgain)
 {
     auto desktop = SimDesktopBuilder().app("com.example.one", "One").window("Open", { 0, 25, 600, 400 }).install();
     auto& service = WorkspaceService::shared();
@@ -145,24 +145,27 @@ TEST(WorkspaceService, AnInvalidationDropsOneCachedPreview)
     const AppWindow window = WindowRegistry::shared().windows().get().first();
     QImage image(4, 4, QImage::Format_ARGB32);
     image.fill(Qt::red);
-    service.storeAppWindowPreview(window, image);
-    ASSERT_TRUE(service.appWindowPreviews().get().contains(window.previewIdentifier()));
-    EXPECT_EQ(service.appWindowPreviewMetadata().value(window.previewIdentifier()).capturedTitle, "Open");
 
     desktop->setPermission(Permission::screenCapture, PermissionStatus::denied);
     runUntilIdle();
+    EXPECT_TRUE(service.appWindowPreviews().get().isEmpty()) << "without screen capture the cache is empty";
+    service.storeAppWindowPreview(window, image);
     service.invalidateAppWindowPreview(window.previewIdentifier());
     EXPECT_TRUE(service.appWindowPreviews().get().contains(window.previewIdentifier())) << "nothing is touched without screen capture";
 
     desktop->setPermission(Permission::screenCapture, PermissionStatus::granted);
     runUntilIdle();
+    service.storeAppWindowPreview(window, image);
+    EXPECT_EQ(service.appWindowPreviewMetadata().value(window.previewIdentifier()).capturedTitle, "Open");
     int publications = 0;
     auto token = service.appWindowPreviews().publisher().dropFirst().sink([&](const WorkspaceService::PreviewImages&) { ++publications; });
     desktop->resizeWindow(*desktop->windowTitled("Open"), { 700, 500 });
     runUntilIdle();
-    EXPECT_FALSE(service.appWindowPreviews().get().contains(window.previewIdentifier()));
-    EXPECT_FALSE(service.appWindowPreviewMetadata().contains(window.previewIdentifier()));
+    const QImage again = service.appWindowPreviews().get().value(window.previewIdentifier());
+    ASSERT_FALSE(again.isNull()) << "the invalidated window is captured again";
+    EXPECT_NE(again.size(), image.size());
+    EXPECT_EQ(publications, 2) << "the removal, then the new picture";
 
     service.invalidateAppWindowPreview("ax:unknown");
-    EXPECT_EQ(publications, 2) << "subscribers hear of a removal even when nothing was cached";
+    EXPECT_EQ(publications, 3) << "subscribers hear of a removal even when nothing was cached";
 }

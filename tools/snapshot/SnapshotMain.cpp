@@ -22,6 +22,10 @@
 #include "platform/sim/SimPowerCommands.h"
 #include "start_menu/StartMenuOverlayWindowController.h"
 #include "start_menu/StartMenuService.h"
+#include "window_previews/WindowPreviewWindowController.h"
+#include "window_previews/WindowSwitcherOverlayWindowController.h"
+#include "window_previews/WindowSwitcherService.h"
+#include "workspace/WindowRegistry.h"
 #include "dock_window/MainWindowViewModel.h"
 #include "dock_window/TileContainerViewModel.h"
 #include "dock_window/TileDragController.h"
@@ -325,6 +329,52 @@ int main(int argc, char** argv)
                     out << "palvo-snapshot: wrote " << QDir::cleanPath(QDir::current().absoluteFilePath(path)) << '\n';
             }
         }
+        // The window previews of an application's tile, in the dock's one preview panel,
+        // and the window switcher over the screen.
+        {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(&window, &leave);
+            settle(300);
+            WindowPreviewWindowController* previews = WindowPreviewWindowController::installed();
+            if (!previews)
+                previews = &WindowPreviewWindowController::install();
+            QString bundle;
+            for (const auto& w : WindowRegistry::shared().windows().get()) {
+                bundle = w.bundleIdentifier;
+                if (WindowRegistry::shared().windowsForBundleIdentifier(bundle).size() > 1)
+                    break;
+            }
+            const QRect dockFrame = window.geometry();
+            auto screens = Platform::find<Screens>();
+            const QList<Screen> list = screens ? screens->screens() : QList<Screen> {};
+            const double firstScreenHeight = list.isEmpty() ? 900 : list.front().frame.height();
+            const Rect tile = Rect(dockFrame.center().x() - 32, dockFrame.y() + 6, 64, 64).flipped(firstScreenHeight);
+            settle(500);
+            const QString path = QDir(folder).filePath(QStringLiteral("window-previews.png"));
+            if (!bundle.isEmpty() && previews->showPreview({ bundle }, QStringLiteral("snapshot"), tile, RectEdge::maxY)) {
+                settle(500);
+                if (writePicture(window, path, previews->window()))
+                    out << "palvo-snapshot: wrote " << QDir::cleanPath(QDir::current().absoluteFilePath(path)) << '\n';
+                previews->dismissPreview(QStringLiteral("snapshot"));
+            } else {
+                out << "palvo-snapshot: could not write " << path << '\n';
+                status = 1;
+            }
+            settle(300);
+            WindowSwitcherService::shared().hotKeyPressed();
+            settle(800);
+            const QString switcherPath = QDir(folder).filePath(QStringLiteral("window-switcher.png"));
+            WindowSwitcherOverlayWindowController* switcher = host.controller()->windowSwitcherOverlayWindowController();
+            if (switcher && switcher->window() && writePicture(window, switcherPath, switcher->window())) {
+                out << "palvo-snapshot: wrote " << QDir::cleanPath(QDir::current().absoluteFilePath(switcherPath)) << '\n';
+            } else {
+                out << "palvo-snapshot: could not write " << switcherPath << '\n';
+                status = 1;
+            }
+            WindowSwitcherService::shared().cancel();
+            settle(300);
+            out.flush();
+        }
         // In the middle of a tile drag: the first pinned application carried past the next
         // two, with the second picked up under it; then let go where it started, which
         // changes nothing.
@@ -468,7 +518,7 @@ int main(int argc, char** argv)
             SettingsWindowController& controller = *settings.controller();
             const char* panes[] = { "behaviorGeneral", "behaviorPlacement", "behaviorVisibility", "behaviorAppTileClick",
                 "behaviorAppFolders", "behaviorWidgets", "behaviorLaunch", "behaviorSystemDock", "hiddenApps", "profiles",
-                "appIcons", "feedback", "actions", "startMenu" };
+                "appIcons", "feedback", "actions", "startMenu", "windowManagement" };
             for (const char* pane : panes) {
                 controller.model()->select(QString::fromLatin1(pane));
                 settle(300);

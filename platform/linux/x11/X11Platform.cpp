@@ -17,7 +17,10 @@
 #include <QPointer>
 #include <QScreen>
 
+#include <QSysInfo>
+
 #include <csignal>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -605,13 +608,49 @@ int layerOf(const X11Window& w)
     }
 }
 
-QImage grabWindow(xcb_window_t id)
+// The window's own pixels, read from the window itself (GetImage on the window, not on
+// the root): under a compositor a redirected window gives its whole content even where
+// other windows cover it. An unmapped (minimized) window cannot be read and gives a null
+// image, as do visuals other than 24 or 32 bits in 32-bit pixels of this byte order.
+QImage grabWindow(xcb_connection_t* connection, xcb_window_t id)
 {
-    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    QScreen* screen = application ? QGuiApplication::primaryScreen() : nullptr;
-    if (!screen || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!connection)
         return {};
-    return screen->grabWindow(id).toImage();
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+    if (!geometry)
+        return {};
+    const int width = geometry->width;
+    const int height = geometry->height;
+    const int depth = geometry->depth;
+    std::free(geometry);
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const bool littleEndianHost = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+    const bool serverMatches = setup && (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) == littleEndianHost;
+    if (width <= 0 || height <= 0 || (depth != 24 && depth != 32) || !serverMatches)
+        return {};
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(connection,
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0, 0, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), ~0u), &error);
+    std::free(error);
+    if (!reply)
+        return {};
+    QImage image;
+    const int length = xcb_get_image_data_length(reply);
+    if (length >= width * height * 4) {
+        const QImage view(xcb_get_image_data(reply), width, height, width * 4, depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        image = view.copy();
+        // A 24-bit visual leaves the fourth byte undefined (usually 0); Qt's RGB32 wants
+        // it opaque, or painting the picture draws it transparent.
+        if (depth == 24) {
+            for (int y = 0; y < height; ++y) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                for (int x = 0; x < width; ++x)
+                    line[x] |= 0xff000000u;
+            }
+        }
+    }
+    std::free(reply);
+    return image;
 }
 
 } // namespace
@@ -669,7 +708,7 @@ public:
     {
         if (!(listOptions & windowListIncludingWindow) || !d_->window(windowID))
             return {};
-        return grabWindow(windowID);
+        return grabWindow(d_->connection().get(), windowID);
     }
 
     // Window-server calls that take a process serial number have no counterpart here.
@@ -732,7 +771,7 @@ public:
         if (!d_->window(window.windowID)) {
             error = PlatformError { QStringLiteral("com.apple.ScreenCaptureKit.SCStreamErrorDomain"), -3815, QStringLiteral("The window could not be found.") };
         } else {
-            image = grabWindow(window.windowID);
+            image = grabWindow(d_->connection().get(), window.windowID);
             if (!image.isNull() && configuration.width > 0 && configuration.height > 0)
                 image = image.scaled(configuration.width, configuration.height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             if (image.isNull())

@@ -1,0 +1,135 @@
+#include "platform/sim/SimDesktopBuilder.h"
+#include "settings_store/PalvoPreferences.h"
+#include "settings_window/SettingsRootViewModel.h"
+#include "settings_window/SettingsWindowController.h"
+#include "settings_window/WindowManagementSettingsViewModel.h"
+#include "tests/settings_store/SettingsTestSupport.h"
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+using namespace palvo;
+
+namespace {
+
+QQuickItem* find(QQuickItem* from, const QString& name)
+{
+    if (!from)
+        return nullptr;
+    if (from->objectName() == name)
+        return from;
+    for (QQuickItem* child : from->childItems())
+        if (QQuickItem* found = find(child, name))
+            return found;
+    return nullptr;
+}
+
+class WindowManagementPane : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::installSystemDoubles();
+        desktop = SimDesktopBuilder().install();
+    }
+    std::shared_ptr<SimDesktop> desktop;
+};
+
+TEST_F(WindowManagementPane, TheShortcutIsStoredAndResetGoesBackToOptionTab)
+{
+    WindowManagementSettingsViewModel model;
+    EXPECT_EQ(model.resetKeyCode(), 48);
+    EXPECT_EQ(model.resetModifierFlags(), double(0x80000));
+    model.storeShortcut(49, double(KeyboardShortcut::controlFlag));
+    EXPECT_EQ(PalvoPreferences::shared().windowSwitcherShortcut.get(), (KeyboardShortcut { 49, KeyboardShortcut::controlFlag }));
+    EXPECT_EQ(model.shortcutKeyCode(), 49);
+    model.storeShortcut(-1, 0);
+    model.storeShortcut(70000, 0);
+    EXPECT_EQ(model.shortcutKeyCode(), 49) << "values no key can have are refused";
+    model.storeShortcut(model.resetKeyCode(), model.resetModifierFlags());
+    EXPECT_EQ(PalvoPreferences::shared().windowSwitcherShortcut.get(), KeyboardShortcut::optionTab());
+}
+
+TEST_F(WindowManagementPane, TheActionKeyRecordersStoreOneLetterOrDigitEach)
+{
+    WindowManagementSettingsViewModel model;
+    EXPECT_EQ(model.minimizeKeyLabel(), "M");
+    EXPECT_EQ(model.closeKeyLabel(), "W");
+    EXPECT_EQ(model.zoomKeyLabel(), "Z");
+    EXPECT_FALSE(model.handleRecordedKey(Qt::Key_K)) << "nothing records until asked";
+
+    struct Case {
+        int which;
+        int key;
+        bool taken;
+        std::uint16_t minimize, close, zoom;
+    };
+    const Case cases[] = {
+        { 0, Qt::Key_H, true, 4, 13, 6 },
+        { 1, Qt::Key_F1, false, 4, 13, 6 },   // not a key typed alone: recording goes on
+        { 1, Qt::Key_Escape, true, 4, 13, 6 }, // stops without a change
+        { 2, Qt::Key_1, true, 4, 13, 18 },
+    };
+    for (const auto& c : cases) {
+        model.startRecordingKey(c.which);
+        EXPECT_EQ(model.handleRecordedKey(c.key), c.taken) << c.key;
+        PalvoPreferences& p = PalvoPreferences::shared();
+        EXPECT_EQ(p.switcherMinimizeKeyCode.get(), c.minimize) << c.key;
+        EXPECT_EQ(p.switcherCloseKeyCode.get(), c.close) << c.key;
+        EXPECT_EQ(p.switcherZoomKeyCode.get(), c.zoom) << c.key;
+        model.stopRecordingKey();
+    }
+    model.startRecordingKey(0);
+    EXPECT_TRUE(model.isRecordingMinimizeKey());
+    model.startRecordingKey(2);
+    EXPECT_FALSE(model.isRecordingMinimizeKey()) << "one recorder at a time";
+    EXPECT_TRUE(model.isRecordingZoomKey());
+    EXPECT_EQ(model.zoomKeyLabel(), "Type Key");
+}
+
+TEST_F(WindowManagementPane, PickersWriteTheirSettingsAndShowTheChosenDetail)
+{
+    WindowManagementSettingsViewModel model;
+    model.setPreviewModeIndex(1);
+    EXPECT_EQ(PalvoPreferences::shared().windowSwitcherPreviewMode.get(), WindowSwitcherPreviewMode::instantFocus);
+    EXPECT_TRUE(model.previewModeDetail().startsWith("Focus each selected window"));
+    model.setSwitcherLayoutIndex(2);
+    EXPECT_EQ(PalvoPreferences::shared().windowSwitcherLayout.get(), WindowSwitcherLayout::list);
+    model.setPreviewLayoutIndex(1);
+    EXPECT_EQ(PalvoPreferences::shared().windowPreviewLayout.get(), WindowSwitcherLayout::thumbnails);
+    model.setPreviewLayoutIndex(7);
+    EXPECT_EQ(PalvoPreferences::shared().windowPreviewLayout.get(), WindowSwitcherLayout::thumbnails) << "no such case";
+    model.setPreviewHoverDelay(0.5);
+    EXPECT_EQ(PalvoPreferences::shared().windowPreviewHoverDelay.get(), 0.5);
+    EXPECT_EQ(model.previewHoverDelayText(), "0.5 s");
+
+    EXPECT_TRUE(model.screenRecordingGranted());
+    desktop->setPermission(Permission::screenCapture, PermissionStatus::denied);
+    test::runUntilIdle();
+    EXPECT_FALSE(model.screenRecordingGranted());
+    EXPECT_TRUE(model.screenRecordingText().contains("not allowed"));
+}
+
+TEST_F(WindowManagementPane, ThePaneShowsInTheSettingsWindow)
+{
+    auto host = std::make_unique<SettingsWindowHost>();
+    ASSERT_TRUE(host->show());
+    host->controller()->model()->select(QStringLiteral("windowManagement"));
+    test::runUntilIdle();
+    QCoreApplication::processEvents();
+    QQuickItem* root = host->controller()->window()->rootObject();
+    QQuickItem* enable = find(root, "enableWindowSwitcher");
+    ASSERT_NE(enable, nullptr);
+    EXPECT_EQ(enable->property("text").toString(), "Enable Window Switcher");
+    EXPECT_TRUE(enable->property("checked").toBool());
+    QQuickItem* minimized = find(root, "includesMinimizedWindows");
+    ASSERT_NE(minimized, nullptr);
+    EXPECT_EQ(minimized->property("text").toString(), "List Minimized Windows in Switcher & Previews");
+    QQuickItem* reset = find(root, "resetShortcutButton");
+    ASSERT_NE(reset, nullptr);
+    EXPECT_EQ(reset->property("text").toString(), "Reset");
+    host.reset();
+    test::runUntilIdle();
+}
+
+} // namespace

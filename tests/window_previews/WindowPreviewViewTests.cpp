@@ -1,0 +1,126 @@
+#include "platform/Platform.h"
+#include "platform/sim/SimDesktopBuilder.h"
+#include "platform/sim/SimGlobalHotKeys.h"
+#include "tests/support/TestWorld.h"
+#include "window_previews/WindowPreviewPanelModel.h"
+#include "window_previews/WindowPreviewWindowController.h"
+#include "window_previews/WindowSwitcherOverlayWindowController.h"
+#include "window_previews/WindowSwitcherService.h"
+#include "workspace/WorkspaceService.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace palvo;
+using namespace palvo::test;
+
+namespace {
+
+class WindowPreviewViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SimDesktopBuilder()
+            .app("com.example.notes", "Notes")
+            .window("Draft", { 100, 100, 800, 600 })
+            .window(SimWindowSetup::titled("Old", { 120, 120, 800, 600 }).setMinimized())
+            .app("com.example.mail", "Mail")
+            .window("Inbox", { 200, 100, 800, 600 })
+            .install();
+        hotKeys = std::make_shared<SimGlobalHotKeys>();
+        Platform::install<GlobalHotKeys>(hotKeys);
+        WorkspaceService::shared();
+        runUntilIdle();
+    }
+
+    // Every item under `root` in the item tree (repeated delegates included).
+    static QList<QQuickItem*> allItems(QQuickItem* root)
+    {
+        QList<QQuickItem*> result;
+        for (QQuickItem* child : root->childItems()) {
+            result.append(child);
+            result.append(allItems(child));
+        }
+        return result;
+    }
+    static QQuickItem* item(QQuickItem* root, const QString& objectName)
+    {
+        for (QQuickItem* candidate : allItems(root))
+            if (candidate->objectName() == objectName)
+                return candidate;
+        return nullptr;
+    }
+    static QStringList texts(QQuickItem* root, const QString& objectName)
+    {
+        QStringList result;
+        for (QQuickItem* candidate : allItems(root))
+            if (candidate->objectName() == objectName && candidate->isVisible())
+                result.append(candidate->property("text").toString());
+        return result;
+    }
+
+    std::shared_ptr<SimGlobalHotKeys> hotKeys;
+};
+
+TEST_F(WindowPreviewViewTest, TheHoverPanelDrawsOneCardPerWindowAndDimsMinimizedOnes)
+{
+    auto& controller = WindowPreviewWindowController::install();
+    ASSERT_TRUE(controller.showPreview({ "com.example.notes" }, "tile-notes", Rect(600, 10, 64, 64), RectEdge::maxY));
+    QQuickView* window = controller.window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->rootObject(), nullptr) << "the panel view loads";
+    EXPECT_TRUE(window->isVisible());
+    QQuickItem* root = window->rootObject();
+    auto* first = item(root, "previewCard0");
+    auto* second = item(root, "previewCard1");
+    ASSERT_TRUE(first && second);
+    EXPECT_DOUBLE_EQ(first->opacity(), 1.0);
+    EXPECT_LT(second->opacity(), 1.0) << "a minimized window is dimmed";
+    const QStringList titles = texts(root, "cardTitle");
+    EXPECT_TRUE(titles.contains("Draft"));
+    EXPECT_TRUE(titles.contains("Old (minimized)"));
+    EXPECT_EQ(window->width(), controller.model()->panelWidth());
+
+    // The one window is re-pointed for the next tile, never made again.
+    ASSERT_TRUE(controller.showPreview({ "com.example.mail" }, "tile-mail", Rect(700, 10, 64, 64), RectEdge::maxY));
+    EXPECT_EQ(controller.window(), window);
+    EXPECT_EQ(texts(root, "cardTitle"), QStringList { "Inbox" });
+
+    controller.dismissPreview("tile-mail");
+    advance(WindowPreviewWindowController::fadeDuration);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(WindowPreviewViewTest, TheSwitcherOverlayShowsTheWindowsAndTheSelection)
+{
+    WindowSwitcherOverlayWindowController overlay(nullptr, {});
+    hotKeys->press(48, GlobalHotKeys::optionKey);
+    runUntilIdle();
+    ASSERT_NE(overlay.window(), nullptr);
+    QQuickItem* root = overlay.window()->rootObject();
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(overlay.window()->isVisible());
+    const auto items = allItems(root);
+    EXPECT_EQ(std::count_if(items.cbegin(), items.cend(), [](QQuickItem* item) { return item->objectName().startsWith("switcherCard"); }), 3);
+    auto* selected = item(root, "switcherCard1");
+    ASSERT_NE(selected, nullptr);
+    EXPECT_TRUE(selected->property("selected").toBool());
+    auto* title = item(root, "selectedTitle");
+    ASSERT_NE(title, nullptr);
+    const auto& entry = WindowSwitcherService::shared().entries().get().at(1);
+    EXPECT_TRUE(title->property("text").toString().contains(entry.windowTitle));
+
+    // The view forwards its keys to the view model.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(root, &escape);
+    runUntilIdle();
+    EXPECT_FALSE(overlay.window()->isVisible());
+}
+
+} // namespace

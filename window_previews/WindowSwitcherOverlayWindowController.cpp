@@ -1,0 +1,127 @@
+#include "window_previews/WindowSwitcherOverlayWindowController.h"
+
+#include "foundation/RunLoop.h"
+#include "platform/Platform.h"
+#include "platform/Screens.h"
+#include "settings_store/PalvoPreferences.h"
+#include "window_previews/WindowPreviewImageProvider.h"
+#include "window_previews/WindowSwitcherService.h"
+#include "window_previews/WindowSwitcherViewModel.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QScreen>
+
+namespace palvo {
+
+WindowSwitcherOverlayWindowController::ModifierProbe WindowSwitcherOverlayWindowController::defaultModifierProbe()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return {};
+    return [] {
+        const KeyboardShortcut shortcut = PalvoPreferences::shared().windowSwitcherShortcut.peek();
+        Qt::KeyboardModifiers wanted;
+        const auto flags = shortcut.modifierFlagsRawValue;
+        if (flags & KeyboardShortcut::optionFlag)
+            wanted |= Qt::AltModifier;
+        if (flags & KeyboardShortcut::commandFlag)
+            wanted |= Qt::MetaModifier;
+        if (flags & KeyboardShortcut::controlFlag)
+            wanted |= Qt::ControlModifier;
+        if (flags & KeyboardShortcut::shiftFlag)
+            wanted |= Qt::ShiftModifier;
+        // Asks the X server, so a release that happened while another window had the
+        // keyboard counts as well.
+        return wanted != Qt::NoModifier && (QGuiApplication::queryKeyboardModifiers() & wanted) == wanted;
+    };
+}
+
+WindowSwitcherOverlayWindowController::WindowSwitcherOverlayWindowController(QWindow* mainWindow, ModifierProbe probe)
+    : mainWindow_(mainWindow)
+    , probe_(std::move(probe))
+{
+    QPointer<WindowSwitcherOverlayWindowController> self(this);
+    WindowSwitcherService::shared().isPresented().publisher().receiveOnMain().sink([self](const bool& presented) {
+        if (!self)
+            return;
+        if (presented)
+            self->present();
+        else
+            self->hide();
+    }).storeIn(cancellables_);
+}
+
+WindowSwitcherOverlayWindowController::~WindowSwitcherOverlayWindowController()
+{
+    cancellables_.clear();
+}
+
+void WindowSwitcherOverlayWindowController::ensureWindow()
+{
+    if (window_)
+        return;
+    window_ = std::make_unique<QQuickView>();
+    window_->setObjectName(QStringLiteral("windowSwitcher"));
+    window_->setTitle(QStringLiteral("Window Switcher"));
+    window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    QSurfaceFormat format = window_->format();
+    format.setAlphaBufferSize(8);
+    window_->setFormat(format);
+    window_->setColor(Qt::transparent);
+    window_->setResizeMode(QQuickView::SizeRootObjectToView);
+    window_->engine()->addImageProvider(QLatin1String(WindowPreviewImageProvider::providerID), new WindowPreviewImageProvider);
+    viewModel_ = new WindowSwitcherViewModel(window_.get());
+    window_->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(static_cast<QObject*>(viewModel_)) } });
+    window_->setSource(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Palvo/WindowPreviews/WindowSwitcherView.qml")));
+    if (window_->status() == QQuickView::Error)
+        qWarning("WindowSwitcherOverlayWindowController: the switcher view could not be loaded");
+}
+
+QRect WindowSwitcherOverlayWindowController::screenArea() const
+{
+    // The desktop's screens (bottom-left space): the one under the dock window's centre,
+    // else the first; flipped into Qt's top-left space.
+    auto screens = Platform::find<Screens>();
+    const QList<Screen> list = screens ? screens->screens() : QList<Screen> {};
+    if (!list.isEmpty()) {
+        const double firstScreenHeight = list.front().frame.height();
+        Rect chosen = list.front().visibleFrame;
+        if (mainWindow_) {
+            const QPointF centre = QRectF(mainWindow_->geometry()).center();
+            const Point point { centre.x(), firstScreenHeight - centre.y() };
+            for (const auto& screen : list)
+                if (screen.frame.contains(point))
+                    chosen = screen.visibleFrame;
+        }
+        return chosen.flipped(firstScreenHeight).toQt().toRect();
+    }
+    QScreen* screen = mainWindow_ ? mainWindow_->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void WindowSwitcherOverlayWindowController::present()
+{
+    ensureWindow();
+    const QSize size(viewModel_->panelWidth(), viewModel_->panelHeight());
+    const QRect area = screenArea();
+    window_->setGeometry(QRect(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2, size.width(), size.height()));
+    window_->show();
+    window_->raise();
+    window_->requestActivate();
+    if (probe_) {
+        modifierPoll_ = RunLoop::main().scheduleRepeating(modifierPollInterval, [this] {
+            if (probe_ && !probe_() && viewModel_)
+                viewModel_->modifiersReleased();
+        });
+    }
+}
+
+void WindowSwitcherOverlayWindowController::hide()
+{
+    modifierPoll_.cancel();
+    if (window_)
+        window_->hide();
+}
+
+} // namespace palvo
