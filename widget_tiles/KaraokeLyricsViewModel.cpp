@@ -43,6 +43,12 @@ void KaraokeLyricsViewModel::setActive(bool active)
     restart();
 }
 
+void KaraokeLyricsViewModel::setStateSource(std::function<std::optional<NowPlayingState>(const QString&)> source)
+{
+    source_ = std::move(source);
+    restart();
+}
+
 QStringList KaraokeLyricsViewModel::lineTexts() const
 {
     QStringList texts;
@@ -74,7 +80,7 @@ void KaraokeLyricsViewModel::restart()
 
 void KaraokeLyricsViewModel::update()
 {
-    const std::optional<NowPlayingState> state = now_playing::shownState(owner_);
+    const std::optional<NowPlayingState> state = source_ ? source_(owner_) : now_playing::shownState(owner_);
     const int index = karaoke::activeLineIndex(lines_, now_playing::estimatedPosition(state, RunLoop::main().wallClock()));
     if (index != activeIndex_) {
         activeIndex_ = index;

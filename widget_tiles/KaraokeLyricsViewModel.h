@@ -6,6 +6,8 @@
 
 #include <QObject>
 #include <QStringList>
+
+#include <functional>
 #include <QtQml/qqmlregistration.h>
 
 namespace palvo {
@@ -39,6 +41,11 @@ public:
     int activeIndex() const { return activeIndex_; }
     bool isTicking() const { return tick_.isActive(); }
     QList<qreal> lineOpacities() const;
+    // Where the player's state comes from; the media service's state of the owner
+    // unless replaced (tests give states the service cannot report yet).
+    void setStateSource(std::function<std::optional<NowPlayingState>(const QString& owner)> source);
+    // Looks again now (a report came).
+    void refresh() { update(); }
 
 signals:
     void linesChanged();
@@ -50,6 +57,7 @@ private:
 
     QList<LyricsLine> lines_;
     QString owner_;
+    std::function<std::optional<NowPlayingState>(const QString&)> source_;
     bool active_ = false;
     int activeIndex_ = 0;
     Cancellable tick_;

@@ -242,12 +242,12 @@ QColor tintColor(const std::optional<NowPlayingState>& state)
 
 QColor primaryForegroundColor(const QColor& tint)
 {
-    return relativeLuminance(tint) > 0.62 ? QColor::fromRgbF(0, 0, 0, 0.82f) : QColor::fromRgbF(1, 1, 1, 0.96f);
+    return isLightTint(relativeLuminance(tint)) ? QColor::fromRgbF(0, 0, 0, 0.82f) : QColor::fromRgbF(1, 1, 1, 0.96f);
 }
 
 QColor secondaryForegroundColor(const QColor& tint)
 {
-    return relativeLuminance(tint) > 0.62 ? QColor::fromRgbF(0, 0, 0, 0.56f) : QColor::fromRgbF(1, 1, 1, 0.72f);
+    return isLightTint(relativeLuminance(tint)) ? QColor::fromRgbF(0, 0, 0, 0.56f) : QColor::fromRgbF(1, 1, 1, 0.72f);
 }
 
 Texts texts(const std::optional<NowPlayingState>& state, const QString& installedName)

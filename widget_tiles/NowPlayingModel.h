@@ -98,6 +98,8 @@ std::optional<QColor> averageColor(const QImage& image);
 // darkened by 18 %.
 QColor tintColor(const std::optional<NowPlayingState>& state);
 QColor windowBackgroundColor();
+// A tint lighter than 0.62 takes dark texts and glyphs; 0.62 itself still takes light ones.
+inline bool isLightTint(double luminance) { return luminance > 0.62; }
 QColor primaryForegroundColor(const QColor& tint);
 QColor secondaryForegroundColor(const QColor& tint);
 // The artwork the widget draws: present only for an available state with content.
