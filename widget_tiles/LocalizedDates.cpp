@@ -42,7 +42,7 @@ QString formattedDate(const QDateTime& date, const QString& templateText)
     return fromIcu(result);
 }
 
-QString shortTimeText(const QDateTime& date) { return QLocale::system().toString(date.toLocalTime().time(), QLocale::ShortFormat); }
+QString shortTimeText(const QDateTime& date) { return formattedDate(date, QStringLiteral("jmm")); }
 
 QString fullDateText(const QDateTime& date) { return QLocale::system().toString(date.toLocalTime().date(), QLocale::LongFormat); }
 

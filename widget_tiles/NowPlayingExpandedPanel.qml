@@ -127,7 +127,6 @@ Item {
                             color: panel.model.secondaryColor
                             font.pixelSize: panel.m.timestampFontSize
                             font.weight: Font.Medium
-                            font.features: { "tnum": 1 }
                         }
                         Text {
                             objectName: "remaining"
@@ -136,7 +135,6 @@ Item {
                             color: panel.model.secondaryColor
                             font.pixelSize: panel.m.timestampFontSize
                             font.weight: Font.Medium
-                            font.features: { "tnum": 1 }
                         }
                     }
                 }

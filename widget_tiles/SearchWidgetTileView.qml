@@ -45,6 +45,7 @@ Item {
             Item {
                 width: parent.width - 15 - parent.spacing
                 height: field.implicitHeight
+                clip: true
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
                     objectName: "placeholder"

@@ -35,5 +35,6 @@ Item {
     Item {
         id: inner
         anchors.fill: parent
+        clip: true
     }
 }

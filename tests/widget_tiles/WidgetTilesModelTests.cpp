@@ -134,7 +134,8 @@ TEST(RemindersWidgetTexts, DueTextsPerSpan)
         QString dueLine;
         QString twoTile;
     };
-    const QString laterToday = QLocale::system().toString(QTime(17, 0), QLocale::ShortFormat);
+    const QString laterToday = shortTimeText(local(10, 17));
+    EXPECT_FALSE(laterToday.contains(QStringLiteral(":00:00")));
     const Case cases[] = {
         { "today with a time", reminder(local(10, 17), true), laterToday.toUpper(), laterToday, laterToday + " \u2022 Work" },
         { "today without a time", reminder(local(10, 0), false), "TODAY", "Today in Work", "Today \u2022 Work" },
