@@ -63,7 +63,9 @@ Item {
                     font.pixelSize: 13
                     clip: true
                     onTextEdited: search.query = text
-                    onActiveFocusChanged: search.isFieldFocused = activeFocus
+                    // A click gives the field the focus before the dock window may take the
+                    // keyboard; the model then lets the window become key.
+                    onFocusChanged: search.isFieldFocused = focus
                     onAccepted: { search.submit(); field.focus = false }
                 }
             }
