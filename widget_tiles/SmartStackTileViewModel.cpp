@@ -87,10 +87,13 @@ void SmartStackTileViewModel::setStack(const QVariant& stack)
     QStringList ids;
     for (const WidgetTile& w : widgets_)
         ids << w.identifier;
-    if (active_)
+    // The first list is where the stack starts; later ones are changes (an added widget
+    // is jumped to).
+    if (hasWidgets_)
         pager_.widgetIdentifiersChanged(ids);
     else
         pager_.appeared(ids);
+    hasWidgets_ = true;
     emit changed();
 }
 

@@ -93,6 +93,7 @@ signals:
 private:
     QVariant stack_;
     QList<WidgetTile> widgets_;
+    bool hasWidgets_ = false;
     bool active_ = false;
     SmartStackPager pager_;
 };

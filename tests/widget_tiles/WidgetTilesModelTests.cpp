@@ -285,3 +285,33 @@ TEST_F(SmartStackPaging, ListChanges)
 }
 
 } // namespace
+
+namespace {
+
+SmartStackTile stackOf(QStringList ids)
+{
+    SmartStackTile stack;
+    stack.identifier = "stack";
+    for (const QString& id : ids)
+        stack.widgets.append(WidgetTile { id, id, WidgetKind::calendar(), "verinalt.Palvo", TileSpan::one });
+    return stack;
+}
+
+TEST(SmartStackTileModel, StartsOnTheFirstWidgetAndJumpsToAnAddedOne)
+{
+    SmartStackTileViewModel model;
+    model.setActive(true);
+    model.setStack(QVariant::fromValue(stackOf({ "a", "b" })));
+    EXPECT_EQ(model.currentIdentifier(), "a");
+    EXPECT_FALSE(model.showsPagingIndicator());
+    EXPECT_TRUE(model.handleScroll(0, -5));
+    EXPECT_EQ(model.currentIdentifier(), "b");
+    model.setStack(QVariant::fromValue(stackOf({ "a", "b", "c" })));
+    EXPECT_EQ(model.currentIdentifier(), "c");
+    model.setActive(false);
+    EXPECT_FALSE(model.showsPagingIndicator());
+    model.setStack(QVariant::fromValue(stackOf({})));
+    EXPECT_FALSE(model.currentWidget().isValid());
+}
+
+} // namespace
