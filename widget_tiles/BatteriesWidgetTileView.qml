@@ -108,7 +108,7 @@ WidgetFrame {
         WidgetGlyph {
             anchors.horizontalCenter: parent.horizontalCenter
             visible: !bat.isLoading
-            symbol: "battery.100"
+            symbol: "battery.100percent"
             size: Math.max(12, root.m.titleFontSize * 1.6)
             color: Qt.rgba(1, 1, 1, 0.9)
         }

@@ -94,6 +94,8 @@ WidgetFrame {
     }
     Component {
         id: eventCard
+        // The loader sizes its item to the whole widget; the row keeps its own frame inside.
+        Item {
         Row {
             x: root.m.contentPadding + (root.renderedSpan > 2 ? (root.cornerRadius - root.m.contentPadding) * 0.5 : 0)
             y: root.m.contentPadding
@@ -165,6 +167,7 @@ WidgetFrame {
                     }
                 }
             }
+        }
         }
     }
     Component {

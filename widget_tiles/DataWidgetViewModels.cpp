@@ -261,7 +261,7 @@ void RemindersWidgetTileViewModel::recompute()
     tint_ = backgroundTint(first, now);
     const std::optional<QString>& error = service.lastErrorDescription().get();
     texts_ = { { "stateTitle", stateTitle(service.isLoading().get(), error) }, { "stateMessage", stateMessage(error) },
-        { "stateSymbol", error ? QStringLiteral("exclamationmark.circle") : QStringLiteral("checklist") },
+        { "stateSymbol", error ? QStringLiteral("checklist.unchecked") : QStringLiteral("checklist.checked") },
         { "showsStateMessage", span() != TileSpan::one }, { "stateMessageLines", span() == TileSpan::two ? 2 : 3 } };
     if (first) {
         accent_ = reminders_widget::accentColor(first->dueCategory(now));

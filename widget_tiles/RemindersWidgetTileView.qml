@@ -69,6 +69,8 @@ WidgetFrame {
     }
     Component {
         id: rowView
+        // The loader sizes its item to the whole widget; the row keeps its own frame inside.
+        Item {
         Row {
             x: root.m.padding + root.m.extraInset
             y: root.m.padding
@@ -116,6 +118,7 @@ WidgetFrame {
                     elide: Text.ElideRight
                 }
             }
+        }
         }
     }
     Component {

@@ -19,8 +19,14 @@ QString widgetSymbolGlyph(const QString& name)
         { "calendar.badge.clock", QStringLiteral("\u25F7") },
         { "calendar.badge.exclamationmark", QStringLiteral("\u26A0") },
         { "bolt.fill", QStringLiteral("\u26A1") },
-        { "battery.100", QStringLiteral("\u25AD") },
-        { "checklist", QStringLiteral("\u2611") },
+        { "checklist.checked", QStringLiteral("\u2611") },
+        { "checklist.unchecked", QStringLiteral("\u2610") },
+        { "battery.100percent", QStringLiteral("\u25AD") },
+        { "laptopcomputer", QStringLiteral("\u25AD") },
+        { "keyboard", QStringLiteral("\u2328") },
+        { "computermouse", QStringLiteral("\u2299") },
+        { "headphones", QStringLiteral("\u266B") },
+        { "rectangle.filled.and.hand.point.up.left", QStringLiteral("\u25A2") },
         { "checkmark.circle", QStringLiteral("\u2713") },
         { "circle", QStringLiteral("\u25CB") },
         { "exclamationmark.circle", QStringLiteral("!") },
@@ -41,8 +47,6 @@ QString widgetSymbolGlyph(const QString& name)
         return QStringLiteral("\u2602");
     if (name.contains(QLatin1String("fog")))
         return QStringLiteral("\u2248");
-    if (name.contains(QLatin1String("cloud.sun")))
-        return QStringLiteral("\u26C5");
     if (name.contains(QLatin1String("cloud")))
         return QStringLiteral("\u2601");
     if (name.contains(QLatin1String("moon")))
