@@ -2,6 +2,7 @@
 
 #include "app/LaunchpadTile.h"
 #include "app/WidgetDataTiles.h"
+#include "widget_tiles/WidgetTilesInstall.h"
 #include "app/StartMenuTile.h"
 #include "launchpad/LaunchpadHotKeyService.h"
 #include "launchpad/LaunchpadOverlayService.h"
@@ -110,6 +111,8 @@ void AppDelegate::applicationDidFinishLaunching()
     LaunchpadOverlayService::shared();
     installLaunchpadTile();
     installWidgetDataTiles();
+    //    Widget tiles draw their widgets and expand on hover.
+    installWidgetTiles();
     //    The start menu tile opens the start menu (the menu's own service comes with
     //    the dock window).
     installStartMenuTile();

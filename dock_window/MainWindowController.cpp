@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include "dock_window/ProfileSwitcherWindowController.h"
+#include "dock_window/SearchKeyWindowLink.h"
 #include "dock_window/StartMenuDockLink.h"
 #include "start_menu/StartMenuOverlayWindowController.h"
 #include "start_menu/StartMenuService.h"
@@ -40,6 +41,8 @@ MainWindowController::MainWindowController(std::unique_ptr<MainWindow> window)
     // The start menu's service exists from here on at the latest (its hot key with it).
     StartMenuService::shared();
     profileSwitcherWindowController_ = std::make_unique<ProfileSwitcherWindowController>(window_.get());
+    // The search widget's field may make the dock window key while it is typed into.
+    linkSearchKeyWindow(*window_);
 }
 
 MainWindowController::~MainWindowController() = default;

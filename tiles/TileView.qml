@@ -139,6 +139,8 @@ Item {
                 case "divider": return dividerFace
                 case "spacer": return spacerFace
                 }
+                if (tileView.viewModel.widgetSpan > 0 && TileWidgetFace.source.toString() !== "")
+                    return widgetFace
                 return placeholderFace
             }
         }
@@ -163,6 +165,17 @@ Item {
     Component {
         id: spacerFace
         SpacerTileView {}
+    }
+    Component {
+        id: widgetFace
+        Loader {
+            id: widgetLoader
+            source: TileWidgetFace.source
+            Binding { target: widgetLoader.item; property: "tileId"; value: tileView.tileId; when: widgetLoader.item !== null }
+            Binding { target: widgetLoader.item; property: "tile"; value: tileView.tile; when: widgetLoader.item !== null }
+            Binding { target: widgetLoader.item; property: "cornerRadius"; value: tileView.viewModel.faceCornerRadius; when: widgetLoader.item !== null }
+            Binding { target: widgetLoader.item; property: "renderedSpan"; value: tileView.viewModel.widgetSpan; when: widgetLoader.item !== null }
+        }
     }
     Component {
         id: placeholderFace

@@ -69,6 +69,8 @@ class TileViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool vertical READ vertical NOTIFY appearanceChanged)
     Q_PROPERTY(QRectF faceRect READ faceRect NOTIFY appearanceChanged)
     Q_PROPERTY(qreal faceCornerRadius READ faceCornerRadius NOTIFY appearanceChanged)
+    // The span a widget face is drawn at; 0 for a tile without a widget.
+    Q_PROPERTY(int widgetSpan READ widgetSpan NOTIFY appearanceChanged)
     Q_PROPERTY(bool showsDropHighlight READ showsDropHighlight NOTIFY appearanceChanged)
     Q_PROPERTY(QRectF dropHighlightRect READ dropHighlightRect NOTIFY appearanceChanged)
     Q_PROPERTY(qreal dropHighlightRadius READ dropHighlightRadius NOTIFY appearanceChanged)
@@ -158,6 +160,7 @@ public:
     bool vertical() const { return state_.inputs.settings.vertical(); }
     QRectF faceRect() const { return appearance_.metrics.faceRect.toQt(); }
     qreal faceCornerRadius() const { return appearance_.metrics.faceCornerRadius; }
+    int widgetSpan() const { return appearance_.metrics.renderedWidgetSpan ? rawValue(*appearance_.metrics.renderedWidgetSpan) : 0; }
     bool showsDropHighlight() const { return appearance_.showsDropHighlight; }
     QRectF dropHighlightRect() const { return appearance_.metrics.faceRect.toQt(); }
     qreal dropHighlightRadius() const { return appearance_.metrics.dropHighlightCornerRadius; }
