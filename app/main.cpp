@@ -2,6 +2,7 @@
 #include "app/DesktopPlatform.h"
 #include "app/LaunchOptions.h"
 #include "app/MessageBoxAlerts.h"
+#include "app/onboarding/PermissionsWindowController.h"
 #include "app/QtScreensFollower.h"
 #include "app/QuickBackend.h"
 #include "app/SingleInstance.h"
@@ -118,6 +119,21 @@ int main(int argc, char** argv)
         delegate.setDockWindowLoader([&dockWindow] { return dockWindow.show(); });
         SettingsWindowHost settingsWindow;
         delegate.setSettingsWindowPresenter([&settingsWindow] { settingsWindow.show(); });
+        settingsWindow.onOpenChanged = [&delegate](bool open) {
+            if (!open)
+                delegate.settingsWindowDidClose();
+        };
+        // The onboarding window, kept until its walk completes.
+        std::unique_ptr<PermissionsWindowController> onboarding;
+        delegate.setPermissionsWindowPresenter([&onboarding, &loop](const QList<Permission>& pending, std::function<void()> onComplete) {
+            onboarding = PermissionsWindowController::make(pending);
+            onboarding->onComplete = [&onboarding, &loop, onComplete] {
+                onComplete();
+                // Released once the completion has run its course.
+                loop->post([&onboarding] { onboarding.reset(); });
+            };
+            onboarding->showWindow();
+        });
         QuitOnSignals quitOnSignals;
         loop->post([&delegate] { delegate.applicationDidFinishLaunching(); });
         status = QApplication::exec();

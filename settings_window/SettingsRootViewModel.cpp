@@ -94,6 +94,10 @@ QUrl SettingsRootViewModel::paneViewSource(SettingsPane pane)
         return QUrl(kModulePath + QStringLiteral("ProfilesSettingsView.qml"));
     case SettingsPane::startMenu:
         return QUrl(kModulePath + QStringLiteral("StartMenuSettingsView.qml"));
+    case SettingsPane::permissions:
+        return QUrl(kModulePath + QStringLiteral("PermissionsSettingsView.qml"));
+    case SettingsPane::updates:
+        return QUrl(kModulePath + QStringLiteral("UpdatesSettingsView.qml"));
     default:
         return QUrl(kModulePath + QStringLiteral("PlaceholderSettingsView.qml"));
     }
