@@ -2,6 +2,7 @@
 
 #include "platform/PrivacyPermissions.h"
 #include "platform/UsageReporting.h"
+#include "platform/Workspace.h"
 
 #include <QDateTime>
 #include <QList>
@@ -52,8 +53,6 @@ struct BundleInfo {
 // `setPermissionsWindowPresenter`. This desktop has no placeholder window and no
 // application menu; the activation policy (accessory: no presence in the task list;
 // regular while the settings or onboarding window is open) goes to the handler.
-enum class ActivationPolicy { regular, accessory };
-
 class AppDelegate {
 public:
     // ---- The windows other subsystems supply ----

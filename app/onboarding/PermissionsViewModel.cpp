@@ -156,8 +156,9 @@ void PermissionsViewModel::advance()
     }
     ++currentIndex_;
     emit stepChanged();
-    startStepTask();
+    // Scheduled for the step just entered, before that step's task may pass it at once.
     openSettingsAfterAdvance();
+    startStepTask();
 }
 
 void PermissionsViewModel::finish()

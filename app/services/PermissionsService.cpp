@@ -159,7 +159,11 @@ void PermissionsService::request(Permission permission, RequestCompletion comple
         break;
     }
     if (auto it = requesters_.find(permission); it != requesters_.end()) {
-        it->second(std::move(completion));
+        // A requester always answers; a caller may not want the answer.
+        it->second([completion = std::move(completion)](bool granted) {
+            if (completion)
+                completion(granted);
+        });
         return;
     }
     platformRequest(permission, [this, permission, completion](bool granted) {
