@@ -98,6 +98,8 @@ QUrl SettingsRootViewModel::paneViewSource(SettingsPane pane)
         return QUrl(kModulePath + QStringLiteral("PermissionsSettingsView.qml"));
     case SettingsPane::updates:
         return QUrl(kModulePath + QStringLiteral("UpdatesSettingsView.qml"));
+    case SettingsPane::externalWidgets:
+        return QUrl(kModulePath + QStringLiteral("WidgetsSettingsView.qml"));
     default:
         return QUrl(kModulePath + QStringLiteral("PlaceholderSettingsView.qml"));
     }
