@@ -7,6 +7,8 @@
 #include "launchpad/LaunchpadHotKeyService.h"
 #include "launchpad/LaunchpadOverlayService.h"
 
+#include "app/services/AppUpdateService.h"
+#include "app/services/ApplicationInstallService.h"
 #include "app/services/LaunchAtLoginService.h"
 #include "app/services/PermissionsService.h"
 #include "app/services/SystemDockVisibilityService.h"
@@ -22,6 +24,7 @@
 #include "profiles/ProfileTriggerEngine.h"
 #include "settings_store/PalvoPreferences.h"
 #include "settings_store/SettingsNavigator.h"
+#include "widget_plugins/ExternalWidgetLoader.h"
 #include "window_previews/WindowPreviewWindowController.h"
 #include "workspace/WindowReservationService.h"
 
@@ -74,8 +77,31 @@ AppDelegate::~AppDelegate()
 void AppDelegate::showSettingsWindow()
 {
     assertMainThread("AppDelegate::showSettingsWindow");
+    setActivationPolicy(ActivationPolicy::regular);
     if (settingsWindowPresenter_)
         settingsWindowPresenter_();
+}
+
+void AppDelegate::settingsWindowDidClose()
+{
+    setActivationPolicy(ActivationPolicy::accessory);
+}
+
+void AppDelegate::setActivationPolicy(ActivationPolicy policy)
+{
+    activationPolicy_ = policy;
+    if (activationPolicyHandler_)
+        activationPolicyHandler_(policy);
+}
+
+void AppDelegate::checkForUpdates()
+{
+    AppUpdateService::shared().checkForUpdates();
+}
+
+bool AppDelegate::validateCheckForUpdates() const
+{
+    return AppUpdateService::shared().canCheckForUpdates().get();
 }
 
 // ---- Start-up ----
@@ -95,16 +121,27 @@ void AppDelegate::applicationDidFinishLaunching()
     if (auto accessibility = Platform::find<Accessibility>())
         accessibility->setMessagingTimeout(kAccessibilityMessagingTimeout);
 
-    // 3. (placeholder window), 4. (accessory activation policy), 5. (application menu):
-    //    see "Start-up steps still to come" in the header.
+    // 3. No placeholder window on this desktop. 4. The dock's own windows keep out of
+    //    the task list: the accessory policy.
+    step("setAccessoryActivationPolicy");
+    setActivationPolicy(ActivationPolicy::accessory);
+    // 5. No application menu on this desktop: "Check for Updates…" is the updates
+    //    pane's button, enabled by the same rule.
 
     // 6. A hide of the system Dock that a process that no longer runs left behind.
     step("recoverStaleHide");
     SystemDockVisibilityService::shared().recoverStaleHide();
 
-    // 7. (offer to move into the Applications folder; stops start-up when it moves)
-    // 8. (software updater) The launchpad's hot key, then its model, which starts
+    // 7. A copy moved into the Applications folder is starting instead of this process.
+    step("offerToMoveIfNeeded");
+    if (ApplicationInstallService::shared().offerToMoveIfNeeded()) {
+        step("movedToApplications");
+        return;
+    }
+    // 8. The software updater, the launchpad's hot key, then its model, which starts
     //    scanning the application folders; the dock's launchpad tile shows it.
+    step("startUpdater");
+    AppUpdateService::shared();
     step("startLaunchpadHotKey");
     LaunchpadHotKeyService::shared();
     step("startLaunchpadOverlay");
@@ -116,7 +153,8 @@ void AppDelegate::applicationDidFinishLaunching()
     //    The start menu tile opens the start menu (the menu's own service comes with
     //    the dock window).
     installStartMenuTile();
-    //    (background update check)
+    step("checkForUpdatesInBackground");
+    AppUpdateService::shared().checkInBackgroundIfEnabled();
 
     // 9. Creating the reservation service brings up the settings store, the permissions
     //    and the window registry.
@@ -129,7 +167,9 @@ void AppDelegate::applicationDidFinishLaunching()
     step("startDockBadgePolling");
     DockBadgeService::shared().startPolling();
 
-    // 11. (widget plug-ins: ExternalWidgetLoader.discoverIfNeeded)
+    // 11. The widgets folder and the plug-ins installed there.
+    step("discoverExternalWidgets");
+    ExternalWidgetLoader::shared().discoverIfNeeded();
 
     // 12. The system Dock follows the setting.
     PalvoPreferences& preferences = PalvoPreferences::shared();
@@ -179,8 +219,8 @@ void AppDelegate::applicationDidFinishLaunching()
         step("markOnboardingCompleted");
         markOnboardingCompleted();
     } else {
-        // No onboarding window in this build: the dock is shown all the same, and the
-        // onboarding stays incomplete for the window to take up once it exists.
+        // A program without an onboarding window (a test, a tool) shows the dock all the
+        // same and leaves the onboarding incomplete.
         logger().notice(QStringLiteral("Permissions pending without an onboarding window; showing the dock"));
     }
     showMainWindow();
@@ -222,15 +262,17 @@ void AppDelegate::giveSystemDockBackWithoutDockWindow()
 void AppDelegate::showPermissionsWindow(const QList<Permission>& permissions)
 {
     step("showPermissionsWindow");
+    setActivationPolicy(ActivationPolicy::regular);
     permissionsWindowOpen_ = true;
     std::weak_ptr<AppDelegate*> weak = self_;
     permissionsWindowPresenter_(permissions, [weak] {
         // The flag is stored even when the delegate is gone; the rest needs it.
         markOnboardingCompleted();
         auto self = weak.lock();
-        if (!self)
+        if (!self || !*self)
             return;
         AppDelegate& delegate = **self;
+        delegate.setActivationPolicy(ActivationPolicy::accessory);
         delegate.permissionsWindowOpen_ = false;
         delegate.step("markOnboardingCompleted");
         delegate.showMainWindow();

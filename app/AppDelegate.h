@@ -2,6 +2,7 @@
 
 #include "platform/PrivacyPermissions.h"
 #include "platform/UsageReporting.h"
+#include "platform/Workspace.h"
 
 #include <QDateTime>
 #include <QList>
@@ -30,10 +31,15 @@ struct BundleInfo {
 // Start-up, in this order:
 //   - start the crash and usage reporting client (`usageReportingOptions`)
 //   - bound every Accessibility request of the process to 1 s
+//   - the accessory activation policy
 //   - repair a hide of the system Dock that an earlier process left behind
+//   - offer to move into the Applications folder; when a moved copy starts, stop here
+//   - the software updater, the launchpad's hot key and overlay, the background update
+//     check
 //   - start `WindowReservationService` (creating it brings up the settings store,
 //     `PermissionsService` and `WindowRegistry`)
 //   - start polling the system Dock's badges (`DockBadgeService`)
+//   - create the widgets folder and list the plug-ins installed there
 //   - hide the system Dock and give it the dock's edge when "palvo.hidesSystemDock" is
 //     on, else restore it
 //   - bring the login item in line with "palvo.opensAtLogin"; when the system refuses,
@@ -44,9 +50,9 @@ struct BundleInfo {
 //   - the onboarding window when a permission still needs the user; otherwise, or when
 //     that window completes, mark onboarding complete and show the dock window
 // The dock window comes in through `setDockWindowLoader`, the onboarding window through
-// `setPermissionsWindowPresenter`. This desktop has no placeholder window, no activation
-// policy to switch (the dock's windows keep themselves out of the task bar) and no
-// application menu.
+// `setPermissionsWindowPresenter`. This desktop has no placeholder window and no
+// application menu; the activation policy (accessory: no presence in the task list;
+// regular while the settings or onboarding window is open) goes to the handler.
 class AppDelegate {
 public:
     // ---- The windows other subsystems supply ----
@@ -81,8 +87,15 @@ public:
     void setSettingsWindowPresenter(SettingsWindowPresenter presenter) { settingsWindowPresenter_ = std::move(presenter); }
 
     // Opens the settings window (a pane asked for through `SettingsNavigator` first is
-    // shown). Without a presenter nothing opens.
+    // shown) with the regular policy. Without a presenter nothing opens.
     void showSettingsWindow();
+    // The settings window closed: back to the accessory policy, whatever else is open.
+    void settingsWindowDidClose();
+    void setActivationPolicyHandler(std::function<void(ActivationPolicy)> handler) { activationPolicyHandler_ = std::move(handler); }
+    ActivationPolicy activationPolicy() const { return activationPolicy_; }
+    // "Check for Updates…": the user's update check; enabled while a check can start.
+    void checkForUpdates();
+    bool validateCheckForUpdates() const;
 
     // Start-up, once, when the application's event loop runs.
     void applicationDidFinishLaunching();
@@ -119,6 +132,7 @@ private:
     void step(const char* name) { steps_.append(QString::fromLatin1(name)); }
     void sendSessionLog(const QString& message, const QList<QPair<QString, QVariant>>& attributes);
     void giveSystemDockBackWithoutDockWindow();
+    void setActivationPolicy(ActivationPolicy policy);
 
     BundleInfo bundle_;
     QString sessionID_;
@@ -127,6 +141,8 @@ private:
     DockWindowLoader dockWindowLoader_;
     PermissionsWindowPresenter permissionsWindowPresenter_;
     SettingsWindowPresenter settingsWindowPresenter_;
+    std::function<void(ActivationPolicy)> activationPolicyHandler_;
+    ActivationPolicy activationPolicy_ = ActivationPolicy::regular;
     bool mainWindowShown_ = false;
     bool permissionsWindowOpen_ = false;
     QStringList steps_;

@@ -27,6 +27,9 @@
 #include "platform/sim/SimDesktopBuilder.h"
 #include "platform/sim/SimLoginItem.h"
 
+#include "app/services/AppcastUpdater.h"
+#include "platform/sim/SimApplicationInstallation.h"
+
 #include <QGuiApplication>
 
 namespace palvo {
@@ -39,6 +42,8 @@ void installHostFacilities()
     Platform::install<Scripting>(std::make_shared<LinuxScripting>());
     Platform::install<DesktopPictures>(std::make_shared<GnomeDesktopPictures>());
     Platform::install<MailComposer>(std::make_shared<XdgMailComposer>());
+    // Updates are only looked for: the appcast at the address in the settings.
+    Platform::install<SoftwareUpdater>(std::make_shared<AppcastUpdater>(QCoreApplication::applicationVersion()));
 }
 
 void installSessionFacilities(DesktopKind kind)
@@ -71,6 +76,8 @@ std::shared_ptr<SimDesktop> installDesktopPlatform()
     installHostFacilities();
     installSessionFacilities(DesktopKind::simulated);
     installDisplayFacilities();
+    // The demo's Palvo lies in its Applications folder.
+    Platform::install<ApplicationInstallation>(std::make_shared<SimApplicationInstallation>());
     // The launchpad lists the demo's applications, as the dock shows the demo's.
     Platform::install<ApplicationFolders>(std::make_shared<SimApplicationFolders>(*desktop));
     return desktop;

@@ -10,8 +10,12 @@ std::optional<LaunchOptions> parseLaunchOptions(const QStringList& arguments, QS
             options.demo = true;
             continue;
         }
+        if (!argument.startsWith(QLatin1Char('-'))) {
+            options.openArguments << argument;
+            continue;
+        }
         if (error)
-            *error = QStringLiteral("Unknown argument “%1”. Palvo takes one option: --demo (show the demo desktop).").arg(argument);
+            *error = QStringLiteral("Unknown argument “%1”. Palvo takes one option, --demo (show the demo desktop), and URLs or files to open.").arg(argument);
         return std::nullopt;
     }
     return options;

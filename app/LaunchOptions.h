@@ -7,10 +7,12 @@
 
 namespace palvo {
 
-// What the command line asks of the application: only "--demo", which shows the
-// simulated demo desktop in place of the user's own session.
+// What the command line asks of the application: "--demo", which shows the simulated
+// demo desktop in place of the user's own session, and the URLs and files to open
+// ("palvo:" commands, theme packages), handed over to a running Palvo when there is one.
 struct LaunchOptions {
     bool demo = false;
+    QStringList openArguments;
 };
 
 // Reads the arguments after the program's name (Qt has taken its own out). An argument

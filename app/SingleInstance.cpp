@@ -47,10 +47,16 @@ SingleInstance::SingleInstance(QString folder, QObject* parent)
 
 SingleInstance::~SingleInstance()
 {
+    release();
+}
+
+void SingleInstance::release()
+{
     if (server_)
         server_->close();
     if (claimed_)
         lock_.unlock();
+    claimed_ = false;
 }
 
 QString SingleInstance::defaultFolder()

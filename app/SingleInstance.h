@@ -42,6 +42,8 @@ public:
     // folder cannot be used, with the reason on the log).
     bool claim();
     bool isClaimed() const { return claimed_; }
+    // Stops listening and lets the lock go, so that a new instance can claim it.
+    void release();
 
     // Hands `arguments` to the instance that listens in `folder` and waits (up to
     // `timeoutMs`) for it to take them; whether it did. Blocking: for a process that is

@@ -2,9 +2,12 @@
 #include "app/DesktopPlatform.h"
 #include "app/LaunchOptions.h"
 #include "app/MessageBoxAlerts.h"
+#include "app/onboarding/PermissionsWindowController.h"
 #include "app/QtScreensFollower.h"
 #include "app/QuickBackend.h"
 #include "app/SingleInstance.h"
+#include "app/UrlCommands.h"
+#include "app/UrlSchemeRegistration.h"
 #include "dock_window/DockWindowStartup.h"
 #include "foundation/QtRunLoop.h"
 #include "foundation/RunLoop.h"
@@ -15,6 +18,8 @@
 #include "settings_window/SettingsWindowController.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QProcess>
 #include <QTextStream>
 #include <QSocketNotifier>
 
@@ -92,9 +97,20 @@ int main(int argc, char** argv)
         return 64; // a usage error
     }
 
-    // One dock per session: a second start leaves the running one as it is.
+    // One dock per session: a second start hands what it was asked to open to the
+    // running one and ends.
     SingleInstance instance;
     if (!instance.claim()) {
+        if (!options->openArguments.isEmpty()) {
+            // Relative paths are made whole here: the running one has its own folder.
+            QStringList arguments;
+            for (const QUrl& url : UrlCommands::urlsFromArguments(options->openArguments, QDir::currentPath()))
+                arguments << url.toString(QUrl::FullyEncoded);
+            if (SingleInstance::forward(SingleInstance::defaultFolder(), arguments))
+                return 0;
+            std::fprintf(stderr, "[Palvo] The running Palvo did not take the request.\n");
+            return 1;
+        }
         std::fprintf(stderr, "[Palvo] Palvo is already running in this session; this start ends and leaves it as it is.\n");
         return 0;
     }
@@ -110,6 +126,8 @@ int main(int argc, char** argv)
     Platform::install<RecentItemsFile>(std::make_shared<XdgRecentItemsFile>());
 
     int status = 0;
+    bool restart = false;
+    const DesktopKind kind = desktop ? DesktopKind::simulated : DesktopKind::real;
     {
         AppDelegate delegate(BundleInfo { QStringLiteral(PALVO_VERSION), QStringLiteral(PALVO_BUILD_VERSION) });
         // The demo desktop's screens are the display's.
@@ -118,12 +136,50 @@ int main(int argc, char** argv)
         delegate.setDockWindowLoader([&dockWindow] { return dockWindow.show(); });
         SettingsWindowHost settingsWindow;
         delegate.setSettingsWindowPresenter([&settingsWindow] { settingsWindow.show(); });
+        settingsWindow.onOpenChanged = [&delegate](bool open) {
+            if (!open)
+                delegate.settingsWindowDidClose();
+        };
+        // The onboarding window, kept until its walk completes.
+        std::unique_ptr<PermissionsWindowController> onboarding;
+        delegate.setPermissionsWindowPresenter([&onboarding, &loop](const QList<Permission>& pending, std::function<void()> onComplete) {
+            onboarding = PermissionsWindowController::make(pending);
+            onboarding->onComplete = [&onboarding, &loop, onComplete] {
+                onComplete();
+                // Released once the completion has run its course.
+                loop->post([&onboarding] { onboarding.reset(); });
+            };
+            onboarding->showWindow();
+        });
+        // URLs and files: from this start's command line, and from later starts.
+        UrlCommands urlCommands({ [&delegate] { delegate.showSettingsWindow(); },
+            [&restart] {
+                restart = true;
+                QCoreApplication::quit();
+            } });
+        QObject::connect(&instance, &SingleInstance::messageReceived, [&urlCommands](const QStringList& arguments) {
+            urlCommands.openURLs(UrlCommands::urlsFromArguments(arguments, QDir::rootPath()));
+        });
+        if (kind == DesktopKind::real)
+            registerUrlScheme(QCoreApplication::applicationFilePath());
         QuitOnSignals quitOnSignals;
-        loop->post([&delegate] { delegate.applicationDidFinishLaunching(); });
+        loop->post([&delegate, &urlCommands, &options] {
+            delegate.applicationDidFinishLaunching();
+            if (!options->openArguments.isEmpty())
+                urlCommands.openURLs(UrlCommands::urlsFromArguments(options->openArguments, QDir::currentPath()));
+        });
         status = QApplication::exec();
         delegate.applicationWillTerminate();
     }
     UserDefaults::synchronizeAll();
     RunLoop::install(nullptr); // the loop is a QObject: it must go before the application
+    if (restart) {
+        // A new Palvo once this one let the single-instance lock go.
+        instance.release();
+        QStringList arguments;
+        if (options->demo)
+            arguments << QStringLiteral("--demo");
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments);
+    }
     return status;
 }

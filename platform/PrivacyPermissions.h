@@ -20,6 +20,9 @@ public:
     virtual PermissionStatus status(Permission permission) const = 0;
     // Runs `handler` on the main thread after any status changed.
     [[nodiscard]] virtual Cancellable observeChanges(std::function<void()> handler) = 0;
+    // Asks the user for the permission where the system has a prompt for it; answers
+    // whether it is granted now. Without a prompt: the current status.
+    virtual bool request(Permission permission) { return status(permission) == PermissionStatus::granted; }
 };
 
 QString permissionStatusName(PermissionStatus status);

@@ -96,6 +96,12 @@ QUrl SettingsRootViewModel::paneViewSource(SettingsPane pane)
         return QUrl(kModulePath + QStringLiteral("StartMenuSettingsView.qml"));
     case SettingsPane::windowManagement:
         return QUrl(kModulePath + QStringLiteral("WindowManagementSettingsView.qml"));
+    case SettingsPane::permissions:
+        return QUrl(kModulePath + QStringLiteral("PermissionsSettingsView.qml"));
+    case SettingsPane::updates:
+        return QUrl(kModulePath + QStringLiteral("UpdatesSettingsView.qml"));
+    case SettingsPane::externalWidgets:
+        return QUrl(kModulePath + QStringLiteral("WidgetsSettingsView.qml"));
     default:
         return QUrl(kModulePath + QStringLiteral("PlaceholderSettingsView.qml"));
     }

@@ -21,6 +21,13 @@ struct ExternalWidgetMetadata {
     WidgetExpansionExtent expansionExtent;
     bool includesInPalette = true;
     bool includesInSmartStack = true;
+    // Whether the tile opens an expanded view on hover.
+    bool isExpandable = false;
+    // The symbol the plug-in declares for itself; empty: none declared (readers fall
+    // back to `fallbackSystemImageName`).
+    QString systemImageName;
+    static constexpr const char* fallbackSystemImageName = "puzzlepiece.extension";
+    QString displaySystemImageName() const { return systemImageName.isEmpty() ? QString::fromLatin1(fallbackSystemImageName) : systemImageName; }
 
     bool operator==(const ExternalWidgetMetadata&) const = default;
 };

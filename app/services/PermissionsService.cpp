@@ -13,28 +13,69 @@ namespace palvo {
 PermissionsService::PermissionsService()
 {
     assertMainThread("PermissionsService");
-    refresh();
+    // Retired keys of earlier versions.
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.remove(QStringLiteral("palvo.dockPlistBookmark"));
+    defaults.remove(QStringLiteral("palvo.userFoldersBookmark"));
+    refreshAllStatuses();
     if (auto permissions = Platform::find<PrivacyPermissions>())
-        platformObservation_ = permissions->observeChanges([this] { refresh(); });
+        platformObservation_ = permissions->observeChanges([this] { refreshAllStatuses(); });
 }
 
 PermissionsService::~PermissionsService() = default;
 
-void PermissionsService::refresh()
+void PermissionsService::publish(Permission permission, PermissionStatus status)
+{
+    auto it = statuses_.find(permission);
+    const bool changed = it == statuses_.end() || it->second != status;
+    statuses_[permission] = status;
+    if (permission == Permission::accessibility)
+        accessibility_.setIfChanged(status);
+    if (permission == Permission::screenCapture)
+        screenCapture_.setIfChanged(status);
+    if (changed)
+        statusesChanged_.send(0);
+}
+
+void PermissionsService::refreshAllStatuses()
+{
+    refreshUserFoldersStatus(probeFullDiskAccess());
+    refreshFinderAutomationStatus();
+    refreshAccessibilityStatus();
+    refreshSystemEventsAutomationStatus();
+    refreshScreenCaptureStatus();
+    refreshLocationStatus();
+}
+
+bool PermissionsService::probeFullDiskAccess()
 {
     auto permissions = Platform::find<PrivacyPermissions>();
-    if (!permissions)
-        return;
-    for (Permission permission : allPermissions())
-        statuses_[permission] = permissions->status(permission);
-    // A recorded automation outcome is what the scripts proved; it wins over the platform.
-    for (const auto& [permission, key] : { std::pair { Permission::finderAutomation, finderAutomationStatusKey },
-             std::pair { Permission::systemEventsAutomation, systemEventsAutomationStatusKey } }) {
-        if (const PermissionStatus stored = storedAutomationStatus(key); stored != PermissionStatus::notDetermined)
-            statuses_[permission] = stored;
-    }
-    accessibility_.setIfChanged(statuses_[Permission::accessibility]);
-    screenCapture_.setIfChanged(statuses_[Permission::screenCapture]);
+    return permissions && permissions->status(Permission::userFolders) == PermissionStatus::granted;
+}
+
+void PermissionsService::refreshUserFoldersStatus(bool probeSucceeded)
+{
+    publish(Permission::userFolders, probeSucceeded ? PermissionStatus::granted : PermissionStatus::denied);
+}
+
+void PermissionsService::refreshAutomationStatus(Permission permission, const char* key)
+{
+    // A recorded outcome is what the scripts proved; without one, the platform's record.
+    PermissionStatus status = storedAutomationStatus(key);
+    if (status == PermissionStatus::notDetermined)
+        if (auto permissions = Platform::find<PrivacyPermissions>())
+            status = permissions->status(permission);
+    publish(permission, status);
+}
+
+void PermissionsService::refreshFinderAutomationStatus()
+{
+    refreshAutomationStatus(Permission::finderAutomation, finderAutomationStatusKey);
+}
+
+void PermissionsService::refreshSystemEventsAutomationStatus()
+{
+    refreshAutomationStatus(Permission::systemEventsAutomation, systemEventsAutomationStatusKey);
 }
 
 void PermissionsService::refreshAccessibilityStatus()
@@ -42,8 +83,117 @@ void PermissionsService::refreshAccessibilityStatus()
     auto accessibility = Platform::find<Accessibility>();
     if (!accessibility)
         return;
-    statuses_[Permission::accessibility] = accessibility->isProcessTrusted() ? PermissionStatus::granted : PermissionStatus::denied;
-    accessibility_.setIfChanged(statuses_[Permission::accessibility]);
+    publish(Permission::accessibility, accessibility->isProcessTrusted() ? PermissionStatus::granted : PermissionStatus::denied);
+}
+
+void PermissionsService::refreshScreenCaptureStatus()
+{
+    auto permissions = Platform::find<PrivacyPermissions>();
+    if (!permissions)
+        return;
+    publish(Permission::screenCapture,
+        permissions->status(Permission::screenCapture) == PermissionStatus::granted ? PermissionStatus::granted : PermissionStatus::denied);
+}
+
+void PermissionsService::refreshLocationStatus()
+{
+    if (locationAuthorization_) {
+        const int authorization = locationAuthorization_();
+        publish(Permission::location, authorization >= 3 ? PermissionStatus::granted
+                : authorization == 0                     ? PermissionStatus::notDetermined
+                                                         : PermissionStatus::denied);
+        return;
+    }
+    if (auto permissions = Platform::find<PrivacyPermissions>())
+        publish(Permission::location, permissions->status(Permission::location));
+}
+
+void PermissionsService::setRequester(Permission permission, Requester requester)
+{
+    if (requester)
+        requesters_[permission] = std::move(requester);
+    else
+        requesters_.erase(permission);
+}
+
+void PermissionsService::setLocationAuthorization(std::function<int()> authorization)
+{
+    locationAuthorization_ = std::move(authorization);
+}
+
+void PermissionsService::platformRequest(Permission permission, RequestCompletion completion)
+{
+    auto permissions = Platform::find<PrivacyPermissions>();
+    const bool granted = permissions && permissions->request(permission);
+    if (completion)
+        completion(granted);
+}
+
+void PermissionsService::request(Permission permission, RequestCompletion completion)
+{
+    assertMainThread("PermissionsService::request");
+    switch (permission) {
+    case Permission::userFolders:
+        // No prompt exists; callers send the user to the system's settings instead.
+        if (completion)
+            completion(false);
+        return;
+    case Permission::accessibility: {
+        auto accessibility = Platform::find<Accessibility>();
+        const bool trusted = accessibility && accessibility->isProcessTrustedPrompting();
+        refreshAccessibilityStatus();
+        if (completion)
+            completion(trusted);
+        return;
+    }
+    case Permission::screenCapture:
+        platformRequest(permission, [this, completion](bool granted) {
+            refreshScreenCaptureStatus();
+            if (completion)
+                completion(granted);
+        });
+        return;
+    case Permission::finderAutomation:
+    case Permission::systemEventsAutomation:
+    case Permission::location:
+        break;
+    }
+    if (auto it = requesters_.find(permission); it != requesters_.end()) {
+        // A requester always answers; a caller may not want the answer.
+        it->second([completion = std::move(completion)](bool granted) {
+            if (completion)
+                completion(granted);
+        });
+        return;
+    }
+    platformRequest(permission, [this, permission, completion](bool granted) {
+        // What the platform answered stands in for what a script would have proved.
+        if (permission == Permission::finderAutomation)
+            refreshFinderAutomationStatus();
+        else if (permission == Permission::systemEventsAutomation)
+            refreshSystemEventsAutomationStatus();
+        if (completion)
+            completion(granted);
+    });
+}
+
+void PermissionsService::markSkipped(Permission permission)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    const QString key = QString::fromLatin1(skippedPermissionsKey);
+    PlistValue::Array skipped = defaults.array(key).value_or(PlistValue::Array {});
+    const QString raw = rawValue(permission);
+    for (const PlistValue& entry : skipped)
+        if (entry.asString() == raw)
+            return;
+    skipped.push_back(PlistValue(raw));
+    defaults.set(key, PlistValue(std::move(skipped)));
+}
+
+void PermissionsService::openSystemSettings(Permission permission)
+{
+    if (auto workspace = Platform::find<Workspace>())
+        workspace->openURL(privacyPaneURL(permission));
 }
 
 PermissionStatus PermissionsService::storedAutomationStatus(const char* key)
@@ -63,7 +213,7 @@ void PermissionsService::setAutomationStatus(Permission permission, const char* 
         defaults.remove(QString::fromLatin1(key));
     else
         defaults.set(QString::fromLatin1(key), PlistValue(permissionStatusName(status)));
-    statuses_[permission] = status;
+    publish(permission, status);
 }
 
 void PermissionsService::setFinderAutomationStatus(PermissionStatus status)
@@ -224,14 +374,31 @@ void PermissionsService::showPermissionRequiredAlert(Permission permission, cons
     alert.messageText = displayName(permission) + localized(" is required");
     alert.informativeText = localized("Allow Palvo in Privacy & Security so it can perform ") + reason.toLower() + QLatin1Char('.');
     alert.buttons = { localized("Open System Settings"), localized("Cancel") };
-    alert.style = AlertStyle::warning;
+    alert.style = AlertStyle::informational;
     auto alerts = Platform::find<Alerts>();
     if (!alerts)
         return;
-    if (alerts->runModal(alert) == 0) {
-        if (auto workspace = Platform::find<Workspace>())
-            workspace->openURL(privacyPaneURL(permission));
+    if (alerts->runModal(alert) == 0)
+        openSystemSettings(permission);
+}
+
+QString PermissionsService::explanation(Permission permission)
+{
+    switch (permission) {
+    case Permission::userFolders:
+        return localized("Grant Full Disk Access so Palvo can preview recent items from folders pinned to the Dock, including protected locations like Downloads, Documents, and Desktop. No data leaves your Mac.");
+    case Permission::finderAutomation:
+        return localized("Palvo uses Finder automation for reveal-in-Finder, open-folder, and Trash actions. macOS grants this separately from Full Disk Access, and you can request it here without waiting for the first Finder action to fail.");
+    case Permission::accessibility:
+        return localized("Accessibility access lets Palvo click menu bar items for curated menuClick actions, inspect app windows for Dock-like reopen behavior and window menus, and restore minimized windows beside the Trash. These actions are slower and more fragile than built-in actions, so Palvo requests this only when needed.");
+    case Permission::systemEventsAutomation:
+        return localized("Palvo uses System Events automation for curated menuClick actions. Requesting it here lets Palvo click supported app menus without waiting for the first action to trigger a macOS prompt. Menu-click actions still require Accessibility too.");
+    case Permission::screenCapture:
+        return localized("Grant Screen Recording so Palvo can show thumbnail previews for minimized windows. Palvo only captures the minimized window itself for its dock tile, and nothing leaves your Mac. macOS may require quitting and reopening Palvo after you allow this.");
+    case Permission::location:
+        return localized("Grant location access so Palvo can show local weather in the Weather widget. Your location is used on-device to fetch the forecast and is not stored by Palvo.");
     }
+    return {};
 }
 
 } // namespace palvo

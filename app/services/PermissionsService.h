@@ -9,6 +9,7 @@
 #include <QList>
 #include <QUrl>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -19,9 +20,15 @@ enum class GrantMethod { fullDiskAccess, automation, accessibility, screenCaptur
 
 // The one permission state of the process. It publishes the Accessibility and screen
 // capture statuses as the platform reports them (a subscriber receives the current
-// value at once and every later one) and shows the alert that asks the user to allow a
-// missing permission. The automation code records what its scripts proved about the
-// user's consent; the rest of the program only reads it.
+// value at once and every later one), tells `statusesChanged` subscribers after any
+// status changed, asks the system for a permission, and shows the alert that asks the
+// user to allow a missing permission. The automation code records what its scripts
+// proved about the user's consent; the rest of the program only reads it.
+//
+// Statuses come from the platform's record of what the user allowed (`PrivacyPermissions`):
+// the simulated desktop keeps one per permission, a Linux session grants everything it
+// has no counterpart for. Finder and System Events automation read the outcome the
+// scripts stored first; Location asks the location authority when one is installed.
 class PermissionsService {
     PALVO_SHARED_INSTANCE(PermissionsService)
 
@@ -34,13 +41,48 @@ public:
     bool isAccessibilityGranted() const { return accessibility_.get() == PermissionStatus::granted; }
     bool isScreenCaptureGranted() const { return screenCapture_.get() == PermissionStatus::granted; }
 
-    // Reads every status again from the platform; publishes only what changed.
-    void refresh();
-    // The same, under the name the automation code uses.
-    void refreshAllStatuses() { refresh(); }
+    // Told (with nothing) after any status changed, on the main thread.
+    Publisher<int> statusesChanged() const { return statusesChanged_.publisher(); }
+
+    // Reads every status again, in this order: user folders (the Full Disk Access
+    // probe), Finder automation, Accessibility, System Events automation, screen
+    // capture, location. Publishes only what changed.
+    void refreshAllStatuses();
+    // The same, under its older name.
+    void refresh() { refreshAllStatuses(); }
+    // Full Disk Access as the platform reports it. There is no folder to list on this
+    // desktop: a probe of one particular folder would read "denied" forever wherever
+    // that folder does not exist.
+    static bool probeFullDiskAccess();
+    void refreshUserFoldersStatus(bool probeSucceeded);
+    void refreshFinderAutomationStatus();
+    void refreshSystemEventsAutomationStatus();
     // Asks the Accessibility interface, without prompting, whether this process is
     // trusted, and publishes the answer as granted or denied.
     void refreshAccessibilityStatus();
+    void refreshScreenCaptureStatus();
+    // The location authority's authorization (0 not determined, 1 restricted, 2 denied,
+    // 3 always, 4 when in use) mapped to a status; the platform's status without one.
+    void refreshLocationStatus();
+
+    // ---- Asking the system ----
+    using RequestCompletion = std::function<void(bool granted)>;
+    // Who asks for a permission the service cannot ask for itself (the automation code's
+    // probes, the weather service's location request). Installed by the application.
+    using Requester = std::function<void(RequestCompletion)>;
+    void setRequester(Permission permission, Requester requester);
+    // The weather service's location authorization, read by `refreshLocationStatus`.
+    void setLocationAuthorization(std::function<int()> authorization);
+    // Asks the system for the permission; `completion` (on the main thread, maybe at
+    // once) receives whether it is granted now. Full Disk Access has no prompt: false at
+    // once. Accessibility prompts and refreshes; screen capture requests and refreshes;
+    // the automation permissions and Location go to their requester (without one, the
+    // platform's request). Several requests may be in flight.
+    void request(Permission permission, RequestCompletion completion = {});
+    // Adds the permission's raw value to the skipped list once.
+    void markSkipped(Permission permission);
+    // Opens the permission's page of the system's privacy settings.
+    static void openSystemSettings(Permission permission);
 
     // ---- Automation of Finder and System Events ----
     // No platform keeps these: the outcome of the last automation script is stored as
@@ -85,6 +127,8 @@ public:
 
     // The permission's name as the alert shows it ("Accessibility", "Screen Recording").
     static QString displayName(Permission permission);
+    // What the permission is for, as the onboarding and the pane show it.
+    static QString explanation(Permission permission);
     // The System Settings pane of the permission.
     static QUrl privacyPaneURL(Permission permission);
 
@@ -92,6 +136,13 @@ private:
     PermissionsService();
     void setAutomationStatus(Permission permission, const char* key, PermissionStatus status);
     static PermissionStatus storedAutomationStatus(const char* key);
+    void publish(Permission permission, PermissionStatus status);
+    void refreshAutomationStatus(Permission permission, const char* key);
+    void platformRequest(Permission permission, RequestCompletion completion);
+
+    std::map<Permission, Requester> requesters_;
+    std::function<int()> locationAuthorization_;
+    PassthroughSubject<int> statusesChanged_;
 
     Published<PermissionStatus> accessibility_ { PermissionStatus::notDetermined };
     Published<PermissionStatus> screenCapture_ { PermissionStatus::notDetermined };

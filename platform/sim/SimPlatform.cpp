@@ -602,6 +602,11 @@ public:
     }
 
     PermissionStatus status(Permission permission) const override { return d_->permission(permission); }
+    bool request(Permission permission) override
+    {
+        d_->request(QStringLiteral("requestPermission %1").arg(static_cast<int>(permission)));
+        return d_->permission(permission) == PermissionStatus::granted;
+    }
     Cancellable observeChanges(std::function<void()> handler) override
     {
         return registerObserver(d_, &SimDesktop::permissionObservers_, SimDesktop::ChangeObserver { std::move(handler), true });

@@ -16,11 +16,16 @@ namespace {
 const QStringList kFirstSteps {
     "startUsageReporting",
     "setAccessibilityMessagingTimeout",
+    "setAccessoryActivationPolicy",
     "recoverStaleHide",
+    "offerToMoveIfNeeded",
+    "startUpdater",
     "startLaunchpadHotKey",
     "startLaunchpadOverlay",
+    "checkForUpdatesInBackground",
     "startWindowReservation",
     "startDockBadgePolling",
+    "discoverExternalWidgets",
 };
 
 const QStringList kLastSteps {

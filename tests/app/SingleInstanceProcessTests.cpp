@@ -46,10 +46,10 @@ protected:
         }
     }
 
-    void start(QProcess& process)
+    void start(QProcess& process, const QStringList& arguments = {})
     {
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(PALVO_PROGRAM), {});
+        process.start(QStringLiteral(PALVO_PROGRAM), arguments);
         ASSERT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
     }
 
@@ -86,6 +86,35 @@ TEST_F(TwoStarts, TheSecondSaysSoAndEndsWhileTheFirstRunsOn)
     ::kill(pid_t(first.processId()), SIGTERM);
     ASSERT_TRUE(first.waitForFinished(kDeadlineMs));
     EXPECT_EQ(first.exitCode(), 0);
+}
+
+TEST_F(TwoStarts, ACommandGivenToTheSecondIsCarriedOutByTheFirst)
+{
+    start(first);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    bool answering = false;
+    while (!answering && elapsed.elapsed() < kDeadlineMs && first.state() == QProcess::Running) {
+        answering = SingleInstance::forward(instanceFolder, {}, 500);
+        if (!answering)
+            first.waitForFinished(100);
+    }
+    ASSERT_TRUE(answering) << first.readAllStandardError().toStdString();
+
+    start(second, { QStringLiteral("palvo://DOCK/HIDE") });
+    ASSERT_TRUE(second.waitForFinished(kDeadlineMs));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_FALSE(second.readAllStandardError().contains("already running")) << "it handed the command over";
+
+    // The first writes its settings when it ends: autohide is on.
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(kDeadlineMs));
+    QFile preferences(QDir(root).filePath(QStringLiteral("config/palvo/preferences/verinalt.Palvo.plist")));
+    ASSERT_TRUE(preferences.open(QIODevice::ReadOnly));
+    const QByteArray text = preferences.readAll();
+    const qsizetype key = text.indexOf("<key>palvo.autohidesWindow</key>");
+    ASSERT_GE(key, 0) << text.toStdString();
+    EXPECT_TRUE(text.mid(key).simplified().startsWith("<key>palvo.autohidesWindow</key> <true/>")) << text.mid(key, 80).toStdString();
 }
 
 } // namespace

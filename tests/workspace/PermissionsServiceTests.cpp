@@ -16,13 +16,14 @@ TEST(PermissionsService, PublishesThePlatformStatusesAndLaterChanges)
     QList<PermissionStatus> heard;
     auto token = permissions.accessibility().sink([&heard](const PermissionStatus& status) { heard.append(status); });
 
-    EXPECT_EQ(heard, QList<PermissionStatus> { PermissionStatus::notDetermined }) << "a subscriber gets the current value at once";
+    // Accessibility is trusted or not: once read, never "not determined".
+    EXPECT_EQ(heard, QList<PermissionStatus> { PermissionStatus::denied }) << "a subscriber gets the current value at once";
     EXPECT_EQ(permissions.screenCapture().get(), PermissionStatus::denied);
 
     desktop->setPermission(Permission::accessibility, PermissionStatus::granted);
     EXPECT_EQ(heard.size(), 1) << "the change arrives through the run loop";
     runUntilIdle();
-    EXPECT_EQ(heard, (QList<PermissionStatus> { PermissionStatus::notDetermined, PermissionStatus::granted }));
+    EXPECT_EQ(heard, (QList<PermissionStatus> { PermissionStatus::denied, PermissionStatus::granted }));
 
     desktop->setPermission(Permission::location, PermissionStatus::granted);
     runUntilIdle();

@@ -62,6 +62,10 @@
 #include "widget_tiles/WidgetExpansionWindow.h"
 #include "widget_tiles/WidgetExpansionWindowController.h"
 #include "widget_tiles/WidgetTilesInstall.h"
+#include "app/onboarding/PermissionsViewModel.h"
+#include "app/onboarding/PermissionsWindowController.h"
+#include "app/services/PermissionsService.h"
+#include "platform/sim/SimDesktop.h"
 
 #include <QDir>
 #include <QFile>
@@ -412,7 +416,7 @@ int main(int argc, char** argv)
 
     int status = 0;
     {
-        installDesktopPlatform();
+        const auto desktop = installDesktopPlatform();
         installWidgetTiles();
         // The demo's recently used documents.
         QTemporaryDir recentFolder;
@@ -733,7 +737,7 @@ int main(int argc, char** argv)
             SettingsWindowController& controller = *settings.controller();
             const char* panes[] = { "behaviorGeneral", "behaviorPlacement", "behaviorVisibility", "behaviorAppTileClick",
                 "behaviorAppFolders", "behaviorWidgets", "behaviorLaunch", "behaviorSystemDock", "hiddenApps", "profiles",
-                "appIcons", "feedback", "actions", "startMenu", "windowManagement" };
+                "appIcons", "feedback", "actions", "startMenu", "windowManagement", "permissions", "updates", "externalWidgets" };
             for (const char* pane : panes) {
                 controller.model()->select(QString::fromLatin1(pane));
                 settle(300);
@@ -775,6 +779,28 @@ int main(int argc, char** argv)
                 if (controller.window()->grabWindow().save(path))
                     out << "palvo-snapshot: wrote " << QDir::cleanPath(QDir::current().absoluteFilePath(path)) << '\n';
                 QMetaObject::invokeMethod(confirmation, "reject");
+            }
+        }
+        // The onboarding window on each of its steps, every permission still open.
+        for (Permission permission : PermissionsService::allPermissions())
+            desktop->setPermission(permission, PermissionStatus::denied);
+        PermissionsService::shared().refreshAllStatuses();
+        {
+            auto onboarding = PermissionsWindowController::make(PermissionsService::allPermissions());
+            onboarding->onComplete = [] {};
+            onboarding->window()->show();
+            for (int step = 0; step < onboarding->model()->stepCount(); ++step) {
+                settle(1200);
+                const QString name = PermissionsService::rawValue(onboarding->model()->currentPermission());
+                const QString path = QDir(folder).filePath(QStringLiteral("onboarding-%1-%2.png").arg(step + 1).arg(name));
+                if (onboarding->window()->grabWindow().save(path)) {
+                    out << "palvo-snapshot: wrote " << QDir::cleanPath(QDir::current().absoluteFilePath(path)) << '\n';
+                } else {
+                    out << "palvo-snapshot: could not write " << path << '\n';
+                    status = 1;
+                }
+                out.flush();
+                onboarding->model()->skipCurrentStep();
             }
         }
         // Autohide: the pointer leaves and the dock slides beyond the edge, leaving its

@@ -1,0 +1,103 @@
+#include "app/UrlSchemeRegistration.h"
+
+#include <QSaveFile>
+#include "foundation/Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace palvo {
+
+namespace {
+
+const QString kEntryName = QStringLiteral("verinalt.Palvo-url-handler.desktop");
+const QString kMimeType = QStringLiteral("x-scheme-handler/palvo");
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeIfDifferent(const QString& path, const QByteArray& contents)
+{
+    if (QFile::exists(path) && readAll(path) == contents)
+        return true;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(contents);
+    return file.commit();
+}
+
+// mimeapps.list with `kMimeType` set to our entry under [Default Applications].
+QByteArray withDefault(const QByteArray& existing)
+{
+    QList<QByteArray> lines = existing.isEmpty() ? QList<QByteArray>() : existing.split('\n');
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    const QByteArray entry = kMimeType.toUtf8() + '=' + kEntryName.toUtf8() + ';';
+    int section = -1;
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].trimmed() == "[Default Applications]")
+            section = i;
+    if (section < 0) {
+        if (!lines.isEmpty())
+            lines << QByteArray();
+        lines << "[Default Applications]" << entry;
+    } else {
+        int i = section + 1;
+        bool replaced = false;
+        for (; i < lines.size() && !lines[i].trimmed().startsWith('['); ++i)
+            if (lines[i].trimmed().startsWith(kMimeType.toUtf8() + '=')) {
+                lines[i] = entry;
+                replaced = true;
+            }
+        if (!replaced)
+            lines.insert(section + 1, entry);
+    }
+    return lines.join('\n') + '\n';
+}
+
+} // namespace
+
+QString desktopEntryExec(const QString& programPath)
+{
+    // A plain path stands bare (simple launchers split Exec on spaces and do not unquote);
+    // one with a reserved character is quoted as the desktop entry format requires.
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`%=");
+    bool plain = !programPath.isEmpty();
+    for (QChar c : programPath)
+        plain = plain && !reserved.contains(c);
+    if (plain)
+        return programPath + QStringLiteral(" %u");
+    QString quoted;
+    for (QChar c : programPath) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        quoted += c;
+    }
+    // In a desktop entry a backslash in a string value is itself escaped once more.
+    quoted.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+    return QLatin1Char('"') + quoted + QLatin1Char('"') + QStringLiteral(" %u");
+}
+
+bool registerUrlScheme(const QString& programPath, const QString& dataHome, const QString& configHome)
+{
+    const QString data = dataHome.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) : dataHome;
+    const QString config = configHome.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) : configHome;
+    const QString applications = QDir(data).filePath(QStringLiteral("applications"));
+    if (!QDir().mkpath(applications) || !QDir().mkpath(config))
+        return false;
+    const QByteArray entry = "[Desktop Entry]\nType=Application\nName=Palvo\nNoDisplay=true\nExec=" + desktopEntryExec(programPath).toUtf8()
+        + "\nMimeType=" + kMimeType.toUtf8() + ";\nTerminal=false\n";
+    const QString mimeapps = QDir(config).filePath(QStringLiteral("mimeapps.list"));
+    const bool registered = writeIfDifferent(QDir(applications).filePath(kEntryName), entry)
+        && writeIfDifferent(mimeapps, withDefault(readAll(mimeapps)));
+    if (!registered)
+        Logger(QStringLiteral("UrlScheme")).error(QStringLiteral("The palvo: URL handler could not be registered"));
+    return registered;
+}
+
+} // namespace palvo

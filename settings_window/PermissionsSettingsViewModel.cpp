@@ -1,0 +1,135 @@
+#include "settings_window/PermissionsSettingsViewModel.h"
+
+#include "app/services/PermissionsService.h"
+#include "foundation/Localization.h"
+#include "foundation/UserDefaults.h"
+
+namespace palvo {
+
+namespace {
+
+QString methodName(GrantMethod method)
+{
+    switch (method) {
+    case GrantMethod::fullDiskAccess: return QStringLiteral("Full Disk Access");
+    case GrantMethod::automation: return QStringLiteral("Automation");
+    case GrantMethod::accessibility: return QStringLiteral("Accessibility");
+    case GrantMethod::screenCapture: return QStringLiteral("Screen Recording");
+    case GrantMethod::location: return QStringLiteral("Location");
+    }
+    return {};
+}
+
+QString requestTitle(Permission permission)
+{
+    switch (permission) {
+    case Permission::finderAutomation: return QStringLiteral("Request Finder Access");
+    case Permission::accessibility: return QStringLiteral("Request Accessibility Access");
+    case Permission::screenCapture: return QStringLiteral("Request Screen Recording Access");
+    case Permission::location: return QStringLiteral("Request Location Access");
+    case Permission::userFolders:
+    case Permission::systemEventsAutomation: return {};
+    }
+    return {};
+}
+
+bool isAutomation(Permission permission)
+{
+    return permission == Permission::finderAutomation || permission == Permission::systemEventsAutomation;
+}
+
+} // namespace
+
+PermissionsSettingsViewModel::PermissionsSettingsViewModel(QObject* parent)
+    : QObject(parent)
+{
+    observation_ = PermissionsService::shared().statusesChanged().sink([this](int) { emit blocksChanged(); });
+}
+
+const QList<Permission>& PermissionsSettingsViewModel::shownPermissions()
+{
+    static const QList<Permission> shown { Permission::userFolders, Permission::finderAutomation, Permission::accessibility,
+        Permission::systemEventsAutomation, Permission::screenCapture, Permission::location };
+    return shown;
+}
+
+QList<PermissionBlock> PermissionsSettingsViewModel::blocks() const
+{
+    const PermissionsService& service = PermissionsService::shared();
+    QList<PermissionBlock> blocks;
+    for (Permission permission : shownPermissions()) {
+        PermissionBlock block { permission, PermissionsService::displayName(permission), {}, {}, {}, PermissionsService::explanation(permission),
+            requestTitle(permission), false };
+        const PermissionStatus status = service.status(permission);
+        switch (status) {
+        case PermissionStatus::granted:
+            block.statusWord = QStringLiteral("Granted");
+            block.statusColor = QStringLiteral("green");
+            break;
+        case PermissionStatus::denied:
+            block.statusWord = QStringLiteral("Missing");
+            block.statusColor = QStringLiteral("orange");
+            break;
+        case PermissionStatus::notDetermined:
+            block.statusWord = QStringLiteral("Not Determined");
+            block.statusColor = QStringLiteral("secondary");
+            break;
+        }
+        if (auto method = service.grantMethod(permission))
+            block.methodName = methodName(*method);
+        block.showsForget = isAutomation(permission) && status != PermissionStatus::notDetermined;
+        blocks.append(block);
+    }
+    return blocks;
+}
+
+QVariantList PermissionsSettingsViewModel::blocksForView() const
+{
+    QVariantList list;
+    for (const PermissionBlock& block : blocks())
+        list.append(QVariantMap {
+            { QStringLiteral("permission"), PermissionsService::rawValue(block.permission) },
+            { QStringLiteral("title"), block.title },
+            { QStringLiteral("statusWord"), block.statusWord },
+            { QStringLiteral("statusColor"), block.statusColor },
+            { QStringLiteral("methodName"), block.methodName },
+            { QStringLiteral("explanation"), block.explanation },
+            { QStringLiteral("requestTitle"), block.requestTitle },
+            { QStringLiteral("showsForget"), block.showsForget },
+        });
+    return list;
+}
+
+void PermissionsSettingsViewModel::openSystemSettings(const QString& permission)
+{
+    if (auto which = PermissionsService::permissionFromRawValue(permission))
+        PermissionsService::openSystemSettings(*which);
+}
+
+void PermissionsSettingsViewModel::request(const QString& permission)
+{
+    if (auto which = PermissionsService::permissionFromRawValue(permission))
+        PermissionsService::shared().request(*which);
+}
+
+void PermissionsSettingsViewModel::forgetStatus(const QString& permission)
+{
+    auto which = PermissionsService::permissionFromRawValue(permission);
+    if (!which || !isAutomation(*which))
+        return;
+    PermissionsService& service = PermissionsService::shared();
+    if (*which == Permission::finderAutomation) {
+        UserDefaults::standard().remove(QString::fromLatin1(PermissionsService::finderAutomationStatusKey));
+        service.refreshFinderAutomationStatus();
+    } else {
+        UserDefaults::standard().remove(QString::fromLatin1(PermissionsService::systemEventsAutomationStatusKey));
+        service.refreshSystemEventsAutomationStatus();
+    }
+}
+
+void PermissionsSettingsViewModel::recheck()
+{
+    PermissionsService::shared().refreshAllStatuses();
+}
+
+} // namespace palvo

@@ -1,0 +1,181 @@
+#include "app/UrlCommands.h"
+#include "app/UrlSchemeRegistration.h"
+#include "launchpad/LaunchpadOverlayService.h"
+#include "profiles/ProfileService.h"
+#include "settings_store/PalvoPreferences.h"
+#include "start_menu/StartMenuService.h"
+#include "tests/app/AppTestWorld.h"
+#include "widget_plugins/MarketplaceClient.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace palvo;
+using namespace palvo::test;
+
+namespace {
+
+class UrlWorld : public AppWorld {
+protected:
+    void SetUp() override
+    {
+        installWorld();
+        commands = std::make_unique<UrlCommands>(UrlCommands::Host { [this] { ++settingsOpened; }, [this] { ++restarts; } });
+    }
+    void open(const QString& url) { commands->openURLs({ QUrl(url) }); }
+    std::unique_ptr<UrlCommands> commands;
+    int settingsOpened = 0;
+    int restarts = 0;
+};
+
+TEST_F(UrlWorld, TheLaunchpadAndStartMenuFollowTheirPaths)
+{
+    LaunchpadOverlayService& launchpad = LaunchpadOverlayService::shared();
+    StartMenuService& startMenu = StartMenuService::shared();
+    const struct {
+        const char* url;
+        bool launchpadAfter;
+        bool startMenuAfter;
+    } steps[] = {
+        { "palvo://LAUNCHPAD/SHOW", true, false },
+        { "palvo://launchpad/show", true, false },
+        { "palvo://launchpad/show/", false, false }, // not "/show": toggles
+        { "palvo://launchpad", true, false },
+        { "palvo://launchpad/dismiss", false, false },
+        { "palvo://start-menu/present", false, true },
+        { "palvo://start-menu/toggle", false, false },
+        { "palvo://start-menu", false, true },
+        { "palvo://Start-Menu/HIDE", false, false },
+        { "palvo://nothing/show", false, false },
+        { "palvo:launchpad", false, false }, // no host: nothing
+    };
+    for (const auto& step : steps) {
+        open(step.url);
+        EXPECT_EQ(launchpad.isPresented().get(), step.launchpadAfter) << step.url;
+        EXPECT_EQ(startMenu.isPresented().get(), step.startMenuAfter) << step.url;
+    }
+    startMenu.open();
+    startMenu.setShowsAllApps(true);
+    open("palvo://start-menu/dismiss");
+    EXPECT_FALSE(startMenu.showsAllApps().get()) << "dismiss also hides the all-applications list";
+}
+
+TEST_F(UrlWorld, TheDockCommandShowsHidesAndFlipsAutohide)
+{
+    auto& autohides = PalvoPreferences::shared().autohidesWindow;
+    const std::pair<const char*, bool> steps[] = { { "palvo://dock/hide", true }, { "palvo://dock/hide", true }, { "palvo://dock/show", false },
+        { "palvo://dock/show", false }, { "palvo://dock", true }, { "palvo://dock/toggle", false } };
+    for (const auto& [url, after] : steps) {
+        open(url);
+        EXPECT_EQ(autohides.peek(), after) << url;
+    }
+}
+
+TEST_F(UrlWorld, TheProfileCommandPicksByIdNameOrPosition)
+{
+    ProfileService& profiles = ProfileService::shared();
+    const DockProfile first = profiles.profiles.peek().front();
+    const DockProfile b = profiles.createProfile("b", "star");
+    const DockProfile c = profiles.createProfile("Home", "house");
+    profiles.activateProfile(first.id);
+    const struct {
+        QString url;
+        QString activeBefore;
+        QString activeAfter;
+    } cases[] = {
+        { "palvo://profile/previous", first.id, c.id },
+        { "palvo://profile/prev", b.id, first.id },
+        { "palvo://profile/next", first.id, b.id },
+        { "palvo://profile/next", c.id, first.id },
+        { "palvo://profile/next?id=" + c.id, first.id, c.id },
+        { "palvo://profile/next?id=unknown", first.id, b.id },
+        { "palvo://profile?name=HOME", first.id, c.id },
+        { "palvo://profile/HOME", first.id, c.id },
+        { "palvo://profile/", b.id, b.id },
+        { "palvo://profile/nobody", b.id, b.id },
+    };
+    for (const auto& step : cases) {
+        profiles.activateProfile(step.activeBefore);
+        open(step.url);
+        EXPECT_EQ(profiles.activeProfileID.peek(), step.activeAfter) << step.url.toStdString();
+    }
+    // An active profile that names no profile counts as the first.
+    profiles.activeProfileID.set("gone");
+    open("palvo://profile/next");
+    EXPECT_EQ(profiles.activeProfileID.peek(), b.id);
+}
+
+TEST_F(UrlWorld, AnInstallLinkWithoutAnHttpsUrlIsRefusedWithItsAlert)
+{
+    for (const char* link : { "palvo://install-widget", "palvo://install-widget?url=http://example.com/w.zip",
+             "palvo://install-widget?url=", "palvo://install-widget?url=not%20a%20url", "palvo://install-widget?url=file:///etc/passwd" }) {
+        const auto before = desktop->alertsShown().size();
+        open(link);
+        ASSERT_EQ(desktop->alertsShown().size(), before + 1) << link;
+        EXPECT_EQ(desktop->alertsShown().last().messageText, "Invalid widget install link") << link;
+        EXPECT_EQ(desktop->alertsShown().last().informativeText, "The link did not include a valid HTTPS download URL.");
+    }
+}
+
+TEST_F(UrlWorld, NothingIsDownloadedBeforeTheUserAgreesToTheHostAndFile)
+{
+    desktop->answerNextAlert(1); // "Cancel"
+    open("palvo://install-widget?url=HTTPS://widgets.example.com/files/w.zip");
+    ASSERT_EQ(desktop->alertsShown().size(), 1);
+    const Alert& confirmation = desktop->alertsShown().first();
+    EXPECT_TRUE(confirmation.messageText.contains("widgets.example.com"));
+    EXPECT_TRUE(confirmation.informativeText.contains("w.zip"));
+    EXPECT_FALSE(SharedInstances::exists<MarketplaceClient>()) << "no download was started";
+
+    open("palvo://install-widget?url=https://example.com/w.zip&sha256=1234");
+    EXPECT_EQ(desktop->alertsShown().last().messageText, "Invalid widget install link") << "a digest that is not SHA-256";
+}
+
+TEST_F(UrlWorld, OpenedFilesAreImportedAsThemesAfterTheCommands)
+{
+    const QString missing = QDir(temporaryFolder()).filePath("missing.palvotheme");
+    commands->openURLs({ QUrl::fromLocalFile(missing), QUrl("palvo://dock/hide"), QUrl("https://example.com/theme.zip") });
+    EXPECT_TRUE(PalvoPreferences::shared().autohidesWindow.peek());
+    EXPECT_EQ(settingsOpened, 0);
+    ASSERT_EQ(desktop->alertsShown().size(), 1) << "one alert for the first failure";
+    EXPECT_EQ(desktop->alertsShown().first().messageText, "Could not import theme");
+}
+
+TEST(UrlArguments, CommandsFileUrlsAndPathsAreTakenOtherTextIsNot)
+{
+    const QList<QUrl> urls = UrlCommands::urlsFromArguments({ "palvo://dock/hide", "theme.zip", "/abs/t.zip", "file:///x/y.zip", "--demo", "" }, "/home/u");
+    // The scheme is matched exactly in the text given: "PALVO:" is no command.
+    const QList<QUrl> shouted = UrlCommands::urlsFromArguments({ "PALVO://dock" }, "/w");
+    ASSERT_EQ(shouted.size(), 1);
+    EXPECT_TRUE(shouted.first().isLocalFile());
+    EXPECT_EQ(urls, (QList<QUrl> { QUrl("palvo://dock/hide"), QUrl::fromLocalFile("/home/u/theme.zip"), QUrl::fromLocalFile("/abs/t.zip"),
+                        QUrl("file:///x/y.zip") }));
+}
+
+TEST(UrlScheme, RegistersTheHandlerAndKeepsTheOtherDefaults)
+{
+    const QString data = QDir(temporaryFolder()).filePath("data"), config = QDir(temporaryFolder()).filePath("config");
+    QDir().mkpath(config);
+    QFile existing(QDir(config).filePath("mimeapps.list"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("[Default Applications]\ntext/html=firefox.desktop;\nx-scheme-handler/palvo=old.desktop;\n\n[Added Associations]\nimage/png=eog.desktop;\n");
+    existing.close();
+
+    ASSERT_TRUE(registerUrlScheme("/opt/palvo/bin/Palvo", data, config));
+    QFile list(QDir(config).filePath("mimeapps.list"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    const QByteArray text = list.readAll();
+    EXPECT_TRUE(text.contains("text/html=firefox.desktop;"));
+    EXPECT_TRUE(text.contains("image/png=eog.desktop;"));
+    EXPECT_TRUE(text.contains("x-scheme-handler/palvo=verinalt.Palvo-url-handler.desktop;"));
+    EXPECT_FALSE(text.contains("old.desktop"));
+    QFile entry(QDir(data).filePath("applications/verinalt.Palvo-url-handler.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(entry.readAll().contains("Exec=/opt/palvo/bin/Palvo %u\nMimeType=x-scheme-handler/palvo;"));
+
+    EXPECT_EQ(desktopEntryExec("/home/a b/Pal$vo"), "\"/home/a b/Pal\\\\$vo\" %u");
+}
+
+} // namespace
