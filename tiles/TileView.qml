@@ -120,6 +120,7 @@ Item {
                 case "trash": return trashFace
                 case "divider": return dividerFace
                 case "spacer": return spacerFace
+                case "folder": return folderFace
                 }
                 return placeholderFace
             }
@@ -145,6 +146,10 @@ Item {
     Component {
         id: spacerFace
         SpacerTileView {}
+    }
+    Component {
+        id: folderFace
+        FolderTileView { model: tileView.viewModel.folderFace; iconPixelSize: tileView.iconPixelSize }
     }
     Component {
         id: placeholderFace

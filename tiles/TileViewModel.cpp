@@ -319,7 +319,8 @@ void TileViewModel::recompute()
 
 void TileViewModel::updateFaces()
 {
-    faces_.update({ &state_.tile, &state_.inputs, &appearance_, &faceSettings_, &services_, state_.windowFrame });
+    faces_.update({ &state_.tile, &state_.inputs, &appearance_, &faceSettings_, &services_, state_.windowFrame,
+        folders_.isPresented(Surface::folderPopover) });
 }
 
 // ---- Hover and the tooltip ----
@@ -419,6 +420,8 @@ void TileViewModel::folderSurfaceChanged(Surface surface, bool presented)
             if (guard)
                 guard->presentFolderListMenu();
         });
+    if (surface == Surface::folderPopover)
+        updateFaces();
     emit stateChanged();
     // The application folder's popover leaves the tooltip as it is until the next hover.
     if (surface != Surface::appFolderPopover)

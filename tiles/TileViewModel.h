@@ -114,6 +114,7 @@ class TileViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(palvo::DividerTileViewModel* dividerFace READ dividerFace CONSTANT)
     Q_PROPERTY(palvo::PlaceholderTileViewModel* placeholderFace READ placeholderFace CONSTANT)
     Q_PROPERTY(palvo::DockBadgeViewModel* badge READ badge CONSTANT)
+    Q_PROPERTY(palvo::FolderTileViewModel* folderFace READ folderFace CONSTANT)
     Q_PROPERTY(palvo::TileTooltipPopoverPresenter* tooltip READ tooltip CONSTANT)
 
 public:
@@ -211,6 +212,7 @@ public:
     DividerTileViewModel* dividerFace() const { return faces_.dividerFace(); }
     PlaceholderTileViewModel* placeholderFace() const { return faces_.placeholderFace(); }
     DockBadgeViewModel* badge() const { return faces_.badge(); }
+    FolderTileViewModel* folderFace() const { return faces_.folderFace(); }
     TileTooltipPopoverPresenter* tooltip() const { return tooltip_.presenter(); }
 
     // ---- Handlers ----
