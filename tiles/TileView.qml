@@ -213,6 +213,8 @@ Item {
         function onStateChanged() {
             if (tileView.viewModel.isTooltipPresented)
                 TileTooltipHost.present(tileView.viewModel.tooltip);
+            if (tileView.viewModel.isFolderPopoverPresented)
+                FolderSurfaceHost.attach(tileView.viewModel.folderPopover, tileView.viewModel.folderFan);
         }
     }
 
