@@ -21,6 +21,8 @@ Window {
     width: presenter ? Math.max(1, presenter.windowFrame.width) : 1
     height: presenter ? Math.max(1, presenter.windowFrame.height) : 1
 
+    Item {
+    anchors.fill: parent
     Repeater {
         model: window.presenter ? window.presenter.rows : []
         delegate: Item {
@@ -81,4 +83,5 @@ Window {
             }
         }
     }
+}
 }

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QSurfaceFormat>
 
 namespace palvo {
 
@@ -45,6 +46,10 @@ QWindow* FolderSurfaceHost::make(const char* type)
         return nullptr;
     }
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+    // Only the surface itself is drawn; around its rounded corners the desktop shows.
+    QSurfaceFormat format = window->format();
+    format.setAlphaBufferSize(8);
+    window->setFormat(format);
     window->installEventFilter(this);
     return window;
 }

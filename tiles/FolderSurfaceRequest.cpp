@@ -1,5 +1,6 @@
 #include "tiles/TileViewModel.h"
 
+#include "dock_model/TileStore.h"
 #include "folders/FolderAccessService.h"
 #include "settings_store/DockSettingsService.h"
 #include "tiles/TileTooltip.h"
@@ -33,7 +34,8 @@ void TileViewModel::presentFolderSurface()
         if (guard && guard->isFolderPopoverPresented())
             guard->setFolderPopoverPresented(false);
     };
-    if (folder->contentViewMode == FolderTileContentViewMode::fan && edge == ResolvedDockWindowPosition::bottom
+    if (TileStore::shared().folderContentViewMode(state_.tile.id, folder->url) == FolderTileContentViewMode::fan
+        && edge == ResolvedDockWindowPosition::bottom
         && !snapshot.isUnreadable() && snapshot.items.size() <= fanItemLimit) {
         FolderFanPresenter::Request request;
         request.folderURL = folder->url;
@@ -51,7 +53,10 @@ void TileViewModel::presentFolderSurface()
     request.snapshot = snapshot;
     request.anchor = state_.globalTileFrame.flipped(screenHeight).toQt().toAlignedRect();
     request.preferredEdge = ContextMenuPresenter::preferredEdge(edge);
-    if (const QScreen* screen = QGuiApplication::screenAt(request.anchor.center()))
+    const QScreen* screen = QGuiApplication::screenAt(request.anchor.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
         request.available = screen->availableGeometry();
     request.ownerTileID = state_.tile.id;
     folderPopover_->onClosed = closed;
