@@ -53,12 +53,9 @@ void FolderPopoverPresenter::observeDragEnd()
     const DockDragService& drags = DockDragService::shared();
     if (!drags.kind().get())
         return;
-    bool first = true;
-    dragEnd_ = drags.kind().sink([this, first](const std::optional<DockDragService::Kind>& kind) mutable {
-        if (first) {
-            first = false;
-            return;
-        }
+    // Subscribed only while a drag is under way, so the current value (a drag) is
+    // ignored like every later one but the end.
+    dragEnd_ = drags.kind().sink([this](const std::optional<DockDragService::Kind>& kind) {
         if (kind)
             return;
         postToMain([guard = QPointer<FolderPopoverPresenter>(this)] {
