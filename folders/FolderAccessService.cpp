@@ -11,6 +11,9 @@
 #include <QLocale>
 #include <QMimeDatabase>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -27,9 +30,41 @@ QString keyOf(const QUrl& url)
     return FolderAccessService::standardized(url).toLocalFile();
 }
 
-qint64 msecs(const QDateTime& date)
+// The attributes of one path in one system call (times in ms since the epoch). Qt's
+// file information converts every time into local time, which costs more than the
+// call itself on large folders.
+} // namespace
+
+struct FolderItemAttributes {
+    bool exists = false;
+    bool isDirectory = false;
+    qint64 modified = distantPast;
+    qint64 created = distantPast;
+    qint64 changed = distantPast;
+    qint64 size = 0;
+};
+
+namespace {
+
+using Attributes = FolderItemAttributes;
+
+qint64 msecs(const struct statx_timestamp& t) { return t.tv_sec * 1000 + t.tv_nsec / 1000000; }
+
+Attributes attributes(const QString& path)
 {
-    return date.isValid() ? date.toMSecsSinceEpoch() : distantPast;
+    Attributes a;
+    struct statx st {};
+    const QByteArray encoded = QFile::encodeName(path);
+    if (::statx(AT_FDCWD, encoded.constData(), AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_MTIME | STATX_CTIME | STATX_BTIME | STATX_SIZE, &st) != 0)
+        return a;
+    a.exists = true;
+    a.isDirectory = S_ISDIR(st.stx_mode);
+    a.modified = msecs(st.stx_mtime);
+    a.changed = msecs(st.stx_ctime);
+    if (st.stx_mask & STATX_BTIME)
+        a.created = msecs(st.stx_btime);
+    a.size = a.isDirectory ? 0 : static_cast<qint64>(st.stx_size);
+    return a;
 }
 
 // Names as the file manager orders them: case-insensitive, runs of digits by value.
@@ -60,28 +95,28 @@ struct SortEntry {
     std::optional<QCollatorSortKey> kindKey;
     qint64 size = 0;
 
-    SortEntry(const QUrl& itemURL, FolderTileSortMode mode)
+    SortEntry(const QUrl& itemURL, FolderTileSortMode mode, const Attributes* listed)
         : url(itemURL)
         , path(itemURL.toLocalFile())
     {
-        const QFileInfo info(path);
-        displayName = FolderAccessService::displayName(itemURL);
+        displayName = displayNameAtPath(path);
         nameKey = nameCollator().sortKey(displayName);
-        if (!info.exists() && !info.isSymLink())
-            return;
-        modified = msecs(info.lastModified());
-        // The file systems here keep no creation or "added" dates of their own: the
-        // birth time where the file system records one; for "added", the last change of
-        // the item's entry (a move into the folder changes it) otherwise.
-        created = msecs(info.birthTime());
-        added = info.birthTime().isValid() ? created : msecs(info.metadataChangeTime());
-        size = info.isDir() ? 0 : info.size();
+        const Attributes a = listed ? *listed : attributes(path);
         if (mode == FolderTileSortMode::kind) {
             static const QMimeDatabase mimes;
-            kind = info.isDir() ? mimes.mimeTypeForName(QStringLiteral("inode/directory")).comment()
-                                : mimes.mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+            kind = a.isDirectory ? mimes.mimeTypeForName(QStringLiteral("inode/directory")).comment()
+                                 : mimes.mimeTypeForFile(path, QMimeDatabase::MatchExtension).comment();
             kindKey = nameCollator().sortKey(kind);
         }
+        if (!a.exists)
+            return;
+        modified = a.modified;
+        // The file systems here keep no "added" date: the birth time where the file system
+        // records one, else the last change of the item's entry (a move into the folder
+        // changes it).
+        created = a.created;
+        added = a.created != distantPast ? a.created : a.changed;
+        size = a.size;
     }
 };
 
@@ -89,6 +124,8 @@ int compareNames(const SortEntry& a, const SortEntry& b) { return a.nameKey->com
 
 int comparePaths(const SortEntry& a, const SortEntry& b)
 {
+    if (a.path == b.path)
+        return 0;
     const QString x = a.path.normalized(QString::NormalizationForm_D);
     const QString y = b.path.normalized(QString::NormalizationForm_D);
     return x < y ? -1 : (y < x ? 1 : 0);
@@ -157,33 +194,48 @@ FolderContentsSnapshot FolderAccessService::contents(const QUrl& folder)
     if (key.isEmpty() || !info.isDir() || !info.isReadable() || !info.isExecutable())
         return FolderContentsSnapshot::unreadable();
     QDir dir(key);
-    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::NoSort);
+    const QStringList names = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::NoSort);
     // The directory may have gone between the check and the read.
-    if (entries.isEmpty() && !QFileInfo::exists(key))
+    if (names.isEmpty() && !QFileInfo::exists(key))
         return FolderContentsSnapshot::unreadable();
     struct Listed {
         qint64 modified;
         QUrl url;
     };
     std::vector<Listed> listed;
-    listed.reserve(entries.size());
-    for (const QFileInfo& entry : entries)
-        listed.push_back({ msecs(entry.lastModified()), QUrl::fromLocalFile(entry.filePath()) });
+    listed.reserve(names.size());
+    CacheEntry entry;
+    entry.storedAt = now;
+    entry.attributes = std::make_shared<QHash<QString, Attributes>>();
+    entry.attributes->reserve(names.size());
+    const QString prefix = key.endsWith(QLatin1Char('/')) ? key : key + QLatin1Char('/');
+    for (const QString& name : names) {
+        const QString path = prefix + name;
+        const Attributes a = attributes(path);
+        entry.attributes->insert(path, a);
+        listed.push_back({ a.modified, QUrl::fromLocalFile(path) });
+    }
     std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.modified > b.modified; });
     QList<QUrl> items;
     items.reserve(static_cast<qsizetype>(listed.size()));
     for (Listed& entry : listed)
         items.append(std::move(entry.url));
-    cache_.insert(key, { now, items });
+    entry.items = items;
+    cache_.insert(key, std::move(entry));
     return FolderContentsSnapshot::loaded(std::move(items));
 }
 
 QList<QUrl> FolderAccessService::sortedURLs(const QList<QUrl>& urls, FolderTileSortMode mode)
 {
+    // Items of a fresh listing are sorted by the attributes read with it.
+    const FolderAccessService* service = SharedInstances::exists<FolderAccessService>() && RunLoop::main().isMainThread()
+        ? &FolderAccessService::shared() : nullptr;
     std::vector<SortEntry> entries;
     entries.reserve(static_cast<size_t>(urls.size()));
-    for (const QUrl& url : urls)
-        entries.emplace_back(url, mode);
+    for (const QUrl& url : urls) {
+        const Attributes* listed = service ? service->listedAttributes(url) : nullptr;
+        entries.emplace_back(url, mode, listed);
+    }
     std::stable_sort(entries.begin(), entries.end(), [mode](const SortEntry& a, const SortEntry& b) { return ordered(a, b, mode); });
     QList<QUrl> sorted;
     sorted.reserve(urls.size());
@@ -232,6 +284,19 @@ void FolderAccessService::folderDidChange(const QUrl& folder)
 QSet<QString> FolderAccessService::watchOwners(const QUrl& folder) const
 {
     return owners_.value(keyOf(folder));
+}
+
+const FolderItemAttributes* FolderAccessService::listedAttributes(const QUrl& item) const
+{
+    const QString path = item.toLocalFile();
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return nullptr;
+    const auto entry = cache_.constFind(slash == 0 ? QStringLiteral("/") : path.left(slash));
+    if (entry == cache_.cend() || !entry->attributes || RunLoop::main().now() - entry->storedAt >= staleAfter)
+        return nullptr;
+    const auto found = entry->attributes->constFind(path);
+    return found == entry->attributes->cend() ? nullptr : &*found;
 }
 
 bool FolderAccessService::hasCachedListing(const QUrl& folder) const

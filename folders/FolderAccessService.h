@@ -17,6 +17,8 @@ class QFileSystemWatcher;
 
 namespace palvo {
 
+struct FolderItemAttributes;
+
 // What a folder holds as one listing: its visible items, or the fact that it cannot be
 // listed (not a folder, no access, gone). An unreadable folder is never shown as empty.
 struct FolderContentsSnapshot {
@@ -77,6 +79,8 @@ public:
     QSet<QString> watchOwners(const QUrl& folder) const;
     int watchedFolderCount() const { return static_cast<int>(owners_.size()); }
     bool hasCachedListing(const QUrl& folder) const;
+    // The attributes a fresh listing read for the item, if any.
+    const FolderItemAttributes* listedAttributes(const QUrl& item) const;
 
 private:
     FolderAccessService();
@@ -84,6 +88,7 @@ private:
     struct CacheEntry {
         double storedAt = 0;
         QList<QUrl> items;
+        std::shared_ptr<QHash<QString, FolderItemAttributes>> attributes;
     };
 
     ObservationRegistrar registrar_;

@@ -5,9 +5,11 @@
 #include "foundation/Localization.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
+#include "foundation/RunLoop.h"
 #include "platform/Alerts.h"
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
+#include "tiles/FileThumbnails.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,6 +22,8 @@
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -408,14 +412,14 @@ FilePreviewMenuItem::FilePreviewMenuItem(const QUrl& url, QWidget* parent)
     image_ = new QLabel(this);
     image_->setGeometry(12, 8, 216, 144);
     image_->setAlignment(Qt::AlignCenter);
-    QImage picture;
-    const QString path = url.toLocalFile();
-    if (QImage loaded(path); !loaded.isNull())
-        picture = loaded;
-    else
+    std::optional<QImage> picture;
+    if (IconCacheService::isImageFile(url))
+        picture = IconCacheService::shared().imageFromFile(url);
+    if (!picture || picture->isNull())
         picture = IconCacheService::shared().iconForFile(url);
-    if (!picture.isNull())
-        image_->setPixmap(QPixmap::fromImage(picture.scaled(image_->size() * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    if (!picture->isNull())
+        image_->setPixmap(QPixmap::fromImage(picture->scaled(image_->size() * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    loadThumbnail();
     startDrag = [this](QMimeData* data) {
         auto* drag = new QDrag(this);
         drag->setMimeData(data);
@@ -423,6 +427,23 @@ FilePreviewMenuItem::FilePreviewMenuItem(const QUrl& url, QWidget* parent)
             drag->setPixmap(pixmap.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         drag->exec(Qt::CopyAction | Qt::LinkAction | Qt::MoveAction, Qt::CopyAction);
     };
+}
+
+void FilePreviewMenuItem::loadThumbnail()
+{
+    const qreal scale = screen() ? screen()->devicePixelRatio() : 2.0;
+    const QSize box = (QSizeF(image_->size()) * scale).toSize();
+    static const SerialQueue queue(QStringLiteral("verinalt.Palvo.FileThumbnails"));
+    queue.async([path = url_.toLocalFile(), box] { return FileThumbnails::make(path, box); },
+        [guard = QPointer<FilePreviewMenuItem>(this), scale](QImage thumbnail) {
+            if (!guard || thumbnail.isNull())
+                return;
+            QPixmap pixmap = QPixmap::fromImage(thumbnail);
+            pixmap.setDevicePixelRatio(scale);
+            guard->image_->setPixmap(pixmap);
+            guard->hasThumbnail_ = true;
+            emit guard->thumbnailReady();
+        });
 }
 
 bool FilePreviewMenuItem::exceedsDragThreshold(QPoint press, QPoint current)
