@@ -13,13 +13,15 @@ Window {
     property FolderFanPresenter presenter: null
 
     objectName: "folderFan"
-    flags: Qt.Popup | Qt.FramelessWindowHint | Qt.WindowDoesNotAcceptFocus
+    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
     color: "transparent"
     visible: presenter !== null && presenter.isShown
     x: presenter ? presenter.windowFrame.x : 0
     y: presenter ? presenter.windowFrame.y : 0
     width: presenter ? Math.max(1, presenter.windowFrame.width) : 1
     height: presenter ? Math.max(1, presenter.windowFrame.height) : 1
+    // Escape reaches the fan while it is up.
+    onVisibleChanged: if (visible) requestActivate()
 
     Item {
     anchors.fill: parent

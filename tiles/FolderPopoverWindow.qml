@@ -14,13 +14,15 @@ Window {
     readonly property FolderPopoverViewModel content: presenter ? presenter.content : null
 
     objectName: "folderPopover"
-    flags: Qt.Popup | Qt.FramelessWindowHint
+    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
     color: "transparent"
     visible: presenter !== null && presenter.isPresented
     x: presenter ? presenter.windowPosition.x : 0
     y: presenter ? presenter.windowPosition.y : 0
     width: presenter ? presenter.contentSize.width : 320
     height: presenter ? presenter.contentSize.height : 240
+    // Keys go to the surface while it is up (Space previews, Escape closes).
+    onVisibleChanged: if (visible) requestActivate()
 
     Rectangle {
         id: background

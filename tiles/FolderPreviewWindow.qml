@@ -12,13 +12,15 @@ Window {
 
     objectName: "folderPreview"
     title: controller ? controller.title : ""
-    flags: Qt.Popup | Qt.FramelessWindowHint
+    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
     color: "transparent"
     visible: controller !== null && controller.isPresented
     width: controller ? controller.contentSize.width : 320
     height: controller ? controller.contentSize.height + 36 : 260
     x: (Screen.width - width) / 2
     y: (Screen.height - height) / 2
+    // Keys go to the surface while it is up (Space previews, Escape closes).
+    onVisibleChanged: if (visible) requestActivate()
 
     Rectangle {
         anchors.fill: parent

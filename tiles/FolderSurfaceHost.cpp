@@ -3,7 +3,10 @@
 #include "dock_model/IconCacheService.h"
 #include "tiles/FolderQuickLookController.h"
 
+#include <QCoreApplication>
 #include <QDrag>
+#include <QGuiApplication>
+#include "foundation/RunLoop.h"
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -18,6 +21,10 @@ FolderSurfaceHost::FolderSurfaceHost(QQmlEngine* engine)
     : engine_(engine)
 {
     connect(&FolderQuickLookController::shared(), &FolderQuickLookController::previewRequested, this, [this] { showPreview(); });
+    // Presses anywhere in the application reach the filter: a press in another of its
+    // windows closes the popover and the fan, and still acts there.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
 }
 
 FolderSurfaceHost::~FolderSurfaceHost()
@@ -108,6 +115,32 @@ bool FolderSurfaceHost::eventFilter(QObject* watched, QEvent* event)
     auto* window = qobject_cast<QWindow*>(watched);
     if (!window)
         return false;
+    const bool ours = window == popoverWindow_ || window == fanWindow_ || window == previewWindow_;
+    // A press in another window of the application (menus aside, which belong to the
+    // surface that opened them).
+    if (!ours && event->type() == QEvent::MouseButtonPress && window->type() != Qt::Popup) {
+        if (popover_ && popover_->isPresented())
+            popover_->outsideClick();
+        if (fan_ && fan_->isShown())
+            fan_->close();
+        if (FolderQuickLookController::shared().isPresented())
+            FolderQuickLookController::shared().close();
+        return false;
+    }
+    if (!ours)
+        return false;
+    // The surface lost the keyboard to another application: a click outside.
+    if (event->type() == QEvent::WindowDeactivate) {
+        postToMain([this, guard = QPointer<FolderSurfaceHost>(this)] {
+            if (!guard || QGuiApplication::focusWindow())
+                return;
+            if (popover_ && popover_->isPresented())
+                popover_->outsideClick();
+            if (fan_ && fan_->isShown())
+                fan_->close();
+        });
+        return false;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (window == popoverWindow_ && popover_)
