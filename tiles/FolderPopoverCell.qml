@@ -36,7 +36,6 @@ Item {
                 source: cell.item.isAction ? "" : cell.item.source
                 sourceSize: Qt.size(224, 224)
                 fillMode: Image.PreserveAspectFit
-                asynchronous: true
                 smooth: true
             }
             // The action's symbol: an arrow leaving a circle.

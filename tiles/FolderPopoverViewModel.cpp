@@ -45,6 +45,7 @@ void FolderPopoverViewModel::start(const FolderTile& tile, const FolderContentsS
     tile_ = tile;
     current_ = { tile.url, tile.displayName, initialSnapshot };
     history_.clear();
+    updateItems();
     selectedItemID_.reset();
     ensureSelection();
     emit changed();
@@ -90,6 +91,7 @@ void FolderPopoverViewModel::reload()
     current_.snapshot = folders.contents(current_.url);
     for (FolderPopoverEntry& entry : history_)
         entry.snapshot = folders.contents(entry.url);
+    updateItems();
     ensureSelection();
     emit changed();
 }
@@ -133,21 +135,19 @@ QUrl FolderPopoverViewModel::folderIconSource() const
     return TileImageRequest { TileImageRequest::Source::fileIcon, current_.url.toLocalFile() }.url();
 }
 
-QList<FolderPopoverItem> FolderPopoverViewModel::items() const
+void FolderPopoverViewModel::updateItems()
 {
-    QList<FolderPopoverItem> list;
-    for (const QUrl& url : FolderAccessService::sortedURLs(current_.snapshot.items, tile_.sortMode))
-        list.append({ url.toString(QUrl::FullyEncoded), url });
-    list.append({ openInFinderID, {} });
-    return list;
-}
-
-QVariantList FolderPopoverViewModel::itemsValue() const
-{
+    items_.clear();
+    itemsValue_.clear();
+    const QList<QUrl> sorted = FolderAccessService::sortedURLs(current_.snapshot.items, tile_.sortMode);
+    items_.reserve(sorted.size() + 1);
+    for (const QUrl& url : sorted)
+        items_.append({ url.toString(QUrl::FullyEncoded), url });
+    items_.append({ openInFinderID, {} });
     if (contentState() != QStringLiteral("grid"))
-        return {};
-    QVariantList list;
-    for (const FolderPopoverItem& item : items()) {
+        return;
+    itemsValue_.reserve(items_.size());
+    for (const FolderPopoverItem& item : items_) {
         QVariantMap map;
         map.insert(QStringLiteral("id"), item.id);
         map.insert(QStringLiteral("isAction"), item.isAction());
@@ -156,12 +156,11 @@ QVariantList FolderPopoverViewModel::itemsValue() const
             map.insert(QStringLiteral("isFolder"), false);
         } else {
             map.insert(QStringLiteral("title"), FolderAccessService::displayName(item.url));
-            map.insert(QStringLiteral("source"), FolderTileViewModel::itemImage(item.url).url());
+            map.insert(QStringLiteral("source"), TileImageRequest { TileImageRequest::Source::item, item.url.toLocalFile() }.url());
             map.insert(QStringLiteral("isFolder"), isBrowsableFolder(item.url));
         }
-        list.append(map);
+        itemsValue_.append(map);
     }
-    return list;
 }
 
 int FolderPopoverViewModel::columnCount() const
@@ -195,13 +194,17 @@ QSizeF FolderPopoverViewModel::preferredSize() const
 
 bool FolderPopoverViewModel::isBrowsableFolder(const QUrl& url)
 {
-    const QFileInfo info(url.toLocalFile());
-    return info.isDir() && !FolderDrop::isApplication(info.filePath()) && info.suffix().compare(QLatin1String("bundle"), Qt::CaseInsensitive) != 0;
+    const QString path = url.toLocalFile();
+    // Bundles ("app", "bundle") are opened, not entered; the name decides before the disk.
+    const QString suffix = path.section(QLatin1Char('.'), -1).toLower();
+    if (path.contains(QLatin1Char('.')) && (suffix == QLatin1String("app") || suffix == QLatin1String("bundle")))
+        return false;
+    return QFileInfo(path).isDir();
 }
 
 std::optional<QUrl> FolderPopoverViewModel::urlForID(const QString& id) const
 {
-    for (const FolderPopoverItem& item : items())
+    for (const FolderPopoverItem& item : items_)
         if (item.id == id && !item.isAction())
             return item.url;
     return std::nullopt;
@@ -216,7 +219,7 @@ std::optional<QUrl> FolderPopoverViewModel::selectedURL() const
 
 void FolderPopoverViewModel::ensureSelection()
 {
-    const QList<FolderPopoverItem> list = items();
+    const QList<FolderPopoverItem>& list = items_;
     if (selectedItemID_ && std::any_of(list.begin(), list.end(), [this](const FolderPopoverItem& item) { return item.id == *selectedItemID_; }))
         return;
     const auto firstURL = std::find_if(list.begin(), list.end(), [](const FolderPopoverItem& item) { return !item.isAction(); });
@@ -259,6 +262,7 @@ void FolderPopoverViewModel::open(const QUrl& url)
     }
     history_.append(current_);
     current_ = { url, FolderAccessService::displayName(url), FolderAccessService::shared().contents(url) };
+    updateItems();
     ensureSelection();
     updateWatchedFolder();
     emit changed();
@@ -269,6 +273,7 @@ void FolderPopoverViewModel::goBack()
     if (history_.isEmpty())
         return;
     current_ = history_.takeLast();
+    updateItems();
     ensureSelection();
     reload();
 }

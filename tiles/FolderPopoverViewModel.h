@@ -94,8 +94,8 @@ public:
     QString contentState() const;
     QString message() const;
     QUrl folderIconSource() const;
-    QList<FolderPopoverItem> items() const;
-    QVariantList itemsValue() const;
+    const QList<FolderPopoverItem>& items() const { return items_; }
+    QVariantList itemsValue() const { return itemsValue_; }
     int columnCount() const;
     int rowCount() const;
     QSizeF preferredSize() const;
@@ -141,8 +141,12 @@ private:
     void performFinderCommand(bool reveal, const QUrl& url);
     std::optional<QUrl> urlForID(const QString& id) const;
     void observe();
+    // The cells of the shown folder, sorted once per listing.
+    void updateItems();
 
     FolderTile tile_;
+    QList<FolderPopoverItem> items_;
+    QVariantList itemsValue_;
     FolderPopoverEntry current_;
     QList<FolderPopoverEntry> history_;
     std::optional<QString> selectedItemID_;
