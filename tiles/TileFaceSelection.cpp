@@ -40,10 +40,11 @@ QString tileFaceKind(const TileContent& content)
     case Case::spacer:
     case Case::flexibleSpacer:
         return QStringLiteral("spacer");
+    case Case::folder:
+        return QStringLiteral("folder");
     case Case::appFolder:
     case Case::widget:
     case Case::smartStack:
-    case Case::folder:
         return QStringLiteral("placeholder");
     }
     return QStringLiteral("placeholder");
@@ -98,6 +99,7 @@ TileFaceSelection::TileFaceSelection(QObject* owner)
     , dividerFace_(new DividerTileViewModel(owner))
     , placeholderFace_(new PlaceholderTileViewModel(owner))
     , badge_(new DockBadgeViewModel(owner))
+    , folderFace_(new FolderTileViewModel(owner))
 {
 }
 
@@ -169,6 +171,9 @@ void TileFaceSelection::update(const Inputs& in)
         dividerFace_->update(face);
         break;
     }
+    case Case::folder:
+        folderFace_->update({ *content.folder(), in.isFolderOpen, offered });
+        break;
     default:
         break;
     }

@@ -3,6 +3,7 @@
 #include "dock_model/Tile.h"
 #include "settings_store/model/IconOverrides.h"
 #include "tiles/TileAppearance.h"
+#include "tiles/FolderTileViewModel.h"
 #include "tiles/TileFaceModels.h"
 
 #include <QColor>
@@ -39,8 +40,9 @@ struct TileFaceSettings {
     static TileFaceSettings read(const TileContent& content);
 };
 
-// Which face a tile shows: "app", "minimizedWindow", "trash", "divider", "spacer" or
-// "placeholder" (folders, widgets and applications showing a widget).
+// Which face a tile shows: "app", "minimizedWindow", "trash", "divider", "spacer",
+// "folder" or "placeholder" (application folders, widgets and applications showing a
+// widget).
 QString tileFaceKind(const TileContent& content);
 
 // The application whose icon an icon face shows: the tile's own, the launchpad's
@@ -62,6 +64,8 @@ public:
         const TileFaceSettings* settings = nullptr;
         const TileServiceState* services = nullptr;
         Rect windowFrame;
+        // A folder's popover or fan is up.
+        bool isFolderOpen = false;
     };
     void update(const Inputs& in);
 
@@ -71,6 +75,7 @@ public:
     DividerTileViewModel* dividerFace() const { return dividerFace_; }
     PlaceholderTileViewModel* placeholderFace() const { return placeholderFace_; }
     DockBadgeViewModel* badge() const { return badge_; }
+    FolderTileViewModel* folderFace() const { return folderFace_; }
 
 private:
     AppTileViewModel* appFace_;
@@ -79,6 +84,7 @@ private:
     DividerTileViewModel* dividerFace_;
     PlaceholderTileViewModel* placeholderFace_;
     DockBadgeViewModel* badge_;
+    FolderTileViewModel* folderFace_;
 };
 
 } // namespace palvo

@@ -27,6 +27,7 @@ constexpr SourceName sourceNames[] = {
     { TileImageRequest::Source::fileIcon, "fileicon" },
     { TileImageRequest::Source::trash, "trash" },
     { TileImageRequest::Source::minimizedWindow, "minimized" },
+    { TileImageRequest::Source::item, "item" },
 };
 
 QString nameOf(TileImageRequest::Source source)
@@ -135,6 +136,15 @@ QImage TileImageProvider::image(const TileImageRequest& request)
     case TileImageRequest::Source::trash:
         result = trashImage(request.payload == QStringLiteral("full"), IconCacheService::largestDrawnPixelSize);
         break;
+    case TileImageRequest::Source::item: {
+        // Decided when the picture is drawn, so a folder's cells cost nothing until shown.
+        const QUrl url = QUrl::fromLocalFile(request.payload);
+        std::optional<QImage> picture;
+        if (IconCacheService::isImageFile(url))
+            picture = IconCacheService::shared().imageFromFile(url);
+        result = picture && !picture->isNull() ? *picture : IconCacheService::shared().iconForFile(url);
+        break;
+    }
     case TileImageRequest::Source::minimizedWindow: {
         const auto& previews = WorkspaceService::shared().minimizedWindowPreviews().get();
         result = previews.value(request.payload);

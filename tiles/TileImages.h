@@ -25,6 +25,7 @@ struct TileImageRequest {
         fileIcon,     // payload: path of a file or folder, its workspace icon
         trash,        // payload: "empty" or "full", the built-in Trash artwork
         minimizedWindow, // payload: preview identifier of a minimized window
+        item,         // payload: path of a folder's item: an image file's picture, else its icon
     };
 
     Source source = Source::app;

@@ -138,6 +138,7 @@ Item {
                 case "trash": return trashFace
                 case "divider": return dividerFace
                 case "spacer": return spacerFace
+                case "folder": return folderFace
                 }
                 if (tileView.viewModel.widgetSpan > 0 && TileWidgetFace.source.toString() !== "")
                     return widgetFace
@@ -176,6 +177,10 @@ Item {
             Binding { target: widgetLoader.item; property: "cornerRadius"; value: tileView.viewModel.faceCornerRadius; when: widgetLoader.item !== null }
             Binding { target: widgetLoader.item; property: "renderedSpan"; value: tileView.viewModel.widgetSpan; when: widgetLoader.item !== null }
         }
+    }
+    Component {
+        id: folderFace
+        FolderTileView { model: tileView.viewModel.folderFace; iconPixelSize: tileView.iconPixelSize }
     }
     Component {
         id: placeholderFace
@@ -251,6 +256,8 @@ Item {
         function onStateChanged() {
             if (tileView.viewModel.isTooltipPresented)
                 TileTooltipHost.present(tileView.viewModel.tooltip);
+            if (tileView.viewModel.isFolderPopoverPresented)
+                FolderSurfaceHost.attach(tileView.viewModel.folderPopover, tileView.viewModel.folderFan);
         }
     }
 

@@ -42,6 +42,8 @@ TileViewModel::TileViewModel(QObject* parent)
     , folders_([this](Surface surface, bool presented) { folderSurfaceChanged(surface, presented); })
     , tap_(folders_)
     , hoverDelays_(state_, appearance_)
+    , folderPopover_(new FolderPopoverPresenter(this))
+    , folderFan_(new FolderFanPresenter(this))
 {
     connectServices();
     observeSettings();
@@ -319,7 +321,8 @@ void TileViewModel::recompute()
 
 void TileViewModel::updateFaces()
 {
-    faces_.update({ &state_.tile, &state_.inputs, &appearance_, &faceSettings_, &services_, state_.windowFrame });
+    faces_.update({ &state_.tile, &state_.inputs, &appearance_, &faceSettings_, &services_, state_.windowFrame,
+        folders_.isPresented(Surface::folderPopover) });
 }
 
 // ---- Hover and the tooltip ----
@@ -419,6 +422,16 @@ void TileViewModel::folderSurfaceChanged(Surface surface, bool presented)
             if (guard)
                 guard->presentFolderListMenu();
         });
+    if (surface == Surface::folderPopover) {
+        updateFaces();
+        if (presented)
+            postToMain([guard = QPointer<TileViewModel>(this)] {
+                if (guard)
+                    guard->presentFolderSurface();
+            });
+        else
+            dismissFolderSurface(true);
+    }
     emit stateChanged();
     // The application folder's popover leaves the tooltip as it is until the next hover.
     if (surface != Surface::appFolderPopover)
@@ -435,6 +448,7 @@ void TileViewModel::tileDisappeared()
     state_.isTooltipPresented = false;
     state_.isContextMenuPresented = false;
     folders_.reset();
+    dismissFolderSurface(false);
     hoverDelays_.tileDisappeared();
     const QString id = state_.tile.id;
     ifExists<TilePressService>([&id](TilePressService& press) { press.tileDidDisappear(id); });

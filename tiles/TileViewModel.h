@@ -2,6 +2,8 @@
 
 #include "dock_model/Tile.h"
 #include "foundation/Cancellable.h"
+#include "tiles/FolderFanPresenter.h"
+#include "tiles/FolderPopoverPresenter.h"
 #include "tiles/TileAppearance.h"
 #include "tiles/TileFaceSelection.h"
 #include "tiles/TileFolderPresentation.h"
@@ -116,6 +118,9 @@ class TileViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(palvo::DividerTileViewModel* dividerFace READ dividerFace CONSTANT)
     Q_PROPERTY(palvo::PlaceholderTileViewModel* placeholderFace READ placeholderFace CONSTANT)
     Q_PROPERTY(palvo::DockBadgeViewModel* badge READ badge CONSTANT)
+    Q_PROPERTY(palvo::FolderTileViewModel* folderFace READ folderFace CONSTANT)
+    Q_PROPERTY(palvo::FolderPopoverPresenter* folderPopover READ folderPopover CONSTANT)
+    Q_PROPERTY(palvo::FolderFanPresenter* folderFan READ folderFan CONSTANT)
     Q_PROPERTY(palvo::TileTooltipPopoverPresenter* tooltip READ tooltip CONSTANT)
 
 public:
@@ -214,6 +219,9 @@ public:
     DividerTileViewModel* dividerFace() const { return faces_.dividerFace(); }
     PlaceholderTileViewModel* placeholderFace() const { return faces_.placeholderFace(); }
     DockBadgeViewModel* badge() const { return faces_.badge(); }
+    FolderTileViewModel* folderFace() const { return faces_.folderFace(); }
+    FolderPopoverPresenter* folderPopover() const { return folderPopover_; }
+    FolderFanPresenter* folderFan() const { return folderFan_; }
     TileTooltipPopoverPresenter* tooltip() const { return tooltip_.presenter(); }
 
     // ---- Handlers ----
@@ -256,6 +264,9 @@ private:
     void folderSurfaceChanged(TileFolderPresentation::Surface surface, bool presented);
     // Opens the folder's list menu at the tile; clears the request when it closes.
     void presentFolderListMenu();
+    // Opens the folder's fan or grid popover at the tile, or closes them.
+    void presentFolderSurface();
+    void dismissFolderSurface(bool animated);
     Rect screenFrame(QPointF qtGlobalTopLeft) const;
     // An application folder's popover or list menu stands where a window preview would show.
     bool isFolderSurfaceBlockingPreview() const;
@@ -273,6 +284,8 @@ private:
     TileFolderPresentation folders_;
     TileTap tap_;
     TileHoverDelays hoverDelays_;
+    FolderPopoverPresenter* folderPopover_;
+    FolderFanPresenter* folderFan_;
 
     Cancellable settingsObservation_;
     Cancellable trashObservation_;

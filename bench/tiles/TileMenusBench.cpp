@@ -7,6 +7,8 @@
 #include "settings_store/PalvoPreferences.h"
 #include "tiles/TileViewMetrics.h"
 #include "tiles/menus/FileMenus.h"
+#include "folders/FolderAccessService.h"
+#include "tiles/FolderPopoverViewModel.h"
 #include "tiles/menus/TileContextMenus.h"
 #include "workspace/WindowRegistry.h"
 #include "workspace/WorkspaceService.h"
@@ -116,3 +118,34 @@ void BM_FolderListMenuLevel(benchmark::State& state)
 }
 // 100 to 10,000 files.
 BENCHMARK(BM_FolderListMenuLevel)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// What a folder popover computes before its first frame: the listing, the sorted cells
+// with their names and pictures, the grid's size; at 5,000 files the goal is 100 ms
+// (the grid itself builds only the cells on screen).
+void BM_FolderPopoverFirstFrame(benchmark::State& state)
+{
+    const int files = static_cast<int>(state.range(0));
+    menuDesktop(1);
+    QTemporaryDir folder;
+    for (int i = 0; i < files; ++i) {
+        QFile file(folder.filePath(QStringLiteral("document %1.%2").arg(i).arg(i % 10 == 0 ? "png" : "txt")));
+        if (!file.open(QIODevice::WriteOnly))
+            state.SkipWithError("cannot create the folder's files");
+    }
+    FolderTile tile;
+    tile.url = QUrl::fromLocalFile(folder.path());
+    tile.displayName = QStringLiteral("Folder");
+    tile.sortMode = FolderTileSortMode::name;
+    auto& loop = static_cast<ManualRunLoop&>(RunLoop::main());
+    for (auto _ : state) {
+        state.PauseTiming();
+        loop.advance(FolderAccessService::staleAfter);
+        state.ResumeTiming();
+        FolderPopoverViewModel content;
+        content.start(tile, FolderAccessService::shared().contents(tile.url));
+        QVariantList cells = content.itemsValue();
+        benchmark::DoNotOptimize(cells);
+        benchmark::DoNotOptimize(content.preferredSize());
+    }
+}
+BENCHMARK(BM_FolderPopoverFirstFrame)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);

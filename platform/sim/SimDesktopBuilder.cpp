@@ -1,4 +1,5 @@
 #include "platform/sim/SimDesktopBuilder.h"
+#include "platform/sim/SimDemoFolders.h"
 
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
@@ -27,6 +28,9 @@ QString expandHome(const QString& path)
         return QDir::homePath();
     if (path.startsWith(QStringLiteral("~/")))
         return QDir::homePath() + path.mid(1);
+    // "~demo/<name>": a sample folder of the demo, made and filled under the cache folder.
+    if (path.startsWith(QStringLiteral("~demo/")))
+        return SimDemoFolders::prepare(path.mid(6));
     return path;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/sim/SimScripting.h"
 #include "tiles/menus/ContextMenuPresenter.h"
 #include "tiles/menus/FileMenus.h"
+#include "folders/FolderAccessService.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -113,9 +114,11 @@ TEST(FileMenus, FolderLevelsRouteFoldersFilesAndNotices)
     EXPECT_EQ(entryTitled(level, "Tools")->kind, ContextAction::Kind::lazySubmenu);
     EXPECT_EQ(entryTitled(level, "Editor.app")->kind, ContextAction::Kind::action);
 
-    // Levels are read when they open, so a file added later shows on the next opening.
+    // Levels are built when they open, from the folder service's listing, so a file added
+    // later shows on the next opening once that listing has it (here: once it went stale).
     const ContextAction tools = *entryTitled(level, "Tools");
     QFile(path + "/Tools/later.txt").open(QIODevice::WriteOnly);
+    advance(FolderAccessService::staleAfter);
     EXPECT_TRUE(outline(tools.childrenProvider()).contains("later.txt"));
 
     const QList<ContextAction> missing = FileMenus::folderListLevel(QUrl::fromLocalFile(path + "/gone"), FolderTileSortMode::name, 20);

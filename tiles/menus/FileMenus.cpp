@@ -2,12 +2,15 @@
 
 #include "actions/AppleScriptService.h"
 #include "dock_model/IconCacheService.h"
+#include "folders/FolderAccessService.h"
 #include "foundation/Localization.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
+#include "foundation/RunLoop.h"
 #include "platform/Alerts.h"
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
+#include "tiles/FileThumbnails.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,6 +23,8 @@
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -88,97 +93,18 @@ ContextAction folderItem(const QFileInfo& info, FolderTileSortMode sort, int lim
     return ContextAction::makeAction(info.fileName(), [url] { FileMenus::openFile(url); }, image);
 }
 
-// Case-folded names as people read them: runs of digits by their value ("file 9"
-// before "file 10").
-int compareNames(const QString& a, const QString& b)
-{
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a.at(i).isDigit() && b.at(j).isDigit()) {
-            qsizetype iEnd = i;
-            qsizetype jEnd = j;
-            while (iEnd < a.size() && a.at(iEnd).isDigit())
-                ++iEnd;
-            while (jEnd < b.size() && b.at(jEnd).isDigit())
-                ++jEnd;
-            // Leading zeros aside, the longer run is the larger number.
-            QStringView x = QStringView(a).mid(i, iEnd - i);
-            QStringView y = QStringView(b).mid(j, jEnd - j);
-            while (x.size() > 1 && x.front() == u'0')
-                x = x.mid(1);
-            while (y.size() > 1 && y.front() == u'0')
-                y = y.mid(1);
-            if (x.size() != y.size())
-                return x.size() < y.size() ? -1 : 1;
-            if (const int c = x.compare(y); c != 0)
-                return c;
-            i = iEnd;
-            j = jEnd;
-            continue;
-        }
-        const QChar x = a.at(i);
-        const QChar y = b.at(j);
-        if (x != y)
-            return x < y ? -1 : 1;
-        ++i;
-        ++j;
-    }
-    if (a.size() - i != b.size() - j)
-        return (a.size() - i) < (b.size() - j) ? -1 : 1;
-    return a.compare(b);
-}
-
+// The folder's visible items in the sort order, as the folder access service lists and
+// sorts them (a listing younger than its cache time is shared with the folder's other
+// views).
 QFileInfoList sortedEntries(const QUrl& folder, FolderTileSortMode sort, bool* readable)
 {
-    QDir dir(folder.toLocalFile());
-    const bool canRead = !folder.toLocalFile().isEmpty() && dir.exists() && dir.isReadable();
+    const FolderContentsSnapshot snapshot = FolderAccessService::shared().contents(folder);
     if (readable)
-        *readable = canRead;
-    if (!canRead)
-        return {};
-    QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::NoSort);
-    // Names are compared case-folded, each folded once; the other orders keep the name
-    // order among equals.
-    struct Keyed {
-        QString folded;
-        QFileInfo info;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(entries.size());
-    for (QFileInfo& info : entries)
-        keyed.push_back({ info.fileName().toCaseFolded(), std::move(info) });
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        const int c = compareNames(a.folded, b.folded);
-        return c != 0 ? c < 0 : a.info.fileName() < b.info.fileName();
-    });
-    const auto descendingBy = [&keyed](auto key) {
-        std::stable_sort(keyed.begin(), keyed.end(), [&key](const Keyed& a, const Keyed& b) { return key(a.info) > key(b.info); });
-    };
-    switch (sort) {
-    case FolderTileSortMode::name:
-        break;
-    case FolderTileSortMode::dateModified:
-        descendingBy([](const QFileInfo& info) { return info.lastModified(); });
-        break;
-    case FolderTileSortMode::dateCreated:
-        descendingBy([](const QFileInfo& info) { return info.birthTime().isValid() ? info.birthTime() : info.lastModified(); });
-        break;
-    case FolderTileSortMode::dateAdded:
-        descendingBy([](const QFileInfo& info) { return info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime(); });
-        break;
-    case FolderTileSortMode::kind:
-        std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-            return (a.info.isDir() ? QString() : a.info.suffix().toLower()) < (b.info.isDir() ? QString() : b.info.suffix().toLower());
-        });
-        break;
-    case FolderTileSortMode::size:
-        descendingBy([](const QFileInfo& info) { return info.size(); });
-        break;
-    }
-    entries.clear();
-    for (Keyed& entry : keyed)
-        entries.append(std::move(entry.info));
+        *readable = !snapshot.isUnreadable();
+    QFileInfoList entries;
+    entries.reserve(snapshot.items.size());
+    for (const QUrl& url : FolderAccessService::sortedURLs(snapshot.items, sort))
+        entries.append(QFileInfo(url.toLocalFile()));
     return entries;
 }
 
@@ -413,14 +339,14 @@ FilePreviewMenuItem::FilePreviewMenuItem(const QUrl& url, QWidget* parent)
     image_ = new QLabel(this);
     image_->setGeometry(12, 8, 216, 144);
     image_->setAlignment(Qt::AlignCenter);
-    QImage picture;
-    const QString path = url.toLocalFile();
-    if (QImage loaded(path); !loaded.isNull())
-        picture = loaded;
-    else
+    std::optional<QImage> picture;
+    if (IconCacheService::isImageFile(url))
+        picture = IconCacheService::shared().imageFromFile(url);
+    if (!picture || picture->isNull())
         picture = IconCacheService::shared().iconForFile(url);
-    if (!picture.isNull())
-        image_->setPixmap(QPixmap::fromImage(picture.scaled(image_->size() * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    if (!picture->isNull())
+        image_->setPixmap(QPixmap::fromImage(picture->scaled(image_->size() * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    loadThumbnail();
     startDrag = [this](QMimeData* data) {
         auto* drag = new QDrag(this);
         drag->setMimeData(data);
@@ -428,6 +354,23 @@ FilePreviewMenuItem::FilePreviewMenuItem(const QUrl& url, QWidget* parent)
             drag->setPixmap(pixmap.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         drag->exec(Qt::CopyAction | Qt::LinkAction | Qt::MoveAction, Qt::CopyAction);
     };
+}
+
+void FilePreviewMenuItem::loadThumbnail()
+{
+    const qreal scale = screen() ? screen()->devicePixelRatio() : 2.0;
+    const QSize box = (QSizeF(image_->size()) * scale).toSize();
+    static const SerialQueue queue(QStringLiteral("verinalt.Palvo.FileThumbnails"));
+    queue.async([path = url_.toLocalFile(), box] { return FileThumbnails::make(path, box); },
+        [guard = QPointer<FilePreviewMenuItem>(this), scale](QImage thumbnail) {
+            if (!guard || thumbnail.isNull())
+                return;
+            QPixmap pixmap = QPixmap::fromImage(thumbnail);
+            pixmap.setDevicePixelRatio(scale);
+            guard->image_->setPixmap(pixmap);
+            guard->hasThumbnail_ = true;
+            emit guard->thumbnailReady();
+        });
 }
 
 bool FilePreviewMenuItem::exceedsDragThreshold(QPoint press, QPoint current)

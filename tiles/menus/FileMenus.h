@@ -86,13 +86,23 @@ public:
     // Runs a drag of the data (tests record instead of dragging).
     std::function<void(QMimeData*)> startDrag;
 
+    // The file's thumbnail replaced the first picture (made off the main thread after
+    // the item was built, so the menu opens without waiting for it).
+    bool hasThumbnail() const { return hasThumbnail_; }
+
+signals:
+    void thumbnailReady();
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    void loadThumbnail();
+
     QUrl url_;
     QLabel* image_ = nullptr;
+    bool hasThumbnail_ = false;
     std::optional<QPoint> pressPosition_;
 };
 

@@ -46,6 +46,8 @@
 #include "settings_store/PalvoPreferences.h"
 #include "themes/ThemeManager.h"
 #include "tiles/DockBackgroundMenuModel.h"
+#include "tiles/FolderQuickLookController.h"
+#include "tiles/TileViewModel.h"
 #include "tiles/menus/ContextMenuPresenter.h"
 #include "tiles/menus/TileContextMenus.h"
 #include "workspace/WindowRegistry.h"
@@ -68,6 +70,7 @@
 #include "platform/sim/SimDesktop.h"
 
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <QBuffer>
 #include <QEventLoop>
@@ -81,6 +84,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -152,7 +156,9 @@ bool writePicture(MainWindow& window, const QString& path, QQuickWindow* overlay
         // Its root item drawn on its own keeps the transparency of what it leaves empty.
         QImage image;
         auto* view = qobject_cast<QQuickView*>(overlay);
-        if (QQuickItem* root = view ? view->rootObject() : nullptr) {
+        // A plain window: its one top item (the window's own item paints its colour).
+        QQuickItem* root = view ? view->rootObject() : overlay->contentItem()->childItems().value(0);
+        if (root) {
             if (QSharedPointer<QQuickItemGrabResult> grab = root->grabToImage()) {
                 QEventLoop wait;
                 QObject::connect(grab.data(), &QQuickItemGrabResult::ready, &wait, &QEventLoop::quit);
@@ -700,6 +706,74 @@ int main(int argc, char** argv)
                 ContextMenuPresenter::shared().present(std::move(request));
             }
             shootMenu(QStringLiteral("app-menu.png"));
+        }
+        // The folder tiles clicked as a user clicks them: the fan of the small folder and
+        // the grid popover of the larger one, each over the dock, then the preview of the
+        // popover's selected item on Space.
+        if (QQuickItem* root = window.rootObject()) {
+            int fans = 0;
+            int popovers = 0;
+            QList<QQuickItem*> items;
+            const std::function<void(QQuickItem*)> collect = [&](QQuickItem* parent) {
+                for (QQuickItem* child : parent->childItems()) {
+                    items.append(child);
+                    collect(child);
+                }
+            };
+            collect(root);
+            for (QQuickItem* item : items) {
+                auto* model = qvariant_cast<TileViewModel*>(item->property("viewModel"));
+                if (!item->objectName().startsWith(QStringLiteral("tile:")) || !model || model->kind() != QStringLiteral("folder"))
+                    continue;
+                // The smaller folder as a fan, chosen as the user chooses it in the tile's menu.
+                if (const FolderTile* tile = model->tile().content.folder(); tile && tile->displayName == QStringLiteral("Downloads")) {
+                    TileStore::shared().setFolderContentViewMode(model->tileId(), tile->url, FolderTileContentViewMode::fan);
+                    settle(300);
+                }
+                const QPointF point = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+                for (QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+                    QMouseEvent click(type, point, window.mapToGlobal(point), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                    QCoreApplication::sendEvent(&window, &click);
+                }
+                settle(900);
+                for (QWindow* candidate : QGuiApplication::allWindows()) {
+                    auto* surface = qobject_cast<QQuickWindow*>(candidate);
+                    if (!surface || !surface->isVisible())
+                        continue;
+                    QString name;
+                    if (surface->objectName() == QStringLiteral("folderFan"))
+                        name = fans++ ? QStringLiteral("folder-fan-%1.png").arg(fans) : QStringLiteral("folder-fan.png");
+                    else if (surface->objectName() == QStringLiteral("folderPopover"))
+                        name = popovers++ ? QStringLiteral("folder-popover-%1.png").arg(popovers) : QStringLiteral("folder-popover.png");
+                    if (name.isEmpty())
+                        continue;
+                    const QString path = QDir(folder).filePath(name);
+                    if (writePicture(window, path, surface))
+                        out << "palvo-snapshot: wrote " << QDir::cleanPath(QDir::current().absoluteFilePath(path)) << '\n';
+                    if (surface->objectName() != QStringLiteral("folderPopover"))
+                        continue;
+                    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+                    QCoreApplication::sendEvent(surface, &space);
+                    settle(500);
+                    for (QWindow* other : QGuiApplication::allWindows()) {
+                        auto* preview = qobject_cast<QQuickWindow*>(other);
+                        if (preview && preview->objectName() == QStringLiteral("folderPreview") && preview->isVisible()) {
+                            const QString previewPath = QDir(folder).filePath(QStringLiteral("folder-preview.png"));
+                            if (preview->grabWindow().save(previewPath))
+                                out << "palvo-snapshot: wrote " << QDir::cleanPath(QDir::current().absoluteFilePath(previewPath)) << '\n';
+                            FolderQuickLookController::shared().close();
+                        }
+                    }
+                }
+                model->setFolderPopoverPresented(false);
+                settle(700);
+            }
+            if (fans == 0 || popovers == 0) {
+                out << "palvo-snapshot: the demo's folder tiles showed " << fans << " fan(s) and " << popovers << " popover(s)\n";
+                status = 1;
+            }
+            out.flush();
         }
         DockBackgroundMenuModel background;
         background.open(Qt::RightButton, Qt::NoModifier, window.mapToGlobal(QPointF(window.width() / 2.0, window.height() - 4.0)));

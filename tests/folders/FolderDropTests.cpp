@@ -1,0 +1,117 @@
+#include "folders/FolderDrop.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestWorld.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace palvo;
+using namespace palvo::test;
+using FolderDrop::Outcome;
+
+namespace {
+
+QUrl url(const QString& path) { return QUrl::fromLocalFile(path); }
+
+QString fresh(const QString& name)
+{
+    const QString path = temporaryFolder() + "/" + name;
+    QDir(path).removeRecursively();
+    QDir().mkpath(path);
+    return path;
+}
+
+// A folder on another file system than the test root, when the machine has one we may
+// write to (/dev/shm is a tmpfs on most systems).
+QString otherFileSystemFolder()
+{
+    const QString base = QStringLiteral("/dev/shm");
+    struct stat a {}, b {};
+    if (::stat("/dev/shm", &a) != 0 || ::stat(QFile::encodeName(temporaryFolder()).constData(), &b) != 0 || a.st_dev == b.st_dev)
+        return {};
+    const QString path = base + QStringLiteral("/palvo-drop-%1").arg(::getpid());
+    QDir(path).removeRecursively();
+    return QDir().mkpath(path) ? path : QString();
+}
+
+} // namespace
+
+TEST(FolderDrop, NeverLosesOrReplacesAFile)
+{
+    struct Case {
+        const char* what;
+        QString source;          // relative to the case root
+        QString destination;     // relative to the case root
+        Outcome outcome;
+        bool sourceRemains;
+        bool arrives;            // the dropped contents are at the target afterwards
+    } cases[] = {
+        { "a file from another folder moves", "from/a.txt", "to", Outcome::moved, false, true },
+        { "a file dropped on its own folder stays", "to/here.txt", "to", Outcome::alreadyThere, true, true },
+        { "a name clash moves nothing", "from/clash.txt", "to", Outcome::nameTaken, true, false },
+        { "a folder into its own subfolder is refused", "from/tree", "from/tree/inner", Outcome::refusedIntoItself, true, false },
+        { "a folder onto itself is refused", "from/tree", "from/tree", Outcome::refusedIntoItself, true, false },
+        { "an application is copied, not moved", "from/Tool.app", "to", Outcome::copied, true, true },
+        { "a missing file fails", "from/missing.txt", "to", Outcome::failed, false, false },
+    };
+    for (const Case& c : cases) {
+        const QString root = fresh(QStringLiteral("drop-%1").arg(&c - cases));
+        writeFile(root + "/from/a.txt", "dropped");
+        writeFile(root + "/from/clash.txt", "dropped");
+        writeFile(root + "/to/clash.txt", "already there");
+        writeFile(root + "/to/here.txt", "dropped");
+        writeFile(root + "/from/tree/inner/leaf.txt", "leaf");
+        writeFile(root + "/from/Tool.app/Contents/Info.plist", "dropped");
+
+        const QString source = root + "/" + c.source;
+        const QString destination = root + "/" + c.destination;
+        const QList<FolderDrop::Result> results = FolderDrop::moveDroppedFiles({ url(source) }, url(destination));
+        ASSERT_EQ(results.size(), 1) << c.what;
+        EXPECT_EQ(FolderDrop::outcomeName(results[0].outcome), FolderDrop::outcomeName(c.outcome)) << c.what;
+        EXPECT_EQ(QFileInfo::exists(source), c.sourceRemains) << c.what;
+        const QString target = destination + "/" + QFileInfo(source).fileName();
+        const QString arrived = QFileInfo(target).isDir() ? target + "/Contents/Info.plist" : target;
+        EXPECT_EQ(readFile(arrived) == "dropped", c.arrives) << c.what;
+        // The folder's own file of the clashing name is untouched.
+        EXPECT_EQ(readFile(root + "/to/clash.txt"), "already there") << c.what;
+        EXPECT_EQ(readFile(root + "/from/tree/inner/leaf.txt"), "leaf") << c.what;
+        // No staging copy is left behind.
+        EXPECT_TRUE(QDir(destination).entryList({ ".palvo-drop-*" }, QDir::Hidden | QDir::AllEntries).isEmpty()) << c.what;
+    }
+}
+
+TEST(FolderDrop, CopiesAcrossFileSystemsAndLeavesBothPlacesUnchangedWhenTheCopyFails)
+{
+    const QString other = otherFileSystemFolder();
+    if (other.isEmpty())
+        GTEST_SKIP() << "no second writable file system";
+    const QString to = fresh("cross-to");
+    writeFile(other + "/far.txt", "far");
+    QDir().mkpath(other + "/far folder/sub");
+    writeFile(other + "/far folder/sub/deep.txt", "deep");
+
+    auto results = FolderDrop::moveDroppedFiles({ url(other + "/far.txt"), url(other + "/far folder") }, url(to));
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_EQ(results[0].outcome, Outcome::copied);
+    EXPECT_EQ(results[1].outcome, Outcome::copied);
+    EXPECT_EQ(readFile(to + "/far.txt"), "far");
+    EXPECT_EQ(readFile(to + "/far folder/sub/deep.txt"), "deep");
+    EXPECT_TRUE(QFileInfo::exists(other + "/far.txt"));
+
+    // A copy that cannot finish (an unreadable file inside) leaves no partial folder.
+    if (::geteuid() != 0) {
+        writeFile(other + "/broken/ok.txt", "ok");
+        writeFile(other + "/broken/secret.txt", "secret");
+        ::chmod(QFile::encodeName(other + "/broken/secret.txt").constData(), 0);
+        results = FolderDrop::moveDroppedFiles({ url(other + "/broken") }, url(to));
+        EXPECT_EQ(results[0].outcome, Outcome::failed);
+        EXPECT_FALSE(QFileInfo::exists(to + "/broken"));
+        EXPECT_TRUE(QFileInfo::exists(other + "/broken/ok.txt"));
+        EXPECT_TRUE(QDir(to).entryList({ ".palvo-drop-*" }, QDir::Hidden | QDir::AllEntries).isEmpty());
+    }
+    QDir(other).removeRecursively();
+}

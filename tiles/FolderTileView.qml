@@ -1,0 +1,70 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Palvo.Tiles
+
+// The face of a folder tile: the open plate with its chevron while the folder's popover
+// or fan is up, the folder's icon, or the stack of its first items. The face watches
+// its folder while it is shown.
+Item {
+    id: face
+
+    required property FolderTileViewModel model
+    property int iconPixelSize: 256
+
+    Component.onCompleted: face.model.onScreen = true
+    Component.onDestruction: face.model.onScreen = false
+
+    Item {
+        objectName: "openFace"
+        visible: face.model.face === "open"
+        x: face.model.openPlateRect.x
+        y: face.model.openPlateRect.y
+        width: face.model.openPlateRect.width
+        height: face.model.openPlateRect.height
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 14
+            color: Qt.rgba(1, 1, 1, 0.16)
+        }
+        // The chevron, two strokes meeting at the bottom.
+        Item {
+            anchors.centerIn: parent
+            width: 14
+            height: 8
+            opacity: 0.9
+            Rectangle { x: 0; y: 3; width: 9; height: 2.5; radius: 1.25; color: "white"; rotation: 40; antialiasing: true }
+            Rectangle { x: 5; y: 3; width: 9; height: 2.5; radius: 1.25; color: "white"; rotation: -40; antialiasing: true }
+        }
+    }
+
+    Image {
+        objectName: "folderIcon"
+        visible: face.model.face === "folder"
+        anchors.fill: parent
+        anchors.margins: face.model.iconPadding
+        source: visible ? face.model.folderIconSource : ""
+        sourceSize: Qt.size(face.iconPixelSize, face.iconPixelSize)
+        fillMode: Image.PreserveAspectFit
+        smooth: true
+    }
+
+    Repeater {
+        objectName: "stack"
+        model: face.model.face === "contents" ? face.model.stack : []
+        delegate: Image {
+            required property var modelData
+            x: modelData.x
+            y: modelData.y
+            z: modelData.z
+            width: modelData.width
+            height: modelData.height
+            opacity: modelData.opacity
+            scale: modelData.scale
+            source: modelData.source
+            sourceSize: Qt.size(face.iconPixelSize, face.iconPixelSize)
+            fillMode: Image.PreserveAspectFit
+            smooth: true
+        }
+    }
+}

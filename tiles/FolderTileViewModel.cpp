@@ -1,0 +1,174 @@
+#include "tiles/FolderTileViewModel.h"
+
+#include "dock_model/IconCacheService.h"
+#include "folders/FolderAccessService.h"
+#include "foundation/ObservationBridge.h"
+#include "settings_store/PalvoPreferences.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+#include <algorithm>
+
+namespace palvo {
+
+namespace {
+quint64 nextFaceSerial = 1;
+} // namespace
+
+FolderTileViewModel::FolderTileViewModel(QObject* parent)
+    : QObject(parent)
+    , ownerID_(QStringLiteral("folder-tile:%1").arg(nextFaceSerial++))
+{
+}
+
+FolderTileViewModel::~FolderTileViewModel()
+{
+    observation_.cancel();
+    if (watchedURL_ && SharedInstances::exists<FolderAccessService>())
+        FolderAccessService::shared().unwatch(*watchedURL_, ownerID_);
+}
+
+void FolderTileViewModel::update(const Inputs& inputs)
+{
+    if (hasInputs_ && inputs == inputs_)
+        return;
+    const bool listingChanged = !hasInputs_ || inputs.tile.url != inputs_.tile.url || inputs.tile.sortMode != inputs_.tile.sortMode;
+    inputs_ = inputs;
+    hasInputs_ = true;
+    if (listingChanged) {
+        updateWatch();
+        observe();
+    }
+    emit changed();
+}
+
+void FolderTileViewModel::setOnScreen(bool onScreen)
+{
+    if (onScreen_ == onScreen)
+        return;
+    onScreen_ = onScreen;
+    updateWatch();
+    emit changed();
+}
+
+void FolderTileViewModel::updateWatch()
+{
+    FolderAccessService& folders = FolderAccessService::shared();
+    const std::optional<QUrl> wanted = onScreen_ && hasInputs_ ? std::optional(FolderAccessService::standardized(inputs_.tile.url)) : std::nullopt;
+    if (wanted == watchedURL_)
+        return;
+    if (watchedURL_)
+        folders.unwatch(*watchedURL_, ownerID_);
+    watchedURL_ = wanted;
+    if (watchedURL_)
+        folders.watch(*watchedURL_, ownerID_);
+}
+
+// Lists again whenever the service's change token moves; the listing itself comes from
+// the service's cache while nothing changed.
+void FolderTileViewModel::observe()
+{
+    observation_ = ObservationBridge::observe([guard = QPointer<FolderTileViewModel>(this)] {
+        if (guard)
+            guard->reload();
+    });
+}
+
+void FolderTileViewModel::reload()
+{
+    FolderAccessService& folders = FolderAccessService::shared();
+    (void)folders.changeToken();
+    // The user's icon for the folder redraws the face too.
+    (void)PalvoPreferences::shared().folderIconOverrides();
+    const FolderContentsSnapshot snapshot = folders.contents(inputs_.tile.url);
+    QList<QUrl> items = FolderAccessService::sortedURLs(snapshot.items, inputs_.tile.sortMode);
+    if (items.size() > maxStackItems)
+        items.resize(maxStackItems);
+    preview_ = std::move(items);
+    emit changed();
+}
+
+QString FolderTileViewModel::face() const
+{
+    if (inputs_.isOpen)
+        return QStringLiteral("open");
+    return inputs_.tile.displayMode == FolderTileDisplayMode::folder ? QStringLiteral("folder") : QStringLiteral("contents");
+}
+
+TileImageRequest FolderTileViewModel::itemImage(const QUrl& url)
+{
+    const QString path = IconCacheService::fileSystemPath(url);
+    if (IconCacheService::isImageFile(url) && IconCacheService::shared().imageFromFile(url))
+        return { TileImageRequest::Source::file, path };
+    return { TileImageRequest::Source::fileIcon, path };
+}
+
+TileImageRequest FolderTileViewModel::folderIcon() const
+{
+    const auto override = PalvoPreferences::shared().folderIconOverride(inputs_.tile.url.toLocalFile());
+    if (override) {
+        if (const auto iconURL = override->iconURL(); iconURL && IconCacheService::shared().imageFromFile(*iconURL))
+            return { TileImageRequest::Source::file, iconURL->toLocalFile() };
+    }
+    return itemImage(inputs_.tile.url);
+}
+
+qreal FolderTileViewModel::iconPadding() const
+{
+    const auto override = PalvoPreferences::shared().folderIconOverride(inputs_.tile.url.toLocalFile());
+    if (!override || !override->iconURL())
+        return 0;
+    return std::min(inputs_.size.width, inputs_.size.height) * override->paddingFraction.value_or(0);
+}
+
+QList<FolderStackImage> FolderTileViewModel::stackLayout(const QList<QUrl>& items, const TileImageRequest& folderIcon, Size size)
+{
+    const double side = std::min(size.width, size.height);
+    QList<FolderStackImage> stack;
+    const auto centred = [&size](double itemSide, double dy) {
+        return Rect((size.width - itemSide) / 2, (size.height - itemSide) / 2 + dy, itemSide, itemSide);
+    };
+    if (items.isEmpty()) {
+        // Three copies of the folder's icon, the lower one in front.
+        const double offsets[] = { -4, 0, 4 };
+        for (int i = 0; i < 3; ++i)
+            stack.append({ folderIcon, centred(0.8 * side, offsets[i]), i == 1 ? 1.0 : 0.55, i == 1 ? 1.0 : 0.92, i });
+        return stack;
+    }
+    const int n = static_cast<int>(std::min<qsizetype>(items.size(), maxStackItems));
+    // Item 0 lowest and in front; each later one 4 points higher and further back.
+    for (int i = 0; i < n; ++i)
+        stack.append({ itemImage(items[i]), centred(0.82 * side, 4 * ((n - 1) / 2.0 - i)), 1 - 0.12 * i, 1, n - i });
+    return stack;
+}
+
+QList<FolderStackImage> FolderTileViewModel::stack() const
+{
+    return stackLayout(preview_, itemImage(inputs_.tile.url), inputs_.size);
+}
+
+QVariantList FolderTileViewModel::stackValue() const
+{
+    QVariantList list;
+    for (const FolderStackImage& image : stack())
+        list.append(QVariantMap {
+            { QStringLiteral("source"), image.image.url() },
+            { QStringLiteral("x"), image.rect.origin.x },
+            { QStringLiteral("y"), image.rect.origin.y },
+            { QStringLiteral("width"), image.rect.size.width },
+            { QStringLiteral("height"), image.rect.size.height },
+            { QStringLiteral("opacity"), image.opacity },
+            { QStringLiteral("scale"), image.scale },
+            { QStringLiteral("z"), image.z },
+        });
+    return list;
+}
+
+QRectF FolderTileViewModel::openPlateRect() const
+{
+    return QRectF(openPlateInset, openPlateInset, std::max(0.0, inputs_.size.width - 2 * openPlateInset),
+        std::max(0.0, inputs_.size.height - 2 * openPlateInset));
+}
+
+} // namespace palvo

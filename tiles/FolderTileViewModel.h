@@ -1,0 +1,103 @@
+#pragma once
+
+#include "dock_model/Tile.h"
+#include "foundation/Cancellable.h"
+#include "foundation/Geometry.h"
+#include "tiles/TileImages.h"
+
+#include <QList>
+#include <QObject>
+#include <QRectF>
+#include <QUrl>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace palvo {
+
+// One picture of a folder tile's stack, in the face's space (y down).
+struct FolderStackImage {
+    TileImageRequest image;
+    Rect rect;
+    double opacity = 1;
+    double scale = 1;
+    int z = 0;
+    bool operator==(const FolderStackImage&) const = default;
+};
+
+// The face of a file-system folder tile: the open plate with a chevron while its
+// popover or fan is up; the folder's icon (or the user's icon for it) in folder mode;
+// in contents mode a small stack of its first three items in the tile's sort order,
+// or three copies of the folder's icon while it shows nothing.
+//
+// It lists the folder through the folder access service, again whenever a watched
+// folder changes or the tile's settings change, and watches its folder while it is on
+// screen under an owner identifier of its own (two faces of one folder never end each
+// other's watch). Main thread only.
+class FolderTileViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Tile view models create their faces.")
+    // "open", "folder" or "contents".
+    Q_PROPERTY(QString face READ face NOTIFY changed)
+    Q_PROPERTY(QUrl folderIconSource READ folderIconSource NOTIFY changed)
+    Q_PROPERTY(qreal iconPadding READ iconPadding NOTIFY changed)
+    // Each a map of "source", "x", "y", "width", "height", "opacity", "scale", "z".
+    Q_PROPERTY(QVariantList stack READ stackValue NOTIFY changed)
+    Q_PROPERTY(QRectF openPlateRect READ openPlateRect NOTIFY changed)
+    Q_PROPERTY(bool onScreen READ onScreen WRITE setOnScreen NOTIFY changed)
+
+public:
+    static constexpr double openPlateInset = 6;
+    static constexpr double openPlateRadius = 14;
+    static constexpr int maxStackItems = 3;
+
+    struct Inputs {
+        FolderTile tile;
+        bool isOpen = false;
+        Size size;
+        bool operator==(const Inputs&) const = default;
+    };
+
+    explicit FolderTileViewModel(QObject* parent = nullptr);
+    ~FolderTileViewModel() override;
+
+    void update(const Inputs& inputs);
+    // On screen it watches its folder; off screen it lets go.
+    void setOnScreen(bool onScreen);
+    bool onScreen() const { return onScreen_; }
+
+    QString face() const;
+    QUrl folderIconSource() const { return folderIcon().url(); }
+    TileImageRequest folderIcon() const;
+    qreal iconPadding() const;
+    const QList<QUrl>& preview() const { return preview_; }
+    QList<FolderStackImage> stack() const;
+    QVariantList stackValue() const;
+    QRectF openPlateRect() const;
+    QString watcherOwnerID() const { return ownerID_; }
+
+    // The picture an item shows: an image file's own picture, else its icon.
+    static TileImageRequest itemImage(const QUrl& url);
+    // The stack for the items (none: the placeholder) in a face of the size.
+    static QList<FolderStackImage> stackLayout(const QList<QUrl>& items, const TileImageRequest& folderIcon, Size size);
+
+signals:
+    void changed();
+
+private:
+    void reload();
+    void observe();
+    void updateWatch();
+
+    Inputs inputs_;
+    bool hasInputs_ = false;
+    bool onScreen_ = false;
+    QList<QUrl> preview_;
+    QString ownerID_;
+    std::optional<QUrl> watchedURL_;
+    Cancellable observation_;
+};
+
+} // namespace palvo
