@@ -16,13 +16,25 @@ Item {
     onHeightChanged: vm.setViewSize(width, height)
     Component.onCompleted: vm.setViewSize(width, height)
 
-    // One cell: the entry's card; a click opens it.
+    // One cell: the entry's card; a click opens it, a press moving 6 points drags it.
     component Cell: Item {
         id: cell
         required property var modelData
+        readonly property bool isDragged: modelData.layoutItemID === vm.draggedItemID
+        readonly property bool isMergeTarget: modelData.layoutItemID === vm.mergeTargetItemID
+        readonly property point offset: vm.dragOffset(modelData.layoutItemID, vm.dragRevision)
         objectName: "cell:" + modelData.entryID
         width: vm.cellSide
         height: vm.cellSide
+        opacity: isDragged ? 0.18 : 1
+        scale: isMergeTarget ? 1.08 : 1
+        Behavior on scale { NumberAnimation { duration: 220; easing.type: Easing.OutBack } }
+        transform: Translate {
+            x: cell.offset.x
+            y: cell.offset.y
+            Behavior on x { NumberAnimation { duration: 320; easing.type: Easing.OutCubic } }
+            Behavior on y { NumberAnimation { duration: 320; easing.type: Easing.OutCubic } }
+        }
         LaunchpadAppCard {
             visible: !cell.modelData.isFolder
             entry: cell.modelData
@@ -49,8 +61,36 @@ Item {
             }
         }
         MouseArea {
+            id: press
+            property point start
+            property bool dragging: false
             anchors.fill: parent
-            onClicked: vm.openEntry(cell.modelData.entryID)
+            // Once dragging, the pages' swipe must not take the pointer away.
+            preventStealing: dragging
+            function scrollOffset() {
+                const view = cell.GridView.view
+                return view ? view.contentY + view.topMargin : 0
+            }
+            onPressed: (mouse) => { start = mapToItem(root, mouse.x, mouse.y); dragging = false }
+            onPositionChanged: (mouse) => {
+                const p = mapToItem(root, mouse.x, mouse.y)
+                if (!dragging && Math.hypot(p.x - start.x, p.y - start.y) >= 6)
+                    dragging = true
+                if (dragging)
+                    vm.handleDragChanged(cell.modelData.layoutItemID, p.x, p.y, scrollOffset())
+            }
+            onReleased: {
+                if (dragging)
+                    vm.handleDragEnded(cell.modelData.layoutItemID)
+                else
+                    vm.openEntry(cell.modelData.entryID)
+                dragging = false
+            }
+            onCanceled: {
+                if (dragging)
+                    vm.handleDragEnded(cell.modelData.layoutItemID)
+                dragging = false
+            }
         }
     }
 
@@ -168,6 +208,48 @@ Item {
             Connections {
                 target: vm
                 function onEntryRevealRequested(index) { grid.positionViewAtIndex(index, GridView.Center) }
+            }
+        }
+    }
+
+    // The dragged card follows the pointer above the grid.
+    Loader {
+        z: 10
+        active: vm.draggedItemID !== ""
+        x: vm.dragLocation.x - vm.cellSide / 2
+        y: vm.dragLocation.y - vm.cellSide / 2
+        sourceComponent: dragImage
+    }
+    Component {
+        id: dragImage
+        Item {
+            objectName: "dragImage"
+            width: vm.cellSide
+            height: vm.cellSide
+            LaunchpadAppCard {
+                visible: !vm.draggedCard.isFolder
+                entry: vm.draggedCard
+                cellSide: vm.cellSide
+                iconSide: vm.iconSide
+                spacing: vm.cardSpacing
+                labelFontSize: vm.labelFontSize
+                primary: root.primary
+            }
+            Loader {
+                active: vm.draggedCard.isFolder === true
+                sourceComponent: LaunchpadFolderCard {
+                    entry: vm.draggedCard
+                    cellSide: vm.cellSide
+                    tileSide: vm.iconSide
+                    spacing: vm.cardSpacing
+                    labelFontSize: vm.labelFontSize
+                    inset: vm.folderInset
+                    innerPadding: vm.folderInnerPadding
+                    gap: vm.folderGap
+                    miniatureSide: vm.folderMiniatureSide
+                    cornerRadius: vm.folderCornerRadius
+                    primary: root.primary
+                }
             }
         }
     }

@@ -136,6 +136,7 @@ QVariantMap LaunchpadOverlayViewModel::cardOf(const LaunchpadEntry& entry) const
 {
     QVariantMap card;
     card.insert(QStringLiteral("entryID"), entry.id());
+    card.insert(QStringLiteral("layoutItemID"), launchpad_drag::layoutItemID(entry));
     card.insert(QStringLiteral("name"), launchpad_search::displayName(entry));
     if (const AppTile* app = entry.app()) {
         card.insert(QStringLiteral("isFolder"), false);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "foundation/Cancellable.h"
+#include "launchpad/LaunchpadDrag.h"
 #include "launchpad/LaunchpadGrid.h"
 #include "launchpad/LaunchpadOverlayService.h"
 
 #include <QColor>
 #include <QObject>
+#include <QPointF>
 #include <QStringList>
 #include <QUrl>
 #include <QVariantList>
@@ -66,6 +68,11 @@ class LaunchpadOverlayViewModel final : public QObject {
     Q_PROPERTY(double dimOpacity READ dimOpacity NOTIFY backdropChanged)
     Q_PROPERTY(bool darkScheme READ darkScheme NOTIFY backdropChanged)
     Q_PROPERTY(QColor primaryColor READ primaryColor NOTIFY backdropChanged)
+    Q_PROPERTY(int dragRevision READ dragRevision NOTIFY dragChanged)
+    Q_PROPERTY(QString draggedItemID READ draggedItemIDText NOTIFY dragChanged)
+    Q_PROPERTY(QString mergeTargetItemID READ mergeTargetItemIDText NOTIFY dragChanged)
+    Q_PROPERTY(QPointF dragLocation READ dragLocation NOTIFY dragChanged)
+    Q_PROPERTY(QVariantMap draggedCard READ draggedCard NOTIFY dragChanged)
 
 public:
     // The colour scheme turns light above this brightness (transparency × luminance).
@@ -170,6 +177,26 @@ public:
     // the selection resolved.
     void presentationBegan();
 
+    // ---- Dragging entries ----
+    // The gesture of a cell: the pointer at (x, y) in the view; `scrollOffset` is how far
+    // the continuous grid is scrolled (0 for pages). While a query is typed both do nothing.
+    Q_INVOKABLE void handleDragChanged(const QString& layoutItemID, double x, double y, double scrollOffset = 0);
+    Q_INVOKABLE void handleDragEnded(const QString& layoutItemID);
+    // How far the cell of `layoutItemID` moves from its laid-out place to where the drag
+    // shows it (the `revision` argument only makes QML bindings re-read).
+    Q_INVOKABLE QPointF dragOffset(const QString& layoutItemID, int revision = 0) const;
+    // The frames of the cells laid out now, in the view's space, by layout item identifier.
+    QHash<QString, Rect> cellFrames(double scrollOffset = 0) const;
+    const std::optional<LaunchpadDragState>& dragState() const { return dragState_; }
+    std::optional<QString> pendingMergeHoverID() const { return pendingMergeHoverID_; }
+    // The visible entries in the order the grid shows them (the dragged one at its landing place).
+    QList<LaunchpadEntry> displayedOrder() const;
+    int dragRevision() const { return dragRevision_; }
+    QString draggedItemIDText() const { return dragState_ ? dragState_->layoutItemID : QString(); }
+    QString mergeTargetItemIDText() const { return dragState_ ? dragState_->mergeTargetItemID.value_or(QString()) : QString(); }
+    QPointF dragLocation() const { return dragState_ ? dragState_->location.toQt() : QPointF(); }
+    QVariantMap draggedCard() const;
+
     // ---- Backdrop ----
     QUrl backdropSource() const { return backdropSource_; }
     double dimOpacity() const;
@@ -192,6 +219,7 @@ signals:
     void selectionChanged();
     void expandedFolderChanged();
     void backdropChanged();
+    void dragChanged();
     // The search field takes the keyboard focus.
     void searchFocusRequested();
     // The paged view scrolls page `page` to its leading edge.
@@ -209,6 +237,14 @@ private:
     void scrollToSelection();
     QVariantMap cardOf(const LaunchpadEntry& entry) const;
     void commitExpandedFolderRename();
+    void setDragState(std::optional<LaunchpadDragState> state);
+    void updatePendingMerge(const std::optional<QString>& candidate, const QString& dragged);
+    void cancelPendingMerge();
+    void performMerge(const QString& dragged, const QString& target);
+    void createFolderFromDrop(const QString& draggedBundleID, const AppTile& target);
+    QList<AppTile> appTiles(const QStringList& bundleIDs) const;
+    void requestSuggestedFolderName(const QString& folderID, const QStringList& bundleIDs);
+    Rect slotFrame(qsizetype index, double scrollOffset) const;
     void finishFolderRename(bool commit);
 
     double searchBarWidth_ = LaunchpadChrome::searchBarWidth;
@@ -233,6 +269,11 @@ private:
     bool isRenamingExpandedFolder_ = false;
     QString expandedFolderRenameDraft_;
     double scrollAccumulator_ = 0;
+    std::optional<LaunchpadDragState> dragState_;
+    std::optional<QString> pendingMergeHoverID_;
+    Cancellable mergeDwellTask_;
+    double dragScrollOffset_ = 0;
+    int dragRevision_ = 0;
 
     // The cards of the entries, kept while only the query changes.
     QHash<QString, QVariantMap> cards_;

@@ -1,0 +1,249 @@
+#include "launchpad/LaunchpadDrag.h"
+#include "launchpad/LaunchpadOverlayViewModel.h"
+#include "platform/sim/SimDesktopBuilder.h"
+#include "settings_store/PalvoPreferences.h"
+#include "tests/launchpad/LaunchpadOverlayTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace palvo;
+using namespace palvo::test;
+
+namespace {
+
+LaunchpadEntry app(const QString& id) { return LaunchpadEntry(AppTile { id, id, std::nullopt }); }
+
+QStringList idsOf(const QList<LaunchpadEntry>& entries)
+{
+    QStringList ids;
+    for (const LaunchpadEntry& entry : entries)
+        ids.append(launchpad_drag::layoutItemID(entry).section(QLatin1Char(':'), 1));
+    return ids;
+}
+
+TEST(LaunchpadDropTarget, OnlyTheHorizontalPositionInTheHitOrClosestStartingFrameDecides)
+{
+    // A B C D in a row, 80 wide with 20 between; A is dragged unless said otherwise.
+    const QList<LaunchpadEntry> row { app("A"), app("B"), app("C"), app("D") };
+    QHash<QString, Rect> frames;
+    for (int i = 0; i < 4; ++i)
+        frames.insert(launchpad_drag::layoutItemID(row[i]), Rect(100.0 * i, 0, 80, 80));
+    struct Case {
+        const char* what;
+        Point pointer;
+        qsizetype current;
+        launchpad_drag::DropTarget expected;
+    };
+    const Case cases[] = {
+        { "right quarter of C: after it, C could take a merge", { 270, 40 }, 0, { 3, QStringLiteral("app:C") } },
+        { "left quarter of B: before it", { 105, 40 }, 0, { 1, QStringLiteral("app:B") } },
+        { "middle of C keeps a target beside it", { 240, 40 }, 3, { 3, QStringLiteral("app:C") } },
+        { "middle of C, left of centre, from elsewhere", { 235, 40 }, 0, { 2, QStringLiteral("app:C") } },
+        { "middle of C, right of centre, from elsewhere", { 245, 40 }, 0, { 3, QStringLiteral("app:C") } },
+        { "past D: after the last, no merge", { 390, 40 }, 0, { 4, std::nullopt } },
+        { "in the gap between B and C: closest frame, no merge", { 185, 40 }, 0, { 2, std::nullopt } },
+        { "over the dragged entry's own frame: the closest other", { 40, 40 }, 0, { 1, std::nullopt } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(launchpad_drag::dropTarget(row, QStringLiteral("app:A"), c.current, frames, c.pointer), c.expected) << c.what;
+
+    EXPECT_EQ(launchpad_drag::dropTarget(row, QStringLiteral("app:A"), 0, {}, { 10, 10 }), (launchpad_drag::DropTarget { 4, std::nullopt }))
+        << "no frame known: after the last";
+    EXPECT_EQ(launchpad_drag::dropTarget({}, QStringLiteral("app:A"), 0, frames, { 10, 10 }), (launchpad_drag::DropTarget { 0, std::nullopt }));
+}
+
+TEST(LaunchpadDropTarget, TheDraggedEntryShowsAtItsFinalPosition)
+{
+    const QList<LaunchpadEntry> row { app("A"), app("B"), app("C"), app("D") };
+    struct Case {
+        qsizetype origin;
+        qsizetype target;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        { 0, 3, { "B", "C", "A", "D" } },
+        { 0, 4, { "B", "C", "D", "A" } },
+        { 0, 1, { "A", "B", "C", "D" } },
+        { 3, 0, { "D", "A", "B", "C" } },
+        { 2, 2, { "A", "B", "C", "D" } },
+    };
+    for (const Case& c : cases) {
+        LaunchpadDragState state;
+        state.originIndex = c.origin;
+        state.targetIndex = c.target;
+        EXPECT_EQ(idsOf(launchpad_drag::displayedOrder(row, state)), c.shown) << c.origin << " → " << c.target;
+    }
+    EXPECT_EQ(launchpad_drag::finalPosition(9, 0, 4), 3) << "clamped to the list";
+}
+
+class LaunchpadDrag : public ::testing::Test {
+protected:
+    void SetUp() override { desktop = SimDesktopBuilder().install(); }
+
+    std::unique_ptr<LaunchpadOverlayViewModel> model(const char* layout)
+    {
+        giveLaunchpadEntries(layout, { { "a", "Atlas" }, { "b", "Books" }, { "c", "Chess" }, { "d", "Dice" }, { "g", "Go" } });
+        auto vm = std::make_unique<LaunchpadOverlayViewModel>();
+        vm->setViewSize(1728, 1117);
+        LaunchpadOverlayService::shared().setPresented(true);
+        vm->presentationBegan();
+        frames = vm->cellFrames();
+        return vm;
+    }
+
+    // A point inside the starting frame of `id`: its left quarter, middle or right quarter.
+    enum class Part { left, middle, right };
+    Point in(const QString& id, Part part) const
+    {
+        const Rect frame = frames.value(id);
+        const double x = part == Part::left ? frame.minX() + 4 : part == Part::right ? frame.maxX() - 4 : frame.midX() - 1;
+        return { x, frame.midY() };
+    }
+
+    // Presses on `id`, moves past the threshold, then to each point.
+    void drag(LaunchpadOverlayViewModel& vm, const QString& id, const QList<Point>& points)
+    {
+        const Rect start = frames.value(id);
+        vm.handleDragChanged(id, start.midX() + 7, start.midY());
+        for (const Point& p : points)
+            vm.handleDragChanged(id, p.x, p.y);
+    }
+
+    // After a drop: the new arrangement is laid out, its frames are the next drag's.
+    void settle(const LaunchpadOverlayViewModel& vm)
+    {
+        runUntilIdle();
+        frames = vm.cellFrames();
+    }
+
+    QString stored() const { return withUuidsMasked(textOf(LaunchpadLayoutService::shared().layout())); }
+
+    std::shared_ptr<SimDesktop> desktop;
+    QHash<QString, Rect> frames;
+};
+
+TEST_F(LaunchpadDrag, ReleasingStoresTheShownOrderAndAShortMoveStoresNothing)
+{
+    auto vm = model("a b c d");
+    drag(*vm, "app:a", { in("app:c", Part::right) });
+    EXPECT_EQ(idsOf(vm->displayedOrder()), (QStringList { "b", "c", "a", "d", "g" }));
+    EXPECT_NE(vm->dragOffset("app:b").x(), 0) << "the others make room";
+    vm->handleDragEnded("app:a");
+    settle(*vm);
+    EXPECT_EQ(stored(), "b c a d g");
+    EXPECT_FALSE(vm->dragState());
+
+    drag(*vm, "app:b", { in("app:c", Part::left) });
+    vm->handleDragEnded("app:b");
+    settle(*vm);
+    EXPECT_EQ(stored(), "b c a d g") << "final position equals the origin";
+
+    drag(*vm, "app:d", { in("app:a", Part::left) });
+    vm->handleDragEnded("app:c");
+    settle(*vm);
+    EXPECT_EQ(stored(), "b c a d g") << "an end from another cell drops the drag";
+    EXPECT_FALSE(vm->dragState());
+}
+
+TEST_F(LaunchpadDrag, HoldingOverAnApplicationMakesAFolderOfTheTwo)
+{
+    auto vm = model("a b c d");
+    drag(*vm, "app:a", { in("app:b", Part::middle) });
+    advance(0.4);
+    runUntilIdle();
+    EXPECT_EQ(vm->mergeTargetItemIDText(), QString()) << "not yet";
+    advance(0.06);
+    runUntilIdle();
+    EXPECT_EQ(vm->mergeTargetItemIDText(), "app:b");
+    vm->handleDragChanged("app:a", in("app:b", Part::right).x, in("app:b", Part::right).y);
+    EXPECT_EQ(vm->mergeTargetItemIDText(), "app:b") << "moving inside the target keeps it";
+    vm->handleDragEnded("app:a");
+    settle(*vm);
+    EXPECT_EQ(stored(), "<uuid>:Books + Atlas=b,a c d g") << "the target first, in its place";
+}
+
+TEST_F(LaunchpadDrag, TheDwellRestartsForEachCellAndEndsInTheGaps)
+{
+    auto vm = model("a b c d");
+    drag(*vm, "app:a", { in("app:b", Part::middle) });
+    advance(0.3);
+    vm->handleDragChanged("app:a", in("app:c", Part::middle).x, in("app:c", Part::middle).y);
+    advance(0.3);
+    runUntilIdle();
+    EXPECT_EQ(vm->mergeTargetItemIDText(), QString()) << "0.3 s over C so far";
+    advance(0.2);
+    runUntilIdle();
+    EXPECT_EQ(vm->mergeTargetItemIDText(), "app:c");
+
+    const Rect c = frames.value("app:c");
+    vm->handleDragChanged("app:a", c.midX(), c.maxY() + 10);
+    EXPECT_EQ(vm->mergeTargetItemIDText(), QString()) << "leaving every frame clears the target";
+    EXPECT_FALSE(vm->pendingMergeHoverID());
+    advance(1);
+    runUntilIdle();
+    EXPECT_EQ(vm->mergeTargetItemIDText(), QString());
+    vm->handleDragEnded("app:a");
+    settle(*vm);
+    EXPECT_EQ(stored(), "b a c d g") << "released below the middle of C, which it was left of: a reorder only";
+}
+
+TEST_F(LaunchpadDrag, FoldersTakeApplicationsButNeverMerge)
+{
+    auto vm = model("a F1:Games=c,g b");
+    drag(*vm, "app:a", { in("folder:F1", Part::middle) });
+    advance(0.5);
+    runUntilIdle();
+    vm->handleDragEnded("app:a");
+    settle(*vm);
+    EXPECT_EQ(stored(), "F1:Games=c,g,a b d") << "added at the folder's end";
+
+    drag(*vm, "folder:F1", { in("app:b", Part::middle) });
+    advance(0.5);
+    runUntilIdle();
+    EXPECT_EQ(vm->mergeTargetItemIDText(), "app:b") << "the application is marked";
+    vm->handleDragEnded("folder:F1");
+    settle(*vm);
+    EXPECT_EQ(stored(), "F1:Games=c,g,a b d") << "and nothing changes";
+}
+
+TEST_F(LaunchpadDrag, AQueryOrANameOrderKeepsTheArrangement)
+{
+    auto vm = model("d c b a");
+    vm->setSearchText("o");
+    drag(*vm, "app:c", { in("app:g", Part::right) });
+    EXPECT_FALSE(vm->dragState()) << "no drag while searching";
+    vm->clearSearch();
+
+    PalvoPreferences::shared().launchpadSortMode.set(LaunchpadSortMode::name);
+    runUntilIdle();
+    frames = vm->cellFrames();
+    drag(*vm, "app:a", { in("app:d", Part::right) });
+    vm->handleDragEnded("app:a");
+    settle(*vm);
+    EXPECT_EQ(stored(), "d c b a g") << "the shown order is not the stored one: no move";
+
+    drag(*vm, "app:a", { in("app:b", Part::middle) });
+    advance(0.5);
+    runUntilIdle();
+    vm->handleDragEnded("app:a");
+    settle(*vm);
+    EXPECT_EQ(stored(), "d c <uuid>:Books + Atlas=b,a g") << "merging still works";
+}
+
+TEST_F(LaunchpadDrag, OnlyCellsOnThePageInViewCanBeHit)
+{
+    giveLaunchpadEntries(layoutOf(numberedApps(40)).toUtf8().constData(), numberedApps(40));
+    LaunchpadOverlayViewModel vm;
+    vm.setViewSize(1728, 1117);
+    LaunchpadOverlayService::shared().setPresented(true);
+    vm.presentationBegan();
+    const auto firstPage = vm.cellFrames();
+    EXPECT_EQ(firstPage.size(), 35);
+    EXPECT_FALSE(firstPage.contains("app:app.036"));
+    vm.goToNextPage();
+    const auto secondPage = vm.cellFrames();
+    EXPECT_EQ(secondPage.size(), 5);
+    EXPECT_EQ(secondPage.value("app:app.036"), firstPage.value("app:app.001")) << "each page lays out from its top left";
+}
+
+} // namespace
