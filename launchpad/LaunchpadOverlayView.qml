@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Window
 
 // The launchpad over a whole screen: backdrop, dim layer, the grid (pages or one
@@ -65,21 +66,37 @@ Item {
             property point start
             property bool dragging: false
             anchors.fill: parent
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
             // Once dragging, the pages' swipe must not take the pointer away.
             preventStealing: dragging
             function scrollOffset() {
                 const view = cell.GridView.view
                 return view ? view.contentY + view.topMargin : 0
             }
-            onPressed: (mouse) => { start = mapToItem(root, mouse.x, mouse.y); dragging = false }
+            onPressed: (mouse) => {
+                dragging = false
+                if (mouse.button === Qt.RightButton) {
+                    const items = vm.contextMenuItems(cell.modelData.entryID)
+                    if (items.length > 0) {
+                        cellMenu.items = items
+                        cellMenu.popup()
+                    }
+                    return
+                }
+                start = mapToItem(root, mouse.x, mouse.y)
+            }
             onPositionChanged: (mouse) => {
+                if (!(mouse.buttons & Qt.LeftButton))
+                    return
                 const p = mapToItem(root, mouse.x, mouse.y)
                 if (!dragging && Math.hypot(p.x - start.x, p.y - start.y) >= 6)
                     dragging = true
                 if (dragging)
                     vm.handleDragChanged(cell.modelData.layoutItemID, p.x, p.y, scrollOffset())
             }
-            onReleased: {
+            onReleased: (mouse) => {
+                if (mouse.button !== Qt.LeftButton)
+                    return
                 if (dragging)
                     vm.handleDragEnded(cell.modelData.layoutItemID)
                 else
@@ -90,6 +107,20 @@ Item {
                 if (dragging)
                     vm.handleDragEnded(cell.modelData.layoutItemID)
                 dragging = false
+            }
+        }
+        Menu {
+            id: cellMenu
+            objectName: "cellMenu"
+            property var items: []
+            Repeater {
+                model: cellMenu.items
+                delegate: MenuItem {
+                    required property var modelData
+                    text: modelData.title
+                    palette.windowText: modelData.destructive ? "#d0302a" : undefined
+                    onTriggered: vm.performContextCommand(cell.modelData.entryID, modelData.command)
+                }
             }
         }
     }
@@ -305,7 +336,7 @@ Item {
                 TextInput {
                     id: field
                     objectName: "searchField"
-                    width: capsule.width - 24 - 18 - 12 - (clearButton.visible ? clearButton.width + 12 : 0)
+                    width: capsule.width - 24 - 18 - 12 - (clearButton.visible ? clearButton.width + 12 : 0) - optionsButton.width - 12
                     anchors.verticalCenter: parent.verticalCenter
                     color: Qt.rgba(root.primary.r, root.primary.g, root.primary.b, 0.95)
                     selectionColor: Qt.rgba(0.2, 0.45, 0.95, 0.6)
@@ -347,6 +378,133 @@ Item {
                     MouseArea {
                         anchors.fill: parent
                         onClicked: vm.clearSearch()
+                    }
+                }
+                // The options: the sort order, the navigation and the inspector.
+                Item {
+                    id: optionsButton
+                    objectName: "optionsButton"
+                    width: 18; height: 18
+                    anchors.verticalCenter: parent.verticalCenter
+                    opacity: 0.7
+                    ToolTip.visible: optionsArea.containsMouse
+                    ToolTip.text: qsTr("Launchpad Options")
+                    Text {
+                        anchors.centerIn: parent
+                        text: "⚙"
+                        font.pixelSize: 16
+                        font.weight: Font.DemiBold
+                        color: root.primary
+                    }
+                    MouseArea {
+                        id: optionsArea
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        onClicked: optionsMenu.popup()
+                    }
+                    Menu {
+                        id: optionsMenu
+                        objectName: "optionsMenu"
+                        MenuSeparator { contentItem: Text { text: qsTr("Sort"); opacity: 0.6; font.pixelSize: 11 } }
+                        Repeater {
+                            model: vm.sortModeTitles()
+                            delegate: MenuItem {
+                                required property int index
+                                required property string modelData
+                                text: modelData
+                                checkable: true
+                                checked: vm.sortModeIndex === index
+                                onTriggered: vm.setSortModeIndex(index)
+                            }
+                        }
+                        MenuSeparator { contentItem: Text { text: qsTr("Navigation"); opacity: 0.6; font.pixelSize: 11 } }
+                        MenuItem {
+                            text: qsTr("Paged")
+                            checkable: true
+                            checked: !vm.continuousNavigation
+                            onTriggered: vm.setContinuousNavigation(false)
+                        }
+                        MenuItem {
+                            text: qsTr("Continuous")
+                            checkable: true
+                            checked: vm.continuousNavigation
+                            onTriggered: vm.setContinuousNavigation(true)
+                        }
+                        MenuSeparator {}
+                        MenuItem {
+                            text: qsTr("Launchpad Settings…")
+                            onTriggered: vm.toggleInspector()
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The rename dialog of a folder, above everything else.
+    Item {
+        objectName: "renameDialog"
+        anchors.fill: parent
+        z: 2
+        visible: opacity > 0
+        opacity: vm.showsRenameDialog ? 1 : 0
+        scale: vm.showsRenameDialog ? 1 : 0.96
+        Behavior on opacity { NumberAnimation { duration: 160 } }
+        Behavior on scale { NumberAnimation { duration: 160 } }
+        onVisibleChanged: if (vm.showsRenameDialog) nameField.forceActiveFocus()
+        Rectangle {
+            anchors.fill: parent
+            color: "black"
+            opacity: 0.35
+            MouseArea {
+                anchors.fill: parent
+                onClicked: vm.finishRenameDialog(false)
+            }
+        }
+        Rectangle {
+            anchors.centerIn: parent
+            width: 340
+            height: dialogColumn.implicitHeight + 40
+            radius: 14
+            color: root.primary.hslLightness > 0.5 ? Qt.rgba(0.16, 0.16, 0.18, 0.96) : Qt.rgba(0.96, 0.96, 0.97, 0.96)
+            border.width: 1
+            border.color: Qt.rgba(root.primary.r, root.primary.g, root.primary.b, 0.08)
+            MouseArea { anchors.fill: parent }
+            Column {
+                id: dialogColumn
+                x: 20; y: 20
+                width: parent.width - 40
+                spacing: 12
+                Text {
+                    text: qsTr("Rename Folder")
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                    color: root.primary
+                }
+                TextField {
+                    id: nameField
+                    objectName: "renameField"
+                    width: parent.width
+                    placeholderText: qsTr("Name")
+                    font.pixelSize: 17
+                    text: vm.renameDraft
+                    onTextEdited: vm.renameDraft = text
+                    onAccepted: if (vm.canSaveRename) vm.finishRenameDialog(true)
+                }
+                Row {
+                    anchors.right: parent.right
+                    spacing: 8
+                    Button {
+                        objectName: "renameCancel"
+                        text: qsTr("Cancel")
+                        onClicked: vm.finishRenameDialog(false)
+                    }
+                    Button {
+                        objectName: "renameSave"
+                        text: qsTr("Save")
+                        highlighted: true
+                        enabled: vm.canSaveRename
+                        onClicked: vm.finishRenameDialog(true)
                     }
                 }
             }

@@ -54,6 +54,7 @@ void LaunchpadOverlayViewModel::observeSources()
         },
         [this] {
             cards_.clear();
+            emit optionsChanged();
             readSettings();
             rebuildEntries();
             rebuildBackdrop();
@@ -455,6 +456,15 @@ void LaunchpadOverlayViewModel::beginFolderRename(const QString& folderID, const
 {
     renamingFolderID_ = folderID;
     renamingFolderDraft_ = draft;
+    emit renameChanged();
+}
+
+void LaunchpadOverlayViewModel::setRenameDraft(const QString& draft)
+{
+    if (renamingFolderDraft_ == draft)
+        return;
+    renamingFolderDraft_ = draft;
+    emit renameChanged();
 }
 
 void LaunchpadOverlayViewModel::commitExpandedFolderRename()
@@ -471,6 +481,7 @@ void LaunchpadOverlayViewModel::finishFolderRename(bool commit)
         LaunchpadLayoutService::shared().renameFolder(layoutFolderID(*renamingFolderID_), renamingFolderDraft_);
     renamingFolderID_.reset();
     renamingFolderDraft_.clear();
+    emit renameChanged();
     emit searchFocusRequested();
 }
 

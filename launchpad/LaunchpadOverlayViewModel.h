@@ -68,6 +68,11 @@ class LaunchpadOverlayViewModel final : public QObject {
     Q_PROPERTY(double dimOpacity READ dimOpacity NOTIFY backdropChanged)
     Q_PROPERTY(bool darkScheme READ darkScheme NOTIFY backdropChanged)
     Q_PROPERTY(QColor primaryColor READ primaryColor NOTIFY backdropChanged)
+    Q_PROPERTY(bool showsRenameDialog READ showsRenameDialog NOTIFY renameChanged)
+    Q_PROPERTY(QString renameDraft READ renameDraft WRITE setRenameDraft NOTIFY renameChanged)
+    Q_PROPERTY(bool canSaveRename READ canSaveRename NOTIFY renameChanged)
+    Q_PROPERTY(int sortModeIndex READ sortModeIndex NOTIFY optionsChanged)
+    Q_PROPERTY(bool continuousNavigation READ continuousNavigation NOTIFY optionsChanged)
     Q_PROPERTY(int dragRevision READ dragRevision NOTIFY dragChanged)
     Q_PROPERTY(QString draggedItemID READ draggedItemIDText NOTIFY dragChanged)
     Q_PROPERTY(QString mergeTargetItemID READ mergeTargetItemIDText NOTIFY dragChanged)
@@ -164,7 +169,28 @@ public:
     void beginExpandedFolderRename(const QString& draft);
     std::optional<QString> renamingFolderID() const { return renamingFolderID_; }
     void beginFolderRename(const QString& folderID, const QString& draft);
-    void setRenameDraft(const QString& draft) { renamingFolderDraft_ = draft; }
+    void setRenameDraft(const QString& draft);
+    bool showsRenameDialog() const { return renamingFolderID_.has_value(); }
+    QString renameDraft() const { return renamingFolderDraft_; }
+    // Save needs a name with something besides spaces and tabs.
+    bool canSaveRename() const;
+    // The dialog's Save (true), Cancel or a click beside it (false).
+    Q_INVOKABLE void finishRenameDialog(bool commit) { finishFolderRename(commit); }
+
+    // ---- Menus ----
+    // The context menu of a cell: [{ title, command, destructive }], empty while a query
+    // is typed. Applications: "Add to Palvo" / "Remove from Palvo" (none for the file
+    // manager, which the dock always shows); folders: "Rename…" and "Ungroup".
+    Q_INVOKABLE QVariantList contextMenuItems(const QString& entryID) const;
+    Q_INVOKABLE void performContextCommand(const QString& entryID, const QString& command);
+    // The options menu: the sort order ("Default", "Alphabetical", "Date Created",
+    // "Date Modified" by index), the navigation, and the inspector.
+    Q_INVOKABLE QStringList sortModeTitles() const;
+    int sortModeIndex() const;
+    Q_INVOKABLE void setSortModeIndex(int index);
+    bool continuousNavigation() const;
+    Q_INVOKABLE void setContinuousNavigation(bool continuous);
+    Q_INVOKABLE void toggleInspector();
     void setExpandedFolderRenameDraft(const QString& draft) { expandedFolderRenameDraft_ = draft; }
 
     // ---- Actions ----
@@ -220,6 +246,8 @@ signals:
     void expandedFolderChanged();
     void backdropChanged();
     void dragChanged();
+    void renameChanged();
+    void optionsChanged();
     // The search field takes the keyboard focus.
     void searchFocusRequested();
     // The paged view scrolls page `page` to its leading edge.

@@ -1,4 +1,5 @@
 #include "launchpad/LaunchpadDrag.h"
+#include "launchpad/LaunchpadInspectorService.h"
 #include "launchpad/LaunchpadOverlayViewModel.h"
 #include "platform/sim/SimDesktopBuilder.h"
 #include "settings_store/PalvoPreferences.h"
@@ -80,9 +81,9 @@ class LaunchpadDrag : public ::testing::Test {
 protected:
     void SetUp() override { desktop = SimDesktopBuilder().install(); }
 
-    std::unique_ptr<LaunchpadOverlayViewModel> model(const char* layout)
+    std::unique_ptr<LaunchpadOverlayViewModel> model(const char* layout, const QList<std::pair<QString, QString>>& more = {})
     {
-        giveLaunchpadEntries(layout, { { "a", "Atlas" }, { "b", "Books" }, { "c", "Chess" }, { "d", "Dice" }, { "g", "Go" } });
+        giveLaunchpadEntries(layout, QList<std::pair<QString, QString>> { { "a", "Atlas" }, { "b", "Books" }, { "c", "Chess" }, { "d", "Dice" }, { "g", "Go" } } + more);
         auto vm = std::make_unique<LaunchpadOverlayViewModel>();
         vm->setViewSize(1728, 1117);
         LaunchpadOverlayService::shared().setPresented(true);
@@ -244,6 +245,95 @@ TEST_F(LaunchpadDrag, OnlyCellsOnThePageInViewCanBeHit)
     const auto secondPage = vm.cellFrames();
     EXPECT_EQ(secondPage.size(), 5);
     EXPECT_EQ(secondPage.value("app:app.036"), firstPage.value("app:app.001")) << "each page lays out from its top left";
+}
+
+} // namespace
+
+namespace {
+
+QStringList titlesOf(const QVariantList& items)
+{
+    QStringList titles;
+    for (const QVariant& item : items)
+        titles << item.toMap().value("title").toString() + (item.toMap().value("destructive").toBool() ? " (destructive)" : "");
+    return titles;
+}
+
+class LaunchpadMenus : public LaunchpadDrag {};
+
+TEST_F(LaunchpadMenus, ApplicationsOfferWhatTheirEntryDoes)
+{
+    auto vm = model("a b F1:Games=c,g com.apple.finder d", { { "com.apple.finder", "Files" } });
+    PinnedTileItem folder = PinnedTileItem::makeCustom(PinnedTileItemKind::appFolder);
+    folder.folderDisplayName = "Board";
+    folder.folderBundleIdentifiers = { "d" };
+    PalvoPreferences::shared().pinnedItems.set({ PinnedTileItem::makeApp("b"), folder });
+    runUntilIdle();
+
+    EXPECT_EQ(titlesOf(vm->contextMenuItems("app:a")), QStringList { "Add to Palvo" });
+    EXPECT_EQ(titlesOf(vm->contextMenuItems("app:b")), QStringList { "Remove from Palvo" });
+    EXPECT_EQ(titlesOf(vm->contextMenuItems("app:d")), QStringList { "Add to Palvo" }) << "only in a pinned folder: removing could not take it away";
+    EXPECT_TRUE(vm->contextMenuItems("app:com.apple.finder").isEmpty()) << "the dock keeps the file manager";
+    EXPECT_EQ(titlesOf(vm->contextMenuItems("folder:virtual:F1")), (QStringList { "Rename…", "Ungroup (destructive)" }));
+
+    vm->performContextCommand("app:a", "pin");
+    vm->performContextCommand("app:b", "unpin");
+    runUntilIdle();
+    QStringList pinned;
+    for (const PinnedTileItem& item : PalvoPreferences::shared().pinnedItems())
+        pinned << (item.bundleIdentifier ? *item.bundleIdentifier : "folder:" + item.folderBundleIdentifiers.join(','));
+    EXPECT_EQ(pinned, (QStringList { "folder:d", "a" }));
+
+    vm->setSearchText("a");
+    EXPECT_TRUE(vm->contextMenuItems("app:a").isEmpty()) << "no menu while a query is typed";
+}
+
+TEST_F(LaunchpadMenus, FoldersRenameThroughTheDialogAndUngroupInPlace)
+{
+    auto vm = model("a F1:Games=c,g,d b");
+    vm->performContextCommand("folder:virtual:F1", "rename");
+    EXPECT_TRUE(vm->showsRenameDialog());
+    EXPECT_EQ(vm->renameDraft(), "Games");
+    vm->setRenameDraft(" \t ");
+    EXPECT_FALSE(vm->canSaveRename());
+    vm->setRenameDraft("  Board games ");
+    EXPECT_TRUE(vm->canSaveRename());
+    vm->finishRenameDialog(true);
+    runUntilIdle();
+    EXPECT_FALSE(vm->showsRenameDialog());
+    EXPECT_EQ(stored(), "a F1:Board games=c,g,d b");
+
+    vm->performContextCommand("folder:virtual:F1", "rename");
+    vm->setRenameDraft("Other");
+    vm->finishRenameDialog(false);
+    runUntilIdle();
+    EXPECT_EQ(stored(), "a F1:Board games=c,g,d b") << "cancelled";
+
+    vm->performContextCommand("folder:virtual:F1", "ungroup");
+    runUntilIdle();
+    EXPECT_EQ(stored(), "a c g d b");
+}
+
+TEST_F(LaunchpadMenus, OptionsWriteTheSortOrderNavigationAndInspector)
+{
+    auto vm = model("d c b a");
+    vm->setSortModeIndex(1);
+    runUntilIdle();
+    EXPECT_EQ(PalvoPreferences::shared().launchpadSortMode(), LaunchpadSortMode::name);
+    EXPECT_EQ(idsOf(vm->visibleEntries()), (QStringList { "a", "b", "c", "d", "g" }));
+    vm->setSortModeIndex(7);
+    EXPECT_EQ(vm->sortModeIndex(), 1) << "no such order";
+
+    vm->setContinuousNavigation(true);
+    runUntilIdle();
+    EXPECT_FALSE(vm->paged());
+    vm->setContinuousNavigation(false);
+    runUntilIdle();
+    EXPECT_TRUE(vm->paged());
+
+    const bool shown = LaunchpadInspectorService::shared().isPresented().get();
+    vm->toggleInspector();
+    EXPECT_NE(LaunchpadInspectorService::shared().isPresented().get(), shown);
 }
 
 } // namespace
