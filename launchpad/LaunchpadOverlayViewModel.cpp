@@ -32,6 +32,9 @@ LaunchpadOverlayViewModel::LaunchpadOverlayViewModel(QObject* parent)
     rebuildEntries();
     rebuildBackdrop();
     observeSources();
+    connect(this, &LaunchpadOverlayViewModel::entriesChanged, this, &LaunchpadOverlayViewModel::openedFolderChanged);
+    connect(this, &LaunchpadOverlayViewModel::expandedFolderChanged, this, &LaunchpadOverlayViewModel::openedFolderChanged);
+    connect(this, &LaunchpadOverlayViewModel::metricsChanged, this, &LaunchpadOverlayViewModel::openedFolderChanged);
 }
 
 LaunchpadOverlayViewModel::~LaunchpadOverlayViewModel() = default;
@@ -347,6 +350,7 @@ bool LaunchpadOverlayViewModel::handleKeyDown(int key, Qt::KeyboardModifiers)
         if (key == Qt::Key_Escape) {
             isRenamingExpandedFolder_ = false;
             expandedFolderRenameDraft_.clear();
+            emit openedFolderChanged();
             return true;
         }
         return false;
@@ -415,6 +419,7 @@ void LaunchpadOverlayViewModel::handleExitCommand()
     if (isRenamingExpandedFolder_) {
         isRenamingExpandedFolder_ = false;
         expandedFolderRenameDraft_.clear();
+        emit openedFolderChanged();
     } else if (renamingFolderID_) {
         finishFolderRename(false);
     } else if (expandedFolder()) {
@@ -440,16 +445,20 @@ void LaunchpadOverlayViewModel::collapseExpandedFolder()
 {
     isRenamingExpandedFolder_ = false;
     expandedFolderRenameDraft_.clear();
+    folderDrag_.reset();
+    folderVisiblePageID_.reset();
     if (expandedFolderID_) {
         expandedFolderID_.reset();
         emit expandedFolderChanged();
     }
+    emit openedFolderChanged();
 }
 
 void LaunchpadOverlayViewModel::beginExpandedFolderRename(const QString& draft)
 {
     isRenamingExpandedFolder_ = true;
     expandedFolderRenameDraft_ = draft;
+    emit openedFolderChanged();
 }
 
 void LaunchpadOverlayViewModel::beginFolderRename(const QString& folderID, const QString& draft)
@@ -469,10 +478,17 @@ void LaunchpadOverlayViewModel::setRenameDraft(const QString& draft)
 
 void LaunchpadOverlayViewModel::commitExpandedFolderRename()
 {
-    if (expandedFolderID_)
-        LaunchpadLayoutService::shared().renameFolder(*expandedFolderID_, expandedFolderRenameDraft_);
+    if (!isRenamingExpandedFolder_)
+        return;
     isRenamingExpandedFolder_ = false;
-    expandedFolderRenameDraft_.clear();
+    // Without an opened folder the typed text stays, for a folder opened again.
+    if (expandedFolderID_) {
+        const QString name = text::trimmingWhitespaceAndNewlines(expandedFolderRenameDraft_);
+        if (!name.isEmpty())
+            LaunchpadLayoutService::shared().renameFolder(*expandedFolderID_, name);
+        expandedFolderRenameDraft_.clear();
+    }
+    emit openedFolderChanged();
 }
 
 void LaunchpadOverlayViewModel::finishFolderRename(bool commit)

@@ -2,6 +2,7 @@
 
 #include "foundation/Cancellable.h"
 #include "launchpad/LaunchpadDrag.h"
+#include "launchpad/LaunchpadExpandedFolder.h"
 #include "launchpad/LaunchpadGrid.h"
 #include "launchpad/LaunchpadOverlayService.h"
 
@@ -73,6 +74,12 @@ class LaunchpadOverlayViewModel final : public QObject {
     Q_PROPERTY(bool canSaveRename READ canSaveRename NOTIFY renameChanged)
     Q_PROPERTY(int sortModeIndex READ sortModeIndex NOTIFY optionsChanged)
     Q_PROPERTY(bool continuousNavigation READ continuousNavigation NOTIFY optionsChanged)
+    Q_PROPERTY(QVariantMap openedFolder READ openedFolder NOTIFY openedFolderChanged)
+    Q_PROPERTY(int folderDragRevision READ folderDragRevision NOTIFY folderDragChanged)
+    Q_PROPERTY(QString folderDraggedBundleID READ folderDraggedBundleID NOTIFY folderDragChanged)
+    Q_PROPERTY(QPointF folderDragLocation READ folderDragLocation NOTIFY folderDragChanged)
+    Q_PROPERTY(bool isRenamingOpenedFolder READ isRenamingExpandedFolder NOTIFY openedFolderChanged)
+    Q_PROPERTY(QString openedFolderRenameDraft READ openedFolderRenameDraft WRITE setExpandedFolderRenameDraft NOTIFY openedFolderChanged)
     Q_PROPERTY(int dragRevision READ dragRevision NOTIFY dragChanged)
     Q_PROPERTY(QString draggedItemID READ draggedItemIDText NOTIFY dragChanged)
     Q_PROPERTY(QString mergeTargetItemID READ mergeTargetItemIDText NOTIFY dragChanged)
@@ -192,6 +199,32 @@ public:
     Q_INVOKABLE void setContinuousNavigation(bool continuous);
     Q_INVOKABLE void toggleInspector();
     void setExpandedFolderRenameDraft(const QString& draft) { expandedFolderRenameDraft_ = draft; }
+    QString openedFolderRenameDraft() const { return expandedFolderRenameDraft_; }
+
+    // ---- The opened folder ----
+    // Everything the opened folder's view shows: name, pages of cards (stored order),
+    // the card's geometry, the page in view; empty when no folder is open.
+    QVariantMap openedFolder() const;
+    launchpad_folder::Geometry openedFolderGeometry() const;
+    // The frames of the cells on the page in view, in the card's space.
+    QHash<QString, Rect> openedFolderCellFrames() const;
+    QList<AppTile> openedFolderDisplayedApps() const;
+    const std::optional<FolderReorderDragState>& folderDragState() const { return folderDrag_; }
+    int folderDragRevision() const { return folderDragRevision_; }
+    QString folderDraggedBundleID() const { return folderDrag_ ? folderDrag_->bundleIdentifier : QString(); }
+    QPointF folderDragLocation() const { return folderDrag_ ? folderDrag_->location.toQt() : QPointF(); }
+    // The pointer at (x, y) in the card's space; a press moving 6 points drags.
+    Q_INVOKABLE void folderDragChanged(const QString& bundleID, double x, double y);
+    Q_INVOKABLE void folderDragEnded(const QString& bundleID);
+    // How far a cell moves from its place to where the drag shows it.
+    Q_INVOKABLE QPointF folderCellOffset(const QString& bundleID, int revision = 0) const;
+    Q_INVOKABLE void folderPageScrolled(int page);
+    Q_INVOKABLE void launchFolderApp(const QString& bundleID);
+    Q_INVOKABLE void removeFromFolder(const QString& bundleID);
+    // A double click on the title: the field opens with the folder's name.
+    Q_INVOKABLE void startOpenedFolderRename();
+    Q_INVOKABLE void commitOpenedFolderRename() { commitExpandedFolderRename(); }
+    Q_INVOKABLE void collapseOpenedFolder() { collapseExpandedFolder(); }
 
     // ---- Actions ----
     // A click on a cell: an application dismisses the launchpad, then is brought
@@ -246,6 +279,8 @@ signals:
     void expandedFolderChanged();
     void backdropChanged();
     void dragChanged();
+    void openedFolderChanged();
+    void folderDragChanged();
     void renameChanged();
     void optionsChanged();
     // The search field takes the keyboard focus.
@@ -297,6 +332,9 @@ private:
     bool isRenamingExpandedFolder_ = false;
     QString expandedFolderRenameDraft_;
     double scrollAccumulator_ = 0;
+    std::optional<FolderReorderDragState> folderDrag_;
+    std::optional<QString> folderVisiblePageID_;
+    int folderDragRevision_ = 0;
     std::optional<LaunchpadDragState> dragState_;
     std::optional<QString> pendingMergeHoverID_;
     Cancellable mergeDwellTask_;

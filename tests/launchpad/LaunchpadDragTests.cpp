@@ -337,3 +337,120 @@ TEST_F(LaunchpadMenus, OptionsWriteTheSortOrderNavigationAndInspector)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LaunchpadOpenedFolder, TheCardFitsThePagesAndNeverTheArea)
+{
+    using launchpad_folder::Geometry;
+    struct Case {
+        const char* what;
+        qsizetype apps;
+        Size cell;
+        Size area;
+        int pages, rows;
+        double width, height, strip, radius;
+    };
+    const Case cases[] = {
+        { "12 apps on one page", 12, { 150, 150 }, { 1920, 1080 }, 1, 2, 1114, 372, 308, 23.625 },
+        { "40 apps on two pages", 40, { 150, 150 }, { 1920, 1080 }, 2, 5, 1114, 878, 782, 23.625 },
+        { "a short area cuts the card", 40, { 150, 150 }, { 1920, 700 }, 2, 5, 1114, 700, 604, 23.625 },
+        { "big cells cap the radius", 1, { 240, 240 }, { 1920, 1080 }, 1, 1, 7 * 240 + 6 * 8 + 16, 240 + 64, 240, 36 },
+        { "an empty folder", 0, { 150, 150 }, { 1920, 1080 }, 1, 1, 1114, 214, 150, 23.625 },
+    };
+    for (const Case& c : cases) {
+        const Geometry g = Geometry::compute(c.apps, 7, 5, c.cell, c.area);
+        EXPECT_EQ(g.pageCount, c.pages) << c.what;
+        EXPECT_EQ(g.rows, c.rows) << c.what;
+        EXPECT_DOUBLE_EQ(g.cardWidth, c.width) << c.what;
+        EXPECT_DOUBLE_EQ(g.cardHeight, c.height) << c.what;
+        EXPECT_DOUBLE_EQ(g.stripHeight, c.strip) << c.what;
+        EXPECT_DOUBLE_EQ(g.cornerRadius, c.radius) << c.what;
+        EXPECT_EQ(g.indicatorHeight, c.pages >= 2 ? 32 : 0) << c.what;
+    }
+}
+
+TEST(LaunchpadOpenedFolder, PagesAreReadFromTheirIdentifiers)
+{
+    EXPECT_EQ(launchpad_folder::currentPageIndex(QStringLiteral("folder-page-3")), 3);
+    EXPECT_EQ(launchpad_folder::currentPageIndex(QStringLiteral("folder-page-0")), 0);
+    EXPECT_EQ(launchpad_folder::currentPageIndex(QStringLiteral("folder-page-x")), 0);
+    EXPECT_EQ(launchpad_folder::currentPageIndex(std::nullopt), 0);
+}
+
+TEST(LaunchpadOpenedFolder, ReorderTargetsFollowTheStartingFrames)
+{
+    const QList<AppTile> apps { { "A", "A", std::nullopt }, { "B", "B", std::nullopt }, { "C", "C", std::nullopt }, { "D", "D", std::nullopt } };
+    QHash<QString, Rect> frames;
+    for (int i = 0; i < 4; ++i)
+        frames.insert(apps[i].bundleIdentifier, Rect(100.0 * i, 0, 80, 80));
+    struct Case {
+        const char* what;
+        QString dragged;
+        Point pointer;
+        qsizetype current;
+        qsizetype target;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        { "A onto C's left quarter", "A", { 205, 40 }, 0, 2, { "B", "C", "A", "D" } },
+        { "A onto C's right quarter", "A", { 275, 40 }, 0, 3, { "B", "C", "D", "A" } },
+        { "D onto B's left quarter", "D", { 105, 40 }, 3, 1, { "A", "D", "B", "C" } },
+        { "past the last cell: at most the end", "A", { 900, 40 }, 0, 3, { "B", "C", "D", "A" } },
+        { "the middle half keeps a target beside the cell", "A", { 240, 40 }, 3, 3, { "B", "C", "D", "A" } },
+    };
+    for (const Case& c : cases) {
+        const qsizetype target = launchpad_folder::reorderTargetIndex(apps, c.dragged, c.current, frames, c.pointer);
+        EXPECT_EQ(target, c.target) << c.what;
+        FolderReorderDragState drag { c.dragged, 0, target, c.pointer, frames };
+        QStringList shown;
+        for (const AppTile& app : launchpad_folder::displayedApps(apps, drag))
+            shown << app.bundleIdentifier;
+        EXPECT_EQ(shown, c.shown) << c.what;
+    }
+    EXPECT_EQ(launchpad_folder::reorderTargetIndex({ apps[0] }, "A", 0, frames, { 300, 40 }), 0) << "a folder of one";
+    EXPECT_EQ(launchpad_folder::reorderTargetIndex({}, "A", 0, frames, { 300, 40 }), 0);
+}
+
+class LaunchpadFolderView : public LaunchpadDrag {};
+
+TEST_F(LaunchpadFolderView, AnOpenedFolderReordersRemovesAndRenames)
+{
+    auto vm = model("a F1:Games=c,g,d b");
+    vm->openEntry("folder:virtual:F1");
+    EXPECT_EQ(vm->openedFolder().value("name").toString(), "Games");
+    const auto frames = vm->openedFolderCellFrames();
+    ASSERT_EQ(frames.size(), 3);
+    const Rect c = frames.value("c");
+    const Rect d = frames.value("d");
+    vm->folderDragChanged("c", c.midX() + 7, c.midY());
+    vm->folderDragChanged("c", d.maxX() - 4, d.midY());
+    QStringList shown;
+    for (const AppTile& app : vm->openedFolderDisplayedApps())
+        shown << app.bundleIdentifier;
+    EXPECT_EQ(shown, (QStringList { "g", "d", "c" }));
+    EXPECT_NE(vm->folderCellOffset("d").x(), 0) << "the others slide aside";
+    vm->folderDragEnded("c");
+    runUntilIdle();
+    EXPECT_EQ(stored(), "a F1:Games=g,d,c b");
+
+    vm->startOpenedFolderRename();
+    EXPECT_EQ(vm->openedFolderRenameDraft(), "Games");
+    vm->setExpandedFolderRenameDraft("  ");
+    vm->commitOpenedFolderRename();
+    runUntilIdle();
+    EXPECT_EQ(stored(), "a F1:Games=g,d,c b") << "an empty name changes nothing";
+    vm->startOpenedFolderRename();
+    vm->setExpandedFolderRenameDraft(" Board ");
+    vm->commitOpenedFolderRename();
+    runUntilIdle();
+    EXPECT_EQ(stored(), "a F1:Board=g,d,c b");
+
+    vm->removeFromFolder("d");
+    runUntilIdle();
+    EXPECT_EQ(stored(), "a F1:Board=g,c d b") << "placed right after the folder";
+    vm->collapseOpenedFolder();
+    EXPECT_TRUE(vm->openedFolder().isEmpty());
+}
+
+} // namespace

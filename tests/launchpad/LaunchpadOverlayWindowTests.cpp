@@ -369,3 +369,31 @@ TEST_F(LaunchpadWindow, APressMovingSixPointsDragsTheCardAndAShorterOneClicks)
     QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, press + QPoint(3, 0));
     EXPECT_FALSE(LaunchpadOverlayService::shared().isPresented().get());
 }
+
+TEST_F(LaunchpadWindow, AnOpenedFolderLaysItsCellsWhereTheDragLooksForThem)
+{
+    giveLaunchpadEntries("a F1:Games=b,c,d", { { "a", "Atlas" }, { "b", "Books" }, { "c", "Chess" }, { "d", "Dice" } });
+    auto controller = makeController(fades.fader());
+    QQuickView& window = *controller->window();
+    window.setGeometry(0, 0, 1728, 1117);
+    present(true);
+    window.setGeometry(0, 0, 1728, 1117);
+    QQuickItem* root = window.rootObject();
+    QTRY_COMPARE(root->width(), 1728.0);
+    LaunchpadOverlayViewModel& vm = *controller->viewModel();
+    vm.openEntry("folder:virtual:F1");
+    QQuickItem* card = nullptr;
+    QQuickItem* cell = nullptr;
+    QTRY_VERIFY((card = findItem(root, "openedFolderCard")) && (cell = findItem(root, "folderCell:c")));
+    QTRY_COMPARE(findItem(root, "openedFolder")->opacity(), 1.0);
+    const QPointF inCard = cell->mapToItem(card, QPointF(0, 0));
+    const Rect frame = vm.openedFolderCellFrames().value("c");
+    EXPECT_NEAR(inCard.x(), frame.x(), 0.5);
+    EXPECT_NEAR(inCard.y(), frame.y(), 0.5);
+    EXPECT_EQ(qobject_cast<QQuickItem*>(findItem(root, "openedFolderTitle"))->property("text").toString(), "Games");
+
+    // A click beside the card closes the folder.
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(20, 1100));
+    QTRY_VERIFY(vm.openedFolder().isEmpty());
+    EXPECT_TRUE(LaunchpadOverlayService::shared().isPresented().get());
+}
