@@ -32,6 +32,9 @@ LaunchpadOverlayViewModel::LaunchpadOverlayViewModel(QObject* parent)
     rebuildEntries();
     rebuildBackdrop();
     observeSources();
+    connect(this, &LaunchpadOverlayViewModel::entriesChanged, this, &LaunchpadOverlayViewModel::openedFolderChanged);
+    connect(this, &LaunchpadOverlayViewModel::expandedFolderChanged, this, &LaunchpadOverlayViewModel::openedFolderChanged);
+    connect(this, &LaunchpadOverlayViewModel::metricsChanged, this, &LaunchpadOverlayViewModel::openedFolderChanged);
 }
 
 LaunchpadOverlayViewModel::~LaunchpadOverlayViewModel() = default;
@@ -54,6 +57,7 @@ void LaunchpadOverlayViewModel::observeSources()
         },
         [this] {
             cards_.clear();
+            emit optionsChanged();
             readSettings();
             rebuildEntries();
             rebuildBackdrop();
@@ -136,6 +140,7 @@ QVariantMap LaunchpadOverlayViewModel::cardOf(const LaunchpadEntry& entry) const
 {
     QVariantMap card;
     card.insert(QStringLiteral("entryID"), entry.id());
+    card.insert(QStringLiteral("layoutItemID"), launchpad_drag::layoutItemID(entry));
     card.insert(QStringLiteral("name"), launchpad_search::displayName(entry));
     if (const AppTile* app = entry.app()) {
         card.insert(QStringLiteral("isFolder"), false);
@@ -345,6 +350,7 @@ bool LaunchpadOverlayViewModel::handleKeyDown(int key, Qt::KeyboardModifiers)
         if (key == Qt::Key_Escape) {
             isRenamingExpandedFolder_ = false;
             expandedFolderRenameDraft_.clear();
+            emit openedFolderChanged();
             return true;
         }
         return false;
@@ -413,6 +419,7 @@ void LaunchpadOverlayViewModel::handleExitCommand()
     if (isRenamingExpandedFolder_) {
         isRenamingExpandedFolder_ = false;
         expandedFolderRenameDraft_.clear();
+        emit openedFolderChanged();
     } else if (renamingFolderID_) {
         finishFolderRename(false);
     } else if (expandedFolder()) {
@@ -438,30 +445,50 @@ void LaunchpadOverlayViewModel::collapseExpandedFolder()
 {
     isRenamingExpandedFolder_ = false;
     expandedFolderRenameDraft_.clear();
+    folderDrag_.reset();
+    folderVisiblePageID_.reset();
     if (expandedFolderID_) {
         expandedFolderID_.reset();
         emit expandedFolderChanged();
     }
+    emit openedFolderChanged();
 }
 
 void LaunchpadOverlayViewModel::beginExpandedFolderRename(const QString& draft)
 {
     isRenamingExpandedFolder_ = true;
     expandedFolderRenameDraft_ = draft;
+    emit openedFolderChanged();
 }
 
 void LaunchpadOverlayViewModel::beginFolderRename(const QString& folderID, const QString& draft)
 {
     renamingFolderID_ = folderID;
     renamingFolderDraft_ = draft;
+    emit renameChanged();
+}
+
+void LaunchpadOverlayViewModel::setRenameDraft(const QString& draft)
+{
+    if (renamingFolderDraft_ == draft)
+        return;
+    renamingFolderDraft_ = draft;
+    emit renameChanged();
 }
 
 void LaunchpadOverlayViewModel::commitExpandedFolderRename()
 {
-    if (expandedFolderID_)
-        LaunchpadLayoutService::shared().renameFolder(*expandedFolderID_, expandedFolderRenameDraft_);
+    if (!isRenamingExpandedFolder_)
+        return;
     isRenamingExpandedFolder_ = false;
-    expandedFolderRenameDraft_.clear();
+    // Without an opened folder the typed text stays, for a folder opened again.
+    if (expandedFolderID_) {
+        const QString name = text::trimmingWhitespaceAndNewlines(expandedFolderRenameDraft_);
+        if (!name.isEmpty())
+            LaunchpadLayoutService::shared().renameFolder(*expandedFolderID_, name);
+        expandedFolderRenameDraft_.clear();
+    }
+    emit openedFolderChanged();
 }
 
 void LaunchpadOverlayViewModel::finishFolderRename(bool commit)
@@ -470,6 +497,7 @@ void LaunchpadOverlayViewModel::finishFolderRename(bool commit)
         LaunchpadLayoutService::shared().renameFolder(layoutFolderID(*renamingFolderID_), renamingFolderDraft_);
     renamingFolderID_.reset();
     renamingFolderDraft_.clear();
+    emit renameChanged();
     emit searchFocusRequested();
 }
 

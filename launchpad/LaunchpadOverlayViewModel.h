@@ -1,11 +1,14 @@
 #pragma once
 
 #include "foundation/Cancellable.h"
+#include "launchpad/LaunchpadDrag.h"
+#include "launchpad/LaunchpadExpandedFolder.h"
 #include "launchpad/LaunchpadGrid.h"
 #include "launchpad/LaunchpadOverlayService.h"
 
 #include <QColor>
 #include <QObject>
+#include <QPointF>
 #include <QStringList>
 #include <QUrl>
 #include <QVariantList>
@@ -66,6 +69,22 @@ class LaunchpadOverlayViewModel final : public QObject {
     Q_PROPERTY(double dimOpacity READ dimOpacity NOTIFY backdropChanged)
     Q_PROPERTY(bool darkScheme READ darkScheme NOTIFY backdropChanged)
     Q_PROPERTY(QColor primaryColor READ primaryColor NOTIFY backdropChanged)
+    Q_PROPERTY(bool showsRenameDialog READ showsRenameDialog NOTIFY renameChanged)
+    Q_PROPERTY(QString renameDraft READ renameDraft WRITE setRenameDraft NOTIFY renameChanged)
+    Q_PROPERTY(bool canSaveRename READ canSaveRename NOTIFY renameChanged)
+    Q_PROPERTY(int sortModeIndex READ sortModeIndex NOTIFY optionsChanged)
+    Q_PROPERTY(bool continuousNavigation READ continuousNavigation NOTIFY optionsChanged)
+    Q_PROPERTY(QVariantMap openedFolder READ openedFolder NOTIFY openedFolderChanged)
+    Q_PROPERTY(int folderDragRevision READ folderDragRevision NOTIFY folderDragChanged)
+    Q_PROPERTY(QString folderDraggedBundleID READ folderDraggedBundleID NOTIFY folderDragChanged)
+    Q_PROPERTY(QPointF folderDragLocation READ folderDragLocation NOTIFY folderDragChanged)
+    Q_PROPERTY(bool isRenamingOpenedFolder READ isRenamingExpandedFolder NOTIFY openedFolderChanged)
+    Q_PROPERTY(QString openedFolderRenameDraft READ openedFolderRenameDraft WRITE setExpandedFolderRenameDraft NOTIFY openedFolderChanged)
+    Q_PROPERTY(int dragRevision READ dragRevision NOTIFY dragChanged)
+    Q_PROPERTY(QString draggedItemID READ draggedItemIDText NOTIFY dragChanged)
+    Q_PROPERTY(QString mergeTargetItemID READ mergeTargetItemIDText NOTIFY dragChanged)
+    Q_PROPERTY(QPointF dragLocation READ dragLocation NOTIFY dragChanged)
+    Q_PROPERTY(QVariantMap draggedCard READ draggedCard NOTIFY dragChanged)
 
 public:
     // The colour scheme turns light above this brightness (transparency × luminance).
@@ -157,8 +176,55 @@ public:
     void beginExpandedFolderRename(const QString& draft);
     std::optional<QString> renamingFolderID() const { return renamingFolderID_; }
     void beginFolderRename(const QString& folderID, const QString& draft);
-    void setRenameDraft(const QString& draft) { renamingFolderDraft_ = draft; }
+    void setRenameDraft(const QString& draft);
+    bool showsRenameDialog() const { return renamingFolderID_.has_value(); }
+    QString renameDraft() const { return renamingFolderDraft_; }
+    // Save needs a name with something besides spaces and tabs.
+    bool canSaveRename() const;
+    // The dialog's Save (true), Cancel or a click beside it (false).
+    Q_INVOKABLE void finishRenameDialog(bool commit) { finishFolderRename(commit); }
+
+    // ---- Menus ----
+    // The context menu of a cell: [{ title, command, destructive }], empty while a query
+    // is typed. Applications: "Add to Palvo" / "Remove from Palvo" (none for the file
+    // manager, which the dock always shows); folders: "Rename…" and "Ungroup".
+    Q_INVOKABLE QVariantList contextMenuItems(const QString& entryID) const;
+    Q_INVOKABLE void performContextCommand(const QString& entryID, const QString& command);
+    // The options menu: the sort order ("Default", "Alphabetical", "Date Created",
+    // "Date Modified" by index), the navigation, and the inspector.
+    Q_INVOKABLE QStringList sortModeTitles() const;
+    int sortModeIndex() const;
+    Q_INVOKABLE void setSortModeIndex(int index);
+    bool continuousNavigation() const;
+    Q_INVOKABLE void setContinuousNavigation(bool continuous);
+    Q_INVOKABLE void toggleInspector();
     void setExpandedFolderRenameDraft(const QString& draft) { expandedFolderRenameDraft_ = draft; }
+    QString openedFolderRenameDraft() const { return expandedFolderRenameDraft_; }
+
+    // ---- The opened folder ----
+    // Everything the opened folder's view shows: name, pages of cards (stored order),
+    // the card's geometry, the page in view; empty when no folder is open.
+    QVariantMap openedFolder() const;
+    launchpad_folder::Geometry openedFolderGeometry() const;
+    // The frames of the cells on the page in view, in the card's space.
+    QHash<QString, Rect> openedFolderCellFrames() const;
+    QList<AppTile> openedFolderDisplayedApps() const;
+    const std::optional<FolderReorderDragState>& folderDragState() const { return folderDrag_; }
+    int folderDragRevision() const { return folderDragRevision_; }
+    QString folderDraggedBundleID() const { return folderDrag_ ? folderDrag_->bundleIdentifier : QString(); }
+    QPointF folderDragLocation() const { return folderDrag_ ? folderDrag_->location.toQt() : QPointF(); }
+    // The pointer at (x, y) in the card's space; a press moving 6 points drags.
+    Q_INVOKABLE void folderDragChanged(const QString& bundleID, double x, double y);
+    Q_INVOKABLE void folderDragEnded(const QString& bundleID);
+    // How far a cell moves from its place to where the drag shows it.
+    Q_INVOKABLE QPointF folderCellOffset(const QString& bundleID, int revision = 0) const;
+    Q_INVOKABLE void folderPageScrolled(int page);
+    Q_INVOKABLE void launchFolderApp(const QString& bundleID);
+    Q_INVOKABLE void removeFromFolder(const QString& bundleID);
+    // A double click on the title: the field opens with the folder's name.
+    Q_INVOKABLE void startOpenedFolderRename();
+    Q_INVOKABLE void commitOpenedFolderRename() { commitExpandedFolderRename(); }
+    Q_INVOKABLE void collapseOpenedFolder() { collapseExpandedFolder(); }
 
     // ---- Actions ----
     // A click on a cell: an application dismisses the launchpad, then is brought
@@ -169,6 +235,26 @@ public:
     // The launchpad was presented: the query is cleared, the search field focused and
     // the selection resolved.
     void presentationBegan();
+
+    // ---- Dragging entries ----
+    // The gesture of a cell: the pointer at (x, y) in the view; `scrollOffset` is how far
+    // the continuous grid is scrolled (0 for pages). While a query is typed both do nothing.
+    Q_INVOKABLE void handleDragChanged(const QString& layoutItemID, double x, double y, double scrollOffset = 0);
+    Q_INVOKABLE void handleDragEnded(const QString& layoutItemID);
+    // How far the cell of `layoutItemID` moves from its laid-out place to where the drag
+    // shows it (the `revision` argument only makes QML bindings re-read).
+    Q_INVOKABLE QPointF dragOffset(const QString& layoutItemID, int revision = 0) const;
+    // The frames of the cells laid out now, in the view's space, by layout item identifier.
+    QHash<QString, Rect> cellFrames(double scrollOffset = 0) const;
+    const std::optional<LaunchpadDragState>& dragState() const { return dragState_; }
+    std::optional<QString> pendingMergeHoverID() const { return pendingMergeHoverID_; }
+    // The visible entries in the order the grid shows them (the dragged one at its landing place).
+    QList<LaunchpadEntry> displayedOrder() const;
+    int dragRevision() const { return dragRevision_; }
+    QString draggedItemIDText() const { return dragState_ ? dragState_->layoutItemID : QString(); }
+    QString mergeTargetItemIDText() const { return dragState_ ? dragState_->mergeTargetItemID.value_or(QString()) : QString(); }
+    QPointF dragLocation() const { return dragState_ ? dragState_->location.toQt() : QPointF(); }
+    QVariantMap draggedCard() const;
 
     // ---- Backdrop ----
     QUrl backdropSource() const { return backdropSource_; }
@@ -192,6 +278,11 @@ signals:
     void selectionChanged();
     void expandedFolderChanged();
     void backdropChanged();
+    void dragChanged();
+    void openedFolderChanged();
+    void folderDragChanged();
+    void renameChanged();
+    void optionsChanged();
     // The search field takes the keyboard focus.
     void searchFocusRequested();
     // The paged view scrolls page `page` to its leading edge.
@@ -209,6 +300,14 @@ private:
     void scrollToSelection();
     QVariantMap cardOf(const LaunchpadEntry& entry) const;
     void commitExpandedFolderRename();
+    void setDragState(std::optional<LaunchpadDragState> state);
+    void updatePendingMerge(const std::optional<QString>& candidate, const QString& dragged);
+    void cancelPendingMerge();
+    void performMerge(const QString& dragged, const QString& target);
+    void createFolderFromDrop(const QString& draggedBundleID, const AppTile& target);
+    QList<AppTile> appTiles(const QStringList& bundleIDs) const;
+    void requestSuggestedFolderName(const QString& folderID, const QStringList& bundleIDs);
+    Rect slotFrame(qsizetype index, double scrollOffset) const;
     void finishFolderRename(bool commit);
 
     double searchBarWidth_ = LaunchpadChrome::searchBarWidth;
@@ -233,6 +332,14 @@ private:
     bool isRenamingExpandedFolder_ = false;
     QString expandedFolderRenameDraft_;
     double scrollAccumulator_ = 0;
+    std::optional<FolderReorderDragState> folderDrag_;
+    std::optional<QString> folderVisiblePageID_;
+    int folderDragRevision_ = 0;
+    std::optional<LaunchpadDragState> dragState_;
+    std::optional<QString> pendingMergeHoverID_;
+    Cancellable mergeDwellTask_;
+    double dragScrollOffset_ = 0;
+    int dragRevision_ = 0;
 
     // The cards of the entries, kept while only the query changes.
     QHash<QString, QVariantMap> cards_;

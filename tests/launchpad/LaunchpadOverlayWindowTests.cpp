@@ -324,3 +324,76 @@ TEST_F(LaunchpadWindow, ClicksOnEmptySpaceDismissButNotOnTheSearchCapsule)
 }
 
 } // namespace
+
+TEST_F(LaunchpadWindow, APressMovingSixPointsDragsTheCardAndAShorterOneClicks)
+{
+    const auto apps = numberedApps(4);
+    giveLaunchpadEntries(qPrintable(layoutOf(apps)), apps);
+    auto controller = makeController(fades.fader());
+    QQuickView& window = *controller->window();
+    window.setGeometry(0, 0, 1728, 1117);
+    present(true);
+    window.setGeometry(0, 0, 1728, 1117);
+    QQuickItem* root = window.rootObject();
+    ASSERT_TRUE(root);
+    QTRY_COMPARE(root->width(), 1728.0);
+    LaunchpadOverlayViewModel& vm = *controller->viewModel();
+    QQuickItem* second = nullptr;
+    QTRY_VERIFY((second = findItem(root, QStringLiteral("cell:app:app.002"))));
+
+    // The frames the drag computes are where the view lays the cells out.
+    const QHash<QString, Rect> frames = vm.cellFrames();
+    const QPointF laidOut = second->mapToScene(QPointF(0, 0));
+    EXPECT_NEAR(frames.value("app:app.002").x(), laidOut.x(), 0.5);
+    EXPECT_NEAR(frames.value("app:app.002").y(), laidOut.y(), 0.5);
+
+    // Card 1 dragged into the right quarter of card 3, in steps as a hand moves it.
+    const Rect first = frames.value("app:app.001");
+    const Rect third = frames.value("app:app.003");
+    const QPoint from(int(first.midX()), int(first.midY()));
+    const QPoint to(int(third.maxX() - 4), int(third.midY()));
+    QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(&window, from + (to - from) * step / 10);
+    EXPECT_EQ(vm.draggedItemIDText(), "app:app.001");
+    EXPECT_TRUE(findItem(root, QStringLiteral("dragImage"))) << "the floating card follows the pointer";
+    QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, to);
+    runUntilIdle();
+    EXPECT_EQ(textOf(LaunchpadLayoutService::shared().layout()), QStringLiteral("app.002 app.003 app.001 app.004"));
+    EXPECT_TRUE(LaunchpadOverlayService::shared().isPresented().get()) << "a drag does not open the card";
+
+    // Three points of movement is still a click: the application opens.
+    const QPoint press(int(third.midX()), int(third.midY()));
+    QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(&window, press + QPoint(3, 0));
+    QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, press + QPoint(3, 0));
+    EXPECT_FALSE(LaunchpadOverlayService::shared().isPresented().get());
+}
+
+TEST_F(LaunchpadWindow, AnOpenedFolderLaysItsCellsWhereTheDragLooksForThem)
+{
+    giveLaunchpadEntries("a F1:Games=b,c,d", { { "a", "Atlas" }, { "b", "Books" }, { "c", "Chess" }, { "d", "Dice" } });
+    auto controller = makeController(fades.fader());
+    QQuickView& window = *controller->window();
+    window.setGeometry(0, 0, 1728, 1117);
+    present(true);
+    window.setGeometry(0, 0, 1728, 1117);
+    QQuickItem* root = window.rootObject();
+    QTRY_COMPARE(root->width(), 1728.0);
+    LaunchpadOverlayViewModel& vm = *controller->viewModel();
+    vm.openEntry("folder:virtual:F1");
+    QQuickItem* card = nullptr;
+    QQuickItem* cell = nullptr;
+    QTRY_VERIFY((card = findItem(root, "openedFolderCard")) && (cell = findItem(root, "folderCell:c")));
+    QTRY_COMPARE(findItem(root, "openedFolder")->opacity(), 1.0);
+    const QPointF inCard = cell->mapToItem(card, QPointF(0, 0));
+    const Rect frame = vm.openedFolderCellFrames().value("c");
+    EXPECT_NEAR(inCard.x(), frame.x(), 0.5);
+    EXPECT_NEAR(inCard.y(), frame.y(), 0.5);
+    EXPECT_EQ(qobject_cast<QQuickItem*>(findItem(root, "openedFolderTitle"))->property("text").toString(), "Games");
+
+    // A click beside the card closes the folder.
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(20, 1100));
+    QTRY_VERIFY(vm.openedFolder().isEmpty());
+    EXPECT_TRUE(LaunchpadOverlayService::shared().isPresented().get());
+}
