@@ -1,6 +1,8 @@
 #include "dock_window/MainWindowController.h"
 
 #include "dock_window/MainWindow.h"
+#include "folders/AppFolderPresenters.h"
+#include "folders/SmartOrganizeProgressChip.h"
 #include "launchpad/LaunchpadOverlayWindowController.h"
 #include "tiles/TileNeighbours.h"
 
@@ -30,10 +32,20 @@ MainWindowController::MainWindowController(std::unique_ptr<MainWindow> window)
                 *launchpadHold = DockInteractionHolds::shared().beginInteraction();
         },
         [launchpadHold] { launchpadHold->reset(); } });
+    auto chipHold = std::make_shared<std::optional<Cancellable>>();
+    smartOrganizeProgressChipWindowController_ = std::make_unique<SmartOrganizeProgressChipWindowController>(SmartOrganizeChipDockLink {
+        QPointer<QWindow>(window_.get()),
+        [chipHold] {
+            if (!*chipHold)
+                *chipHold = DockInteractionHolds::shared().beginInteraction();
+        },
+        [chipHold] { chipHold->reset(); } });
     startMenuOverlayWindowController_ = std::make_unique<StartMenuOverlayWindowController>(startMenuDockLink(*window_));
     // The start menu's service exists from here on at the latest (its hot key with it).
     StartMenuService::shared();
     profileSwitcherWindowController_ = std::make_unique<ProfileSwitcherWindowController>(window_.get());
+    // The application folders' tiles open their popovers and list menus beside this window.
+    AppFolderSurfaces::install();
 }
 
 MainWindowController::~MainWindowController() = default;

@@ -7,6 +7,7 @@ namespace palvo {
 class LaunchpadOverlayWindowController;
 class MainWindow;
 class ProfileSwitcherWindowController;
+class SmartOrganizeProgressChipWindowController;
 class StartMenuOverlayWindowController;
 
 // Owns the dock window and the overlay window controllers that work beside it for the
@@ -41,15 +42,18 @@ public:
     // The overlay controllers created so far.
     int overlayControllerCount() const
     {
-        return (launchpadOverlayWindowController_ ? 1 : 0) + (startMenuOverlayWindowController_ ? 1 : 0) + (profileSwitcherWindowController_ ? 1 : 0);
+        return (launchpadOverlayWindowController_ ? 1 : 0) + (smartOrganizeProgressChipWindowController_ ? 1 : 0) + (startMenuOverlayWindowController_ ? 1 : 0)
+            + (profileSwitcherWindowController_ ? 1 : 0);
     }
     LaunchpadOverlayWindowController* launchpadOverlayWindowController() const { return launchpadOverlayWindowController_.get(); }
     StartMenuOverlayWindowController* startMenuOverlayWindowController() const { return startMenuOverlayWindowController_.get(); }
     ProfileSwitcherWindowController* profileSwitcherWindowController() const { return profileSwitcherWindowController_.get(); }
+    SmartOrganizeProgressChipWindowController* smartOrganizeProgressChipWindowController() const { return smartOrganizeProgressChipWindowController_.get(); }
 
 private:
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<LaunchpadOverlayWindowController> launchpadOverlayWindowController_;
+    std::unique_ptr<SmartOrganizeProgressChipWindowController> smartOrganizeProgressChipWindowController_;
     std::unique_ptr<StartMenuOverlayWindowController> startMenuOverlayWindowController_;
     std::unique_ptr<ProfileSwitcherWindowController> profileSwitcherWindowController_;
 };

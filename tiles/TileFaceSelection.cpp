@@ -41,6 +41,7 @@ QString tileFaceKind(const TileContent& content)
     case Case::flexibleSpacer:
         return QStringLiteral("spacer");
     case Case::appFolder:
+        return QStringLiteral("appFolder");
     case Case::widget:
     case Case::smartStack:
     case Case::folder:

@@ -120,6 +120,7 @@ Item {
                 case "trash": return trashFace
                 case "divider": return dividerFace
                 case "spacer": return spacerFace
+                case "appFolder": return appFolderFace
                 }
                 return placeholderFace
             }
@@ -145,6 +146,14 @@ Item {
     Component {
         id: spacerFace
         SpacerTileView {}
+    }
+    Component {
+        id: appFolderFace
+        AppFolderTileView {
+            tile: tileView.tile
+            cornerRadius: tileView.viewModel.faceCornerRadius
+            suppressesBackdrop: tileView.viewModel.isDragging
+        }
     }
     Component {
         id: placeholderFace

@@ -6,10 +6,13 @@
 #include "foundation/QmlBridge.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Shared.h"
+#include "settings_store/DockSettingsService.h"
+#include "tiles/AppFolderSurfaces.h"
 #include "tiles/TileImages.h"
 #include "tiles/TileNeighbours.h"
 #include "tiles/TilePressService.h"
 #include "tiles/TrashService.h"
+#include "tiles/menus/ContextMenuPresenter.h"
 #include "workspace/WorkspaceService.h"
 
 #include <QPointer>
@@ -419,10 +422,53 @@ void TileViewModel::folderSurfaceChanged(Surface surface, bool presented)
             if (guard)
                 guard->presentFolderListMenu();
         });
+    if (surface == Surface::appFolderPopover || surface == Surface::appFolderListMenu)
+        appFolderSurfaceChanged(surface, presented);
     emit stateChanged();
     // The application folder's popover leaves the tooltip as it is until the next hover.
     if (surface != Surface::appFolderPopover)
         refreshTooltip();
+}
+
+void TileViewModel::appFolderSurfaceChanged(Surface surface, bool presented)
+{
+    TileAppFolderSurfaces& surfaces = TileAppFolderSurfaces::shared();
+    const QString tileID = state_.tile.id;
+    const bool popover = surface == Surface::appFolderPopover;
+    if (!presented) {
+        if (popover)
+            surfaces.dismissPopover(tileID);
+        else
+            surfaces.dismissListMenu(tileID);
+        return;
+    }
+    const AppFolderTile* folder = state_.tile.content.appFolder();
+    if (!folder || state_.hasDisappeared) {
+        postToMain([guard = QPointer<TileViewModel>(this), surface] {
+            if (guard)
+                guard->folders_.setPresented(surface, false);
+        });
+        return;
+    }
+    TileAppFolderSurfaces::Request request;
+    request.tileID = tileID;
+    request.folder = *folder;
+    request.anchorFrame = state_.globalTileFrame;
+    request.preferredEdge = ContextMenuPresenter::preferredEdge(resolvedDockWindowPosition());
+    // The surface closed by itself: the flag follows on a later turn, never inside the
+    // surface's own call.
+    request.onClosed = [guard = QPointer<TileViewModel>(this), surface] {
+        postToMain([guard, surface] {
+            if (guard)
+                guard->folders_.setPresented(surface, false);
+        });
+    };
+    const bool shown = popover ? surfaces.presentPopover(std::move(request)) : surfaces.presentListMenu(std::move(request));
+    if (!shown)
+        postToMain([guard = QPointer<TileViewModel>(this), surface] {
+            if (guard)
+                guard->folders_.setPresented(surface, false);
+        });
 }
 
 // ---- The tile goes away ----
@@ -434,6 +480,10 @@ void TileViewModel::tileDisappeared()
     state_.isHovering = false;
     state_.isTooltipPresented = false;
     state_.isContextMenuPresented = false;
+    if (folders_.isPresented(Surface::appFolderPopover))
+        TileAppFolderSurfaces::shared().dismissPopover(state_.tile.id);
+    if (folders_.isPresented(Surface::appFolderListMenu))
+        TileAppFolderSurfaces::shared().dismissListMenu(state_.tile.id);
     folders_.reset();
     hoverDelays_.tileDisappeared();
     const QString id = state_.tile.id;

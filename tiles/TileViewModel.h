@@ -253,6 +253,7 @@ private:
     void folderSurfaceChanged(TileFolderPresentation::Surface surface, bool presented);
     // Opens the folder's list menu at the tile; clears the request when it closes.
     void presentFolderListMenu();
+    void appFolderSurfaceChanged(TileFolderPresentation::Surface surface, bool presented);
     Rect screenFrame(QPointF qtGlobalTopLeft) const;
     // An application folder's popover or list menu stands where a window preview would show.
     bool isFolderSurfaceBlockingPreview() const;
