@@ -30,7 +30,7 @@ Item {
         width: faceModel.backdropRect.width
         height: faceModel.backdropRect.height
         radius: face.cornerRadius
-        color: Qt.rgba(0.5, 0.5, 0.5, 1)
+        color: "black"
         opacity: faceModel.backdropOpacity
         visible: opacity > 0
     }

@@ -442,14 +442,11 @@ void TileViewModel::appFolderSurfaceChanged(Surface surface, bool presented)
             surfaces.dismissListMenu(tileID);
         return;
     }
+    // Without a surface to show (none installed, or no folder) the flag stays set, so a
+    // later tap clears it, as a surface that cannot show yet would leave it.
     const AppFolderTile* folder = state_.tile.content.appFolder();
-    if (!folder || state_.hasDisappeared) {
-        postToMain([guard = QPointer<TileViewModel>(this), surface] {
-            if (guard)
-                guard->folders_.setPresented(surface, false);
-        });
+    if (!folder || state_.hasDisappeared)
         return;
-    }
     TileAppFolderSurfaces::Request request;
     request.tileID = tileID;
     request.folder = *folder;
@@ -463,12 +460,10 @@ void TileViewModel::appFolderSurfaceChanged(Surface surface, bool presented)
                 guard->folders_.setPresented(surface, false);
         });
     };
-    const bool shown = popover ? surfaces.presentPopover(std::move(request)) : surfaces.presentListMenu(std::move(request));
-    if (!shown)
-        postToMain([guard = QPointer<TileViewModel>(this), surface] {
-            if (guard)
-                guard->folders_.setPresented(surface, false);
-        });
+    if (popover)
+        surfaces.presentPopover(std::move(request));
+    else
+        surfaces.presentListMenu(std::move(request));
 }
 
 // ---- The tile goes away ----
