@@ -11,13 +11,17 @@ Item {
     required property AppFolderPopoverViewModel viewModel
     required property Item gridSpace
     required property int index
-    required property var modelData
+    readonly property var modelData: viewModel.cells[index] ?? ({ bundleIdentifier: "", frame: Qt.rect(0, 0, 0, 0), inset: 0, opacity: 0, iconSource: "" })
 
     objectName: "cell:" + modelData.bundleIdentifier
     x: modelData.frame.x
     y: modelData.frame.y
     width: modelData.frame.width
     height: modelData.frame.height
+
+    // Cells glide to their places while a reorder drag changes the order.
+    Behavior on x { enabled: cell.viewModel.isReorderMode; SpringAnimation { spring: 5; damping: 0.5 } }
+    Behavior on y { enabled: cell.viewModel.isReorderMode; SpringAnimation { spring: 5; damping: 0.5 } }
 
 
     Image {

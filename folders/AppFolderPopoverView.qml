@@ -113,7 +113,8 @@ Rectangle {
             height: popover.viewModel.gridHeight
 
             Repeater {
-                model: popover.viewModel.cells
+                // One cell per application, kept while the order changes under a drag.
+                model: popover.viewModel.cellCount
                 delegate: AppFolderCell {
                     viewModel: popover.viewModel
                     gridSpace: gridSpace

@@ -220,12 +220,28 @@ double AppFolderPopoverViewModel::iconInset(const QString& bundleIdentifier, dou
     return override && override->paddingFraction ? size * *override->paddingFraction : 0;
 }
 
+qint64 AppFolderPopoverViewModel::shownPosition(qint64 index) const
+{
+    if (!dragState_)
+        return index;
+    const auto found = std::find_if(tile_.apps.begin(), tile_.apps.end(), [this](const AppTile& app) { return app.bundleIdentifier == dragState_->bundleIdentifier; });
+    if (found == tile_.apps.end())
+        return index;
+    const qint64 origin = found - tile_.apps.begin();
+    const qint64 target = std::clamp<qint64>(dragState_->targetIndex, 0, tile_.apps.size() - 1);
+    if (index == origin)
+        return target;
+    const qint64 shortened = index > origin ? index - 1 : index;
+    return shortened >= target ? shortened + 1 : shortened;
+}
+
 QVariantList AppFolderPopoverViewModel::cells() const
 {
+    // In folder order, so a view's cell stays the same application (and keeps its
+    // gesture) while a reorder drag moves it; each frame is its place in the shown order.
     QVariantList result;
-    const QList<AppTile> shown = displayedApps();
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        const AppTile& app = shown[i];
+    for (qsizetype i = 0; i < tile_.apps.size(); ++i) {
+        const AppTile& app = tile_.apps[i];
         double opacity = 1;
         if (dragState_ && dragState_->bundleIdentifier == app.bundleIdentifier)
             opacity = kDraggedOpacity;
@@ -235,7 +251,7 @@ QVariantList AppFolderPopoverViewModel::cells() const
             { QStringLiteral("bundleIdentifier"), app.bundleIdentifier },
             { QStringLiteral("displayName"), app.displayName },
             { QStringLiteral("iconSource"), iconSource(app.bundleIdentifier) },
-            { QStringLiteral("frame"), AppFolderPopoverLayout::cellFrame(i).toQt() },
+            { QStringLiteral("frame"), AppFolderPopoverLayout::cellFrame(shownPosition(i)).toQt() },
             { QStringLiteral("inset"), iconInset(app.bundleIdentifier, AppFolderPopoverLayout::iconSide) },
             { QStringLiteral("opacity"), opacity },
         });
@@ -266,10 +282,9 @@ QRectF AppFolderPopoverViewModel::floatingIconRect() const
 
 std::optional<AppTile> AppFolderPopoverViewModel::cellApp(int cell) const
 {
-    const QList<AppTile> shown = displayedApps();
-    if (cell < 0 || cell >= shown.size())
+    if (cell < 0 || cell >= tile_.apps.size())
         return std::nullopt;
-    return shown[cell];
+    return tile_.apps[cell];
 }
 
 // ---- Opening ----

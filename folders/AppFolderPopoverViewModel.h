@@ -41,9 +41,10 @@ class AppFolderPopoverViewModel : public QObject {
     Q_PROPERTY(QSizeF contentSize READ contentSize NOTIFY changed)
     Q_PROPERTY(qreal gridHeight READ gridHeight NOTIFY changed)
     Q_PROPERTY(qreal headerHeight READ headerHeight CONSTANT)
-    // One entry per shown cell: bundleIdentifier, displayName, iconSource, frame (a rect in
-    // the grid's coordinates), inset and opacity.
+    // One entry per application in folder order: bundleIdentifier, displayName, iconSource,
+    // frame (its place in the shown order, in the grid's coordinates), inset and opacity.
     Q_PROPERTY(QVariantList cells READ cells NOTIFY changed)
+    Q_PROPERTY(int cellCount READ cellCount NOTIFY changed)
     Q_PROPERTY(bool showsFloatingIcon READ showsFloatingIcon NOTIFY changed)
     Q_PROPERTY(QUrl floatingIconSource READ floatingIconSource NOTIFY changed)
     Q_PROPERTY(QRectF floatingIconRect READ floatingIconRect NOTIFY changed)
@@ -81,6 +82,9 @@ public:
     qreal headerHeight() const { return AppFolderPopoverLayout::headerHeight; }
     qreal reorderDragThreshold() const { return AppFolderPopoverLayout::reorderDragThreshold; }
     QVariantList cells() const;
+    int cellCount() const { return static_cast<int>(tile_.apps.size()); }
+    // Where the application at `index` of the folder stands in the shown order.
+    qint64 shownPosition(qint64 index) const;
     bool showsFloatingIcon() const;
     QUrl floatingIconSource() const;
     QRectF floatingIconRect() const;
@@ -98,7 +102,7 @@ public:
     Q_INVOKABLE void titleFocusChanged(bool focused);
 
     Q_INVOKABLE void toggleReorderMode();
-    // The cells by their index in `cells`.
+    // The cells by their index in `cells` (folder order).
     Q_INVOKABLE void openApp(int cell);
     Q_INVOKABLE void updateReorderDrag(int cell, qreal x, qreal y);
     Q_INVOKABLE void endReorderDrag(int cell);

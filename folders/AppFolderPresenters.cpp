@@ -26,12 +26,14 @@ namespace palvo {
 namespace {
 
 // A mouse press in any window of this application other than the popover's own (and
-// other than a menu's popup, which belongs to the popover's item menu).
+// other than a menu's popup, which belongs to the popover's item menu). A press on the
+// folder's own tile is left to the tile, whose click closes the popover.
 class ClickMonitor final : public QObject {
 public:
-    ClickMonitor(QWindow* popover, std::function<void()> outsideClick, QObject* parent)
+    ClickMonitor(QWindow* popover, QRectF ownTile, std::function<void()> outsideClick, QObject* parent)
         : QObject(parent)
         , popover_(popover)
+        , ownTile_(ownTile)
         , outsideClick_(std::move(outsideClick))
     {
         qApp->installEventFilter(this);
@@ -45,6 +47,8 @@ protected:
         auto* window = qobject_cast<QWindow*>(watched);
         if (!window || window == popover_ || window->type() == Qt::Popup)
             return false;
+        if (ownTile_.contains(static_cast<QMouseEvent*>(event)->globalPosition()))
+            return false;
         // The handler may remove this monitor; the event passes on unchanged.
         postToMain([guard = QPointer<ClickMonitor>(this)] {
             if (guard)
@@ -55,6 +59,7 @@ protected:
 
 private:
     QPointer<QWindow> popover_;
+    QRectF ownTile_;
     std::function<void()> outsideClick_;
 };
 
@@ -167,7 +172,8 @@ void AppFolderPopoverPresenter::presentPopover(TileAppFolderSurfaces::Request re
     contentSize_ = AppFolderPopoverLayout::preferredSize(request_.folder.apps.size());
     placeWindow();
     removeClickMonitors();
-    clickMonitor_ = new ClickMonitor(window_.get(), [guard = QPointer<AppFolderPopoverPresenter>(this)] {
+    const QRectF ownTile = request_.anchorFrame.flipped(firstScreenHeight()).toQt();
+    clickMonitor_ = new ClickMonitor(window_.get(), ownTile, [guard = QPointer<AppFolderPopoverPresenter>(this)] {
         if (guard)
             guard->closeForOutsideClick();
     }, this);

@@ -57,7 +57,6 @@ SmartOrganizeProgressChipWindowController::SmartOrganizeProgressChipWindowContro
     window_->setSource(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Palvo/AppFolders/SmartOrganizeProgressChipView.qml")));
     window_->setOpacity(0);
     updateWindowFrame();
-    window_->show();
 
     if (QQuickItem* root = window_->rootObject()) {
         connect(root, &QQuickItem::implicitWidthChanged, this, [this] { updateWindowFrame(); });
@@ -125,8 +124,13 @@ void SmartOrganizeProgressChipWindowController::updatePresentation(bool isPresen
     }
     QPointer<SmartOrganizeProgressChipWindowController> guard(this);
     animateAlpha(0, [guard] {
-        if (guard)
-            guard->endMainWindowInterruption();
+        if (!guard)
+            return;
+        guard->endMainWindowInterruption();
+        // A window manager without a compositor draws a transparent window opaque: the
+        // faded chip leaves the screen.
+        if (guard->window_ && !SmartOrganizeProgressService::shared().isPresented().get())
+            guard->window_->hide();
     });
 }
 

@@ -48,8 +48,8 @@ struct SmartOrganizeChipDockLink {
 };
 
 // The smart organizer's progress chip beside the dock: a borderless, transparent window
-// that never takes the pointer or the focus, made once and always shown, invisible while
-// the progress service says it is not presented. It follows `isPresented` (fading in over
+// that never takes the pointer or the focus, made once, placed even while it is hidden,
+// shown while the progress service says it is presented. It follows `isPresented` (fading in over
 // 0.16 s and holding the dock shown; fading out and letting the dock go once the fade
 // ended), `message` (its size) and the dock window's moves, resizes and screen changes.
 // Main thread only.

@@ -9,8 +9,9 @@ Item {
 
     required property SmartOrganizeProgressChipViewModel viewModel
 
-    implicitWidth: row.implicitWidth + 28
-    implicitHeight: row.implicitHeight + 18
+    // From the parts themselves, so the size is known while the window is hidden.
+    implicitWidth: spinner.width + row.spacing + message.implicitWidth + 28
+    implicitHeight: Math.max(spinner.height, message.implicitHeight) + 18
 
     Rectangle {
         id: capsule
@@ -29,6 +30,7 @@ Item {
         anchors.centerIn: capsule
         spacing: 10
         BusyIndicator {
+            id: spinner
             objectName: "spinner"
             width: 16
             height: 16
@@ -36,6 +38,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
+            id: message
             objectName: "message"
             text: chip.viewModel.message
             font.pixelSize: 12

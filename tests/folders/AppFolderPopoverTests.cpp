@@ -298,3 +298,32 @@ TEST(AppFolderPopover, DroppedFilesOpenWithTheApplication)
         EXPECT_TRUE(popover.desktop->openedDocuments("com.example.b").isEmpty());
     }
 }
+
+TEST(AppFolderPopover, CellsKeepFolderOrderAndStandAtTheirShownPlaces)
+{
+    // The view keeps one cell per application while a drag reorders them; each cell's
+    // frame must be its application's place in the shown order.
+    for (const char* dragged : { "a", "c", "x" }) {
+        for (const char* over : { "a", "b", "c", "x" }) {
+            for (double dx : { -20.0, 20.0 }) {
+                Popover fresh({ "a", "b", "c", "x" });
+                fresh.model.toggleReorderMode();
+                const AppTile app = fresh.app(dragged);
+                fresh.model.updateReorderDrag(app, fresh.centreOf(dragged));
+                Point at = fresh.centreOf(over);
+                at.x += dx;
+                fresh.model.updateReorderDrag(app, at);
+                const QList<AppTile> shown = fresh.model.displayedApps();
+                const QVariantList cells = fresh.model.cells();
+                ASSERT_EQ(cells.size(), 4);
+                for (qsizetype i = 0; i < cells.size(); ++i) {
+                    const QVariantMap cell = cells[i].toMap();
+                    EXPECT_EQ(cell.value("bundleIdentifier").toString(), fresh.model.tile().apps[i].bundleIdentifier) << "folder order";
+                    const qsizetype place = std::find_if(shown.begin(), shown.end(), [&cell](const AppTile& a) { return a.bundleIdentifier == cell.value("bundleIdentifier").toString(); }) - shown.begin();
+                    EXPECT_EQ(cell.value("frame").toRectF(), AppFolderPopoverLayout::cellFrame(place).toQt())
+                        << dragged << " over " << over << " " << dx;
+                }
+            }
+        }
+    }
+}

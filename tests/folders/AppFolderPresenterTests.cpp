@@ -6,6 +6,7 @@
 #include "tiles/menus/ContextMenuPresenter.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickView>
 
@@ -194,4 +195,27 @@ TEST(AppFolderPresenters, ARepeatedListMenuRequestIsIgnored)
     runUntilIdle();
     EXPECT_FALSE(presenter.isShowing());
     EXPECT_EQ(closed, 1);
+}
+
+TEST(AppFolderPresenters, APressInAnotherWindowClosesButOnTheFolderTileItIsTheTiles)
+{
+    Presented p;
+    p.presenter.presentPopover(p.request());
+    QWindow dock;
+    dock.setGeometry(0, 0, 1440, 900);
+    dock.show();
+    // The tile at (600, 4) in the bottom-left space of a 1440 × 900 screen.
+    const double top = 900 - 4 - 64;
+    const QPointF onTile(632, top + 32);
+    QMouseEvent pressOnTile(QEvent::MouseButtonPress, onTile, onTile, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dock, &pressOnTile);
+    runUntilIdle();
+    EXPECT_TRUE(p.presenter.isShown()) << "the tile's own click toggles it";
+
+    const QPointF elsewhere(100, 100);
+    QMouseEvent pressElsewhere(QEvent::MouseButtonPress, elsewhere, elsewhere, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dock, &pressElsewhere);
+    runUntilIdle();
+    EXPECT_FALSE(p.presenter.isShown());
+    EXPECT_EQ(p.closed, 1);
 }

@@ -50,21 +50,20 @@ TEST(SmartOrganizeChip, FollowsThePresentedStateWithOneHold)
     Chip chip;
     EXPECT_EQ(chip.fades, QList<double> { 0 }) << "the current value first: a fade of a transparent window";
     EXPECT_EQ(chip.ends, 0);
-    EXPECT_TRUE(chip.controller->window()->isVisible()) << "always ordered in";
-    EXPECT_EQ(chip.controller->window()->opacity(), 0);
+    EXPECT_FALSE(chip.controller->window()->isVisible());
 
     setPresented(true);
     setPresented(true);
     EXPECT_EQ(chip.begins, 1);
     EXPECT_TRUE(chip.controller->isInterruptingMainWindow());
-    EXPECT_EQ(chip.controller->window()->opacity(), 1);
+    EXPECT_TRUE(chip.controller->window()->isVisible());
 
     setPresented(false);
     EXPECT_EQ(chip.ends, 1) << "released once the fade ended";
     setPresented(false);
     EXPECT_EQ(chip.ends, 1);
     EXPECT_FALSE(chip.controller->isInterruptingMainWindow());
-    EXPECT_EQ(chip.controller->window()->opacity(), 0);
+    EXPECT_FALSE(chip.controller->window()->isVisible()) << "gone once faded out";
 }
 
 TEST(SmartOrganizeChip, StandsAboveABottomDockAndFollowsIt)
