@@ -1,6 +1,7 @@
 #include "dock_window/MainWindowController.h"
 
 #include "dock_window/MainWindow.h"
+#include "dock_window/WindowSpaces.h"
 #include "folders/AppFolderPresenters.h"
 #include "folders/SmartOrganizeProgressChip.h"
 #include "launchpad/LaunchpadOverlayWindowController.h"
@@ -39,7 +40,8 @@ MainWindowController::MainWindowController(std::unique_ptr<MainWindow> window)
             if (!*chipHold)
                 *chipHold = DockInteractionHolds::shared().beginInteraction();
         },
-        [chipHold] { chipHold->reset(); } });
+        [chipHold] { chipHold->reset(); },
+        [](QWindow& chip, bool allSpaces) { applyWindowDesktops(chip, allSpaces); } });
     startMenuOverlayWindowController_ = std::make_unique<StartMenuOverlayWindowController>(startMenuDockLink(*window_));
     // The start menu's service exists from here on at the latest (its hot key with it).
     StartMenuService::shared();

@@ -3,6 +3,7 @@
 #include "folders/SmartOrganizeProgressService.h"
 #include "foundation/QmlBridge.h"
 #include "settings_store/DockSettingsService.h"
+#include "settings_store/PalvoPreferences.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -78,6 +79,12 @@ SmartOrganizeProgressChipWindowController::SmartOrganizeProgressChipWindowContro
         dockConnections_ << connect(dockWindow, &QWindow::screenChanged, this, [this] { updateWindowFrame(); });
     }
     bridgeTrackedChanges(this, [] { resolvedDockWindowPosition(); }, [this] { updateWindowFrame(); }).storeIn(cancellables_);
+    auto applySpaces = [this] {
+        if (dock_.applySpaces && window_)
+            dock_.applySpaces(*window_, PalvoPreferences::shared().windowSpaceBehavior.peek() == DockWindowSpaceBehavior::allSpaces);
+    };
+    applySpaces();
+    bridgeTrackedChanges(this, [] { PalvoPreferences::shared().windowSpaceBehavior(); }, applySpaces).storeIn(cancellables_);
 }
 
 SmartOrganizeProgressChipWindowController::~SmartOrganizeProgressChipWindowController()

@@ -45,13 +45,16 @@ struct SmartOrganizeChipDockLink {
     // takes it away.
     std::function<void()> beginHold;
     std::function<void()> endHold;
+    // Puts a window on every desktop or on the current one only, as the dock's own windows.
+    std::function<void(QWindow& window, bool allSpaces)> applySpaces;
 };
 
 // The smart organizer's progress chip beside the dock: a borderless, transparent window
 // that never takes the pointer or the focus, made once, placed even while it is hidden,
 // shown while the progress service says it is presented. It follows `isPresented` (fading in over
 // 0.16 s and holding the dock shown; fading out and letting the dock go once the fade
-// ended), `message` (its size) and the dock window's moves, resizes and screen changes.
+// ended), `message` (its size), the dock window's moves, resizes and screen changes, and
+// the setting that puts the dock on every desktop or the current one.
 // Main thread only.
 class SmartOrganizeProgressChipWindowController final : public QObject {
 public:

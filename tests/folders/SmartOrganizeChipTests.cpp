@@ -20,13 +20,14 @@ struct Chip {
     int begins = 0;
     int ends = 0;
     QList<double> fades;
+    QList<bool> spaces;
     std::unique_ptr<SmartOrganizeProgressChipWindowController> controller;
 
     Chip()
     {
         dock.setGeometry(200, 520, 400, 70);
         controller = std::make_unique<SmartOrganizeProgressChipWindowController>(
-            SmartOrganizeChipDockLink { &dock, [this] { ++begins; }, [this] { ++ends; } },
+            SmartOrganizeChipDockLink { &dock, [this] { ++begins; }, [this] { ++ends; }, [this](QWindow&, bool all) { spaces << all; } },
             [this](double target, std::function<void()> completion) {
                 fades << target;
                 controller->window()->setOpacity(target);
@@ -88,10 +89,20 @@ TEST(SmartOrganizeChip, StandsAboveABottomDockAndFollowsIt)
 
 TEST(SmartOrganizeChip, WithoutTheDockWindowOnlyItsOwnFlagChanges)
 {
-    SmartOrganizeChipDockLink gone { nullptr, [] { FAIL() << "no hold without a dock"; }, [] { FAIL() << "no release without a dock"; } };
+    SmartOrganizeChipDockLink gone { nullptr, [] { FAIL() << "no hold without a dock"; }, [] { FAIL() << "no release without a dock"; }, {} };
     SmartOrganizeProgressChipWindowController orphan(gone, [](double, std::function<void()> completion) { if (completion) completion(); });
     setPresented(true);
     EXPECT_TRUE(orphan.isInterruptingMainWindow());
     setPresented(false);
     EXPECT_FALSE(orphan.isInterruptingMainWindow());
+}
+
+TEST(SmartOrganizeChip, FollowsTheDesktopsSettingAtOnce)
+{
+    PalvoPreferences::shared().windowSpaceBehavior.set(DockWindowSpaceBehavior::activeSpace);
+    Chip chip;
+    EXPECT_EQ(chip.spaces, QList<bool> { false });
+    PalvoPreferences::shared().windowSpaceBehavior.set(DockWindowSpaceBehavior::allSpaces);
+    runUntilIdle();
+    EXPECT_EQ(chip.spaces, (QList<bool> { false, true }));
 }

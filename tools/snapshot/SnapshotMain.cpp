@@ -470,7 +470,11 @@ int main(int argc, char** argv)
                 QMouseEvent release(QEvent::MouseButtonRelease, point, window.mapToGlobal(point), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
                 QCoreApplication::sendEvent(&window, &release);
                 settle(800);
-                AppFolderPopoverPresenter* popover = surfaces->popoverPresenter(folderTile->id);
+                QString folderTileID;
+                for (const Tile& t : TileStore::shared().tiles().get())
+                    if (t.content.appFolder())
+                        folderTileID = t.id;
+                AppFolderPopoverPresenter* popover = surfaces->popoverPresenter(folderTileID);
                 const QString path = QDir(folder).filePath(QStringLiteral("app-folder-popover.png"));
                 if (popover && popover->isShown() && writePicture(window, path, popover->window())) {
                     out << "palvo-snapshot: wrote " << QDir::cleanPath(QDir::current().absoluteFilePath(path)) << '\n';
@@ -502,6 +506,10 @@ int main(int argc, char** argv)
                     status = 1;
                 }
                 settle(400);
+                // The same folder as a pile of cards.
+                TileStore::shared().setAppFolderDisplayMode(folderTileID, AppFolderTileDisplayMode::stack);
+                shoot(QStringLiteral("dock-app-folder-stack.png"));
+                TileStore::shared().setAppFolderDisplayMode(folderTileID, AppFolderTileDisplayMode::grid);
             }
             SmartOrganizeProgressService::shared().setPresented(true);
             settle(600);
