@@ -3,6 +3,9 @@
 #include "dock_window/DockEditorHintWindowController.h"
 #include "dock_window/DockEditorOverlayWindowController.h"
 #include "dock_window/MainWindow.h"
+#include "dock_window/WindowSpaces.h"
+#include "folders/AppFolderPresenters.h"
+#include "folders/SmartOrganizeProgressChip.h"
 #include "launchpad/LaunchpadOverlayWindowController.h"
 #include "tiles/TileNeighbours.h"
 
@@ -36,6 +39,15 @@ MainWindowController::MainWindowController(std::unique_ptr<MainWindow> window)
                 *launchpadHold = DockInteractionHolds::shared().beginInteraction();
         },
         [launchpadHold] { launchpadHold->reset(); } });
+    auto chipHold = std::make_shared<std::optional<Cancellable>>();
+    smartOrganizeProgressChipWindowController_ = std::make_unique<SmartOrganizeProgressChipWindowController>(SmartOrganizeChipDockLink {
+        QPointer<QWindow>(window_.get()),
+        [chipHold] {
+            if (!*chipHold)
+                *chipHold = DockInteractionHolds::shared().beginInteraction();
+        },
+        [chipHold] { chipHold->reset(); },
+        [](QWindow& chip, bool allSpaces) { applyWindowDesktops(chip, allSpaces); } });
     windowSwitcherOverlayWindowController_ = std::make_unique<WindowSwitcherOverlayWindowController>(window_.get());
     startMenuOverlayWindowController_ = std::make_unique<StartMenuOverlayWindowController>(startMenuDockLink(*window_));
     // The start menu's service exists from here on at the latest (its hot key with it).
@@ -43,6 +55,8 @@ MainWindowController::MainWindowController(std::unique_ptr<MainWindow> window)
     profileSwitcherWindowController_ = std::make_unique<ProfileSwitcherWindowController>(window_.get());
     // The search widget's field may make the dock window key while it is typed into.
     linkSearchKeyWindow(*window_);
+    // The application folders' tiles open their popovers and list menus beside this window.
+    AppFolderSurfaces::install();
 }
 
 MainWindowController::~MainWindowController() = default;

@@ -9,6 +9,7 @@ class DockEditorOverlayWindowController;
 class LaunchpadOverlayWindowController;
 class MainWindow;
 class ProfileSwitcherWindowController;
+class SmartOrganizeProgressChipWindowController;
 class StartMenuOverlayWindowController;
 class WindowSwitcherOverlayWindowController;
 
@@ -45,7 +46,8 @@ public:
     int overlayControllerCount() const
     {
         return (dockEditorOverlayWindowController_ ? 1 : 0) + (dockEditorHintWindowController_ ? 1 : 0) + (launchpadOverlayWindowController_ ? 1 : 0)
-            + (windowSwitcherOverlayWindowController_ ? 1 : 0) + (startMenuOverlayWindowController_ ? 1 : 0) + (profileSwitcherWindowController_ ? 1 : 0);
+            + (smartOrganizeProgressChipWindowController_ ? 1 : 0) + (windowSwitcherOverlayWindowController_ ? 1 : 0) + (startMenuOverlayWindowController_ ? 1 : 0)
+            + (profileSwitcherWindowController_ ? 1 : 0);
     }
     DockEditorOverlayWindowController* dockEditorOverlayWindowController() const { return dockEditorOverlayWindowController_.get(); }
     DockEditorHintWindowController* dockEditorHintWindowController() const { return dockEditorHintWindowController_.get(); }
@@ -53,12 +55,14 @@ public:
     WindowSwitcherOverlayWindowController* windowSwitcherOverlayWindowController() const { return windowSwitcherOverlayWindowController_.get(); }
     StartMenuOverlayWindowController* startMenuOverlayWindowController() const { return startMenuOverlayWindowController_.get(); }
     ProfileSwitcherWindowController* profileSwitcherWindowController() const { return profileSwitcherWindowController_.get(); }
+    SmartOrganizeProgressChipWindowController* smartOrganizeProgressChipWindowController() const { return smartOrganizeProgressChipWindowController_.get(); }
 
 private:
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<DockEditorOverlayWindowController> dockEditorOverlayWindowController_;
     std::unique_ptr<DockEditorHintWindowController> dockEditorHintWindowController_;
     std::unique_ptr<LaunchpadOverlayWindowController> launchpadOverlayWindowController_;
+    std::unique_ptr<SmartOrganizeProgressChipWindowController> smartOrganizeProgressChipWindowController_;
     std::unique_ptr<WindowSwitcherOverlayWindowController> windowSwitcherOverlayWindowController_;
     std::unique_ptr<StartMenuOverlayWindowController> startMenuOverlayWindowController_;
     std::unique_ptr<ProfileSwitcherWindowController> profileSwitcherWindowController_;

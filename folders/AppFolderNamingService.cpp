@@ -3,6 +3,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 
+#include <QJsonValue>
 #include <QStringList>
 #include <QTextBoundaryFinder>
 
@@ -58,7 +59,47 @@ QString graphemePrefix(const QString& text, qsizetype limit)
     return text.left(position);
 }
 
+QStringList normalizedNames(const QList<AppTile>& apps)
+{
+    QStringList names;
+    for (const AppTile& app : apps) {
+        QString name = AppFolderNamingService::normalizedName(app.displayName);
+        if (!name.isEmpty())
+            names.append(std::move(name));
+    }
+    return names;
+}
+
 } // namespace
+
+const QString AppFolderNamingService::instructions = QStringLiteral(
+    "You name macOS app folders. Respond with a short, natural title only. Avoid quotes, punctuation, and filler words like folder or apps unless they are essential.");
+
+QString AppFolderNamingService::prompt(const QStringList& names)
+{
+    return QStringLiteral("Suggest a concise name for a macOS app folder containing these apps: ") + names.join(QStringLiteral(", ")) + QLatin1Char('.');
+}
+
+GenerationSchema AppFolderNameSuggestion::generationSchema()
+{
+    GenerationSchema schema;
+    schema.typeName = QStringLiteral("AppFolderNameSuggestion");
+    schema.properties = { { QStringLiteral("title"), QStringLiteral("string"), QStringLiteral("A concise app folder title using 1 to 3 words.") } };
+    return schema;
+}
+
+std::optional<AppFolderNameSuggestion> AppFolderNameSuggestion::fromGeneratedContent(const QJsonObject& content)
+{
+    const QJsonValue title = content.value(QStringLiteral("title"));
+    if (!title.isString())
+        return std::nullopt;
+    return AppFolderNameSuggestion { title.toString() };
+}
+
+QJsonObject AppFolderNameSuggestion::generatedContent() const
+{
+    return QJsonObject { { QStringLiteral("title"), title } };
+}
 
 QString AppFolderNamingService::normalizedName(const QString& name)
 {
@@ -78,12 +119,7 @@ QString AppFolderNamingService::normalizedName(const QString& name)
 
 QString AppFolderNamingService::fallbackFolderName(const QList<AppTile>& apps)
 {
-    QStringList names;
-    for (const AppTile& app : apps) {
-        QString name = normalizedName(app.displayName);
-        if (!name.isEmpty())
-            names.append(std::move(name));
-    }
+    const QStringList names = normalizedNames(apps);
     switch (names.size()) {
     case 0:
         return kFallbackName;
@@ -98,10 +134,27 @@ QString AppFolderNamingService::fallbackFolderName(const QList<AppTile>& apps)
 
 void AppFolderNamingService::suggestFolderName(const QList<AppTile>& apps, Completion completion)
 {
-    // The suggestion comes from an on-device language model where the system has one;
-    // there is none here, so the answer is the fallback name, delivered as the model's
-    // answer would be: later, on the main thread.
-    postToMain([name = fallbackFolderName(apps), completion = std::move(completion)] { completion(name); });
+    // The answer always arrives later on the main thread, as the model's would.
+    const QString fallback = fallbackFolderName(apps);
+    auto answer = [fallback, completion = std::move(completion)](const QString& name) { postToMain([completion, name] { completion(name); }); };
+    const QStringList names = normalizedNames(apps);
+    if (names.size() < 2)
+        return answer(fallback);
+    LanguageModel& model = defaultLanguageModel();
+    if (!model.isAvailable())
+        return answer(fallback);
+    std::shared_ptr<LanguageModelSession> session = model.makeSession(instructions);
+    if (!session)
+        return answer(fallback);
+    LanguageModelSession& running = *session;
+    running.respond(prompt(names), AppFolderNameSuggestion::generationSchema(), true, GenerationOptions {},
+        [session, fallback, completion = std::move(answer)](LanguageModelSession::Response response) mutable {
+            // The session lives until its one answer is in.
+            postToMain([session = std::move(session)]() mutable { session.reset(); });
+            const std::optional<AppFolderNameSuggestion> suggestion
+                = response.content ? AppFolderNameSuggestion::fromGeneratedContent(*response.content) : std::nullopt;
+            completion(suggestion ? sanitizeFolderTitle(suggestion->title, fallback) : fallback);
+        });
 }
 
 QString sanitizeFolderTitle(const QString& title, const QString& fallback)

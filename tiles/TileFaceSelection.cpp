@@ -43,6 +43,7 @@ QString tileFaceKind(const TileContent& content)
     case Case::folder:
         return QStringLiteral("folder");
     case Case::appFolder:
+        return QStringLiteral("appFolder");
     case Case::widget:
     case Case::smartStack:
         return QStringLiteral("placeholder");

@@ -139,6 +139,7 @@ Item {
                 case "divider": return dividerFace
                 case "spacer": return spacerFace
                 case "folder": return folderFace
+                case "appFolder": return appFolderFace
                 }
                 if (tileView.viewModel.widgetSpan > 0 && TileWidgetFace.source.toString() !== "")
                     return widgetFace
@@ -181,6 +182,14 @@ Item {
     Component {
         id: folderFace
         FolderTileView { model: tileView.viewModel.folderFace; iconPixelSize: tileView.iconPixelSize }
+    }
+    Component {
+        id: appFolderFace
+        AppFolderTileView {
+            tile: tileView.tile
+            cornerRadius: tileView.viewModel.faceCornerRadius
+            suppressesBackdrop: tileView.viewModel.isDragging
+        }
     }
     Component {
         id: placeholderFace

@@ -6,10 +6,13 @@
 #include "foundation/QmlBridge.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Shared.h"
+#include "settings_store/DockSettingsService.h"
+#include "tiles/AppFolderSurfaces.h"
 #include "tiles/TileImages.h"
 #include "tiles/TileNeighbours.h"
 #include "tiles/TilePressService.h"
 #include "tiles/TrashService.h"
+#include "tiles/menus/ContextMenuPresenter.h"
 #include "workspace/WorkspaceService.h"
 
 #include <QPointer>
@@ -432,10 +435,48 @@ void TileViewModel::folderSurfaceChanged(Surface surface, bool presented)
         else
             dismissFolderSurface(true);
     }
+    if (surface == Surface::appFolderPopover || surface == Surface::appFolderListMenu)
+        appFolderSurfaceChanged(surface, presented);
     emit stateChanged();
     // The application folder's popover leaves the tooltip as it is until the next hover.
     if (surface != Surface::appFolderPopover)
         refreshTooltip();
+}
+
+void TileViewModel::appFolderSurfaceChanged(Surface surface, bool presented)
+{
+    TileAppFolderSurfaces& surfaces = TileAppFolderSurfaces::shared();
+    const QString tileID = state_.tile.id;
+    const bool popover = surface == Surface::appFolderPopover;
+    if (!presented) {
+        if (popover)
+            surfaces.dismissPopover(tileID);
+        else
+            surfaces.dismissListMenu(tileID);
+        return;
+    }
+    // Without a surface to show (none installed, or no folder) the flag stays set, so a
+    // later tap clears it, as a surface that cannot show yet would leave it.
+    const AppFolderTile* folder = state_.tile.content.appFolder();
+    if (!folder || state_.hasDisappeared)
+        return;
+    TileAppFolderSurfaces::Request request;
+    request.tileID = tileID;
+    request.folder = *folder;
+    request.anchorFrame = state_.globalTileFrame;
+    request.preferredEdge = ContextMenuPresenter::preferredEdge(resolvedDockWindowPosition());
+    // The surface closed by itself: the flag follows on a later turn, never inside the
+    // surface's own call.
+    request.onClosed = [guard = QPointer<TileViewModel>(this), surface] {
+        postToMain([guard, surface] {
+            if (guard)
+                guard->folders_.setPresented(surface, false);
+        });
+    };
+    if (popover)
+        surfaces.presentPopover(std::move(request));
+    else
+        surfaces.presentListMenu(std::move(request));
 }
 
 // ---- The tile goes away ----
@@ -447,6 +488,10 @@ void TileViewModel::tileDisappeared()
     state_.isHovering = false;
     state_.isTooltipPresented = false;
     state_.isContextMenuPresented = false;
+    if (folders_.isPresented(Surface::appFolderPopover))
+        TileAppFolderSurfaces::shared().dismissPopover(state_.tile.id);
+    if (folders_.isPresented(Surface::appFolderListMenu))
+        TileAppFolderSurfaces::shared().dismissListMenu(state_.tile.id);
     folders_.reset();
     dismissFolderSurface(false);
     hoverDelays_.tileDisappeared();

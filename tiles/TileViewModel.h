@@ -267,6 +267,7 @@ private:
     // Opens the folder's fan or grid popover at the tile, or closes them.
     void presentFolderSurface();
     void dismissFolderSurface(bool animated);
+    void appFolderSurfaceChanged(TileFolderPresentation::Surface surface, bool presented);
     Rect screenFrame(QPointF qtGlobalTopLeft) const;
     // An application folder's popover or list menu stands where a window preview would show.
     bool isFolderSurfaceBlockingPreview() const;

@@ -4,6 +4,7 @@
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "settings_store/PalvoPreferences.h"
+#include "tiles/AppFolderSurfaces.h"
 #include "tiles/TileNeighbours.h"
 
 #include <QDir>
@@ -270,4 +271,66 @@ TEST(TileTap, WidgetPrimaryActions)
         runUntilIdle();
         EXPECT_EQ(world.desktop->requests(), c.requests) << c.what;
     }
+}
+
+namespace {
+
+// The folder surfaces as the tile asks for them.
+class RecordingAppFolderSurfaces final : public TileAppFolderSurfaces {
+public:
+    QStringList calls;
+    std::function<void()> lastOnClosed;
+    RectEdge lastEdge = RectEdge::minY;
+
+    bool presentPopover(Request request) override
+    {
+        calls << "popover " + request.tileID + " " + QString::number(request.folder.apps.size());
+        lastOnClosed = request.onClosed;
+        lastEdge = request.preferredEdge;
+        return true;
+    }
+    void dismissPopover(const QString& tileID) override { calls << "dismiss popover " + tileID; }
+    bool presentListMenu(Request request) override
+    {
+        calls << "list " + request.tileID;
+        lastOnClosed = request.onClosed;
+        return true;
+    }
+    void dismissListMenu(const QString& tileID) override { calls << "dismiss list " + tileID; }
+};
+
+} // namespace
+
+TEST(TileTap, ApplicationFolderSurfacesFollowTheTilesFlags)
+{
+    TileWorld world;
+    auto& surfaces = static_cast<RecordingAppFolderSurfaces&>(SharedInstances::install<TileAppFolderSurfaces>(std::make_unique<RecordingAppFolderSurfaces>()));
+    PinnedTileItem item;
+    item.id = "grid";
+    item.kind = PinnedTileItemKind::appFolder;
+    item.folderBundleIdentifiers = QStringList { "com.example.editor", "com.example.mail" };
+    item.folderContentViewMode = FolderTileContentViewMode::grid;
+    PalvoPreferences::shared().pinnedItems.set({ item });
+    runUntilIdle();
+    AppFolderTile folder { "grid", "grid", { AppTile { "com.example.editor", "Editor", std::nullopt } } };
+    auto grid = world.view(Tile { "pinned:grid", folder });
+
+    grid->handleTap();
+    grid->handleTap();
+    EXPECT_EQ(surfaces.calls, (QStringList { "popover pinned:grid 1", "dismiss popover pinned:grid" }));
+    EXPECT_EQ(surfaces.lastEdge, RectEdge::maxY) << "away from a bottom dock";
+
+    // The surface closes by itself: the tile's flag follows on a later turn.
+    grid->handleTap();
+    ASSERT_TRUE(grid->isAppFolderPopoverPresented());
+    surfaces.lastOnClosed();
+    EXPECT_TRUE(grid->isAppFolderPopoverPresented());
+    runUntilIdle();
+    EXPECT_FALSE(grid->isAppFolderPopoverPresented());
+
+    // A tile that goes away takes its surface with it.
+    surfaces.calls.clear();
+    grid->handleTap();
+    grid->tileDisappeared();
+    EXPECT_EQ(surfaces.calls, (QStringList { "popover pinned:grid 1", "dismiss popover pinned:grid" }));
 }

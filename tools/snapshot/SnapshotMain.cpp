@@ -27,6 +27,10 @@
 #include "window_previews/WindowSwitcherService.h"
 #include "workspace/WindowRegistry.h"
 #include "dock_window/MainWindowViewModel.h"
+#include "folders/AppFolderPopoverViewModel.h"
+#include "folders/AppFolderPresenters.h"
+#include "folders/SmartOrganizeProgressChip.h"
+#include "folders/SmartOrganizeProgressService.h"
 #include "dock_window/TileContainerViewModel.h"
 #include "dock_window/TileDragController.h"
 #include "foundation/QtRunLoop.h"
@@ -876,6 +880,83 @@ int main(int argc, char** argv)
                 out.flush();
                 onboarding->model()->skipCurrentStep();
             }
+        }
+        // An application folder: its tile's face, its popover opened by a click as a user
+        // opens it (then in reorder mode with an icon on its way), and the smart
+        // organizer's progress chip while the progress state says it shows.
+        {
+            QEvent leaveDock(QEvent::Leave);
+            QCoreApplication::sendEvent(&window, &leaveDock);
+            dockSettings.magnification.set(false);
+            TileStore::shared().groupApps({ QStringLiteral("com.apple.reminders"), QStringLiteral("com.apple.iCal"), QStringLiteral("com.apple.Music") },
+                QStringLiteral("pinned:app:com.apple.Notes"));
+            shoot(QStringLiteral("dock-app-folder.png"));
+            const auto& visible = tiles.structure().tiles;
+            const auto folderTile = std::find_if(visible.begin(), visible.end(), [](const DockLayoutTile& t) { return t.kind == DockTileKind::appFolder; });
+            auto* surfaces = dynamic_cast<AppFolderSurfaces*>(&TileAppFolderSurfaces::shared());
+            if (folderTile != visible.end() && surfaces) {
+                const Rect tile = tiles.layout().frames[folderTile - visible.begin()].frame;
+                const Rect canvas = DockLayoutService::shared().tileCanvasFrame().get();
+                const QPointF point(canvas.x() + tile.midX(), canvas.y() + tile.midY());
+                QMouseEvent press(QEvent::MouseButtonPress, point, window.mapToGlobal(point), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(&window, &press);
+                QMouseEvent release(QEvent::MouseButtonRelease, point, window.mapToGlobal(point), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(&window, &release);
+                settle(800);
+                QString folderTileID;
+                for (const Tile& t : TileStore::shared().tiles().get())
+                    if (t.content.appFolder())
+                        folderTileID = t.id;
+                AppFolderPopoverPresenter* popover = surfaces->popoverPresenter(folderTileID);
+                const QString path = QDir(folder).filePath(QStringLiteral("app-folder-popover.png"));
+                if (popover && popover->isShown() && writePicture(window, path, popover->window())) {
+                    out << "palvo-snapshot: wrote " << QDir::cleanPath(QDir::current().absoluteFilePath(path)) << '\n';
+                    AppFolderPopoverViewModel& model = *popover->viewModel();
+                    model.toggleReorderMode();
+                    const QList<AppTile> apps = model.tile().apps;
+                    if (apps.size() >= 3) {
+                        const Rect from = model.cellFrames().value(apps[0].bundleIdentifier);
+                        const Rect over = model.cellFrames().value(apps[2].bundleIdentifier);
+                        model.updateReorderDrag(apps[0], Point { from.midX(), from.midY() });
+                        model.updateReorderDrag(apps[0], Point { over.midX() - 10, over.midY() + 12 });
+                    }
+                    settle(500);
+                    const QString reorderPath = QDir(folder).filePath(QStringLiteral("app-folder-popover-reorder.png"));
+                    if (writePicture(window, reorderPath, popover->window()))
+                        out << "palvo-snapshot: wrote " << QDir::cleanPath(QDir::current().absoluteFilePath(reorderPath)) << '\n';
+                    if (apps.size() >= 3)
+                        model.endReorderDrag(apps[0]);
+                    model.beginRename();
+                    settle(300);
+                    model.setEditingTitle(QStringLiteral("Planning"));
+                    const QString renamePath = QDir(folder).filePath(QStringLiteral("app-folder-popover-rename.png"));
+                    if (writePicture(window, renamePath, popover->window()))
+                        out << "palvo-snapshot: wrote " << QDir::cleanPath(QDir::current().absoluteFilePath(renamePath)) << '\n';
+                    model.commitRename();
+                    model.close();
+                } else {
+                    out << "palvo-snapshot: the application folder's popover did not open\n";
+                    status = 1;
+                }
+                settle(400);
+                // The same folder as a pile of cards.
+                TileStore::shared().setAppFolderDisplayMode(folderTileID, AppFolderTileDisplayMode::stack);
+                shoot(QStringLiteral("dock-app-folder-stack.png"));
+                TileStore::shared().setAppFolderDisplayMode(folderTileID, AppFolderTileDisplayMode::grid);
+            }
+            SmartOrganizeProgressService::shared().setPresented(true);
+            settle(600);
+            const QString chipPath = QDir(folder).filePath(QStringLiteral("smart-organize-chip.png"));
+            SmartOrganizeProgressChipWindowController* chip = host.controller()->smartOrganizeProgressChipWindowController();
+            if (chip && writePicture(window, chipPath, chip->window())) {
+                out << "palvo-snapshot: wrote " << QDir::cleanPath(QDir::current().absoluteFilePath(chipPath)) << '\n';
+            } else {
+                out << "palvo-snapshot: could not write " << chipPath << '\n';
+                status = 1;
+            }
+            SmartOrganizeProgressService::shared().setPresented(false);
+            settle(400);
+            out.flush();
         }
         // Autohide: the pointer leaves and the dock slides beyond the edge, leaving its
         // strip; the pointer on the strip brings it back.
