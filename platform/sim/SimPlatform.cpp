@@ -653,6 +653,8 @@ void SimDesktop::install()
     installScripting();
     Platform::install<PointerMonitor>(pointer_);
     Platform::install<Calendars>(calendars_);
+    Platform::install<MediaRemote>(mediaPlayers_);
+    Platform::install<Location>(location_);
 }
 
 } // namespace palvo
