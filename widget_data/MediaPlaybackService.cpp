@@ -44,6 +44,8 @@ void MediaPlaybackService::applyReport(const std::optional<MediaPlaybackState>& 
         states_.set(std::move(states));
         return;
     }
+    if (states_.get().isEmpty())
+        return; // nothing to empty
     const QDateTime now = RunLoop::main().wallClock();
     States states = states_.get();
     for (MediaPlaybackState& entry : states) {

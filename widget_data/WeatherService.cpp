@@ -227,12 +227,9 @@ void WeatherService::startRefreshTask(const LocationCoordinate& coordinate)
             *answered = true;
             finishLoad(task, units, weather::makeSnapshot(reply, placeName(placemark, coordinate), RunLoop::main().wallClock()));
         };
-        auto timeout = std::make_shared<Cancellable>(RunLoop::main().schedule(placeNameTimeout, [finish] { finish(std::nullopt); }));
+        placeNameTimer_ = RunLoop::main().schedule(placeNameTimeout, [finish] { finish(std::nullopt); });
         if (Location* manager = location())
-            manager->reverseGeocode(coordinate, [finish, timeout](std::optional<Placemark> placemark) {
-                timeout->cancel();
-                finish(placemark);
-            });
+            manager->reverseGeocode(coordinate, [finish](std::optional<Placemark> placemark) { finish(placemark); });
         else
             finish(std::nullopt);
     });

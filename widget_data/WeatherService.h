@@ -86,6 +86,7 @@ private:
     quint64 currentTask_ = 0; // the load that may still publish
     int forecastRequest_ = 0;
     Cancellable locationTimer_;
+    Cancellable placeNameTimer_;
     std::unique_ptr<ForecastClient> forecast_;
     std::unique_ptr<QObject> localeWatcher_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

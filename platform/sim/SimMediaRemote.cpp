@@ -132,10 +132,7 @@ void SimMediaRemote::report(const QString& identifier)
 
 void SimMediaRemote::reportAll()
 {
-    if (players_.isEmpty()) {
-        writeHelperOutput("null\n");
-        return;
-    }
+    // A helper that starts without players has nothing to say yet.
     for (const Player& p : std::as_const(players_))
         report(p.identifier);
 }

@@ -121,9 +121,12 @@ TEST(MediaRemoteHelper, StartsOnceRestartsAfterDeathAndLogs)
             "Launching helper executable: /sim/palvo-now-playing", "Installing output reader", "Helper process launched successfully",
             "startIfNeeded skipped; helper already running" }));
 
+    players->setPlayer({ "vlc", { { "Song", "Singer", "", 10, {} } }, 0, 0, true });
+    players->removePlayer("vlc");
     test::runUntilIdle();
-    ASSERT_EQ(reader.snapshots.size(), 1); // a helper with no players says so
-    EXPECT_FALSE(reader.snapshots[0]);
+    ASSERT_EQ(reader.snapshots.size(), 2); // the player, then nothing plays anywhere
+    EXPECT_EQ(reader.snapshots[0]->payload.title, "Song");
+    EXPECT_FALSE(reader.snapshots[1]);
 
     players->killHelper();
     test::runUntilIdle();
