@@ -119,6 +119,15 @@ MediaRemoteBridge::MediaRemoteBridge()
 
 MediaRemoteBridge::~MediaRemoteBridge() { *alive_ = false; }
 
+QString MediaRemoteBridge::displayName(const QString& identifier) const
+{
+    // Looked up once per player: the lookup may read the desktop's application entries.
+    auto found = displayNames_.constFind(identifier);
+    if (found == displayNames_.constEnd())
+        found = displayNames_.insert(identifier, displayNameFor(identifier));
+    return *found;
+}
+
 bool MediaRemoteBridge::sendRemoteCommand(MediaRemoteCommand command, const QString& player, std::optional<double> position)
 {
     return helper_.writeCommand(media_remote::commandLine(command, player, position));
@@ -128,7 +137,7 @@ MediaPlaybackState MediaRemoteBridge::stateFor(const QString& identifier, const 
 {
     MediaPlaybackState state;
     state.bundleIdentifier = identifier;
-    state.displayName = displayNameFor(identifier);
+    state.displayName = displayName(identifier);
     state.title = payload.title.value_or(QString());
     state.artist = payload.artist.value_or(QString());
     state.album = payload.album.value_or(QString());
@@ -177,7 +186,7 @@ void MediaRemoteBridge::handleSnapshot(const std::optional<MediaRemoteSnapshot>&
             return;
         MediaPlaybackState emptied;
         emptied.bundleIdentifier = identifier;
-        emptied.displayName = displayNameFor(identifier);
+        emptied.displayName = displayName(identifier);
         emptied.isAvailable = false;
         emptied.lastUpdated = RunLoop::main().wallClock();
         report(emptied);

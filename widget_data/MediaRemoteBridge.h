@@ -45,11 +45,13 @@ public:
 private:
     MediaRemoteBridge();
     void queryFavorite(const QString& trackKey);
+    QString displayName(const QString& identifier) const;
 
     MediaRemoteHelperProcess helper_;
     QHash<QString, MediaRemotePayload> lastPayloadByBundleIdentifier_;
     std::optional<QString> lastActiveBundleIdentifier_;
     QHash<QString, bool> favoriteByTrack_;
+    mutable QHash<QString, QString> displayNames_;
     QString favoriteQueryRunning_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
