@@ -12,7 +12,9 @@
 #include "platform/SystemDockControl.h"
 #include "platform/UsageReporting.h"
 #include "platform/WindowBackgroundBlur.h"
+#include "platform/linux/LinuxMediaRemote.h"
 #include "platform/linux/LinuxProcessLauncher.h"
+#include "platform/linux/UPowerPeripherals.h"
 #include "platform/linux/LinuxScripting.h"
 #include "platform/linux/XdgMailComposer.h"
 #include "platform/linux/LinuxSystemDockControl.h"
@@ -29,10 +31,56 @@
 
 #include "app/services/AppcastUpdater.h"
 #include "platform/sim/SimApplicationInstallation.h"
+#include "foundation/RunLoop.h"
 
+#include <QColor>
 #include <QGuiApplication>
 
 namespace palvo {
+
+namespace {
+
+// The demo's calendar: a few events and reminders around the time the demo starts.
+void addDemoCalendar(SimDesktop& desktop)
+{
+    SimCalendars& calendars = desktop.calendars();
+    calendars.setAuthorizationStatus(CalendarEntity::events, CalendarAuthorizationStatus::fullAccess);
+    calendars.setAuthorizationStatus(CalendarEntity::reminders, CalendarAuthorizationStatus::fullAccess);
+    const QDateTime now = RunLoop::main().wallClock();
+    const QDateTime hour = now.addSecs(3600 - now.time().minute() * 60 - now.time().second());
+    auto event = [&](const char* id, const char* title, const QDateTime& start, int minutes, const char* calendar, QColor color, const char* url = nullptr) {
+        CalendarEventRecord record;
+        record.eventIdentifier = QString::fromLatin1(id);
+        record.calendarItemIdentifier = QString::fromLatin1(id);
+        record.title = QString::fromUtf8(title);
+        record.startDate = start;
+        record.endDate = start.addSecs(minutes * 60);
+        record.calendarTitle = QString::fromLatin1(calendar);
+        record.calendarColor = color;
+        if (url)
+            record.url = QUrl(QString::fromLatin1(url));
+        calendars.addEvent(record);
+    };
+    event("demo-review", "Design Review", hour, 45, "Work", QColor(0x3b, 0x82, 0xf6), "https://meet.example.com/design-review");
+    event("demo-lunch", "Lunch with Sam", hour.addSecs(3 * 3600), 60, "Personal", QColor(0x22, 0xc5, 0x5e));
+    event("demo-standup", "Team Standup", hour.addDays(1), 15, "Work", QColor(0x3b, 0x82, 0xf6));
+    auto reminder = [&](const char* id, const char* title, std::optional<QDateTime> due, int priority) {
+        ReminderRecord record;
+        record.identifier = QString::fromLatin1(id);
+        record.title = QString::fromUtf8(title);
+        record.dueDate = due;
+        record.hasDueTime = due.has_value();
+        record.listTitle = QStringLiteral("Reminders");
+        record.priority = priority;
+        calendars.addReminder(record);
+    };
+    reminder("demo-plumber", "Call the plumber", now.addDays(-1), 1);
+    reminder("demo-coffee", "Buy coffee beans", hour.addSecs(2 * 3600), 0);
+    reminder("demo-flights", "Book flights", now.addDays(3), 5);
+    reminder("demo-book", "Return the library book", std::nullopt, 0);
+}
+
+} // namespace
 
 void installHostFacilities()
 {
@@ -52,6 +100,12 @@ void installSessionFacilities(DesktopKind kind)
         Platform::install<LoginItem>(std::make_shared<XdgAutostartLoginItem>());
     else
         Platform::install<LoginItem>(std::make_shared<SimLoginItem>());
+    // The session's media players and peripherals; the demo keeps its scripted player.
+    if (kind == DesktopKind::real) {
+        if (LinuxMediaRemote::sessionBusAvailable())
+            Platform::install<MediaRemote>(std::make_shared<LinuxMediaRemote>());
+        Platform::install<PowerPeripherals>(std::make_shared<UPowerPeripherals>());
+    }
 }
 
 void installDisplayFacilities()
@@ -72,6 +126,8 @@ void installDisplayFacilities()
 std::shared_ptr<SimDesktop> installDesktopPlatform()
 {
     auto desktop = SimDesktopBuilder::demo().install();
+    desktop->mediaPlayers().setPlayer(SimMediaRemote::demoPlayer());
+    addDemoCalendar(*desktop);
     // Installed after the demo desktop, so that these win where both exist.
     installHostFacilities();
     installSessionFacilities(DesktopKind::simulated);

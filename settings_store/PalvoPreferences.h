@@ -206,6 +206,10 @@ public:
     Setting<std::vector<TrailingTileItem>> trailingItems { *this, { .key = "palvo.trailingItems", .didChange = [this] { trailingItemsDidChange(); } } };
     Setting<bool> hasSeenDockEditorHint { *this, { .key = "palvo.hasSeenDockEditorHint", .defaultValue = false } };
 
+    // Addresses of the web services the widgets read (none: the public service).
+    Setting<std::optional<QString>> lyricsServiceAddress { *this, { .key = "palvo.lyricsServiceAddress" } };
+    Setting<std::optional<QString>> weatherServiceAddress { *this, { .key = "palvo.weatherServiceAddress" } };
+
     // True only while `opensAtLogin` is made to match the login item.
     Tracked<bool> isSyncingOpenAtLoginPreference { registrar_, false };
     // True only while a profile is applied: layout changes are then not written back.

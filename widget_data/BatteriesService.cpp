@@ -1,6 +1,9 @@
 #include "widget_data/BatteriesService.h"
 
+#include "foundation/Log.h"
 #include "foundation/RunLoop.h"
+#include "platform/Platform.h"
+#include "platform/Workspace.h"
 #include "widget_data/SysFiles.h"
 
 #include <QDir>
@@ -302,10 +305,81 @@ BatteriesService::BatteriesService()
     timer_ = RunLoop::main().scheduleRepeating(refreshInterval, [this] { refresh(); });
 }
 
+std::optional<BatteryDeviceSnapshot> batteries::peripheralDevice(const PeripheralBattery& peripheral)
+{
+    if (!std::isfinite(peripheral.percentage))
+        return std::nullopt;
+    BatteryDeviceSnapshot device;
+    const QString fallback = [&] {
+        switch (peripheral.kind) {
+        case PeripheralBattery::Kind::mouse: return QStringLiteral("Mouse");
+        case PeripheralBattery::Kind::keyboard: return QStringLiteral("Keyboard");
+        case PeripheralBattery::Kind::headphones: return QStringLiteral("Headphones");
+        case PeripheralBattery::Kind::tablet:
+        case PeripheralBattery::Kind::phone:
+        case PeripheralBattery::Kind::other: break;
+        }
+        return QStringLiteral("Accessory");
+    }();
+    device.name = peripheral.model.trimmed().isEmpty() ? fallback : peripheral.model.trimmed();
+    // The kernel's supply name, as the kernel's own list names the same device.
+    const QString nativeName = peripheral.nativePath.section(QLatin1Char('/'), -1);
+    if (!nativeName.isEmpty())
+        device.id = QStringLiteral("battery-accessory-address-") + nativeName;
+    else if (!peripheral.serial.isEmpty())
+        device.id = QStringLiteral("battery-accessory-serial-") + peripheral.serial;
+    else
+        device.id = QStringLiteral("battery-accessory-") + QString(device.name).replace(QLatin1Char(' '), QLatin1Char('-')).toLower();
+    device.kind = kindForName(device.name);
+    if (device.kind == BatteryDeviceSnapshot::Kind::accessory) {
+        if (peripheral.kind == PeripheralBattery::Kind::mouse)
+            device.kind = BatteryDeviceSnapshot::Kind::mouse;
+        else if (peripheral.kind == PeripheralBattery::Kind::keyboard)
+            device.kind = BatteryDeviceSnapshot::Kind::keyboard;
+        else if (peripheral.kind == PeripheralBattery::Kind::headphones)
+            device.kind = BatteryDeviceSnapshot::Kind::headphones;
+    }
+    const long long level = std::llround(std::clamp(peripheral.percentage, 0.0, 100.0));
+    device.levels = { { BatteryLevelSnapshot::Component::main, static_cast<int>(level) } };
+    return device;
+}
+
+void batteries::mergePeripherals(QList<BatteryDeviceSnapshot>& devices, const QList<PeripheralBattery>& peripherals)
+{
+    QSet<QString> seen;
+    for (const BatteryDeviceSnapshot& device : std::as_const(devices))
+        seen.insert(device.id);
+    for (const PeripheralBattery& peripheral : peripherals) {
+        std::optional<BatteryDeviceSnapshot> device = peripheralDevice(peripheral);
+        if (!device || seen.contains(device->id))
+            continue;
+        seen.insert(device->id);
+        devices.append(std::move(*device));
+    }
+    std::stable_sort(devices.begin(), devices.end(), comesBefore);
+}
+
+void BatteriesService::openBatterySettings()
+{
+    auto workspace = Platform::find<Workspace>();
+    if (!workspace)
+        return;
+    // The power pages of the common desktops' settings.
+    for (const char* entry : { "gnome-power-panel", "org.gnome.Settings", "xfce4-power-manager-settings", "kcm_powerdevilprofilesconfig", "mate-power-preferences" })
+        if (const std::optional<QUrl> url = workspace->urlForApplication(QString::fromLatin1(entry))) {
+            workspace->openApplication(*url, {});
+            return;
+        }
+    if (!workspace->openURL(QUrl(QStringLiteral("x-apple.systempreferences:com.apple.preference.battery"))))
+        Logger(QStringLiteral("BatteriesService")).notice(QStringLiteral("No power settings to open on this desktop"));
+}
+
 void BatteriesService::refresh()
 {
     isLoading_.setIfChanged(true);
     QList<BatteryDeviceSnapshot> devices = batteries::readDevices(root_);
+    if (auto peripherals = Platform::find<PowerPeripherals>())
+        batteries::mergePeripherals(devices, peripherals->peripherals());
     if (devices.isEmpty())
         snapshot_.set(std::nullopt);
     else

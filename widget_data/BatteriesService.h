@@ -3,6 +3,7 @@
 #include "foundation/Cancellable.h"
 #include "foundation/Published.h"
 #include "foundation/Shared.h"
+#include "platform/PowerPeripherals.h"
 
 #include <QDateTime>
 #include <QList>
@@ -69,6 +70,10 @@ bool comesBefore(const BatteryDeviceSnapshot& a, const BatteryDeviceSnapshot& b)
 // Every battery below a root folder that holds sys/class/power_supply ("/" on a live
 // system), in the device order.
 QList<BatteryDeviceSnapshot> readDevices(const QString& root);
+// A peripheral the desktop's power service reports; absent when it has no usable level.
+std::optional<BatteryDeviceSnapshot> peripheralDevice(const PeripheralBattery& peripheral);
+// Adds the power service's peripherals that the kernel's list lacks; keeps the order.
+void mergePeripherals(QList<BatteryDeviceSnapshot>& devices, const QList<PeripheralBattery>& peripherals);
 } // namespace batteries
 
 // The charge of the computer's battery and of connected accessories, refreshed every
@@ -86,6 +91,9 @@ public:
 
     // Reads every battery and publishes the result before it returns.
     void refresh();
+
+    // Opens the desktop's power settings.
+    void openBatterySettings();
 
     // The folder the reader looks in; "/" unless a test points it at a fixture tree.
     void setRootFolder(const QString& root) { root_ = root; }

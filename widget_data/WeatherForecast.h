@@ -90,6 +90,8 @@ public:
     explicit ForecastClient(QUrl serviceAddress = QUrl(QString::fromLatin1(weather::defaultServiceAddress)), int timeoutMilliseconds = 30000);
     ~ForecastClient() override;
 
+    const QUrl& serviceAddress() const { return serviceAddress_; }
+
     // Starts a download; `completion` runs once on the main thread unless the request
     // is cancelled first. Returns the request's number for `cancel`.
     int fetch(double latitude, double longitude, WeatherUnits units, std::function<void(Result)> completion);

@@ -15,6 +15,8 @@
 #include "platform/Workspace.h"
 #include "platform/sim/SimDistributedNotificationCenter.h"
 #include "platform/sim/SimCalendars.h"
+#include "platform/sim/SimLocation.h"
+#include "platform/sim/SimMediaRemote.h"
 #include "platform/sim/SimPointerMonitor.h"
 
 #include <QColor>
@@ -273,6 +275,10 @@ public:
     SimPointerMonitor& pointer() { return *pointer_; }
     // The calendars, events and reminders of this desktop.
     SimCalendars& calendars() { return *calendars_; }
+    // The media players of this desktop and the now-playing helper that watches them.
+    SimMediaRemote& mediaPlayers() { return *mediaPlayers_; }
+    // Where this desktop is and whether the dock may know it.
+    SimLocation& location() { return *location_; }
 
     // --- Native libraries ------------------------------------------------------------
     static const QString kSkyLightPath;
@@ -440,6 +446,8 @@ private:
     std::shared_ptr<SimDistributedNotificationCenter> distributedNotifications_ = std::make_shared<SimDistributedNotificationCenter>();
     std::shared_ptr<SimPointerMonitor> pointer_ = std::make_shared<SimPointerMonitor>();
     std::shared_ptr<SimCalendars> calendars_ = std::make_shared<SimCalendars>();
+    std::shared_ptr<SimMediaRemote> mediaPlayers_ = std::make_shared<SimMediaRemote>();
+    std::shared_ptr<SimLocation> location_ = std::make_shared<SimLocation>();
 
     // Native libraries.
     QHash<QString, bool> libraryAvailable_;

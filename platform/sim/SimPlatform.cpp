@@ -658,6 +658,8 @@ void SimDesktop::install()
     installScripting();
     Platform::install<PointerMonitor>(pointer_);
     Platform::install<Calendars>(calendars_);
+    Platform::install<MediaRemote>(mediaPlayers_);
+    Platform::install<Location>(location_);
 }
 
 } // namespace palvo

@@ -1,0 +1,88 @@
+#include "widget_data/Lyrics.h"
+
+#include <gtest/gtest.h>
+
+using namespace palvo;
+
+namespace {
+
+using Lines = QList<SyncedLyricsLine>;
+
+TEST(LyricsParser, Table)
+{
+    const struct {
+        const char* text;
+        Lines lines;
+    } cases[] = {
+        { "[00:12.34]Hello", { { 12.34, "Hello" } } },
+        { "[01:02]Hi", { { 62, "Hi" } } },
+        { "[00:10.00][00:40.50] Chorus ", { { 10, "Chorus" }, { 40.5, "Chorus" } } },
+        { "[00:05.5]A", { { 5.5, "A" } } },
+        { "[00:05.05]A", { { 5.05, "A" } } },
+        { "[00:05.500]A", { { 5.5, "A" } } },
+        { "[00:12.00]", { { 12, "" } } },
+        { "[ti:Title]\nwords without a stamp\n\n", {} },
+        { "[00:20]B\n[00:10]A\n[00:10]A2", { { 10, "A" }, { 10, "A2" }, { 20, "B" } } },
+        { "[00:01]x\r\n[00:02]y\r\n", { { 1, "x" }, { 2, "y" } } },
+        { "before[00:03]mid[00:04]\tafter\t", { { 3, "after" }, { 4, "after" } } },
+        { "[0:75]late seconds", { { 75, "late seconds" } } },
+        { "[000:01]three digits of minutes", {} },
+        { "[00:01.1234]too long a fraction", {} },
+        // Digits other than ASCII match the pattern but cannot be read: that stamp is skipped.
+        { "[٠١:02]arabic minutes[00:03]", { { 3, "" } } },
+        { "[00:02.٥]arabic fraction", { { 2, "arabic fraction" } } },
+    };
+    for (const auto& c : cases) {
+        const Lines parsed = lyrics::parseSyncedLyrics(QString::fromUtf8(c.text));
+        ASSERT_EQ(parsed.size(), c.lines.size()) << c.text;
+        for (qsizetype i = 0; i < parsed.size(); ++i) {
+            EXPECT_NEAR(parsed[i].time, c.lines[i].time, 1e-9) << c.text;
+            EXPECT_EQ(parsed[i].text, c.lines[i].text) << c.text;
+        }
+    }
+}
+
+TEST(LyricsEntries, ContentAndDecoding)
+{
+    const struct {
+        const char* label;
+        LRCEntry entry;
+        std::optional<LyricsContent> content;
+    } cases[] = {
+        { "instrumental whatever else", { "words", "[00:01]x", true }, LyricsContent { "♪ Instrumental ♪", {} } },
+        { "synced only", { std::nullopt, "[00:02]b\n[00:01]a", std::nullopt }, LyricsContent { "a\nb", { { 1, "a" }, { 2, "b" } } } },
+        { "plain trimmed", { " \n words \n\n", std::nullopt, false }, LyricsContent { "words", {} } },
+        { "blank plain", { " \n \n", std::nullopt, std::nullopt }, std::nullopt },
+        { "nothing", {}, std::nullopt },
+        { "stamps without words", { std::nullopt, "[00:01]", std::nullopt }, LyricsContent { "", { { 1, "" } } } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lyrics::contentOf(c.entry), c.content) << c.label;
+
+    EXPECT_EQ(lyrics::decodeEntry(R"({"plainLyrics": "a", "syncedLyrics": null, "instrumental": false, "id": 4})"), (LRCEntry { "a", std::nullopt, false }));
+    EXPECT_FALSE(lyrics::decodeEntry(R"({"instrumental": "yes"})"));
+    EXPECT_FALSE(lyrics::decodeEntry("[]"));
+    EXPECT_EQ(lyrics::decodeEntries(R"([{"plainLyrics": "a"}, {}])")->size(), 2);
+    EXPECT_FALSE(lyrics::decodeEntries(R"([{"plainLyrics": 1}])"));
+    EXPECT_FALSE(lyrics::decodeEntries(R"({"plainLyrics": "a"})"));
+}
+
+TEST(LyricsRequests, QueriesAndRounding)
+{
+    const QUrl service("https://lyrics.example.com/base/");
+    EXPECT_EQ(lyrics::exactLookupUrl(service, "Tom & Jerry", "A+B", "", 0).toEncoded(),
+        "https://lyrics.example.com/base/api/get?track_name=Tom%20%26%20Jerry&artist_name=A%2BB");
+    EXPECT_EQ(lyrics::searchUrl(service, "x=y?", "ü").toEncoded(), "https://lyrics.example.com/base/api/search?track_name=x%3Dy%3F&artist_name=%C3%BC");
+    EXPECT_FALSE(lyrics::searchUrl(QUrl("file:///tmp"), "a", "b").isValid());
+    EXPECT_FALSE(lyrics::searchUrl(QUrl("not a url at all"), "a", "b").isValid());
+
+    const struct {
+        double seconds;
+        std::optional<qint64> whole;
+    } rounding[] = { { 0.4, 0 }, { 179.5, 180 }, { 2.5, 3 }, { -0.5, -1 }, { 1e300, std::nullopt }, { std::nan(""), std::nullopt },
+        { INFINITY, std::nullopt } };
+    for (const auto& r : rounding)
+        EXPECT_EQ(lyrics::wholeSeconds(r.seconds), r.whole) << r.seconds;
+}
+
+} // namespace
