@@ -3,6 +3,7 @@
 #include "dock_window/DockEditorHintWindowController.h"
 #include "dock_window/DockEditorOverlayWindowController.h"
 #include "dock_window/MainWindow.h"
+#include "launchpad/LaunchpadInspectorWindowController.h"
 #include "launchpad/LaunchpadOverlayWindowController.h"
 #include "tiles/TileNeighbours.h"
 
@@ -41,6 +42,7 @@ MainWindowController::MainWindowController(std::unique_ptr<MainWindow> window)
     // The start menu's service exists from here on at the latest (its hot key with it).
     StartMenuService::shared();
     profileSwitcherWindowController_ = std::make_unique<ProfileSwitcherWindowController>(window_.get());
+    launchpadInspectorWindowController_ = std::make_unique<LaunchpadInspectorWindowController>();
     // The search widget's field may make the dock window key while it is typed into.
     linkSearchKeyWindow(*window_);
 }
