@@ -6,6 +6,7 @@ namespace palvo {
 
 class DockEditorHintWindowController;
 class DockEditorOverlayWindowController;
+class LaunchpadInspectorWindowController;
 class LaunchpadOverlayWindowController;
 class MainWindow;
 class ProfileSwitcherWindowController;
@@ -47,7 +48,7 @@ public:
     {
         return (dockEditorOverlayWindowController_ ? 1 : 0) + (dockEditorHintWindowController_ ? 1 : 0) + (launchpadOverlayWindowController_ ? 1 : 0)
             + (smartOrganizeProgressChipWindowController_ ? 1 : 0) + (windowSwitcherOverlayWindowController_ ? 1 : 0) + (startMenuOverlayWindowController_ ? 1 : 0)
-            + (profileSwitcherWindowController_ ? 1 : 0);
+            + (profileSwitcherWindowController_ ? 1 : 0) + (launchpadInspectorWindowController_ ? 1 : 0);
     }
     DockEditorOverlayWindowController* dockEditorOverlayWindowController() const { return dockEditorOverlayWindowController_.get(); }
     DockEditorHintWindowController* dockEditorHintWindowController() const { return dockEditorHintWindowController_.get(); }
@@ -56,6 +57,7 @@ public:
     StartMenuOverlayWindowController* startMenuOverlayWindowController() const { return startMenuOverlayWindowController_.get(); }
     ProfileSwitcherWindowController* profileSwitcherWindowController() const { return profileSwitcherWindowController_.get(); }
     SmartOrganizeProgressChipWindowController* smartOrganizeProgressChipWindowController() const { return smartOrganizeProgressChipWindowController_.get(); }
+    LaunchpadInspectorWindowController* launchpadInspectorWindowController() const { return launchpadInspectorWindowController_.get(); }
 
 private:
     std::unique_ptr<MainWindow> window_;
@@ -66,6 +68,7 @@ private:
     std::unique_ptr<WindowSwitcherOverlayWindowController> windowSwitcherOverlayWindowController_;
     std::unique_ptr<StartMenuOverlayWindowController> startMenuOverlayWindowController_;
     std::unique_ptr<ProfileSwitcherWindowController> profileSwitcherWindowController_;
+    std::unique_ptr<LaunchpadInspectorWindowController> launchpadInspectorWindowController_;
 };
 
 } // namespace palvo

@@ -92,6 +92,8 @@ QUrl SettingsRootViewModel::paneViewSource(SettingsPane pane)
         return QUrl(kModulePath + QStringLiteral("ActionCatalogSettingsView.qml"));
     case SettingsPane::profiles:
         return QUrl(kModulePath + QStringLiteral("ProfilesSettingsView.qml"));
+    case SettingsPane::launchpad:
+        return QUrl(kModulePath + QStringLiteral("LaunchpadSettingsView.qml"));
     case SettingsPane::startMenu:
         return QUrl(kModulePath + QStringLiteral("StartMenuSettingsView.qml"));
     case SettingsPane::windowManagement:

@@ -815,7 +815,7 @@ int main(int argc, char** argv)
             SettingsWindowController& controller = *settings.controller();
             const char* panes[] = { "behaviorGeneral", "behaviorPlacement", "behaviorVisibility", "behaviorAppTileClick",
                 "behaviorAppFolders", "behaviorWidgets", "behaviorLaunch", "behaviorSystemDock", "hiddenApps", "profiles",
-                "appIcons", "feedback", "actions", "startMenu", "windowManagement", "permissions", "updates", "externalWidgets" };
+                "appIcons", "feedback", "actions", "startMenu", "launchpad", "windowManagement", "permissions", "updates", "externalWidgets" };
             for (const char* pane : panes) {
                 controller.model()->select(QString::fromLatin1(pane));
                 settle(300);
