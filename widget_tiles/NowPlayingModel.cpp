@@ -378,14 +378,25 @@ std::optional<QString> NowPlayingLyrics::trackKey(const QString& owner) const
     return QStringList { state->bundleIdentifier, state->title, state->artist, state->album }.join(u'|');
 }
 
+NowPlayingLyrics::NowPlayingLyrics()
+{
+    // The media service looks lyrics up; every answer it keeps is news to the widgets
+    // (told on a later turn, once the answer is stored).
+    serviceLyrics_ = MediaPlaybackService::shared().lyricsByTrackKey().publisher().receiveOnMain().sink([this](const MediaPlaybackService::Lyrics&) {
+        revision_.set(revision_.get() + 1);
+    });
+}
+
 void NowPlayingLyrics::loadLyricsIfNeeded(const QString& owner) { askLyrics(MediaPlaybackService::shared(), owner); }
 
 std::optional<LyricsLoadState> NowPlayingLyrics::lyrics(const QString& trackKey) const
 {
-    const auto found = lyrics_.constFind(trackKey);
-    if (found == lyrics_.cend())
-        return std::nullopt;
-    return *found;
+    if (const auto found = lyrics_.constFind(trackKey); found != lyrics_.cend())
+        return *found;
+    const MediaPlaybackService::Lyrics& looked = MediaPlaybackService::shared().lyricsByTrackKey().get();
+    if (const auto found = looked.constFind(trackKey); found != looked.cend())
+        return *found;
+    return std::nullopt;
 }
 
 void NowPlayingLyrics::store(const QString& trackKey, LyricsLoadState state)

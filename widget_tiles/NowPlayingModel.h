@@ -1,9 +1,11 @@
 #pragma once
 
 #include "dock_model/model/TileSpan.h"
+#include "foundation/Cancellable.h"
 #include "foundation/Geometry.h"
 #include "foundation/Published.h"
 #include "foundation/Shared.h"
+#include "widget_data/Lyrics.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -137,25 +139,8 @@ Progress progress(const std::optional<NowPlayingState>& state, const QDateTime& 
 
 } // namespace now_playing
 
-struct LyricsLine {
-    double time = 0;
-    QString text;
-    bool operator==(const LyricsLine&) const = default;
-};
-
-struct LyricsContent {
-    QString plain;
-    QList<LyricsLine> lines;
-    bool operator==(const LyricsContent&) const = default;
-};
-
-// The lyrics of a track, as far as they are known.
-struct LyricsLoadState {
-    enum class Kind { loaded, loading, unavailable };
-    Kind kind = Kind::loading;
-    LyricsContent content;
-    bool operator==(const LyricsLoadState&) const = default;
-};
+// The lyrics types are the lyrics service's own.
+using LyricsLine = SyncedLyricsLine;
 
 namespace karaoke {
 // The index of the last line whose time is at most `position` + 0.05 s; 0 before the
@@ -187,11 +172,12 @@ public:
     void store(const QString& trackKey, LyricsLoadState state);
 
 protected:
-    NowPlayingLyrics() = default;
+    NowPlayingLyrics();
 
 private:
     QHash<QString, LyricsLoadState> lyrics_;
     Published<int> revision_ { 0 };
+    Cancellable serviceLyrics_;
 };
 
 } // namespace palvo
