@@ -9,26 +9,15 @@ QString widgetViewKind(const std::optional<WidgetTile>& widget)
 {
     if (!widget)
         return QStringLiteral("none");
+    // A view per kind, named as the kind is stored; both calendar kinds share one view.
     switch (widget->kind.kindCase()) {
-    case WidgetKind::Case::calendar:
     case WidgetKind::Case::calendarDate:
         return QStringLiteral("calendar");
-    case WidgetKind::Case::reminders:
-        return QStringLiteral("reminders");
-    case WidgetKind::Case::batteries:
-        return QStringLiteral("batteries");
-    case WidgetKind::Case::systemStatus:
-        return QStringLiteral("systemStatus");
-    case WidgetKind::Case::nowPlaying:
-        return QStringLiteral("nowPlaying");
-    case WidgetKind::Case::weather:
-        return QStringLiteral("weather");
-    case WidgetKind::Case::search:
-        return QStringLiteral("search");
     case WidgetKind::Case::external:
-        break;
+        return QStringLiteral("external");
+    default:
+        return widgetKindRawValue(widget->kind);
     }
-    return QStringLiteral("external");
 }
 
 WidgetTileViewModel::WidgetTileViewModel(QObject* parent)
