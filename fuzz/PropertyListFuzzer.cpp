@@ -23,11 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(plist::parse(plist::toXml(*value)));
         return 0;
     }
-    // The binary form keeps every value exactly, so a second pass writes the same bytes.
+    // The binary form keeps every value: read again, it holds what was written. (The
+    // bytes themselves need not repeat: the writer may lay shared objects out in another
+    // order.)
     const QByteArray binary = plist::toBinary(*value);
     const auto binaryAgain = plist::parse(binary);
     FUZZ_CHECK(binaryAgain);
-    FUZZ_CHECK(plist::toBinary(*binaryAgain) == binary);
+    FUZZ_CHECK(plist::toXml(*binaryAgain) == plist::toXml(*value));
     // The XML form rounds dates to the second once; after that it is stable too.
     const QByteArray xml = plist::toXml(*value);
     const auto xmlAgain = plist::parse(xml);
