@@ -1,5 +1,5 @@
 #include "launchpad/LaunchpadDrag.h"
-#include "launchpad/LaunchpadInspectorService.h"
+#include "launchpad/LaunchpadSettingsPanelService.h"
 #include "launchpad/LaunchpadOverlayViewModel.h"
 #include "platform/sim/SimDesktopBuilder.h"
 #include "settings_store/PalvoPreferences.h"
@@ -314,7 +314,7 @@ TEST_F(LaunchpadMenus, FoldersRenameThroughTheDialogAndUngroupInPlace)
     EXPECT_EQ(stored(), "a c g d b");
 }
 
-TEST_F(LaunchpadMenus, OptionsWriteTheSortOrderNavigationAndInspector)
+TEST_F(LaunchpadMenus, OptionsWriteTheSortOrderNavigationAndSettingsPanel)
 {
     auto vm = model("d c b a");
     vm->setSortModeIndex(1);
@@ -331,9 +331,9 @@ TEST_F(LaunchpadMenus, OptionsWriteTheSortOrderNavigationAndInspector)
     runUntilIdle();
     EXPECT_TRUE(vm->paged());
 
-    const bool shown = LaunchpadInspectorService::shared().isPresented().get();
-    vm->toggleInspector();
-    EXPECT_NE(LaunchpadInspectorService::shared().isPresented().get(), shown);
+    const bool shown = LaunchpadSettingsPanelService::shared().isPresented().get();
+    vm->toggleSettingsPanel();
+    EXPECT_NE(LaunchpadSettingsPanelService::shared().isPresented().get(), shown);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "launchpad/LaunchpadInspectorService.h"
+#include "launchpad/LaunchpadSettingsPanelService.h"
 #include "launchpad/LaunchpadOverlayKeyMonitor.h"
 #include "tests/support/TestWorld.h"
 
@@ -124,17 +124,17 @@ TEST_F(LaunchpadKeyMonitor, StartsOnceStopsCleanlyAndTakesANewHandler)
     EXPECT_EQ(newHandler, 1);
 }
 
-TEST(LaunchpadInspectorFlag, TogglesFromFalse)
+TEST(LaunchpadSettingsPanelFlag, TogglesFromFalse)
 {
-    LaunchpadInspectorService& inspector = LaunchpadInspectorService::shared();
-    EXPECT_FALSE(inspector.isPresented().get());
-    inspector.toggle();
-    EXPECT_TRUE(inspector.isPresented().get());
-    inspector.toggle();
-    EXPECT_FALSE(inspector.isPresented().get());
-    inspector.toggle();
-    inspector.dismiss();
-    EXPECT_FALSE(inspector.isPresented().get());
+    LaunchpadSettingsPanelService& panel = LaunchpadSettingsPanelService::shared();
+    EXPECT_FALSE(panel.isPresented().get());
+    panel.toggle();
+    EXPECT_TRUE(panel.isPresented().get());
+    panel.toggle();
+    EXPECT_FALSE(panel.isPresented().get());
+    panel.toggle();
+    panel.dismiss();
+    EXPECT_FALSE(panel.isPresented().get());
 }
 
 } // namespace

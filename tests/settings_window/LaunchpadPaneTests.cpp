@@ -1,5 +1,5 @@
-#include "launchpad/LaunchpadInspectorService.h"
-#include "launchpad/LaunchpadInspectorWindowController.h"
+#include "launchpad/LaunchpadSettingsPanelService.h"
+#include "launchpad/LaunchpadSettingsPanelWindowController.h"
 #include "launchpad/LaunchpadOverlayService.h"
 #include "platform/sim/SimDesktopBuilder.h"
 #include "settings_store/PalvoPreferences.h"
@@ -127,17 +127,17 @@ TEST_F(LaunchpadPane, ThePaneShowsInTheSettingsWindow)
 
 namespace {
 
-TEST_F(LaunchpadPane, TheInspectorShowsThePaneBesideTheOpenLaunchpadAndClosesWithIt)
+TEST_F(LaunchpadPane, TheSettingsPanelShowsThePaneBesideTheOpenLaunchpadAndClosesWithIt)
 {
-    LaunchpadInspectorWindowController inspector;
-    LaunchpadInspectorService& flag = LaunchpadInspectorService::shared();
+    LaunchpadSettingsPanelWindowController controller;
+    LaunchpadSettingsPanelService& flag = LaunchpadSettingsPanelService::shared();
     LaunchpadOverlayService::shared().setPresented(true);
     test::runUntilIdle();
-    EXPECT_FALSE(inspector.window()->isVisible());
+    EXPECT_FALSE(controller.window()->isVisible());
 
     flag.toggle();
     test::runUntilIdle();
-    QQuickView& panel = *inspector.window();
+    QQuickView& panel = *controller.window();
     ASSERT_TRUE(panel.isVisible());
     ASSERT_TRUE(panel.errors().isEmpty()) << panel.errors().first().toString().toStdString();
     EXPECT_EQ(panel.title(), "Launchpad");

@@ -1,6 +1,6 @@
-#include "launchpad/LaunchpadInspectorWindowController.h"
+#include "launchpad/LaunchpadSettingsPanelWindowController.h"
 
-#include "launchpad/LaunchpadInspectorService.h"
+#include "launchpad/LaunchpadSettingsPanelService.h"
 #include "launchpad/LaunchpadOverlayService.h"
 
 #include <QGuiApplication>
@@ -16,7 +16,7 @@ const QUrl kPaneSource(QStringLiteral("qrc:/qt-project.org/imports/Palvo/Setting
 
 } // namespace
 
-LaunchpadInspectorWindowController::LaunchpadInspectorWindowController()
+LaunchpadSettingsPanelWindowController::LaunchpadSettingsPanelWindowController()
     : window_(std::make_unique<QQuickView>())
 {
     window_->setTitle(QStringLiteral("Launchpad"));
@@ -33,27 +33,27 @@ LaunchpadInspectorWindowController::LaunchpadInspectorWindowController()
     connect(window_.get(), &QWindow::xChanged, this, moved);
     connect(window_.get(), &QWindow::yChanged, this, moved);
 
-    QPointer<LaunchpadInspectorWindowController> self(this);
-    LaunchpadInspectorService::shared().isPresented().publisher().receiveOnMain().sink([self](const bool& presented) {
+    QPointer<LaunchpadSettingsPanelWindowController> self(this);
+    LaunchpadSettingsPanelService::shared().isPresented().publisher().receiveOnMain().sink([self](const bool& presented) {
         if (self)
             self->updatePresentation(presented);
     }).storeIn(cancellables_);
-    // The inspector never outlives the launchpad it edits.
+    // The settings panel never outlives the launchpad it edits.
     LaunchpadOverlayService::shared().isPresented().publisher().receiveOnMain().sink([](const bool& presented) {
-        if (!presented && LaunchpadInspectorService::shared().isPresented().get())
-            LaunchpadInspectorService::shared().dismiss();
+        if (!presented && LaunchpadSettingsPanelService::shared().isPresented().get())
+            LaunchpadSettingsPanelService::shared().dismiss();
     }).storeIn(cancellables_);
 }
 
-LaunchpadInspectorWindowController::~LaunchpadInspectorWindowController() = default;
+LaunchpadSettingsPanelWindowController::~LaunchpadSettingsPanelWindowController() = default;
 
-void LaunchpadInspectorWindowController::updatePresentation(bool presented)
+void LaunchpadSettingsPanelWindowController::updatePresentation(bool presented)
 {
     if (!presented) {
         window_->hide();
         return;
     }
-    // The pane is loaded on the first showing: most sessions never open the inspector.
+    // The pane is loaded on the first showing: most sessions never open the settings panel.
     if (window_->source().isEmpty()) {
         window_->setInitialProperties({ { QStringLiteral("hidesAvailabilitySection"), true } });
         window_->setSource(kPaneSource);
@@ -64,7 +64,7 @@ void LaunchpadInspectorWindowController::updatePresentation(bool presented)
     window_->requestActivate();
 }
 
-void LaunchpadInspectorWindowController::positionIfNeeded()
+void LaunchpadSettingsPanelWindowController::positionIfNeeded()
 {
     if (hasPositioned_)
         return;
@@ -80,13 +80,13 @@ void LaunchpadInspectorWindowController::positionIfNeeded()
     hasPositioned_ = true;
 }
 
-bool LaunchpadInspectorWindowController::eventFilter(QObject* watched, QEvent* event)
+bool LaunchpadSettingsPanelWindowController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == window_.get() && event->type() == QEvent::Close) {
         // Closing hides the panel through the flag; the panel itself stays for next time.
         event->ignore();
-        if (LaunchpadInspectorService::shared().isPresented().get())
-            LaunchpadInspectorService::shared().dismiss();
+        if (LaunchpadSettingsPanelService::shared().isPresented().get())
+            LaunchpadSettingsPanelService::shared().dismiss();
         return true;
     }
     return QObject::eventFilter(watched, event);

@@ -6,8 +6,8 @@
 namespace palvo {
 
 // Whether the launchpad's floating settings panel is shown. Main thread only.
-class LaunchpadInspectorService final {
-    PALVO_SHARED_INSTANCE(LaunchpadInspectorService)
+class LaunchpadSettingsPanelService final {
+    PALVO_SHARED_INSTANCE(LaunchpadSettingsPanelService)
 
 public:
     const Published<bool>& isPresented() const { return isPresented_; }
@@ -17,7 +17,7 @@ public:
     void dismiss() { isPresented_.set(false); }
 
 private:
-    LaunchpadInspectorService() = default;
+    LaunchpadSettingsPanelService() = default;
     Published<bool> isPresented_ { false };
 };
 

@@ -11,18 +11,18 @@ namespace palvo {
 
 // The small floating panel "Launchpad" beside the open launchpad: the launchpad's settings
 // pane without its availability section, so a change shows in the overlay behind it at
-// once. It shows and hides with the inspector flag, is placed once (24 points inside the
+// once. It shows and hides with the settings panel flag, is placed once (24 points inside the
 // top right of the primary screen) and then stays where the user leaves it, and hides
 // when the launchpad closes. Its close button only clears the flag. Main thread only.
-class LaunchpadInspectorWindowController final : public QObject {
+class LaunchpadSettingsPanelWindowController final : public QObject {
     Q_OBJECT
 
 public:
     static constexpr int panelWidth = 440;
     static constexpr int panelHeight = 580;
 
-    LaunchpadInspectorWindowController();
-    ~LaunchpadInspectorWindowController() override;
+    LaunchpadSettingsPanelWindowController();
+    ~LaunchpadSettingsPanelWindowController() override;
 
     QQuickView* window() const { return window_.get(); }
     bool hasPositioned() const { return hasPositioned_; }
