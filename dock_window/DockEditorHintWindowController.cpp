@@ -24,16 +24,6 @@ namespace {
 
 const QUrl kViewSource(QStringLiteral("qrc:/Palvo/DockWindow/DockEditorHintChipView.qml"));
 
-double firstScreenHeight()
-{
-    if (auto screens = Platform::find<Screens>()) {
-        const QList<Screen> list = screens->screens();
-        if (!list.isEmpty())
-            return list.front().frame.height();
-    }
-    return 0;
-}
-
 } // namespace
 
 DockEditorHintChipViewModel::DockEditorHintChipViewModel(QObject* parent)

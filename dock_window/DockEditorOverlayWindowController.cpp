@@ -21,16 +21,6 @@ namespace {
 
 const QUrl kViewSource(QStringLiteral("qrc:/Palvo/DockWindow/DockEditorOverlayView.qml"));
 
-double firstScreenHeight()
-{
-    if (auto screens = Platform::find<Screens>()) {
-        const QList<Screen> list = screens->screens();
-        if (!list.isEmpty())
-            return list.front().frame.height();
-    }
-    return 0;
-}
-
 QString utilityKind(DockEditPaletteItem::Case item)
 {
     switch (item) {

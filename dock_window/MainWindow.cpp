@@ -266,16 +266,6 @@ void MainWindow::installPointerMonitors()
 
 // ---- Frame ----
 
-double MainWindow::firstScreenHeight() const
-{
-    if (auto screens = Platform::find<Screens>()) {
-        const QList<Screen> list = screens->screens();
-        if (!list.isEmpty())
-            return list.front().frame.height();
-    }
-    return 0;
-}
-
 std::optional<Point> MainWindow::pointerLocation() const
 {
     if (auto monitor = Platform::find<PointerMonitor>())

@@ -132,7 +132,6 @@ private:
     void updateInputRegion(bool keepPrevious);
     // The chrome's rectangle in the window's coordinates (y down).
     Rect chromeInWindow() const;
-    double firstScreenHeight() const;
 
     MainWindowViewModel* viewModel_ = nullptr;
     TileContainerViewModel* containerModel_ = nullptr;

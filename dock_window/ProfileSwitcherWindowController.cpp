@@ -33,15 +33,6 @@ constexpr double kStripItemSpacing = 24;
 
 bool isDark() { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; }
 
-double firstScreenHeight()
-{
-    if (auto screens = Platform::find<Screens>()) {
-        const QList<Screen> list = screens->screens();
-        if (!list.isEmpty())
-            return list.front().frame.height();
-    }
-    return 0;
-}
 } // namespace
 
 // ---- View model ----

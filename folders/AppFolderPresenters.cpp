@@ -9,7 +9,6 @@
 #include "platform/Screens.h"
 #include "settings_store/PalvoPreferences.h"
 #include "tiles/TileImages.h"
-#include "tiles/TileTooltip.h"
 #include "tiles/menus/ContextMenuPresenter.h"
 #include "workspace/WorkspaceService.h"
 

@@ -35,6 +35,10 @@ public:
     [[nodiscard]] virtual Cancellable observeScreenParameters(std::function<void()> handler) = 0;
 };
 
+// The height of the installed platform's first screen, which flips between Qt's space
+// and the screen space; 0 without screens.
+double firstScreenHeight();
+
 // Spaces (virtual desktops). A change of the active Space is a workspace notification.
 class Spaces {
 public:

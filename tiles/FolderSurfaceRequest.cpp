@@ -2,8 +2,8 @@
 
 #include "dock_model/TileStore.h"
 #include "folders/FolderAccessService.h"
+#include "platform/Screens.h"
 #include "settings_store/DockSettingsService.h"
-#include "tiles/TileTooltip.h"
 #include "tiles/menus/ContextMenuPresenter.h"
 
 #include <QGuiApplication>

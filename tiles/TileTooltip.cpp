@@ -6,16 +6,6 @@
 
 namespace palvo {
 
-double firstScreenHeight()
-{
-    if (auto screens = Platform::find<Screens>()) {
-        const QList<Screen> list = screens->screens();
-        if (!list.isEmpty())
-            return list.front().frame.height();
-    }
-    return 0;
-}
-
 bool TileTooltip::shouldPresent(const TileViewState& state, bool folderSurfaceUp)
 {
     return state.isHovering && tileTooltipText(state.tile.content).has_value() && !folderSurfaceUp && !state.isContextMenuPresented

@@ -27,7 +27,4 @@ private:
     TileTooltipPopoverPresenter* presenter_;
 };
 
-// The height of the first screen, which flips between Qt's and the screen space.
-double firstScreenHeight();
-
 } // namespace palvo

@@ -1,6 +1,6 @@
 #include "widget_tiles/WidgetExpansionWindow.h"
 
-#include "tiles/TileTooltip.h"
+#include "platform/Screens.h"
 #include "widget_tiles/WidgetExpansionGeometry.h"
 
 #include <QEasingCurve>

@@ -3,7 +3,6 @@
 #include "platform/Platform.h"
 #include "platform/Screens.h"
 #include "settings_store/DockSettingsService.h"
-#include "tiles/TileTooltip.h"
 #include "tiles/menus/ContextMenuPresenter.h"
 #include "tiles/menus/FileMenus.h"
 
