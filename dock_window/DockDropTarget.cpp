@@ -297,6 +297,40 @@ bool DockDropTarget::dropped()
     return taken;
 }
 
+DockDropTarget::DropScene DockDropTarget::dropScene() const
+{
+    DropScene scene;
+    const TileContainerStructure& structure = container_->structure();
+    const DockShownTiles& shown = DockTileFeed::shared().shown().get();
+    std::vector<DropHitTile> hits;
+    hits.reserve(structure.tiles.size());
+    for (const DockLayoutTile& layoutTile : structure.tiles) {
+        const Tile* tile = shown.tile(layoutTile);
+        hits.push_back(tile ? dropHitTile(*tile) : DropHitTile { layoutTile.id, {}, false, false });
+    }
+    scene.frames = dropTrackingFrames(structure, container_->layout(), DockLayoutService::shared().tileCanvasFrame().get(), hits);
+
+    const TileStore& store = TileStore::shared();
+    DropSections& sections = scene.sections;
+    for (const Tile& tile : store.pinnedTiles())
+        sections.pinned.push_back(tile.id);
+    sections.trashIndex = -1;
+    for (const Tile& tile : store.trailingTiles()) {
+        if (sections.trashIndex < 0 && tile.content.is(TileContent::Case::trash))
+            sections.trashIndex = static_cast<int>(sections.trailing.size());
+        sections.trailing.push_back(tile.id);
+    }
+    if (sections.trashIndex < 0)
+        sections.trashIndex = static_cast<int>(sections.trailing.size());
+    bool afterDivider = false;
+    for (const DockLayoutTile& tile : structure.tiles) {
+        if (afterDivider)
+            scene.trailingRun.push_back(tile.id);
+        afterDivider = afterDivider || tile.id == kTrailingDividerID;
+    }
+    return scene;
+}
+
 void DockDropTarget::updateOutsideDragTarget()
 {
     DockDragService& drags = DockDragService::shared();
@@ -309,39 +343,9 @@ void DockDropTarget::updateOutsideDragTarget()
         return;
     }
 
-    const TileContainerStructure& structure = container_->structure();
-    const DockShownTiles& shown = DockTileFeed::shared().shown().get();
-    std::vector<DropHitTile> hits;
-    hits.reserve(structure.tiles.size());
-    for (const DockLayoutTile& layoutTile : structure.tiles) {
-        const Tile* tile = shown.tile(layoutTile);
-        hits.push_back(tile ? dropHitTile(*tile) : DropHitTile { layoutTile.id, {}, false, false });
-    }
-    const DropTrackingFrames frames = dropTrackingFrames(structure, container_->layout(),
-        DockLayoutService::shared().tileCanvasFrame().get(), hits);
-
-    const TileStore& store = TileStore::shared();
-    DropSections sections;
-    for (const Tile& tile : store.pinnedTiles())
-        sections.pinned.push_back(tile.id);
-    sections.trashIndex = -1;
-    for (const Tile& tile : store.trailingTiles()) {
-        if (sections.trashIndex < 0 && tile.content.is(TileContent::Case::trash))
-            sections.trashIndex = static_cast<int>(sections.trailing.size());
-        sections.trailing.push_back(tile.id);
-    }
-    if (sections.trashIndex < 0)
-        sections.trashIndex = static_cast<int>(sections.trailing.size());
-    std::vector<QString> trailingRun;
-    bool afterDivider = false;
-    for (const DockLayoutTile& tile : structure.tiles) {
-        if (afterDivider)
-            trailingRun.push_back(tile.id);
-        afterDivider = afterDivider || tile.id == kTrailingDividerID;
-    }
-
+    const DropScene scene = dropScene();
     const OutsideDragKind dragKind = outsideKind(*kind);
-    const OutsideDragTarget target = outsideDragTarget(dragKind, frames, sections, trailingRun, *cursor,
+    const OutsideDragTarget target = outsideDragTarget(dragKind, scene.frames, scene.sections, scene.trailingRun, *cursor,
         TileDockEditing::shared().isEditModeActive().get());
 
     // Computed values are stored only when they change; the fields an application or a

@@ -44,6 +44,14 @@ public:
     void updatePaletteDropDestination();
 
 private:
+    // The dock as a drop sees it now: the shown tiles' frames, the store's sections (the
+    // first Trash found) and the tiles after the trailing divider. Needs a container.
+    struct DropScene {
+        DropTrackingFrames frames;
+        DropSections sections;
+        std::vector<QString> trailingRun;
+    };
+    DropScene dropScene() const;
     void updatePlaceholder();
     // A palette item let go over the dock: stored at its destination when it has one.
     bool droppedPalette();

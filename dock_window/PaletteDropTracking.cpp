@@ -1,10 +1,8 @@
 #include "dock_window/PaletteDropTracking.h"
 
 #include "dock_editor/DockEditorPalette.h"
-#include "dock_model/DockLayoutService.h"
 #include "dock_model/TileStore.h"
 #include "dock_window/DockDropTarget.h"
-#include "dock_window/DockTileFeed.h"
 #include "dock_window/TileContainerViewModel.h"
 #include "foundation/Log.h"
 
@@ -40,33 +38,10 @@ void DockDropTarget::updatePaletteDropDestination()
     if (!drag || !cursor || !container_)
         return;
 
-    const TileContainerStructure& structure = container_->structure();
-    const DockShownTiles& shown = DockTileFeed::shared().shown().get();
-    std::vector<DropHitTile> hits;
-    hits.reserve(structure.tiles.size());
-    for (const DockLayoutTile& layoutTile : structure.tiles) {
-        const Tile* tile = shown.tile(layoutTile);
-        hits.push_back(tile ? dropHitTile(*tile) : DropHitTile { layoutTile.id, {}, false, false });
-    }
-    const DropTrackingFrames frames = dropTrackingFrames(structure, container_->layout(), DockLayoutService::shared().tileCanvasFrame().get(), hits);
-    DropSections sections;
-    const TileStore& store = TileStore::shared();
-    for (const Tile& tile : store.pinnedTiles())
-        sections.pinned.push_back(tile.id);
-    for (const Tile& tile : store.trailingTiles())
-        sections.trailing.push_back(tile.id);
-    sections.trashIndex = static_cast<int>(sections.trailing.size());
-    std::vector<QString> trailingRun;
-    bool afterDivider = false;
-    for (const DockLayoutTile& tile : structure.tiles) {
-        if (afterDivider)
-            trailingRun.push_back(tile.id);
-        afterDivider = afterDivider || tile.id == kTrailingDividerID;
-    }
-
-    const double position = mainCoordinate(*cursor, frames.edge);
+    const DropScene scene = dropScene();
+    const double position = mainCoordinate(*cursor, scene.frames.edge);
     const bool mayDropInTrailing = paletteTrailingItem(drag->item, drag->widgetSpan).has_value();
-    const std::optional<DockEditDropDestination> destination = paletteDropDestination(frames, sections, trailingRun, position, mayDropInTrailing);
+    const std::optional<DockEditDropDestination> destination = paletteDropDestination(scene.frames, scene.sections, scene.trailingRun, position, mayDropInTrailing);
     const std::optional<DockEditDropDestination> previous = editing.paletteDropDestination().get();
     if (destination == previous)
         return;
