@@ -170,7 +170,10 @@ void LaunchpadOverlayViewModel::rebuildEntries()
         PalvoPreferences::shared().launchpadSortMode(), overlay.appDatesByBundleID().get());
     displayed_.clear();
     displayed_.reserve(visible_.size());
+    visibleIndexByLayoutID_.clear();
+    visibleIndexByLayoutID_.reserve(visible_.size());
     for (const LaunchpadEntry& entry : visible_) {
+        visibleIndexByLayoutID_.insert(launchpad_drag::layoutItemID(entry), visibleIndexByLayoutID_.size());
         const QString id = entry.id();
         auto card = cards_.constFind(id);
         if (card == cards_.cend())

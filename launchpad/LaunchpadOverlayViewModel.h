@@ -308,6 +308,8 @@ private:
     QList<AppTile> appTiles(const QStringList& bundleIDs) const;
     void requestSuggestedFolderName(const QString& folderID, const QStringList& bundleIDs);
     Rect slotFrame(qsizetype index, double scrollOffset) const;
+    // The visible index of the entry, -1 when it is not visible.
+    qsizetype visibleIndex(const QString& layoutItemID) const { return visibleIndexByLayoutID_.value(layoutItemID, -1); }
     void finishFolderRename(bool commit);
 
     double searchBarWidth_ = LaunchpadChrome::searchBarWidth;
@@ -322,6 +324,8 @@ private:
     bool paged_ = true;
 
     QList<LaunchpadEntry> visible_;
+    // Where each visible entry stands, by layout item identifier: a drag asks for every cell.
+    QHash<QString, qsizetype> visibleIndexByLayoutID_;
     QVariantList displayed_;
     QString searchText_;
     std::optional<QString> selectedEntryID_;

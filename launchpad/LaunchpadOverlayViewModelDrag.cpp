@@ -19,14 +19,6 @@ const Logger& dragLog()
     return logger;
 }
 
-qsizetype indexOf(const QList<LaunchpadEntry>& entries, const QString& layoutItemID)
-{
-    for (qsizetype i = 0; i < entries.size(); ++i)
-        if (launchpad_drag::layoutItemID(entries[i]) == layoutItemID)
-            return i;
-    return -1;
-}
-
 } // namespace
 
 Rect LaunchpadOverlayViewModel::slotFrame(qsizetype index, double scrollOffset) const
@@ -66,9 +58,20 @@ QPointF LaunchpadOverlayViewModel::dragOffset(const QString& layoutItemID, int) 
 {
     if (!dragState_)
         return {};
-    const qsizetype from = indexOf(visible_, layoutItemID);
-    const qsizetype to = indexOf(displayedOrder(), layoutItemID);
-    if (from < 0 || to < 0 || from == to)
+    const qsizetype from = visibleIndex(layoutItemID);
+    if (from < 0)
+        return {};
+    // Only the entries between the dragged one's place and its landing place move, by one.
+    const qsizetype origin = dragState_->originIndex;
+    const qsizetype landing = launchpad_drag::finalPosition(dragState_->targetIndex, origin, visible_.size());
+    qsizetype to = from;
+    if (from == origin)
+        to = landing;
+    else if (origin < from && from <= landing)
+        to = from - 1;
+    else if (landing <= from && from < origin)
+        to = from + 1;
+    if (to == from)
         return {};
     const int size = metrics_.pageSize();
     // Pages are laid out apart: an entry pushed onto the next page simply leaves this one.
@@ -83,7 +86,7 @@ QVariantMap LaunchpadOverlayViewModel::draggedCard() const
 {
     if (!dragState_)
         return {};
-    const qsizetype index = indexOf(visible_, dragState_->layoutItemID);
+    const qsizetype index = visibleIndex(dragState_->layoutItemID);
     return index < 0 ? QVariantMap() : cards_.value(visible_[index].id());
 }
 
@@ -103,7 +106,7 @@ void LaunchpadOverlayViewModel::handleDragChanged(const QString& layoutItemID, d
     const Point location { x, y };
     std::optional<LaunchpadDragState> current = dragState_;
     if (!current) {
-        const qsizetype index = indexOf(visible_, layoutItemID);
+        const qsizetype index = visibleIndex(layoutItemID);
         if (index < 0)
             return;
         // The frames are taken once: later layout changes do not move this drag's targets.
@@ -168,8 +171,8 @@ void LaunchpadOverlayViewModel::cancelPendingMerge()
 
 void LaunchpadOverlayViewModel::performMerge(const QString& dragged, const QString& target)
 {
-    const qsizetype from = indexOf(visible_, dragged);
-    const qsizetype onto = indexOf(visible_, target);
+    const qsizetype from = visibleIndex(dragged);
+    const qsizetype onto = visibleIndex(target);
     if (from < 0 || onto < 0)
         return;
     const AppTile* app = visible_[from].app();

@@ -146,6 +146,25 @@ TEST_F(LaunchpadDrag, ReleasingStoresTheShownOrderAndAShortMoveStoresNothing)
     EXPECT_FALSE(vm->dragState());
 }
 
+TEST_F(LaunchpadDrag, EveryCellMovesToWhereTheShownOrderPutsIt)
+{
+    auto vm = model("a b c d");
+    const QStringList ids { "app:a", "app:b", "app:c", "app:d", "app:g" };
+    for (const auto& [dragged, over] : { std::pair { "app:a", "app:d" }, std::pair { "app:d", "app:a" }, std::pair { "app:g", "app:b" } }) {
+        drag(*vm, dragged, { in(over, Part::left) });
+        QStringList shown;
+        for (const LaunchpadEntry& entry : vm->displayedOrder())
+            shown << launchpad_drag::layoutItemID(entry);
+        for (const QString& id : ids) {
+            const Rect slot = frames.value(ids.at(shown.indexOf(id)));
+            const QPointF offset = vm->dragOffset(id);
+            EXPECT_EQ(frames.value(id).x() + offset.x(), slot.x()) << dragged << " over " << over << ": " << id.toStdString();
+            EXPECT_EQ(frames.value(id).y() + offset.y(), slot.y()) << dragged << " over " << over << ": " << id.toStdString();
+        }
+        vm->handleDragEnded("none");
+    }
+}
+
 TEST_F(LaunchpadDrag, HoldingOverAnApplicationMakesAFolderOfTheTwo)
 {
     auto vm = model("a b c d");
