@@ -46,8 +46,14 @@ struct X11PointerMonitor::State {
             xcb_input_event_mask_t head;
             std::uint32_t bits;
         } mask { { XCB_INPUT_DEVICE_ALL_MASTER, 1 }, on ? std::uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_MOTION) : 0u };
-        xcb_input_xi_select_events(connection, root, 1, &mask.head);
-        xcb_flush(connection);
+        if (on) {
+            // Wait for the server to take the selection: a movement another client causes
+            // right after a monitor is installed must reach it.
+            std::free(xcb_request_check(connection, xcb_input_xi_select_events_checked(connection, root, 1, &mask.head)));
+        } else {
+            xcb_input_xi_select_events(connection, root, 1, &mask.head);
+            xcb_flush(connection);
+        }
         notifier->setEnabled(on);
     }
 
