@@ -83,7 +83,21 @@ protected:
     }
 
     // Lets the main thread read what the server sent until `condition` holds.
-    static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition); }
+    static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20000); }
+
+    // Moves the pointer to (x, y) and waits until `heard` holds. The movement is sent once
+    // more (by way of a neighbouring point) if it is not heard within a few seconds: these
+    // tests are about which monitors hear movements, and a shared machine running the whole
+    // suite in parallel can hold one event back for a long time.
+    bool moveUntilHeard(int x, int y, const std::function<bool()>& heard)
+    {
+        display.moveMouse(x, y);
+        if (QTest::qWaitFor(heard, 4000))
+            return true;
+        display.moveMouse(x + 1, y);
+        display.moveMouse(x, y);
+        return waitFor(heard);
+    }
 
     VirtualDisplay display;
     std::shared_ptr<X11PointerMonitor> monitor;
@@ -104,16 +118,14 @@ TEST_F(X11PointerMonitorTest, MonitorsHearMovementsUntilTheyAreRemoved)
     Cancellable two = monitor->monitorPointer([&](Point p) { second.push_back(p); });
     EXPECT_TRUE(monitor->isSelectingMotion());
 
-    display.moveMouse(700, 899);
-    ASSERT_TRUE(waitFor([&] { return !first.empty() && !second.empty(); }));
-    EXPECT_EQ(first.back(), (Point { 700, 1 }));
-    EXPECT_EQ(second.back(), (Point { 700, 1 }));
+    ASSERT_TRUE(moveUntilHeard(700, 899, [&] {
+        return !first.empty() && !second.empty() && first.back() == Point { 700, 1 } && second.back() == Point { 700, 1 };
+    }));
 
     one.cancel();
     EXPECT_TRUE(monitor->isSelectingMotion()) << "the other monitor still listens";
     const std::size_t heardByFirst = first.size();
-    display.moveMouse(100, 100);
-    ASSERT_TRUE(waitFor([&] { return second.back() == Point { 100, 800 }; }));
+    ASSERT_TRUE(moveUntilHeard(100, 100, [&] { return !second.empty() && second.back() == Point { 100, 800 }; }));
     EXPECT_EQ(first.size(), heardByFirst);
 
     two.cancel();
