@@ -14,6 +14,7 @@
 #include "app/services/SystemDockVisibilityService.h"
 #include "dock_model/DockBadgeService.h"
 #include "dock_model/TileStore.h"
+#include "foundation/HeapTrim.h"
 #include "foundation/Localization.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
@@ -234,6 +235,8 @@ void AppDelegate::showMainWindow()
         giveSystemDockBackWithoutDockWindow();
     step("applyOpensAtLoginDefault");
     PalvoPreferences::shared().applyOpensAtLoginDefault();
+    // Starting up allocates far more than the running dock keeps.
+    HeapTrimmer::shared().trimSoon();
 }
 
 void AppDelegate::giveSystemDockBackWithoutDockWindow()

@@ -1,5 +1,7 @@
 #include "app/QuickBackend.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -19,6 +21,14 @@ QuickBackendChoice chooseQuickBackend(const QString& environmentBackend, const s
         if (renderer.contains(QLatin1String(rasteriser)))
             return QuickBackendChoice::software;
     return QuickBackendChoice::gpu;
+}
+
+bool hasGPUDevice(const QString& deviceFolder)
+{
+    const QDir dri(deviceFolder + QStringLiteral("/dri"));
+    if (!dri.entryList({ QStringLiteral("renderD*") }, QDir::System | QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+        return true;
+    return QFileInfo::exists(deviceFolder + QStringLiteral("/nvidiactl"));
 }
 
 std::optional<QString> probeOpenGLRenderer()
@@ -42,7 +52,8 @@ std::optional<QString> probeOpenGLRenderer()
 QuickBackendChoice applyQuickBackend()
 {
     const QString environment = qEnvironmentVariable("QT_QUICK_BACKEND");
-    const QuickBackendChoice choice = chooseQuickBackend(environment, environment.trimmed().isEmpty() ? probeOpenGLRenderer() : std::nullopt);
+    const bool probe = environment.trimmed().isEmpty() && hasGPUDevice();
+    const QuickBackendChoice choice = chooseQuickBackend(environment, probe ? probeOpenGLRenderer() : std::nullopt);
     if (choice == QuickBackendChoice::software)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     return choice;

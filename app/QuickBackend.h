@@ -20,6 +20,12 @@ enum class QuickBackendChoice {
 // the GL_RENDERER string of a probe context, or nothing when no OpenGL context could be made.
 QuickBackendChoice chooseQuickBackend(const QString& environmentBackend, const std::optional<QString>& openGLRenderer);
 
+// Whether `deviceFolder` (normally /dev) holds a device a GPU driver renders through: a DRM
+// render node (`dri/renderD*`) or the proprietary NVIDIA control device. Without one, any
+// OpenGL would be a software rasteriser, so there is no need to load a driver to find out
+// (loading one costs megabytes and a thread per core for the rest of the run).
+bool hasGPUDevice(const QString& deviceFolder = QStringLiteral("/dev"));
+
 // The GL_RENDERER string of a throwaway context, or nothing when none can be made. Needs
 // the GUI application.
 std::optional<QString> probeOpenGLRenderer();

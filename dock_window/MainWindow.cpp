@@ -11,6 +11,7 @@
 #include "dock_window/TileDragController.h"
 #include "dock_window/WindowBlur.h"
 #include "dock_window/WindowSpaces.h"
+#include "foundation/HeapTrim.h"
 #include "foundation/Log.h"
 #include "foundation/ObservationBridge.h"
 #include "foundation/RunLoop.h"
@@ -529,6 +530,8 @@ bool MainWindow::event(QEvent* event)
     case QEvent::Leave:
         pointerExited();
         DockMagnificationService::shared().pointerExited();
+        // Hovering allocates (tooltips, magnified frames); what it left behind goes back.
+        HeapTrimmer::shared().trimSoon();
         break;
     // A drag from another application reaching the dock (its strip, when hidden) shows it
     // for as long as the drag stays over it.

@@ -1,5 +1,9 @@
 #include "app/QuickBackend.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace palvo;
@@ -26,4 +30,29 @@ TEST(QuickBackend, SoftwareRasterisersAndMissingOpenGLChooseTheSoftwareRendererA
     };
     for (const Case& c : cases)
         EXPECT_EQ(chooseQuickBackend(c.environment, c.renderer), c.expected) << c.name;
+}
+
+TEST(QuickBackend, OnlyARenderNodeOrTheNVIDIAControlDeviceCountsAsAGPU)
+{
+    struct Case {
+        const char* name;
+        QStringList files;
+        bool expected;
+    };
+    const Case cases[] = {
+        { "no dri folder", {}, false },
+        { "card node only (display without rendering)", { "dri/card0" }, false },
+        { "render node", { "dri/card0", "dri/renderD128" }, true },
+        { "NVIDIA control device", { "nvidiactl", "nvidia0" }, true },
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dev;
+        ASSERT_TRUE(dev.isValid());
+        QDir(dev.path()).mkpath(QStringLiteral("dri"));
+        for (const QString& file : c.files) {
+            QFile f(dev.filePath(file));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << c.name;
+        }
+        EXPECT_EQ(hasGPUDevice(dev.path()), c.expected) << c.name;
+    }
 }
