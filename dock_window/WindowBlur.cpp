@@ -38,13 +38,20 @@ void updateWindowBlur(QWindow& window, const Rect& region, int radius)
     applied.insert(&window, pixels);
 
     xcb_connection_t* connection = x11->connection();
-    static const char name[] = "_KDE_NET_WM_BLUR_BEHIND_REGION";
-    xcb_intern_atom_reply_t* reply
-        = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof(name) - 1, name), nullptr);
-    if (!reply)
-        return;
-    const xcb_atom_t atom = reply->atom;
-    free(reply);
+    // The atom is asked for once per connection: the region changes at every step of
+    // magnification, and a round trip to the server each time stalls the frame.
+    static xcb_connection_t* atomConnection = nullptr;
+    static xcb_atom_t atom = XCB_ATOM_NONE;
+    if (atomConnection != connection || atom == XCB_ATOM_NONE) {
+        static const char name[] = "_KDE_NET_WM_BLUR_BEHIND_REGION";
+        xcb_intern_atom_reply_t* reply
+            = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof(name) - 1, name), nullptr);
+        if (!reply)
+            return;
+        atom = reply->atom;
+        atomConnection = connection;
+        free(reply);
+    }
     const auto id = static_cast<xcb_window_t>(window.winId());
     if (pixels.isEmpty()) {
         xcb_delete_property(connection, id, atom);

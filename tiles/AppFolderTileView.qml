@@ -53,11 +53,14 @@ Item {
             border.width: 1
         }
 
+        // Count models: a change of the tile's size moves the cells and cards instead of
+        // building them anew.
         Repeater {
-            model: faceModel.showsStack ? [] : faceModel.cells
+            model: faceModel.showsStack ? 0 : faceModel.cells.length
             delegate: Item {
                 id: cell
-                required property var modelData
+                required property int index
+                readonly property var modelData: faceModel.cells[index] || ({ frame: Qt.rect(0, 0, 0, 0), filled: false, slotRect: Qt.rect(0, 0, 0, 0), slotRadius: 0 })
                 objectName: modelData.filled ? "gridIcon" : "emptySlot"
                 x: modelData.frame.x
                 y: modelData.frame.y
@@ -89,9 +92,10 @@ Item {
         }
 
         Repeater {
-            model: faceModel.showsStack ? faceModel.cards : []
+            model: faceModel.showsStack ? faceModel.cards.length : 0
             delegate: Image {
-                required property var modelData
+                required property int index
+                readonly property var modelData: faceModel.cards[index] || ({ dx: 0, dy: 0, rotation: 0, iconSource: "" })
                 objectName: "stackCard"
                 x: faceModel.cardInset + modelData.dx
                 y: faceModel.cardInset + modelData.dy

@@ -49,19 +49,22 @@ Item {
         smooth: true
     }
 
+    // The model is a count, so a change of the tile's size moves the stacked items
+    // instead of building them anew.
     Repeater {
         objectName: "stack"
-        model: face.model.face === "contents" ? face.model.stack : []
+        model: face.model.face === "contents" ? face.model.stack.length : 0
         delegate: Image {
-            required property var modelData
-            x: modelData.x
-            y: modelData.y
-            z: modelData.z
-            width: modelData.width
-            height: modelData.height
-            opacity: modelData.opacity
-            scale: modelData.scale
-            source: modelData.source
+            required property int index
+            readonly property var entry: face.model.stack[index] || ({})
+            x: entry.x || 0
+            y: entry.y || 0
+            z: entry.z || 0
+            width: entry.width || 0
+            height: entry.height || 0
+            opacity: entry.opacity === undefined ? 1 : entry.opacity
+            scale: entry.scale === undefined ? 1 : entry.scale
+            source: entry.source || ""
             sourceSize: Qt.size(face.iconPixelSize, face.iconPixelSize)
             fillMode: Image.PreserveAspectFit
             smooth: true

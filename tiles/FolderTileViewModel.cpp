@@ -86,6 +86,8 @@ void FolderTileViewModel::reload()
     if (items.size() > maxStackItems)
         items.resize(maxStackItems);
     preview_ = std::move(items);
+    // A file may have changed what it is without changing its name.
+    stackImages_.reset();
     emit changed();
 }
 
@@ -124,6 +126,16 @@ qreal FolderTileViewModel::iconPadding() const
 
 QList<FolderStackImage> FolderTileViewModel::stackLayout(const QList<QUrl>& items, const TileImageRequest& folderIcon, Size size)
 {
+    QList<TileImageRequest> images;
+    const qsizetype n = std::min<qsizetype>(items.size(), maxStackItems);
+    images.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        images.append(itemImage(items[i]));
+    return stackLayout(images, folderIcon, size);
+}
+
+QList<FolderStackImage> FolderTileViewModel::stackLayout(const QList<TileImageRequest>& items, const TileImageRequest& folderIcon, Size size)
+{
     const double side = std::min(size.width, size.height);
     QList<FolderStackImage> stack;
     const auto centred = [&size](double itemSide, double dy) {
@@ -139,13 +151,19 @@ QList<FolderStackImage> FolderTileViewModel::stackLayout(const QList<QUrl>& item
     const int n = static_cast<int>(std::min<qsizetype>(items.size(), maxStackItems));
     // Item 0 lowest and in front; each later one 4 points higher and further back.
     for (int i = 0; i < n; ++i)
-        stack.append({ itemImage(items[i]), centred(0.82 * side, 4 * ((n - 1) / 2.0 - i)), 1 - 0.12 * i, 1, n - i });
+        stack.append({ items[i], centred(0.82 * side, 4 * ((n - 1) / 2.0 - i)), 1 - 0.12 * i, 1, n - i });
     return stack;
 }
 
 QList<FolderStackImage> FolderTileViewModel::stack() const
 {
-    return stackLayout(preview_, itemImage(inputs_.tile.url), inputs_.size);
+    if (!stackImages_ || stackImages_->items != preview_ || stackImages_->folder != inputs_.tile.url) {
+        StackImages images { preview_, inputs_.tile.url, {}, itemImage(inputs_.tile.url) };
+        for (const QUrl& item : preview_.mid(0, maxStackItems))
+            images.images.append(itemImage(item));
+        stackImages_ = std::move(images);
+    }
+    return stackLayout(stackImages_->images, stackImages_->folderImage, inputs_.size);
 }
 
 QVariantList FolderTileViewModel::stackValue() const

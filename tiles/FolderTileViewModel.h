@@ -82,6 +82,7 @@ public:
     static TileImageRequest itemImage(const QUrl& url);
     // The stack for the items (none: the placeholder) in a face of the size.
     static QList<FolderStackImage> stackLayout(const QList<QUrl>& items, const TileImageRequest& folderIcon, Size size);
+    static QList<FolderStackImage> stackLayout(const QList<TileImageRequest>& itemImages, const TileImageRequest& folderIcon, Size size);
 
 signals:
     void changed();
@@ -95,6 +96,15 @@ private:
     bool hasInputs_ = false;
     bool onScreen_ = false;
     QList<QUrl> preview_;
+    // The pictures of the stack, decided once per listing: the face is laid out again at
+    // every step of magnification, and deciding a picture reads the file.
+    struct StackImages {
+        QList<QUrl> items;
+        QUrl folder;
+        QList<TileImageRequest> images;
+        TileImageRequest folderImage;
+    };
+    mutable std::optional<StackImages> stackImages_;
     QString ownerID_;
     std::optional<QUrl> watchedURL_;
     Cancellable observation_;

@@ -77,7 +77,8 @@ Item {
         isDragging: tileView.isDragging
         isAppFolderDropTarget: tileView.appFolderDropTarget
         isTrashDropTarget: tileView.trashDropTarget
-        frameSize: Qt.size(tileView.width, tileView.height)
+        // From the frame itself: one change per layout pass, not one per side.
+        frameSize: Qt.size(tileView.frame.width, tileView.frame.height)
         windowFrame: Qt.rect(tileView.frame.x + (tileView.parent ? tileView.parent.mapToItem(null, 0, 0).x : 0),
                              tileView.frame.y + (tileView.parent ? tileView.parent.mapToItem(null, 0, 0).y : 0), tileView.width, tileView.height)
     }
