@@ -2,6 +2,7 @@
 
 #include "folders/SmartOrganizeProgressService.h"
 #include "foundation/QmlBridge.h"
+#include "platform/OverlayWindow.h"
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
 
@@ -73,11 +74,8 @@ SmartOrganizeProgressChipWindowController::SmartOrganizeProgressChipWindowContro
         if (guard)
             guard->updateWindowFrame();
     }).storeIn(cancellables_);
-    if (QWindow* dockWindow = dock_.window) {
-        for (auto signal : { &QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged })
-            dockConnections_ << connect(dockWindow, signal, this, [this] { updateWindowFrame(); });
-        dockConnections_ << connect(dockWindow, &QWindow::screenChanged, this, [this] { updateWindowFrame(); });
-    }
+    if (QWindow* dockWindow = dock_.window)
+        dockConnections_ = followWindowFrame(*dockWindow, this, [this] { updateWindowFrame(); });
     bridgeTrackedChanges(this, [] { resolvedDockWindowPosition(); }, [this] { updateWindowFrame(); }).storeIn(cancellables_);
     auto applySpaces = [this] {
         if (dock_.applySpaces && window_)
