@@ -82,24 +82,10 @@ protected:
     bool enter(const QList<QUrl>& urls, QPointF point)
     {
         mime.setUrls(urls);
-        QDragEnterEvent event(point.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window.get(), &event);
-        runUntilIdle();
-        return event.isAccepted();
+        return sendDragEnter(*window, mime, point);
     }
-    void move(QPointF point)
-    {
-        QDragMoveEvent event(point.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window.get(), &event);
-        runUntilIdle();
-    }
-    bool drop(QPointF point)
-    {
-        QDropEvent event(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window.get(), &event);
-        runUntilIdle();
-        return event.isAccepted();
-    }
+    void move(QPointF point) { sendDragMove(*window, mime, point); }
+    bool drop(QPointF point) { return sendDrop(*window, mime, point); }
 
     QString root;
     std::shared_ptr<SimDesktop> desktop;

@@ -76,30 +76,11 @@ protected:
     bool enter(QPointF point)
     {
         mime.setText(QStringLiteral("spacer"));
-        QDragEnterEvent event(point.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window.get(), &event);
-        runUntilIdle();
-        return event.isAccepted();
+        return sendDragEnter(*window, mime, point);
     }
-    void move(QPointF point)
-    {
-        QDragMoveEvent event(point.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window.get(), &event);
-        runUntilIdle();
-    }
-    void leave()
-    {
-        QDragLeaveEvent event;
-        QCoreApplication::sendEvent(window.get(), &event);
-        runUntilIdle();
-    }
-    bool drop(QPointF point)
-    {
-        QDropEvent event(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window.get(), &event);
-        runUntilIdle();
-        return event.isAccepted();
-    }
+    void move(QPointF point) { sendDragMove(*window, mime, point); }
+    void leave() { sendDragLeave(*window); }
+    bool drop(QPointF point) { return sendDrop(*window, mime, point); }
 
     void openOverlay()
     {

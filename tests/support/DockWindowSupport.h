@@ -9,7 +9,11 @@
 #include "tests/dock_model/TileStoreTestSupport.h"
 #include "tests/support/TestWorld.h"
 
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QStringList>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +53,38 @@ inline Rect shownTileFrame(const TileContainerViewModel& container, const QStrin
     EXPECT_GE(index, 0) << id.toStdString();
     const Rect canvas = DockLayoutService::shared().tileCanvasFrame().get();
     return container.layout().frames.at(index).frame.offsetBy(canvas.x(), canvas.y());
+}
+
+// A drag carrying `mime` over `window`, each event delivered as the window server would
+// and the run loop settled after it. Entering and dropping tell whether the window took it.
+inline bool sendDragEnter(QWindow& window, QMimeData& mime, QPointF point)
+{
+    QDragEnterEvent event(point.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &event);
+    runUntilIdle();
+    return event.isAccepted();
+}
+
+inline void sendDragMove(QWindow& window, QMimeData& mime, QPointF point)
+{
+    QDragMoveEvent event(point.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &event);
+    runUntilIdle();
+}
+
+inline void sendDragLeave(QWindow& window)
+{
+    QDragLeaveEvent event;
+    QCoreApplication::sendEvent(&window, &event);
+    runUntilIdle();
+}
+
+inline bool sendDrop(QWindow& window, QMimeData& mime, QPointF point)
+{
+    QDropEvent event(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &event);
+    runUntilIdle();
+    return event.isAccepted();
 }
 
 } // namespace palvo::test
