@@ -2,7 +2,6 @@
 
 #include "folders/SmartOrganizeProgressService.h"
 #include "foundation/QmlBridge.h"
-#include "platform/OverlayWindow.h"
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
 
@@ -34,22 +33,8 @@ bool SmartOrganizeProgressChipViewModel::isPresented() const
 
 SmartOrganizeProgressChipWindowController::SmartOrganizeProgressChipWindowController(SmartOrganizeChipDockLink dock, Fader fader)
     : dock_(std::move(dock))
-    , fader_(std::move(fader))
     , viewModel_(new SmartOrganizeProgressChipViewModel(this))
 {
-    if (!fader_)
-        fader_ = [this](double target, std::function<void()> completion) { defaultFade(target, std::move(completion)); };
-    fade_.setDuration(static_cast<int>(animationDuration * 1000));
-    fade_.setEasingCurve(QEasingCurve::InOutQuad);
-    connect(&fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        if (window_)
-            window_->setOpacity(value.toDouble());
-    });
-    connect(&fade_, &QVariantAnimation::finished, this, [this] {
-        if (auto completion = std::exchange(fadeCompletion_, {}))
-            completion();
-    });
-
     window_ = std::make_unique<QQuickView>();
     window_->setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
     window_->setColor(Qt::transparent);
@@ -58,6 +43,7 @@ SmartOrganizeProgressChipWindowController::SmartOrganizeProgressChipWindowContro
     window_->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(static_cast<QObject*>(viewModel_)) } });
     window_->setSource(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Palvo/AppFolders/SmartOrganizeProgressChipView.qml")));
     window_->setOpacity(0);
+    fade_ = std::make_unique<OverlayWindowFade>(*window_, animationDuration, std::move(fader));
     updateWindowFrame();
 
     if (QQuickItem* root = window_->rootObject()) {
@@ -90,7 +76,7 @@ SmartOrganizeProgressChipWindowController::~SmartOrganizeProgressChipWindowContr
     for (const auto& connection : dockConnections_)
         disconnect(connection);
     cancellables_.clear();
-    fade_.stop();
+    fade_->stop();
     endMainWindowInterruption();
 }
 
@@ -164,16 +150,7 @@ void SmartOrganizeProgressChipWindowController::animateAlpha(double target, std:
             completion();
         return;
     }
-    fader_(target, std::move(completion));
-}
-
-void SmartOrganizeProgressChipWindowController::defaultFade(double target, std::function<void()> completion)
-{
-    fade_.stop();
-    fadeCompletion_ = std::move(completion);
-    fade_.setStartValue(window_->opacity());
-    fade_.setEndValue(target);
-    fade_.start();
+    fade_->fadeTo(target, std::move(completion));
 }
 
 } // namespace palvo

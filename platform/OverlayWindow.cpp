@@ -43,6 +43,8 @@ void OverlayWindowFade::fadeOut(std::function<void()> hidden)
     });
 }
 
+void OverlayWindowFade::fadeTo(double target, std::function<void()> completion) { fader_(target, std::move(completion)); }
+
 void OverlayWindowFade::stop()
 {
     animation_.stop();

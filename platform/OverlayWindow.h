@@ -30,6 +30,9 @@ public:
     // A dismissal: fades out; `hidden` runs once the fade has ended, unless a later
     // transition came first.
     void fadeOut(std::function<void()> hidden);
+    // Fades to `target` outside the transitions: `completion` runs when this fade ends,
+    // whatever came meanwhile.
+    void fadeTo(double target, std::function<void()> completion);
     // Stops a running fade without its completion.
     void stop();
 
