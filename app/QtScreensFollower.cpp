@@ -1,5 +1,6 @@
 #include "app/QtScreensFollower.h"
 
+#include "platform/QtScreens.h"
 #include "platform/sim/SimDesktop.h"
 
 #include <QGuiApplication>
@@ -9,25 +10,8 @@ namespace palvo {
 
 namespace {
 
-// Qt's screens in the screen space (origin at the bottom left of the first screen).
-QList<Screen> qtScreens()
-{
-    QList<Screen> result;
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    if (screens.isEmpty())
-        return result;
-    const double firstHeight = screens.front()->geometry().height();
-    for (QScreen* screen : screens) {
-        Screen s;
-        s.identifier = screen->name();
-        s.localizedName = screen->model().isEmpty() ? screen->name() : screen->model();
-        s.frame = Rect::fromQt(QRectF(screen->geometry())).flipped(firstHeight);
-        s.visibleFrame = Rect::fromQt(QRectF(screen->availableGeometry())).flipped(firstHeight);
-        s.backingScaleFactor = screen->devicePixelRatio();
-        result.push_back(s);
-    }
-    return result;
-}
+// Qt's screens in the screen space, in Qt's order.
+QList<Screen> qtScreens() { return screensFromQt(QGuiApplication::screens()); }
 
 void adoptScreens(const std::weak_ptr<SimDesktop>& weakDesktop)
 {

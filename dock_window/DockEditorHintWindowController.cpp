@@ -8,6 +8,7 @@
 #include "foundation/Log.h"
 #include "foundation/QmlBridge.h"
 #include "foundation/RunLoop.h"
+#include "platform/OverlayWindow.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
 #include "settings_store/DockSettingsService.h"
@@ -76,16 +77,9 @@ DockEditorHintWindowController::DockEditorHintWindowController(MainWindow* mainW
         guard->presentationWorkItem_.cancel();
         guard->dismissHint();
     }).storeIn(cancellables_);
-    if (mainWindow_) {
-        auto follow = [this] { updateFrame(); };
-        connect(mainWindow_, &QWindow::xChanged, this, follow);
-        connect(mainWindow_, &QWindow::yChanged, this, follow);
-        connect(mainWindow_, &QWindow::widthChanged, this, follow);
-        connect(mainWindow_, &QWindow::heightChanged, this, follow);
-        connect(mainWindow_, &QWindow::screenChanged, this, follow);
-    }
-    applySpaceBehavior();
-    bridgeTrackedChanges(this, [] { PalvoPreferences::shared().windowSpaceBehavior(); }, [this] { applySpaceBehavior(); }).storeIn(cancellables_);
+    if (mainWindow_)
+        followWindowFrame(*mainWindow_, this, [this] { updateFrame(); });
+    followDockSpaceBehavior(this, *window_, [this](bool allDesktops) { onAllDesktops_ = allDesktops; }).storeIn(cancellables_);
 }
 
 DockEditorHintWindowController::~DockEditorHintWindowController()
@@ -179,12 +173,6 @@ void DockEditorHintWindowController::updateFrame()
         return;
     frame_ = *chip;
     window_->setGeometry(frame_.flipped(firstScreenHeight()).toQt().toRect());
-}
-
-void DockEditorHintWindowController::applySpaceBehavior()
-{
-    onAllDesktops_ = PalvoPreferences::shared().windowSpaceBehavior.peek() == DockWindowSpaceBehavior::allSpaces;
-    applyWindowDesktops(*window_, onAllDesktops_);
 }
 
 } // namespace palvo

@@ -76,7 +76,6 @@ private:
     void beginInterruptingMainWindow();
     void endInterruptingMainWindow();
     void animateAlpha(double alpha, std::function<void()> completion);
-    void applySpaceBehavior();
 
     QPointer<MainWindow> mainWindow_;
     std::unique_ptr<QQuickView> window_;

@@ -6,6 +6,7 @@
 #include "foundation/Localization.h"
 #include "foundation/Log.h"
 #include "foundation/QmlBridge.h"
+#include "platform/OverlayWindow.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
 #include "settings_store/DockSettingsService.h"
@@ -197,17 +198,10 @@ DockEditorOverlayWindowController::DockEditorOverlayWindowController(MainWindow*
         if (guard)
             guard->setVisible(active);
     }).storeIn(cancellables_);
-    if (mainWindow_) {
-        auto follow = [this] { updateFrame(); };
-        connect(mainWindow_, &QWindow::xChanged, this, follow);
-        connect(mainWindow_, &QWindow::yChanged, this, follow);
-        connect(mainWindow_, &QWindow::widthChanged, this, follow);
-        connect(mainWindow_, &QWindow::heightChanged, this, follow);
-        connect(mainWindow_, &QWindow::screenChanged, this, follow);
-    }
+    if (mainWindow_)
+        followWindowFrame(*mainWindow_, this, [this] { updateFrame(); });
     bridgeTrackedChanges(this, [] { resolvedDockWindowPosition(); }, [this] { updateFrame(); }).storeIn(cancellables_);
-    applySpaceBehavior();
-    bridgeTrackedChanges(this, [] { PalvoPreferences::shared().windowSpaceBehavior(); }, [this] { applySpaceBehavior(); }).storeIn(cancellables_);
+    followDockSpaceBehavior(this, *window_, [this](bool allDesktops) { onAllDesktops_ = allDesktops; }).storeIn(cancellables_);
     updateFrame();
 }
 
@@ -248,12 +242,6 @@ void DockEditorOverlayWindowController::updateFrame()
     viewModel_->setOverlaySize(frame_.size);
     if (!frame_.isEmpty())
         window_->setGeometry(frame_.flipped(firstScreenHeight()).toQt().toRect());
-}
-
-void DockEditorOverlayWindowController::applySpaceBehavior()
-{
-    onAllDesktops_ = PalvoPreferences::shared().windowSpaceBehavior.peek() == DockWindowSpaceBehavior::allSpaces;
-    applyWindowDesktops(*window_, onAllDesktops_);
 }
 
 } // namespace palvo

@@ -129,7 +129,6 @@ public:
 
     void setVisible(bool visible);
     void updateFrame();
-    void applySpaceBehavior();
 
 private:
     QPointer<MainWindow> mainWindow_;

@@ -5,6 +5,7 @@
 #include "foundation/Localization.h"
 #include "foundation/Log.h"
 #include "foundation/QmlBridge.h"
+#include "platform/OverlayWindow.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
 #include "profiles/ProfileService.h"
@@ -152,12 +153,7 @@ ProfileSwitcherWindowController::ProfileSwitcherWindowController(MainWindow* mai
     updateWindowFrame();
     updateVisibility(true);
 
-    auto follow = [this] { updateWindowFrame(); };
-    connect(mainWindow_, &QWindow::xChanged, this, follow);
-    connect(mainWindow_, &QWindow::yChanged, this, follow);
-    connect(mainWindow_, &QWindow::widthChanged, this, follow);
-    connect(mainWindow_, &QWindow::heightChanged, this, follow);
-    connect(mainWindow_, &QWindow::screenChanged, this, follow);
+    followWindowFrame(*mainWindow_, this, [this] { updateWindowFrame(); });
     connect(mainWindow_, &QWindow::opacityChanged, this, [this] { mainWindowAlphaDidChange(); });
 
     observations_.push_back(bridgeTrackedChanges(
@@ -169,13 +165,7 @@ ProfileSwitcherWindowController::ProfileSwitcherWindowController(MainWindow* mai
             ProfileService::shared().activeProfileID();
         },
         [this] { updateWindowFrame(); }));
-    auto applySpaces = [this] {
-        onAllDesktops_ = PalvoPreferences::shared().windowSpaceBehavior.peek() == DockWindowSpaceBehavior::allSpaces;
-        applyWindowDesktops(*window_, onAllDesktops_);
-    };
-    applySpaces();
-    observations_.push_back(bridgeTrackedChanges(
-        this, [] { PalvoPreferences::shared().windowSpaceBehavior(); }, applySpaces));
+    observations_.push_back(followDockSpaceBehavior(this, *window_, [this](bool allDesktops) { onAllDesktops_ = allDesktops; }));
     observations_.push_back(bridgeTrackedChanges(
         this,
         [] {

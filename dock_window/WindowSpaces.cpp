@@ -1,6 +1,10 @@
 #include "dock_window/WindowSpaces.h"
 
+#include "foundation/QmlBridge.h"
+#include "settings_store/PalvoPreferences.h"
+
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWindow>
 
 #ifdef PALVO_HAS_XCB
@@ -78,6 +82,21 @@ void applyWindowDesktops(QWindow& window, bool allDesktops)
     (void)window;
     (void)allDesktops;
 #endif
+}
+
+Cancellable followDockSpaceBehavior(QObject* receiver, QWindow& window, std::function<void(bool allDesktops)> applied)
+{
+    QPointer<QWindow> target(&window);
+    auto apply = [target, applied = std::move(applied)] {
+        if (!target)
+            return;
+        const bool allDesktops = PalvoPreferences::shared().windowSpaceBehavior.peek() == DockWindowSpaceBehavior::allSpaces;
+        if (applied)
+            applied(allDesktops);
+        applyWindowDesktops(*target, allDesktops);
+    };
+    apply();
+    return bridgeTrackedChanges(receiver, [] { PalvoPreferences::shared().windowSpaceBehavior(); }, apply);
 }
 
 } // namespace palvo

@@ -33,22 +33,8 @@ bool SmartOrganizeProgressChipViewModel::isPresented() const
 
 SmartOrganizeProgressChipWindowController::SmartOrganizeProgressChipWindowController(SmartOrganizeChipDockLink dock, Fader fader)
     : dock_(std::move(dock))
-    , fader_(std::move(fader))
     , viewModel_(new SmartOrganizeProgressChipViewModel(this))
 {
-    if (!fader_)
-        fader_ = [this](double target, std::function<void()> completion) { defaultFade(target, std::move(completion)); };
-    fade_.setDuration(static_cast<int>(animationDuration * 1000));
-    fade_.setEasingCurve(QEasingCurve::InOutQuad);
-    connect(&fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        if (window_)
-            window_->setOpacity(value.toDouble());
-    });
-    connect(&fade_, &QVariantAnimation::finished, this, [this] {
-        if (auto completion = std::exchange(fadeCompletion_, {}))
-            completion();
-    });
-
     window_ = std::make_unique<QQuickView>();
     window_->setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
     window_->setColor(Qt::transparent);
@@ -57,6 +43,7 @@ SmartOrganizeProgressChipWindowController::SmartOrganizeProgressChipWindowContro
     window_->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(static_cast<QObject*>(viewModel_)) } });
     window_->setSource(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Palvo/AppFolders/SmartOrganizeProgressChipView.qml")));
     window_->setOpacity(0);
+    fade_ = std::make_unique<OverlayWindowFade>(*window_, animationDuration, std::move(fader));
     updateWindowFrame();
 
     if (QQuickItem* root = window_->rootObject()) {
@@ -73,11 +60,8 @@ SmartOrganizeProgressChipWindowController::SmartOrganizeProgressChipWindowContro
         if (guard)
             guard->updateWindowFrame();
     }).storeIn(cancellables_);
-    if (QWindow* dockWindow = dock_.window) {
-        for (auto signal : { &QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged })
-            dockConnections_ << connect(dockWindow, signal, this, [this] { updateWindowFrame(); });
-        dockConnections_ << connect(dockWindow, &QWindow::screenChanged, this, [this] { updateWindowFrame(); });
-    }
+    if (QWindow* dockWindow = dock_.window)
+        dockConnections_ = followWindowFrame(*dockWindow, this, [this] { updateWindowFrame(); });
     bridgeTrackedChanges(this, [] { resolvedDockWindowPosition(); }, [this] { updateWindowFrame(); }).storeIn(cancellables_);
     auto applySpaces = [this] {
         if (dock_.applySpaces && window_)
@@ -92,7 +76,7 @@ SmartOrganizeProgressChipWindowController::~SmartOrganizeProgressChipWindowContr
     for (const auto& connection : dockConnections_)
         disconnect(connection);
     cancellables_.clear();
-    fade_.stop();
+    fade_->stop();
     endMainWindowInterruption();
 }
 
@@ -166,16 +150,7 @@ void SmartOrganizeProgressChipWindowController::animateAlpha(double target, std:
             completion();
         return;
     }
-    fader_(target, std::move(completion));
-}
-
-void SmartOrganizeProgressChipWindowController::defaultFade(double target, std::function<void()> completion)
-{
-    fade_.stop();
-    fadeCompletion_ = std::move(completion);
-    fade_.setStartValue(window_->opacity());
-    fade_.setEndValue(target);
-    fade_.start();
+    fade_->fadeTo(target, std::move(completion));
 }
 
 } // namespace palvo

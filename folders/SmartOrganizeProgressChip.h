@@ -2,11 +2,11 @@
 
 #include "foundation/Cancellable.h"
 #include "foundation/Geometry.h"
+#include "platform/OverlayWindow.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantAnimation>
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
@@ -60,7 +60,7 @@ class SmartOrganizeProgressChipWindowController final : public QObject {
 public:
     static constexpr double animationDuration = 0.16;
 
-    using Fader = std::function<void(double target, std::function<void()> completion)>;
+    using Fader = OverlayWindowFade::Fader;
 
     explicit SmartOrganizeProgressChipWindowController(SmartOrganizeChipDockLink dock, Fader fader = {});
     ~SmartOrganizeProgressChipWindowController() override;
@@ -76,15 +76,11 @@ public:
     void animateAlpha(double target, std::function<void()> completion);
 
 private:
-    void defaultFade(double target, std::function<void()> completion);
-
     SmartOrganizeChipDockLink dock_;
-    Fader fader_;
     SmartOrganizeProgressChipViewModel* viewModel_ = nullptr;
     std::unique_ptr<QQuickView> window_;
+    std::unique_ptr<OverlayWindowFade> fade_;
     bool isInterruptingMainWindow_ = false;
-    QVariantAnimation fade_;
-    std::function<void()> fadeCompletion_;
     CancellableSet cancellables_;
     QList<QMetaObject::Connection> dockConnections_;
 };

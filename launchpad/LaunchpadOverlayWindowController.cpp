@@ -16,11 +16,7 @@ namespace palvo {
 
 LaunchpadOverlayWindowController::LaunchpadOverlayWindowController(LaunchpadDockWindowLink dock, Fader fader)
     : dock_(std::move(dock))
-    , fader_(std::move(fader))
 {
-    if (!fader_)
-        fader_ = [this](double target, std::function<void()> completion) { defaultFade(target, std::move(completion)); };
-
     window_ = std::make_unique<QQuickView>();
     window_->setObjectName(QStringLiteral("launchpadOverlay"));
     window_->setTitle(QStringLiteral("Launchpad"));
@@ -38,13 +34,7 @@ LaunchpadOverlayWindowController::LaunchpadOverlayWindowController(LaunchpadDock
     keyMonitor_ = std::make_unique<LaunchpadOverlayKeyMonitor>(window_.get(),
         [model](const QKeyEvent& event) { return model->handleKeyDown(event.key(), event.modifiers()); });
 
-    fade_.setDuration(static_cast<int>(animationDuration * 1000));
-    fade_.setEasingCurve(QEasingCurve::InOutQuad);
-    connect(&fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { window_->setOpacity(value.toDouble()); });
-    connect(&fade_, &QVariantAnimation::finished, this, [this] {
-        if (auto completion = std::exchange(fadeCompletion_, {}))
-            completion();
-    });
+    fade_ = std::make_unique<OverlayWindowFade>(*window_, animationDuration, std::move(fader));
 
     QPointer<LaunchpadOverlayWindowController> self(this);
     LaunchpadOverlayService::shared().isPresented().publisher().receiveOnMain().sink([self](const bool& presented) {
@@ -53,15 +43,10 @@ LaunchpadOverlayWindowController::LaunchpadOverlayWindowController(LaunchpadDock
     }).storeIn(cancellables_);
 
     if (QWindow* dockWindow = dock_.window) {
-        const auto refit = [self] {
+        followWindowFrame(*dockWindow, this, [self] {
             if (self)
                 self->updateWindowFrame();
-        };
-        connect(dockWindow, &QWindow::xChanged, this, refit);
-        connect(dockWindow, &QWindow::yChanged, this, refit);
-        connect(dockWindow, &QWindow::widthChanged, this, refit);
-        connect(dockWindow, &QWindow::heightChanged, this, refit);
-        connect(dockWindow, &QWindow::screenChanged, this, refit);
+        });
     }
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
         [this](Qt::ApplicationState state) { applicationStateChanged(state); });
@@ -69,7 +54,7 @@ LaunchpadOverlayWindowController::LaunchpadOverlayWindowController(LaunchpadDock
 
 LaunchpadOverlayWindowController::~LaunchpadOverlayWindowController()
 {
-    fade_.stop();
+    fade_->stop();
     keyMonitor_->stop();
     endInterruptingMainWindow();
 }
@@ -84,7 +69,6 @@ void LaunchpadOverlayWindowController::handlePresentationChange(bool presented)
 
 void LaunchpadOverlayWindowController::showOverlay()
 {
-    ++generation_;
     anchoredScreen_ = targetScreen();
     refreshWallpaperURL(anchoredScreen_);
     updateWindowFrame();
@@ -94,31 +78,18 @@ void LaunchpadOverlayWindowController::showOverlay()
     window_->requestActivate();
     keyMonitor_->start();
     viewModel_->presentationBegan();
-    fader_(1.0, {});
+    fade_->fadeIn();
 }
 
 void LaunchpadOverlayWindowController::hideOverlay()
 {
-    const quint64 generation = ++generation_;
-    QPointer<LaunchpadOverlayWindowController> self(this);
-    fader_(0.0, [self, generation] {
-        // A later presentation owns the window now: leave it shown and listening.
-        if (!self || self->generation_ != generation)
-            return;
-        self->window_->hide();
-        self->keyMonitor_->stop();
+    // Until the fade-out ends, a later presentation may take the window over, shown and
+    // listening.
+    fade_->fadeOut([this] {
+        window_->hide();
+        keyMonitor_->stop();
     });
     endInterruptingMainWindow();
-}
-
-void LaunchpadOverlayWindowController::defaultFade(double target, std::function<void()> completion)
-{
-    // The running fade is replaced from where it stands; its completion is dropped.
-    fade_.stop();
-    fadeCompletion_ = std::move(completion);
-    fade_.setStartValue(window_->opacity());
-    fade_.setEndValue(target);
-    fade_.start();
 }
 
 QScreen* LaunchpadOverlayWindowController::targetScreen() const

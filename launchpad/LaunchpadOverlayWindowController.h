@@ -2,11 +2,11 @@
 
 #include "foundation/Cancellable.h"
 #include "launchpad/LaunchpadOverlayKeyMonitor.h"
+#include "platform/OverlayWindow.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QScreen>
-#include <QVariantAnimation>
 #include <QWindow>
 
 #include <functional>
@@ -41,9 +41,7 @@ class LaunchpadOverlayWindowController final : public QObject {
 public:
     static constexpr double animationDuration = 0.18;
 
-    // Animates the window's opacity to `target`, replacing a running fade from where it
-    // stands; `completion` runs when that fade ends (not when it is replaced).
-    using Fader = std::function<void(double target, std::function<void()> completion)>;
+    using Fader = OverlayWindowFade::Fader;
 
     explicit LaunchpadOverlayWindowController(LaunchpadDockWindowLink dock, Fader fader = {});
     ~LaunchpadOverlayWindowController() override;
@@ -68,19 +66,14 @@ private:
     void beginInterruptingMainWindow();
     void endInterruptingMainWindow();
     void refreshWallpaperURL(QScreen* screen);
-    void defaultFade(double target, std::function<void()> completion);
 
     LaunchpadDockWindowLink dock_;
-    Fader fader_;
     std::unique_ptr<QQuickView> window_;
+    std::unique_ptr<OverlayWindowFade> fade_;
     LaunchpadOverlayViewModel* viewModel_ = nullptr;
     std::unique_ptr<LaunchpadOverlayKeyMonitor> keyMonitor_;
     QPointer<QScreen> anchoredScreen_;
     bool isInterruptingMainWindow_ = false;
-    // Bumped by every transition; a fade-out's completion acts only while it is current.
-    quint64 generation_ = 0;
-    QVariantAnimation fade_;
-    std::function<void()> fadeCompletion_;
     CancellableSet cancellables_;
 };
 

@@ -46,7 +46,7 @@ QString appearanceRowKindName(AppearanceRow::Kind kind)
 }
 
 AppearancePaneModel::AppearancePaneModel(QObject* parent)
-    : QAbstractListModel(parent)
+    : PaneRowsModel(parent)
 {
 }
 
@@ -65,9 +65,7 @@ void AppearancePaneModel::setPaneID(const QString& paneID)
     if (paneID == paneID_)
         return;
     paneID_ = paneID;
-    beginResetModel();
-    rows_ = computeRows();
-    endResetModel();
+    resetRows(computeRows());
     observe();
     emit paneChanged();
 }
@@ -77,42 +75,23 @@ void AppearancePaneModel::observe()
     observation_.cancel();
     if (!subsection())
         return;
-    observation_ = bridgeTrackedChanges(this, [this] { computeRows(); }, [this] { refresh(); });
-}
-
-void AppearancePaneModel::refresh()
-{
-    std::vector<AppearanceRow> rows = computeRows();
-    if (rows.size() != rows_.size()) {
-        beginResetModel();
-        rows_ = std::move(rows);
-        endResetModel();
-        return;
-    }
-    // Row by row, so a slider being dragged keeps its delegate.
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i] == rows_[i])
-            continue;
-        rows_[i] = rows[i];
-        emit dataChanged(index(int(i)), index(int(i)));
-    }
+    observation_ = bridgeTrackedChanges(this, [this] { computeRows(); }, [this] { updateRows(computeRows()); });
 }
 
 int AppearancePaneModel::rowIndex(const QString& id, const QString& kind) const
 {
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].id == id && appearanceRowKindName(rows_[i].kind) == kind)
+    for (std::size_t i = 0; i < rows().size(); ++i)
+        if (rows()[i].id == id && appearanceRowKindName(rows()[i].kind) == kind)
             return int(i);
     return -1;
 }
 
-int AppearancePaneModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
-
 QVariant AppearancePaneModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(rows_.size()))
+    const AppearanceRow* found = rowAt(index);
+    if (!found)
         return {};
-    const AppearanceRow& row = rows_[std::size_t(index.row())];
+    const AppearanceRow& row = *found;
     switch (role) {
     case RowIdRole: return row.id;
     case KindRole: return appearanceRowKindName(row.kind);
@@ -161,8 +140,6 @@ QHash<int, QByteArray> AppearancePaneModel::roleNames() const
         { AlphaBadgeRole, "alphaBadge" },
     };
 }
-
-QString AppearancePaneModel::rowID(int row) const { return row >= 0 && row < int(rows_.size()) ? rows_[std::size_t(row)].id : QString(); }
 
 void AppearancePaneModel::setChecked(int row, bool on) { setAppearanceToggle(PalvoPreferences::shared(), DockSettingsService::shared(), rowID(row), on); }
 void AppearancePaneModel::setChoice(int row, int choice) { setAppearanceChoice(PalvoPreferences::shared(), rowID(row), choice); }

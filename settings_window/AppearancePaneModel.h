@@ -2,8 +2,8 @@
 
 #include "foundation/Cancellable.h"
 #include "settings_window/AppearanceRows.h"
+#include "settings_window/PaneRowsModel.h"
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
 namespace palvo {
@@ -12,7 +12,7 @@ namespace palvo {
 // settings store and the system Dock mirror and redrawn whenever a value they show changes,
 // whoever changed it (this pane, another pane, a theme switch, a reset). Every control writes
 // through at once; the pane keeps no copy of a setting.
-class AppearancePaneModel : public QAbstractListModel {
+class AppearancePaneModel : public PaneRowsModel<AppearanceRow> {
     Q_OBJECT
     QML_ELEMENT
     // The pane's identifier ("appearanceIndicators"...); other identifiers show no rows.
@@ -55,11 +55,9 @@ public:
     QString resetConfirm() const { return appearanceResetConfirmation().confirm; }
     QString resetCancel() const { return appearanceResetConfirmation().cancel; }
 
-    const std::vector<AppearanceRow>& rows() const { return rows_; }
     // The index of the first row with that id and kind name, or -1.
     Q_INVOKABLE int rowIndex(const QString& id, const QString& kind) const;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
@@ -80,11 +78,7 @@ private:
     std::optional<AppearanceSubsection> subsection() const;
     std::vector<AppearanceRow> computeRows() const;
     void observe();
-    void refresh();
-    QString rowID(int row) const;
-
     QString paneID_;
-    std::vector<AppearanceRow> rows_;
     Cancellable observation_;
 };
 

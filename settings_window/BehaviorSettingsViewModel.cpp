@@ -45,7 +45,7 @@ QString kindName(BehaviorRow::Kind kind)
 } // namespace
 
 BehaviorSettingsViewModel::BehaviorSettingsViewModel(QObject* parent)
-    : QAbstractListModel(parent)
+    : PaneRowsModel(parent)
 {
 }
 
@@ -58,10 +58,8 @@ void BehaviorSettingsViewModel::setPaneID(const QString& paneID)
     if (paneID == paneID_)
         return;
     paneID_ = paneID;
-    beginResetModel();
     const auto group = subsection();
-    rows_ = group ? behaviorRows(*group, PalvoPreferences::shared()) : std::vector<BehaviorRow> {};
-    endResetModel();
+    resetRows(group ? behaviorRows(*group, PalvoPreferences::shared()) : std::vector<BehaviorRow> {});
     observe();
     emit paneChanged();
 }
@@ -87,26 +85,15 @@ void BehaviorSettingsViewModel::refresh()
     const auto group = subsection();
     if (!group)
         return;
-    std::vector<BehaviorRow> rows = behaviorRows(*group, PalvoPreferences::shared());
-    // A pane's rows never change in number: only their values do.
-    for (std::size_t i = 0; i < rows.size() && i < rows_.size(); ++i) {
-        if (rows[i] == rows_[i])
-            continue;
-        rows_[i] = rows[i];
-        emit dataChanged(index(int(i)), index(int(i)));
-    }
-}
-
-int BehaviorSettingsViewModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(rows_.size());
+    updateRows(behaviorRows(*group, PalvoPreferences::shared()));
 }
 
 QVariant BehaviorSettingsViewModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(rows_.size()))
+    const BehaviorRow* found = rowAt(index);
+    if (!found)
         return {};
-    const BehaviorRow& row = rows_[std::size_t(index.row())];
+    const BehaviorRow& row = *found;
     switch (role) {
     case RowIdRole: return row.id;
     case KindRole: return kindName(row.kind);
@@ -156,11 +143,6 @@ QHash<int, QByteArray> BehaviorSettingsViewModel::roleNames() const
         { ButtonLabelRole, "buttonLabel" },
         { ButtonEnabledRole, "buttonEnabled" },
     };
-}
-
-QString BehaviorSettingsViewModel::rowID(int row) const
-{
-    return row >= 0 && row < int(rows_.size()) ? rows_[std::size_t(row)].id : QString();
 }
 
 void BehaviorSettingsViewModel::setChecked(int row, bool on) { setBehaviorToggle(PalvoPreferences::shared(), rowID(row), on); }

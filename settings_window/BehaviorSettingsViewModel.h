@@ -2,8 +2,8 @@
 
 #include "foundation/Cancellable.h"
 #include "settings_window/BehaviorRows.h"
+#include "settings_window/PaneRowsModel.h"
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
 namespace palvo {
@@ -11,7 +11,7 @@ namespace palvo {
 // The model of BehaviorSettingsView.qml: the rows of one behaviour pane, read from the
 // settings store and redrawn whenever a setting they show changes, whoever changed it.
 // Every control writes through at once; the pane keeps no copy of a setting.
-class BehaviorSettingsViewModel : public QAbstractListModel {
+class BehaviorSettingsViewModel : public PaneRowsModel<BehaviorRow> {
     Q_OBJECT
     QML_ELEMENT
     // The pane's identifier ("behaviorVisibility"...); other identifiers show no rows.
@@ -54,9 +54,6 @@ public:
     QString resetConfirm() const { return behaviorResetConfirmation().confirm; }
     QString resetCancel() const { return behaviorResetConfirmation().cancel; }
 
-    const std::vector<BehaviorRow>& rows() const { return rows_; }
-
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
@@ -75,10 +72,8 @@ private:
     std::optional<BehaviorSubsection> subsection() const;
     void observe();
     void refresh();
-    QString rowID(int row) const;
 
     QString paneID_;
-    std::vector<BehaviorRow> rows_;
     Cancellable observation_;
 };
 

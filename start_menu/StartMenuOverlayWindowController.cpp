@@ -15,11 +15,7 @@ namespace palvo {
 
 StartMenuOverlayWindowController::StartMenuOverlayWindowController(StartMenuDockWindowLink dock, Fader fader)
     : dock_(std::move(dock))
-    , fader_(std::move(fader))
 {
-    if (!fader_)
-        fader_ = [this](double target, std::function<void()> completion) { defaultFade(target, std::move(completion)); };
-
     window_ = std::make_unique<QQuickView>();
     window_->setObjectName(QStringLiteral("startMenuPanel"));
     window_->setTitle(QStringLiteral("Start Menu"));
@@ -36,13 +32,7 @@ StartMenuOverlayWindowController::StartMenuOverlayWindowController(StartMenuDock
     window_->resize(int(StartMenuPlacement::panelWidth), int(StartMenuPlacement::panelHeight));
     window_->setOpacity(0);
 
-    fade_.setDuration(static_cast<int>(animationDuration * 1000));
-    fade_.setEasingCurve(QEasingCurve::InOutQuad);
-    connect(&fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { window_->setOpacity(value.toDouble()); });
-    connect(&fade_, &QVariantAnimation::finished, this, [this] {
-        if (auto completion = std::exchange(fadeCompletion_, {}))
-            completion();
-    });
+    fade_ = std::make_unique<OverlayWindowFade>(*window_, animationDuration, std::move(fader));
 
     QPointer<StartMenuOverlayWindowController> self(this);
     StartMenuService::shared().isPresented().publisher().receiveOnMain().sink([self](const bool& presented) {
@@ -55,15 +45,10 @@ StartMenuOverlayWindowController::StartMenuOverlayWindowController(StartMenuDock
     }).storeIn(cancellables_);
 
     if (QWindow* dockWindow = dock_.window) {
-        const auto follow = [self] {
+        followWindowFrame(*dockWindow, this, [self] {
             if (self && StartMenuService::shared().isPresented().get())
                 self->updatePanelFrame();
-        };
-        connect(dockWindow, &QWindow::xChanged, this, follow);
-        connect(dockWindow, &QWindow::yChanged, this, follow);
-        connect(dockWindow, &QWindow::widthChanged, this, follow);
-        connect(dockWindow, &QWindow::heightChanged, this, follow);
-        connect(dockWindow, &QWindow::screenChanged, this, follow);
+        });
     }
     // Input timestamps are watched from the start, so that the monitors know which
     // presses came before them.
@@ -79,7 +64,7 @@ StartMenuOverlayWindowController::~StartMenuOverlayWindowController()
 {
     if (qApp)
         qApp->removeEventFilter(this);
-    fade_.stop();
+    fade_->stop();
     endInterruptingMainWindow();
 }
 
@@ -91,7 +76,6 @@ void StartMenuOverlayWindowController::present()
         StartMenuService::shared().close();
         return;
     }
-    ++generation_;
     updatePanelFrame();
     beginInterruptingMainWindow();
     if (!isAttachedToParent_) {
@@ -102,20 +86,15 @@ void StartMenuOverlayWindowController::present()
     window_->raise();
     window_->requestActivate();
     installDismissMonitors();
-    fader_(1.0, {});
+    fade_->fadeIn();
 }
 
 void StartMenuOverlayWindowController::hide()
 {
     removeDismissMonitors();
-    const quint64 generation = ++generation_;
-    QPointer<StartMenuOverlayWindowController> self(this);
-    fader_(0.0, [self, generation] {
-        // A later presentation owns the panel now: leave it shown, attached and holding.
-        if (!self || self->generation_ != generation)
-            return;
-        self->finishHiding();
-    });
+    // Until the fade-out ends, a later presentation may take the panel over, shown,
+    // attached and holding.
+    fade_->fadeOut([this] { finishHiding(); });
 }
 
 void StartMenuOverlayWindowController::finishHiding()
@@ -213,15 +192,6 @@ void StartMenuOverlayWindowController::endInterruptingMainWindow()
     if (dock_.endHold)
         dock_.endHold();
     isInterruptingMainWindow_ = false;
-}
-
-void StartMenuOverlayWindowController::defaultFade(double target, std::function<void()> completion)
-{
-    fade_.stop();
-    fadeCompletion_ = std::move(completion);
-    fade_.setStartValue(window_->opacity());
-    fade_.setEndValue(target);
-    fade_.start();
 }
 
 } // namespace palvo

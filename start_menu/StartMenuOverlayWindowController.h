@@ -2,11 +2,11 @@
 
 #include "foundation/Cancellable.h"
 #include "foundation/Geometry.h"
+#include "platform/OverlayWindow.h"
 #include "settings_store/model/StoredEnumerations.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QVariantAnimation>
 #include <QWindow>
 
 #include <functional>
@@ -52,9 +52,7 @@ class StartMenuOverlayWindowController final : public QObject {
 public:
     static constexpr double animationDuration = 0.16;
 
-    // Animates the window's opacity to `target`, replacing a running fade from where it
-    // stands; `completion` runs when that fade ends (not when it is replaced).
-    using Fader = std::function<void(double target, std::function<void()> completion)>;
+    using Fader = OverlayWindowFade::Fader;
 
     explicit StartMenuOverlayWindowController(StartMenuDockWindowLink dock, Fader fader = {});
     ~StartMenuOverlayWindowController() override;
@@ -88,11 +86,10 @@ private:
     void scheduleDismissal();
     void beginInterruptingMainWindow();
     void endInterruptingMainWindow();
-    void defaultFade(double target, std::function<void()> completion);
 
     StartMenuDockWindowLink dock_;
-    Fader fader_;
     std::unique_ptr<QQuickView> window_;
+    std::unique_ptr<OverlayWindowFade> fade_;
     StartMenuViewModel* viewModel_ = nullptr;
     Rect panelFrame_;
     bool isInterruptingMainWindow_ = false;
@@ -101,10 +98,6 @@ private:
     quint64 dismissMonitorsInstalledAt_ = 0;
     // The newest input timestamp seen; the installation time of the monitors.
     quint64 lastInputTimestamp_ = 0;
-    // Bumped by every transition; a fade-out's completion acts only while it is current.
-    quint64 generation_ = 0;
-    QVariantAnimation fade_;
-    std::function<void()> fadeCompletion_;
     CancellableSet cancellables_;
 };
 

@@ -5,6 +5,7 @@
 #include "foundation/RunLoop.h"
 #include "platform/NativeLibraries.h"
 #include "platform/Platform.h"
+#include "platform/RegisteringAXObserver.h"
 #include "platform/SystemDockControl.h"
 
 #include <QFileInfo>
@@ -35,60 +36,25 @@ Cancellable registerObserver(const std::shared_ptr<SimDesktop>& desktop, std::ve
 
 // --- Accessibility observers --------------------------------------------------------
 
-class SimObserver final : public AXObserver, public std::enable_shared_from_this<SimObserver> {
+class SimObserver final : public RegisteringAXObserver, public std::enable_shared_from_this<SimObserver> {
 public:
     SimObserver(std::weak_ptr<SimDesktop> desktop, std::int32_t pid, AXObserverCallback callback)
-        : desktop_(std::move(desktop))
-        , pid_(pid)
-        , callback_(std::move(callback))
+        : RegisteringAXObserver(pid, std::move(callback))
+        , desktop_(std::move(desktop))
     {
     }
 
-    std::int32_t processIdentifier() const override { return pid_; }
-
-    AXError addNotification(const AXElement& element, const QString& notification) override
+protected:
+    AXError checkRegistration(const AXElement& element) const override
     {
         auto desktop = desktop_.lock();
         if (!desktop)
             return AXError::failure;
-        if (auto error = desktop->checkElement(element); error != AXError::success)
-            return error;
-        for (const auto& [registered, name] : registrations_)
-            if (registered == element && name == notification)
-                return AXError::notificationAlreadyRegistered;
-        registrations_.append({ element, notification });
-        return AXError::success;
+        return desktop->checkElement(element);
     }
-
-    AXError removeNotification(const AXElement& element, const QString& notification) override
-    {
-        const auto before = registrations_.size();
-        registrations_.removeIf([&](const auto& entry) { return entry.first == element && entry.second == notification; });
-        return registrations_.size() == before ? AXError::notificationNotRegistered : AXError::success;
-    }
-
-    void scheduleOnMainRunLoop() override { scheduled_ = true; }
-    void unscheduleFromMainRunLoop() override { scheduled_ = false; }
-
-    bool wants(const AXElement& element, const QString& notification) const
-    {
-        if (!scheduled_)
-            return false;
-        const AXElement application(pid_, 0);
-        for (const auto& [registered, name] : registrations_)
-            if (name == notification && (registered == application || registered == element))
-                return true;
-        return false;
-    }
-
-    void deliver(const AXElement& element, const QString& notification) { callback_(*this, element, notification); }
 
 private:
     std::weak_ptr<SimDesktop> desktop_;
-    std::int32_t pid_;
-    AXObserverCallback callback_;
-    QList<QPair<AXElement, QString>> registrations_;
-    bool scheduled_ = false;
 };
 
 void SimDesktop::postAccessibility(std::int32_t pid, const AXElement& element, const QString& notification)

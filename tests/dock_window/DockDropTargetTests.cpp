@@ -11,6 +11,7 @@
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
 #include "tests/dock_model/TileStoreTestSupport.h"
+#include "tests/support/DockWindowSupport.h"
 #include "tests/support/TestWorld.h"
 #include "tiles/TileNeighbours.h"
 #include "tests/workspace/QtPrinters.h"
@@ -46,12 +47,7 @@ protected:
                       .installedApp("com.example.B", "B").bundleURL(url("B.app"))
                       .installedApp("com.example.N", "N").bundleURL(url("N.app"))
                       .install();
-        DockSettingsService::shared().tileSize.set(48);
-        setPinned({ appItem("com.example.A"), appItem("com.example.B") });
-        runUntilIdle();
-        DockTileFeed::shared().followTileStore();
-        window = std::make_unique<MainWindow>();
-        runUntilIdle();
+        window = makePinnedDockWindow({ appItem("com.example.A"), appItem("com.example.B") });
     }
     void TearDown() override
     {
@@ -74,21 +70,9 @@ protected:
     }
 
     TileContainerViewModel& container() const { return *window->containerModel(); }
-    QStringList shownIDs() const
-    {
-        QStringList result;
-        for (const DockLayoutTile& tile : container().structure().tiles)
-            result.append(tile.id);
-        return result;
-    }
+    QStringList shownIDs() const { return shownTileIDs(container()); }
     // A shown tile's frame in window coordinates.
-    Rect frameOf(const QString& id) const
-    {
-        const int index = static_cast<int>(shownIDs().indexOf(id));
-        EXPECT_GE(index, 0) << id.toStdString();
-        const Rect canvas = DockLayoutService::shared().tileCanvasFrame().get();
-        return container().layout().frames.at(index).frame.offsetBy(canvas.x(), canvas.y());
-    }
+    Rect frameOf(const QString& id) const { return shownTileFrame(container(), id); }
     QPointF at(const QString& id, double alongFraction) const
     {
         const Rect frame = frameOf(id);
@@ -98,24 +82,10 @@ protected:
     bool enter(const QList<QUrl>& urls, QPointF point)
     {
         mime.setUrls(urls);
-        QDragEnterEvent event(point.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window.get(), &event);
-        runUntilIdle();
-        return event.isAccepted();
+        return sendDragEnter(*window, mime, point);
     }
-    void move(QPointF point)
-    {
-        QDragMoveEvent event(point.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window.get(), &event);
-        runUntilIdle();
-    }
-    bool drop(QPointF point)
-    {
-        QDropEvent event(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window.get(), &event);
-        runUntilIdle();
-        return event.isAccepted();
-    }
+    void move(QPointF point) { sendDragMove(*window, mime, point); }
+    bool drop(QPointF point) { return sendDrop(*window, mime, point); }
 
     QString root;
     std::shared_ptr<SimDesktop> desktop;

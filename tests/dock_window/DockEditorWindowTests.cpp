@@ -13,6 +13,7 @@
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
 #include "tests/dock_model/TileStoreTestSupport.h"
+#include "tests/support/DockWindowSupport.h"
 #include "tests/support/TestWorld.h"
 #include "tiles/TileNeighbours.h"
 #include "tests/workspace/QtPrinters.h"
@@ -47,12 +48,7 @@ protected:
                       .installedApp("com.example.A", "A")
                       .installedApp("com.example.B", "B")
                       .install();
-        DockSettingsService::shared().tileSize.set(48);
-        setPinned({ appItem("com.example.A"), appItem("com.example.B") });
-        runUntilIdle();
-        DockTileFeed::shared().followTileStore();
-        window = std::make_unique<MainWindow>();
-        runUntilIdle();
+        window = makePinnedDockWindow({ appItem("com.example.A"), appItem("com.example.B") });
     }
     void TearDown() override
     {
@@ -63,19 +59,10 @@ protected:
     }
 
     TileContainerViewModel& container() const { return *window->containerModel(); }
-    QStringList shownIDs() const
-    {
-        QStringList result;
-        for (const DockLayoutTile& tile : container().structure().tiles)
-            result.append(tile.id);
-        return result;
-    }
+    QStringList shownIDs() const { return shownTileIDs(container()); }
     QPointF at(const QString& id, double alongFraction) const
     {
-        const int index = static_cast<int>(shownIDs().indexOf(id));
-        EXPECT_GE(index, 0) << id.toStdString();
-        const Rect canvas = DockLayoutService::shared().tileCanvasFrame().get();
-        const Rect frame = container().layout().frames.at(index).frame.offsetBy(canvas.x(), canvas.y());
+        const Rect frame = shownTileFrame(container(), id);
         return { frame.x() + frame.width() * alongFraction, frame.y() + frame.height() / 2 };
     }
 
@@ -89,30 +76,11 @@ protected:
     bool enter(QPointF point)
     {
         mime.setText(QStringLiteral("spacer"));
-        QDragEnterEvent event(point.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window.get(), &event);
-        runUntilIdle();
-        return event.isAccepted();
+        return sendDragEnter(*window, mime, point);
     }
-    void move(QPointF point)
-    {
-        QDragMoveEvent event(point.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window.get(), &event);
-        runUntilIdle();
-    }
-    void leave()
-    {
-        QDragLeaveEvent event;
-        QCoreApplication::sendEvent(window.get(), &event);
-        runUntilIdle();
-    }
-    bool drop(QPointF point)
-    {
-        QDropEvent event(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window.get(), &event);
-        runUntilIdle();
-        return event.isAccepted();
-    }
+    void move(QPointF point) { sendDragMove(*window, mime, point); }
+    void leave() { sendDragLeave(*window); }
+    bool drop(QPointF point) { return sendDrop(*window, mime, point); }
 
     void openOverlay()
     {

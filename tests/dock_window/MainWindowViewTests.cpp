@@ -12,6 +12,7 @@
 #include "settings_store/PalvoPreferences.h"
 #include "tiles/TileNeighbours.h"
 #include "tiles/TileViewModel.h"
+#include "tests/support/QuickItems.h"
 #include "tests/support/TestThemes.h"
 #include "tests/support/TestWorld.h"
 #include "tests/workspace/QtPrinters.h"
@@ -28,6 +29,7 @@
 
 using namespace palvo;
 using palvo::test::advance;
+using palvo::test::findItem;
 using palvo::test::runUntilIdle;
 
 namespace {
@@ -63,18 +65,7 @@ protected:
     }
 
     // Searches the item tree (delegates are items of the view, not QObject children).
-    QQuickItem* item(const QString& name) const { return find(window->rootObject(), name); }
-    static QQuickItem* find(QQuickItem* from, const QString& name)
-    {
-        if (!from)
-            return nullptr;
-        if (from->objectName() == name)
-            return from;
-        for (QQuickItem* child : from->childItems())
-            if (QQuickItem* found = find(child, name))
-                return found;
-        return nullptr;
-    }
+    QQuickItem* item(const QString& name) const { return findItem(window->rootObject(), name); }
     static QRectF sceneRect(QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
 
     void movePointer(QPointF point)

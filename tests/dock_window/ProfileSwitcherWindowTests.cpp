@@ -7,6 +7,7 @@
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
 #include "settings_store/SettingsNavigator.h"
+#include "tests/support/QuickItems.h"
 #include "tests/support/TestWorld.h"
 #include "tests/workspace/QtPrinters.h"
 
@@ -190,15 +191,7 @@ TEST_F(ProfileSwitcherWindow, TheActiveProfileStandsAtTheCentre)
     auto* strip = root->findChild<QQuickItem*>(QStringLiteral("strip"));
     ASSERT_NE(strip, nullptr);
     // Delegates are children of the view's items, not of its objects.
-    std::function<QQuickItem*(QQuickItem*, const QString&)> findItem = [&](QQuickItem* item, const QString& name) -> QQuickItem* {
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem* child : item->childItems())
-            if (QQuickItem* found = findItem(child, name))
-                return found;
-        return nullptr;
-    };
-    QQuickItem* active = findItem(strip, QStringLiteral("profileItem:") + ProfileService::shared().activeProfileID());
+    QQuickItem* active = test::findItem(strip, QStringLiteral("profileItem:") + ProfileService::shared().activeProfileID());
     ASSERT_NE(active, nullptr);
     auto offCentre = [&] { return std::abs(active->mapToItem(strip, QPointF(active->width() / 2, 0)).x() - strip->width() / 2); };
     EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() < 1; }, 1000)) << offCentre() << " contentX " << strip->property("contentX").toDouble()

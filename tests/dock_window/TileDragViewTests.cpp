@@ -9,6 +9,8 @@
 #include "platform/sim/SimDesktopBuilder.h"
 #include "settings_store/DockSettingsService.h"
 #include "tests/dock_model/TileStoreTestSupport.h"
+#include "tests/support/DockWindowSupport.h"
+#include "tests/support/QuickItems.h"
 #include "tests/support/TestWorld.h"
 
 #include <QCoreApplication>
@@ -39,18 +41,6 @@ protected:
     }
 };
 
-QQuickItem* findItem(QQuickItem* root, const QString& name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    return nullptr;
-}
-
 const QString kA = QStringLiteral("pinned:app:com.example.A");
 const QString kB = QStringLiteral("pinned:app:com.example.B");
 const QString kC = QStringLiteral("pinned:app:com.example.C");
@@ -67,13 +57,7 @@ protected:
                       .installedApp("com.example.B", "B")
                       .installedApp("com.example.C", "C")
                       .install();
-        DockSettingsService::shared().tileSize.set(48);
-        setPinned({ appItem("com.example.A"), appItem("com.example.B"), appItem("com.example.C") });
-        runUntilIdle();
-        DockTileFeed::shared().followTileStore();
-        window = std::make_unique<MainWindow>();
-        window->show();
-        runUntilIdle();
+        window = makePinnedDockWindow({ appItem("com.example.A"), appItem("com.example.B"), appItem("com.example.C") }, true);
     }
     void TearDown() override
     {
@@ -86,20 +70,8 @@ protected:
 
     TileContainerViewModel& container() const { return *window->containerModel(); }
     TileDragController& drag() const { return *container().tileDrag(); }
-    QStringList shownIDs() const
-    {
-        QStringList result;
-        for (const DockLayoutTile& tile : container().structure().tiles)
-            result.append(tile.id);
-        return result;
-    }
-    Rect frameOf(const QString& id) const
-    {
-        const int index = static_cast<int>(shownIDs().indexOf(id));
-        EXPECT_GE(index, 0) << id.toStdString();
-        const Rect canvas = DockLayoutService::shared().tileCanvasFrame().get();
-        return container().layout().frames.at(index).frame.offsetBy(canvas.x(), canvas.y());
-    }
+    QStringList shownIDs() const { return shownTileIDs(container()); }
+    Rect frameOf(const QString& id) const { return shownTileFrame(container(), id); }
     // A point of a shown tile: `along` of its length from its start, halfway across.
     QPoint at(const QString& id, double along = 0.5) const
     {

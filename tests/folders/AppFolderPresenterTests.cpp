@@ -3,6 +3,7 @@
 #include "dock_editor/DockDragService.h"
 #include "folders/AppFolderPopoverViewModel.h"
 #include "folders/AppFolderPresenters.h"
+#include "tests/support/QuickItems.h"
 #include "tiles/menus/ContextMenuPresenter.h"
 
 #include <QCoreApplication>
@@ -36,18 +37,6 @@ struct Presented {
 };
 
 // The item of that object name among the visual descendants.
-QQuickItem* findItem(QQuickItem* root, const QString& name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    return nullptr;
-}
-
 } // namespace
 
 TEST(AppFolderPresenters, AnchorRectanglesByEdge)

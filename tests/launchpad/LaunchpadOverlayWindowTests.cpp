@@ -4,6 +4,8 @@
 #include "platform/sim/SimDesktopBuilder.h"
 #include "settings_store/PalvoPreferences.h"
 #include "tests/launchpad/LaunchpadOverlayTestSupport.h"
+#include "tests/support/ManualFades.h"
+#include "tests/support/QuickItems.h"
 
 #include <QKeyEvent>
 #include <QQuickItem>
@@ -16,25 +18,6 @@ using namespace palvo;
 using namespace palvo::test;
 
 namespace {
-
-// Fades that end only when the test says so, in any order.
-struct ManualFades {
-    struct Fade {
-        double target;
-        std::function<void()> completion;
-    };
-    QList<Fade> started;
-
-    LaunchpadOverlayWindowController::Fader fader()
-    {
-        return [this](double target, std::function<void()> completion) { started.append({ target, std::move(completion) }); };
-    }
-    void finish(qsizetype index)
-    {
-        if (auto completion = std::exchange(started[index].completion, {}))
-            completion();
-    }
-};
 
 void typeText(QWindow& window, const QString& text)
 {
@@ -165,18 +148,6 @@ TEST_F(LaunchpadWindow, KeysInTheWindowReachTheLaunchpad)
 }
 
 // ---- Rendering ----
-
-QQuickItem* findItem(QQuickItem* root, const QString& name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    return nullptr;
-}
 
 QStringList visibleCells(QQuickItem* root, const QRectF& area)
 {

@@ -7,6 +7,7 @@
 #include "settings_window/SettingsRootViewModel.h"
 #include "settings_window/SettingsWindowController.h"
 #include "tests/settings_store/SettingsTestSupport.h"
+#include "tests/support/QuickItems.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -15,20 +16,9 @@
 #include <gtest/gtest.h>
 
 using namespace palvo;
+using palvo::test::findItem;
 
 namespace {
-
-QQuickItem* findItem(QQuickItem* from, const QString& name)
-{
-    if (!from)
-        return nullptr;
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem* child : from->childItems())
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    return nullptr;
-}
 
 class LaunchpadPane : public ::testing::Test {
 protected:

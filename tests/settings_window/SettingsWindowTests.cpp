@@ -5,6 +5,7 @@
 #include "settings_window/SettingsRootViewModel.h"
 #include "settings_window/SettingsWindowController.h"
 #include "tests/settings_store/SettingsTestSupport.h"
+#include "tests/support/QuickItems.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace palvo;
+using palvo::test::findItem;
 
 namespace {
 
@@ -44,18 +46,7 @@ protected:
             warnings() << message;
     }
 
-    static QQuickItem* find(QQuickItem* from, const QString& name)
-    {
-        if (!from)
-            return nullptr;
-        if (from->objectName() == name)
-            return from;
-        for (QQuickItem* child : from->childItems())
-            if (QQuickItem* found = find(child, name))
-                return found;
-        return nullptr;
-    }
-    QQuickItem* item(const QString& name) const { return find(host->controller()->window()->rootObject(), name); }
+    QQuickItem* item(const QString& name) const { return findItem(host->controller()->window()->rootObject(), name); }
     SettingsRootViewModel& model() const { return *host->controller()->model(); }
     // Lets the view lay itself out and load the pane.
     void settle()

@@ -5,6 +5,7 @@
 #include "settings_window/SettingsWindowController.h"
 #include "settings_window/StartMenuSettingsViewModel.h"
 #include "tests/settings_store/SettingsTestSupport.h"
+#include "tests/support/QuickItems.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -12,20 +13,9 @@
 #include <gtest/gtest.h>
 
 using namespace palvo;
+using palvo::test::findItem;
 
 namespace {
-
-QQuickItem* find(QQuickItem* from, const QString& name)
-{
-    if (!from)
-        return nullptr;
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem* child : from->childItems())
-        if (QQuickItem* found = find(child, name))
-            return found;
-    return nullptr;
-}
 
 std::optional<bool> stored(const char* key) { return UserDefaults::standard().boolValue(QString::fromLatin1(key)); }
 
@@ -47,7 +37,7 @@ protected:
         QCoreApplication::processEvents();
         test::runUntilIdle();
     }
-    QQuickItem* item(const char* name) const { return find(host->controller()->window()->rootObject(), QString::fromLatin1(name)); }
+    QQuickItem* item(const char* name) const { return findItem(host->controller()->window()->rootObject(), QString::fromLatin1(name)); }
     std::unique_ptr<SettingsWindowHost> host = std::make_unique<SettingsWindowHost>();
 };
 

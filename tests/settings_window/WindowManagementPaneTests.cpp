@@ -4,26 +4,16 @@
 #include "settings_window/SettingsWindowController.h"
 #include "settings_window/WindowManagementSettingsViewModel.h"
 #include "tests/settings_store/SettingsTestSupport.h"
+#include "tests/support/QuickItems.h"
 
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
 
 using namespace palvo;
+using palvo::test::findItem;
 
 namespace {
-
-QQuickItem* find(QQuickItem* from, const QString& name)
-{
-    if (!from)
-        return nullptr;
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem* child : from->childItems())
-        if (QQuickItem* found = find(child, name))
-            return found;
-    return nullptr;
-}
 
 class WindowManagementPane : public ::testing::Test {
 protected:
@@ -118,14 +108,14 @@ TEST_F(WindowManagementPane, ThePaneShowsInTheSettingsWindow)
     test::runUntilIdle();
     QCoreApplication::processEvents();
     QQuickItem* root = host->controller()->window()->rootObject();
-    QQuickItem* enable = find(root, "enableWindowSwitcher");
+    QQuickItem* enable = findItem(root, "enableWindowSwitcher");
     ASSERT_NE(enable, nullptr);
     EXPECT_EQ(enable->property("text").toString(), "Enable Window Switcher");
     EXPECT_TRUE(enable->property("checked").toBool());
-    QQuickItem* minimized = find(root, "includesMinimizedWindows");
+    QQuickItem* minimized = findItem(root, "includesMinimizedWindows");
     ASSERT_NE(minimized, nullptr);
     EXPECT_EQ(minimized->property("text").toString(), "List Minimized Windows in Switcher & Previews");
-    QQuickItem* reset = find(root, "resetShortcutButton");
+    QQuickItem* reset = findItem(root, "resetShortcutButton");
     ASSERT_NE(reset, nullptr);
     EXPECT_EQ(reset->property("text").toString(), "Reset");
     host.reset();

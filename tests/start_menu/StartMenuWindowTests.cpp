@@ -4,6 +4,7 @@
 #include "start_menu/StartMenuOverlayWindowController.h"
 #include "start_menu/StartMenuService.h"
 #include "start_menu/StartMenuViewModel.h"
+#include "tests/support/ManualFades.h"
 #include "tests/support/TestWorld.h"
 
 #include <QQuickItem>
@@ -16,24 +17,6 @@ using namespace palvo;
 using namespace palvo::test;
 
 namespace {
-
-// Fades that end only when the test says so.
-struct ManualFades {
-    struct Fade {
-        double target;
-        std::function<void()> completion;
-    };
-    QList<Fade> fades;
-    StartMenuOverlayWindowController::Fader fader()
-    {
-        return [this](double target, std::function<void()> completion) { fades.append({ target, std::move(completion) }); };
-    }
-    void finish(qsizetype index)
-    {
-        if (auto completion = std::exchange(fades[index].completion, {}))
-            completion();
-    }
-};
 
 class StartMenuWindowTest : public ::testing::Test {
 protected:
@@ -77,7 +60,7 @@ protected:
 TEST_F(StartMenuWindowTest, PresentingPlacesHoldsAttachesAndFadesInAndTheFadeOutReleasesAtItsEnd)
 {
     auto controller = makeController();
-    const qsizetype fadesAtCreation = fades.fades.size();
+    const qsizetype fadesAtCreation = fades.started.size();
     EXPECT_FALSE(controller->window()->isVisible());
 
     open();
@@ -87,8 +70,8 @@ TEST_F(StartMenuWindowTest, PresentingPlacesHoldsAttachesAndFadesInAndTheFadeOut
     EXPECT_EQ(controller->window()->transientParent(), dock.get());
     EXPECT_EQ(holds, 1);
     EXPECT_TRUE(controller->hasDismissMonitors());
-    ASSERT_EQ(fades.fades.size(), fadesAtCreation + 1);
-    EXPECT_EQ(fades.fades.back().target, 1.0);
+    ASSERT_EQ(fades.started.size(), fadesAtCreation + 1);
+    EXPECT_EQ(fades.started.back().target, 1.0);
 
     open(); // presenting again doubles nothing
     EXPECT_EQ(holds, 1);
@@ -97,8 +80,8 @@ TEST_F(StartMenuWindowTest, PresentingPlacesHoldsAttachesAndFadesInAndTheFadeOut
     EXPECT_FALSE(controller->hasDismissMonitors()) << "the monitors go at once";
     EXPECT_EQ(holds, 1) << "the dock stays held while the panel fades out";
     EXPECT_TRUE(controller->window()->isVisible());
-    ASSERT_EQ(fades.fades.back().target, 0.0);
-    fades.finish(fades.fades.size() - 1);
+    ASSERT_EQ(fades.started.back().target, 0.0);
+    fades.finish(fades.started.size() - 1);
     EXPECT_EQ(holds, 0);
     EXPECT_FALSE(controller->window()->isVisible());
     EXPECT_EQ(controller->window()->transientParent(), nullptr);
@@ -110,7 +93,7 @@ TEST_F(StartMenuWindowTest, AStaleFadeOutLeavesAReopenedMenuShown)
     auto controller = makeController();
     open();
     close();
-    const qsizetype staleFade = fades.fades.size() - 1;
+    const qsizetype staleFade = fades.started.size() - 1;
     open();
     fades.finish(staleFade);
     EXPECT_TRUE(controller->window()->isVisible());

@@ -2,6 +2,7 @@
 
 #include "platform/sim/SimDesktopBuilder.h"
 #include "settings_store/PalvoPreferences.h"
+#include "tests/support/SwitcherDesktop.h"
 #include "tests/support/TestWorld.h"
 #include "window_previews/WindowPreviewCards.h"
 #include "window_previews/WindowPreviewPanelModel.h"
@@ -21,14 +22,9 @@ class WindowPreviewControllerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        desktop = SimDesktopBuilder()
-                      .screen(Rect(0, 0, 1440, 900), Rect(0, 0, 1440, 875))
-                      .app("com.example.notes", "Notes")
-                      .window("Draft", { 100, 100, 800, 600 })
-                      .window(SimWindowSetup::titled("Old", { 120, 120, 800, 600 }).setMinimized())
-                      .app("com.example.mail", "Mail")
-                      .window("Inbox", { 200, 100, 800, 600 })
-                      .install();
+        SimDesktopBuilder builder;
+        builder.screen(Rect(0, 0, 1440, 900), Rect(0, 0, 1440, 875));
+        desktop = addNotesAndMailWindows(builder).install();
         WorkspaceService::shared();
         controller = &WindowPreviewWindowController::install(false);
         runUntilIdle();

@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 #include "platform/sim/SimDesktopBuilder.h"
 #include "platform/sim/SimGlobalHotKeys.h"
+#include "tests/support/SwitcherDesktop.h"
 #include "tests/support/TestWorld.h"
 #include "window_previews/WindowPreviewPanelModel.h"
 #include "window_previews/WindowPreviewWindowController.h"
@@ -26,17 +27,7 @@ class WindowPreviewViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SimDesktopBuilder()
-            .app("com.example.notes", "Notes")
-            .window("Draft", { 100, 100, 800, 600 })
-            .window(SimWindowSetup::titled("Old", { 120, 120, 800, 600 }).setMinimized())
-            .app("com.example.mail", "Mail")
-            .window("Inbox", { 200, 100, 800, 600 })
-            .install();
-        hotKeys = std::make_shared<SimGlobalHotKeys>();
-        Platform::install<GlobalHotKeys>(hotKeys);
-        WorkspaceService::shared();
-        runUntilIdle();
+        hotKeys = SwitcherDesktop::install().hotKeys;
     }
 
     // Every item under `root` in the item tree (repeated delegates included).

@@ -5,6 +5,7 @@
 #include "platform/sim/SimDesktopBuilder.h"
 #include "platform/sim/SimGlobalHotKeys.h"
 #include "settings_store/PalvoPreferences.h"
+#include "tests/support/SwitcherDesktop.h"
 #include "tests/support/TestWorld.h"
 #include "window_previews/WindowSwitcherViewModel.h"
 #include "workspace/WindowRegistry.h"
@@ -23,17 +24,9 @@ class WindowSwitcherTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        desktop = SimDesktopBuilder()
-                      .app("com.example.notes", "Notes")
-                      .window("Draft", { 100, 100, 800, 600 })
-                      .window(SimWindowSetup::titled("Old", { 120, 120, 800, 600 }).setMinimized())
-                      .app("com.example.mail", "Mail")
-                      .window("Inbox", { 200, 100, 800, 600 })
-                      .install();
-        hotKeys = std::make_shared<SimGlobalHotKeys>();
-        Platform::install<GlobalHotKeys>(hotKeys);
-        WorkspaceService::shared();
-        runUntilIdle();
+        const SwitcherDesktop world = SwitcherDesktop::install();
+        desktop = world.desktop;
+        hotKeys = world.hotKeys;
     }
 
     WindowSwitcherService& switcher() { return WindowSwitcherService::shared(); }

@@ -1,6 +1,7 @@
 #include "platform/linux/x11/X11Desktop.h"
 
 #include "foundation/RunLoop.h"
+#include "platform/RegisteringAXObserver.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -96,48 +97,9 @@ std::optional<QDateTime> processStartTime(std::int32_t pid)
 
 // --- Accessibility observers -------------------------------------------------------------
 
-class X11Observer final : public AXObserver {
+class X11Observer final : public RegisteringAXObserver {
 public:
-    X11Observer(std::int32_t pid, AXObserverCallback callback)
-        : pid_(pid)
-        , callback_(std::move(callback))
-    {
-    }
-    std::int32_t processIdentifier() const override { return pid_; }
-    AXError addNotification(const AXElement& element, const QString& notification) override
-    {
-        for (const auto& [registered, name] : registrations_)
-            if (registered == element && name == notification)
-                return AXError::notificationAlreadyRegistered;
-        registrations_.append({ element, notification });
-        return AXError::success;
-    }
-    AXError removeNotification(const AXElement& element, const QString& notification) override
-    {
-        const auto before = registrations_.size();
-        registrations_.removeIf([&](const auto& entry) { return entry.first == element && entry.second == notification; });
-        return registrations_.size() == before ? AXError::notificationNotRegistered : AXError::success;
-    }
-    void scheduleOnMainRunLoop() override { scheduled_ = true; }
-    void unscheduleFromMainRunLoop() override { scheduled_ = false; }
-
-    bool wants(const AXElement& element, const QString& notification) const
-    {
-        if (!scheduled_)
-            return false;
-        const AXElement application(pid_, 0);
-        for (const auto& [registered, name] : registrations_)
-            if (name == notification && (registered == application || registered == element))
-                return true;
-        return false;
-    }
-    void deliver(const AXElement& element, const QString& notification) { callback_(*this, element, notification); }
-
-private:
-    std::int32_t pid_;
-    AXObserverCallback callback_;
-    QList<QPair<AXElement, QString>> registrations_;
-    bool scheduled_ = false;
+    using RegisteringAXObserver::RegisteringAXObserver;
 };
 
 // --- Start --------------------------------------------------------------------------------

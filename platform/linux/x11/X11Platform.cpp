@@ -6,6 +6,7 @@
 #include "platform/NativeLibraries.h"
 #include "platform/Platform.h"
 #include "platform/PrivacyPermissions.h"
+#include "platform/QtScreens.h"
 #include "platform/ScreenCapture.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
@@ -801,29 +802,18 @@ public:
 
     QList<Screen> screens() const override
     {
-        QList<Screen> result;
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            return result;
+            return {};
         const QList<QScreen*> all = QGuiApplication::screens();
         if (all.isEmpty())
-            return result;
+            return {};
         // The primary screen comes first: it defines the flip between the spaces.
         QList<QScreen*> ordered = all;
         if (QScreen* primary = QGuiApplication::primaryScreen(); primary && ordered.first() != primary) {
             ordered.removeOne(primary);
             ordered.prepend(primary);
         }
-        const double firstHeight = ordered.front()->geometry().height();
-        for (QScreen* screen : ordered) {
-            Screen s;
-            s.identifier = screen->name();
-            s.localizedName = screen->model().isEmpty() ? screen->name() : screen->model();
-            s.frame = Rect::fromQt(QRectF(screen->geometry())).flipped(firstHeight);
-            s.visibleFrame = Rect::fromQt(QRectF(screen->availableGeometry())).flipped(firstHeight);
-            s.backingScaleFactor = screen->devicePixelRatio();
-            result.append(s);
-        }
-        return result;
+        return screensFromQt(ordered);
     }
 
     std::optional<Screen> mainScreen() const override
