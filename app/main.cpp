@@ -9,6 +9,7 @@
 #include "app/UrlCommands.h"
 #include "app/UrlSchemeRegistration.h"
 #include "dock_window/DockWindowStartup.h"
+#include "foundation/SharedQmlEngine.h"
 #include "foundation/QtRunLoop.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
+#include <QQmlEngine>
 #include <QTextStream>
 #include <QSocketNotifier>
 
@@ -124,6 +126,11 @@ int main(int argc, char** argv)
     // of recently used documents.
     Platform::install<PowerCommands>(std::make_shared<LogindPowerCommands>());
     Platform::install<RecentItemsFile>(std::make_shared<XdgRecentItemsFile>());
+
+    // One QML engine for the dock's windows (the settings and onboarding windows keep
+    // their own, so that closing them frees what they compiled).
+    QQmlEngine qmlEngine;
+    SharedQmlEngineInstallation sharedQmlEngine(qmlEngine);
 
     int status = 0;
     bool restart = false;

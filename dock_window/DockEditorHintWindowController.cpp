@@ -8,6 +8,7 @@
 #include "foundation/Log.h"
 #include "foundation/QmlBridge.h"
 #include "foundation/RunLoop.h"
+#include "foundation/SharedQmlEngine.h"
 #include "platform/OverlayWindow.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
@@ -53,7 +54,7 @@ void DockEditorHintChipViewModel::dismiss()
 DockEditorHintWindowController::DockEditorHintWindowController(MainWindow* mainWindow)
     : mainWindow_(mainWindow)
 {
-    window_ = std::make_unique<QQuickView>();
+    window_ = std::make_unique<QQuickView>(sharedQmlEngine(), nullptr);
     window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     window_->setColor(Qt::transparent);
     window_->setTitle(QStringLiteral("Palvo Edit Hint"));

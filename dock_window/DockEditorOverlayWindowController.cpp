@@ -6,6 +6,7 @@
 #include "foundation/Localization.h"
 #include "foundation/Log.h"
 #include "foundation/QmlBridge.h"
+#include "foundation/SharedQmlEngine.h"
 #include "platform/OverlayWindow.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
@@ -181,7 +182,7 @@ void DockEditorOverlayViewModel::endEditing() { DockEditModeService::shared().en
 DockEditorOverlayWindowController::DockEditorOverlayWindowController(MainWindow* mainWindow)
     : mainWindow_(mainWindow)
 {
-    window_ = std::make_unique<QQuickView>();
+    window_ = std::make_unique<QQuickView>(sharedQmlEngine(), nullptr);
     window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window_->setColor(Qt::transparent);
     window_->setTitle(QStringLiteral("Palvo Edit Dock"));

@@ -12,6 +12,7 @@
 #include "dock_window/WindowBlur.h"
 #include "dock_window/WindowSpaces.h"
 #include "foundation/HeapTrim.h"
+#include "foundation/SharedQmlEngine.h"
 #include "foundation/Log.h"
 #include "foundation/ObservationBridge.h"
 #include "foundation/RunLoop.h"
@@ -71,7 +72,7 @@ QWindow* withAlphaBuffer(QWindow* parent)
 } // namespace
 
 MainWindow::MainWindow(QWindow* parent)
-    : QQuickView(withAlphaBuffer(parent))
+    : QQuickView(sharedQmlEngine(), withAlphaBuffer(parent))
 {
     setProperty("_q_xcb_wm_window_type", kXcbDockWindowType);
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);

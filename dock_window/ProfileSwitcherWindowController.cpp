@@ -5,6 +5,7 @@
 #include "foundation/Localization.h"
 #include "foundation/Log.h"
 #include "foundation/QmlBridge.h"
+#include "foundation/SharedQmlEngine.h"
 #include "platform/OverlayWindow.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
@@ -131,7 +132,7 @@ void ProfileSwitcherButtonViewModel::openProfilesSettings() { SettingsNavigator:
 ProfileSwitcherWindowController::ProfileSwitcherWindowController(MainWindow* mainWindow)
     : mainWindow_(mainWindow)
 {
-    window_ = std::make_unique<QQuickView>();
+    window_ = std::make_unique<QQuickView>(sharedQmlEngine(), nullptr);
     window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     window_->setColor(Qt::transparent);
     window_->setTitle(QStringLiteral("Palvo Profiles"));

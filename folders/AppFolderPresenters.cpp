@@ -5,6 +5,7 @@
 #include "folders/AppFolderPopoverViewModel.h"
 #include "foundation/Localization.h"
 #include "foundation/RunLoop.h"
+#include "foundation/SharedQmlEngine.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
 #include "settings_store/PalvoPreferences.h"
@@ -150,7 +151,7 @@ void AppFolderPopoverPresenter::ensureWindow()
 {
     if (window_)
         return;
-    window_ = std::make_unique<QQuickView>();
+    window_ = std::make_unique<QQuickView>(sharedQmlEngine(), nullptr);
     window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window_->setColor(Qt::transparent);
     window_->setResizeMode(QQuickView::SizeRootObjectToView);

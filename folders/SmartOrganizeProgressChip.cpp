@@ -2,6 +2,7 @@
 
 #include "folders/SmartOrganizeProgressService.h"
 #include "foundation/QmlBridge.h"
+#include "foundation/SharedQmlEngine.h"
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
 
@@ -35,7 +36,7 @@ SmartOrganizeProgressChipWindowController::SmartOrganizeProgressChipWindowContro
     : dock_(std::move(dock))
     , viewModel_(new SmartOrganizeProgressChipViewModel(this))
 {
-    window_ = std::make_unique<QQuickView>();
+    window_ = std::make_unique<QQuickView>(sharedQmlEngine(), nullptr);
     window_->setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
     window_->setColor(Qt::transparent);
     window_->setTitle(QStringLiteral("Palvo Progress"));

@@ -1,5 +1,6 @@
 #include "launchpad/LaunchpadOverlayWindowController.h"
 
+#include "foundation/SharedQmlEngine.h"
 #include "launchpad/LaunchpadIconProvider.h"
 #include "launchpad/LaunchpadOverlayService.h"
 #include "launchpad/LaunchpadOverlayViewModel.h"
@@ -17,7 +18,7 @@ namespace palvo {
 LaunchpadOverlayWindowController::LaunchpadOverlayWindowController(LaunchpadDockWindowLink dock, Fader fader)
     : dock_(std::move(dock))
 {
-    window_ = std::make_unique<QQuickView>();
+    window_ = std::make_unique<QQuickView>(sharedQmlEngine(), nullptr);
     window_->setObjectName(QStringLiteral("launchpadOverlay"));
     window_->setTitle(QStringLiteral("Launchpad"));
     window_->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);

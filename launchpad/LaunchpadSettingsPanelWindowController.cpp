@@ -1,5 +1,6 @@
 #include "launchpad/LaunchpadSettingsPanelWindowController.h"
 
+#include "foundation/SharedQmlEngine.h"
 #include "launchpad/LaunchpadSettingsPanelService.h"
 #include "launchpad/LaunchpadOverlayService.h"
 
@@ -17,7 +18,7 @@ const QUrl kPaneSource(QStringLiteral("qrc:/qt-project.org/imports/Palvo/Setting
 } // namespace
 
 LaunchpadSettingsPanelWindowController::LaunchpadSettingsPanelWindowController()
-    : window_(std::make_unique<QQuickView>())
+    : window_(std::make_unique<QQuickView>(sharedQmlEngine(), nullptr))
 {
     window_->setTitle(QStringLiteral("Launchpad"));
     // A tool window over the launchpad, which is itself above ordinary windows.

@@ -1,6 +1,7 @@
 #include "start_menu/StartMenuOverlayWindowController.h"
 
 #include "foundation/RunLoop.h"
+#include "foundation/SharedQmlEngine.h"
 #include "start_menu/StartMenuPlacement.h"
 #include "start_menu/StartMenuService.h"
 #include "start_menu/StartMenuViewModel.h"
@@ -16,7 +17,7 @@ namespace palvo {
 StartMenuOverlayWindowController::StartMenuOverlayWindowController(StartMenuDockWindowLink dock, Fader fader)
     : dock_(std::move(dock))
 {
-    window_ = std::make_unique<QQuickView>();
+    window_ = std::make_unique<QQuickView>(sharedQmlEngine(), nullptr);
     window_->setObjectName(QStringLiteral("startMenuPanel"));
     window_->setTitle(QStringLiteral("Start Menu"));
     window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);

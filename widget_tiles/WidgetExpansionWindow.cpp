@@ -1,5 +1,6 @@
 #include "widget_tiles/WidgetExpansionWindow.h"
 
+#include "foundation/SharedQmlEngine.h"
 #include "platform/Screens.h"
 #include "widget_tiles/WidgetExpansionGeometry.h"
 
@@ -19,7 +20,7 @@ std::unique_ptr<WidgetExpansionSurface> WidgetExpansionWindow::make()
 }
 
 WidgetExpansionWindow::WidgetExpansionWindow()
-    : view_(std::make_unique<QQuickView>())
+    : view_(std::make_unique<QQuickView>(sharedQmlEngine(), nullptr))
 {
     view_->setObjectName(QStringLiteral("widgetExpansionWindow"));
     view_->setTitle(QStringLiteral("Widget"));

@@ -2,6 +2,7 @@
 
 #include "app/services/PermissionsService.h"
 #include "foundation/RunLoop.h"
+#include "foundation/SharedQmlEngine.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
 #include "settings_store/PalvoPreferences.h"
@@ -130,7 +131,7 @@ void WindowPreviewWindowController::ensureWindow()
 {
     if (window_)
         return;
-    window_ = std::make_unique<QQuickView>();
+    window_ = std::make_unique<QQuickView>(sharedQmlEngine(), nullptr);
     window_->setObjectName(QStringLiteral("windowPreviewPanel"));
     window_->setTitle(QStringLiteral("Window Previews"));
     window_->setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
@@ -139,7 +140,8 @@ void WindowPreviewWindowController::ensureWindow()
     window_->setFormat(format);
     window_->setColor(Qt::transparent);
     window_->setResizeMode(QQuickView::SizeRootObjectToView);
-    window_->engine()->addImageProvider(QLatin1String(WindowPreviewImageProvider::providerID), new WindowPreviewImageProvider);
+    if (!window_->engine()->imageProvider(QLatin1String(WindowPreviewImageProvider::providerID)))
+        window_->engine()->addImageProvider(QLatin1String(WindowPreviewImageProvider::providerID), new WindowPreviewImageProvider);
     window_->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(static_cast<QObject*>(model_)) } });
     window_->setSource(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Palvo/WindowPreviews/WindowPreviewPanelView.qml")));
     if (window_->status() == QQuickView::Error)

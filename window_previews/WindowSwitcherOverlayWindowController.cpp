@@ -1,6 +1,7 @@
 #include "window_previews/WindowSwitcherOverlayWindowController.h"
 
 #include "foundation/RunLoop.h"
+#include "foundation/SharedQmlEngine.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
 #include "settings_store/PalvoPreferences.h"
@@ -61,7 +62,7 @@ void WindowSwitcherOverlayWindowController::ensureWindow()
 {
     if (window_)
         return;
-    window_ = std::make_unique<QQuickView>();
+    window_ = std::make_unique<QQuickView>(sharedQmlEngine(), nullptr);
     window_->setObjectName(QStringLiteral("windowSwitcher"));
     window_->setTitle(QStringLiteral("Window Switcher"));
     window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -70,7 +71,8 @@ void WindowSwitcherOverlayWindowController::ensureWindow()
     window_->setFormat(format);
     window_->setColor(Qt::transparent);
     window_->setResizeMode(QQuickView::SizeRootObjectToView);
-    window_->engine()->addImageProvider(QLatin1String(WindowPreviewImageProvider::providerID), new WindowPreviewImageProvider);
+    if (!window_->engine()->imageProvider(QLatin1String(WindowPreviewImageProvider::providerID)))
+        window_->engine()->addImageProvider(QLatin1String(WindowPreviewImageProvider::providerID), new WindowPreviewImageProvider);
     viewModel_ = new WindowSwitcherViewModel(window_.get());
     window_->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(static_cast<QObject*>(viewModel_)) } });
     window_->setSource(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Palvo/WindowPreviews/WindowSwitcherView.qml")));
