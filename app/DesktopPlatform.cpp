@@ -1,6 +1,7 @@
 #include "app/DesktopPlatform.h"
 
 #include "app/RealDesktop.h"
+#include "app/UrlSchemeRegistration.h"
 #include "platform/ApplicationFolders.h"
 #include "platform/DesktopPictures.h"
 #include "platform/GlobalHotKeys.h"
@@ -15,6 +16,8 @@
 #include "platform/linux/LinuxMediaRemote.h"
 #include "platform/linux/LinuxProcessLauncher.h"
 #include "platform/linux/UPowerPeripherals.h"
+#include "platform/linux/GeoClueLocation.h"
+#include "platform/linux/LogindSystemPower.h"
 #include "platform/linux/LinuxScripting.h"
 #include "platform/linux/XdgMailComposer.h"
 #include "platform/linux/LinuxSystemDockControl.h"
@@ -105,6 +108,13 @@ void installSessionFacilities(DesktopKind kind)
         if (LinuxMediaRemote::sessionBusAvailable())
             Platform::install<MediaRemote>(std::make_shared<LinuxMediaRemote>());
         Platform::install<PowerPeripherals>(std::make_shared<UPowerPeripherals>());
+        // The location from GeoClue where it is installed (else the weather asks for access).
+        const QDBusConnection systemBus = QDBusConnection::systemBus();
+        if (GeoClueLocation::isServiceAvailable(systemBus))
+            Platform::install<Location>(std::make_shared<GeoClueLocation>(systemBus, palvoDesktopEntryId()));
+        // Waking from sleep, as logind tells it.
+        if (auto power = std::make_shared<LogindSystemPower>(systemBus); power->isListening())
+            Platform::install<SystemPower>(power);
     }
 }
 

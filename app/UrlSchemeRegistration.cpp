@@ -62,6 +62,11 @@ QByteArray withDefault(const QByteArray& existing)
 
 } // namespace
 
+QString palvoDesktopEntryId()
+{
+    return kEntryName.chopped(8);
+}
+
 QString desktopEntryExec(const QString& programPath)
 {
     // A plain path stands bare (simple launchers split Exec on spaces and do not unquote);

@@ -11,6 +11,10 @@ namespace palvo {
 // handler is registered. Only for the user's own session (never the demo or a test).
 bool registerUrlScheme(const QString& programPath, const QString& dataHome = {}, const QString& configHome = {});
 
+// The id of that desktop entry (the file name without ".desktop"): the name Palvo goes
+// by where a desktop service asks which application is calling.
+QString palvoDesktopEntryId();
+
 // The Exec value for a program path, quoted as desktop entries require.
 QString desktopEntryExec(const QString& programPath);
 

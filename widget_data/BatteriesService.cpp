@@ -3,6 +3,7 @@
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "platform/Platform.h"
+#include "platform/SystemPower.h"
 #include "platform/Workspace.h"
 #include "widget_data/SysFiles.h"
 
@@ -303,6 +304,7 @@ QList<BatteryDeviceSnapshot> readDevices(const QString& root)
 BatteriesService::BatteriesService()
 {
     timer_ = RunLoop::main().scheduleRepeating(refreshInterval, [this] { refresh(); });
+    wake_ = observeSystemWake([this] { refresh(); });
 }
 
 std::optional<BatteryDeviceSnapshot> batteries::peripheralDevice(const PeripheralBattery& peripheral)

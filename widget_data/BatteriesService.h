@@ -106,6 +106,7 @@ private:
     Published<bool> isLoading_ { false };
     std::optional<QDateTime> lastRefreshDate_;
     Cancellable timer_;
+    Cancellable wake_;
 };
 
 } // namespace palvo

@@ -106,84 +106,34 @@ CalendarEventSnapshot CalendarEventSnapshot::fromRecord(const CalendarEventRecor
 }
 
 CalendarService::CalendarService()
+    : access_(CalendarEntity::events, refreshSpan,
+          { QStringLiteral("Enable Calendar access in Settings to show upcoming events."), QStringLiteral("Calendar read access is needed to show upcoming events."),
+              QStringLiteral("Calendar is unavailable right now.") },
+          { [this] { fetchEvents(); }, [this](const QString& message) { showUnavailable(message); } })
 {
-    if (auto calendars = Platform::find<Calendars>()) {
-        authorizationStatus_.set(calendars->authorizationStatus(CalendarEntity::events));
-        storeChanges_ = calendars->observeChanges([this] { refresh(true); });
-    }
-}
-
-Calendars& CalendarService::store()
-{
-    return Platform::get<Calendars>();
 }
 
 void CalendarService::refresh(bool force)
 {
-    const QDateTime now = RunLoop::main().wallClock();
-    if (!force && lastRefreshDate_ && lastRefreshDate_->msecsTo(now) < qint64(refreshSpan * 1000))
-        return;
-    // Without a calendar store on this desktop there is nothing to read.
-    if (!Platform::find<Calendars>()) {
-        showUnavailable(QStringLiteral("Calendar is unavailable right now."));
-        return;
-    }
-    const CalendarAuthorizationStatus status = store().authorizationStatus(CalendarEntity::events);
-    authorizationStatus_.set(status);
-    lastErrorDescription_.set(std::nullopt);
-    switch (status) {
-    case CalendarAuthorizationStatus::notDetermined:
-        requestAccessAndRefresh();
-        return;
-    case CalendarAuthorizationStatus::fullAccess:
-        fetchEvents();
-        return;
-    case CalendarAuthorizationStatus::restricted:
-    case CalendarAuthorizationStatus::denied:
-        showUnavailable(QStringLiteral("Enable Calendar access in Settings to show upcoming events."));
-        return;
-    case CalendarAuthorizationStatus::writeOnly:
-        showUnavailable(QStringLiteral("Calendar read access is needed to show upcoming events."));
-        return;
-    case CalendarAuthorizationStatus::unknown:
-        break;
-    }
-    showUnavailable(QStringLiteral("Calendar is unavailable right now."));
+    access_.refresh(force);
 }
 
 void CalendarService::showUnavailable(const QString& message)
 {
     nextEvent_.set(std::nullopt);
     upcomingEvents_.set({});
-    isLoading_.set(false);
-    lastErrorDescription_.set(message);
-}
-
-void CalendarService::requestAccessAndRefresh()
-{
-    if (isLoading_.get())
-        return;
-    isLoading_.set(true);
-    std::weak_ptr<bool> alive = alive_;
-    store().requestFullAccess(CalendarEntity::events, [this, alive](bool granted) {
-        if (!alive.lock())
-            return;
-        authorizationStatus_.set(store().authorizationStatus(CalendarEntity::events));
-        if (granted)
-            fetchEvents();
-        else
-            showUnavailable(QStringLiteral("Enable Calendar access in Settings to show upcoming events."));
-    });
+    access_.isLoading.set(false);
+    access_.lastErrorDescription.set(message);
 }
 
 void CalendarService::fetchEvents()
 {
-    isLoading_.set(true);
+    access_.isLoading.set(true);
     const QDateTime now = RunLoop::main().wallClock();
     QDateTime end = now.toLocalTime().addDays(30);
     if (!end.isValid())
         end = now.addSecs(2592000);
-    const QList<CalendarEventRecord> listed = calendar_rules::listedEvents(store().events(now, end), now);
+    const QList<CalendarEventRecord> listed = calendar_rules::listedEvents(access_.store().events(now, end), now);
 
     const CalendarEventRecord* next = nullptr;
     for (const CalendarEventRecord& event : listed)
@@ -200,9 +150,9 @@ void CalendarService::fetchEvents()
         upcoming.append(CalendarEventSnapshot::fromRecord(listed[i]));
     upcomingEvents_.set(std::move(upcoming));
 
-    lastRefreshDate_ = now;
-    isLoading_.set(false);
-    lastErrorDescription_.set(std::nullopt);
+    access_.lastRefreshDate = now;
+    access_.isLoading.set(false);
+    access_.lastErrorDescription.set(std::nullopt);
     scheduleRolloverTimer(next ? std::optional(next->endDate) : std::nullopt);
 }
 

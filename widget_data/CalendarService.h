@@ -4,6 +4,7 @@
 #include "foundation/Published.h"
 #include "foundation/Shared.h"
 #include "platform/Calendars.h"
+#include "widget_data/CalendarStoreRefresh.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -56,10 +57,10 @@ public:
 
     const Published<std::optional<CalendarEventSnapshot>>& nextEvent() const { return nextEvent_; }
     const Published<QList<CalendarEventSnapshot>>& upcomingEvents() const { return upcomingEvents_; }
-    const Published<CalendarAuthorizationStatus>& authorizationStatus() const { return authorizationStatus_; }
-    const Published<bool>& isLoading() const { return isLoading_; }
-    const Published<std::optional<QString>>& lastErrorDescription() const { return lastErrorDescription_; }
-    std::optional<QDateTime> lastRefreshDate() const { return lastRefreshDate_; }
+    const Published<CalendarAuthorizationStatus>& authorizationStatus() const { return access_.authorizationStatus; }
+    const Published<bool>& isLoading() const { return access_.isLoading; }
+    const Published<std::optional<QString>>& lastErrorDescription() const { return access_.lastErrorDescription; }
+    std::optional<QDateTime> lastRefreshDate() const { return access_.lastRefreshDate; }
     // When the forced refresh after the next event's end is due; absent without one.
     std::optional<QDateTime> rolloverDate() const { return rolloverDate_; }
 
@@ -69,21 +70,15 @@ public:
 private:
     CalendarService();
 
-    Calendars& store();
-    void requestAccessAndRefresh();
     void fetchEvents();
     void showUnavailable(const QString& message);
     void scheduleRolloverTimer(std::optional<QDateTime> endDate);
 
     Published<std::optional<CalendarEventSnapshot>> nextEvent_;
     Published<QList<CalendarEventSnapshot>> upcomingEvents_;
-    Published<CalendarAuthorizationStatus> authorizationStatus_ { CalendarAuthorizationStatus::notDetermined };
-    Published<bool> isLoading_ { false };
-    Published<std::optional<QString>> lastErrorDescription_;
-    std::optional<QDateTime> lastRefreshDate_;
+    CalendarStoreRefresh access_;
     std::optional<QDateTime> rolloverDate_;
     Cancellable rolloverTimer_;
-    Cancellable storeChanges_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -97,49 +97,16 @@ RemindersSnapshot RemindersSnapshot::make(QList<ReminderItemSnapshot> items, con
 }
 
 RemindersService::RemindersService()
+    : access_(CalendarEntity::reminders, refreshSpan,
+          { QStringLiteral("Enable Reminders access in Settings to show your open tasks."), QStringLiteral("Reminders read access is needed to show your open tasks."),
+              QStringLiteral("Reminders are unavailable right now.") },
+          { [this] { scheduleFetch(); }, [this](const QString& message) { showUnavailable(message); } })
 {
-    if (auto calendars = Platform::find<Calendars>()) {
-        authorizationStatus_.set(calendars->authorizationStatus(CalendarEntity::reminders));
-        storeChanges_ = calendars->observeChanges([this] { refresh(true); });
-    }
-}
-
-Calendars& RemindersService::store()
-{
-    return Platform::get<Calendars>();
 }
 
 void RemindersService::refresh(bool force)
 {
-    const QDateTime now = RunLoop::main().wallClock();
-    if (!force && lastRefreshDate_ && lastRefreshDate_->msecsTo(now) < qint64(refreshSpan * 1000))
-        return;
-    // Without a calendar store on this desktop there is nothing to read.
-    if (!Platform::find<Calendars>()) {
-        showUnavailable(QStringLiteral("Reminders are unavailable right now."));
-        return;
-    }
-    const CalendarAuthorizationStatus status = store().authorizationStatus(CalendarEntity::reminders);
-    authorizationStatus_.set(status);
-    lastErrorDescription_.set(std::nullopt);
-    switch (status) {
-    case CalendarAuthorizationStatus::notDetermined:
-        requestAccessAndRefresh();
-        return;
-    case CalendarAuthorizationStatus::fullAccess:
-        scheduleFetch();
-        return;
-    case CalendarAuthorizationStatus::restricted:
-    case CalendarAuthorizationStatus::denied:
-        showUnavailable(QStringLiteral("Enable Reminders access in Settings to show your open tasks."));
-        return;
-    case CalendarAuthorizationStatus::writeOnly:
-        showUnavailable(QStringLiteral("Reminders read access is needed to show your open tasks."));
-        return;
-    case CalendarAuthorizationStatus::unknown:
-        break;
-    }
-    showUnavailable(QStringLiteral("Reminders are unavailable right now."));
+    access_.refresh(force);
 }
 
 void RemindersService::showUnavailable(const QString& message)
@@ -147,32 +114,15 @@ void RemindersService::showUnavailable(const QString& message)
     // A fetch still under way must not bring the reminders back.
     pendingFetch_.reset();
     snapshot_.set(std::nullopt);
-    isLoading_.set(false);
-    lastErrorDescription_.set(message);
-}
-
-void RemindersService::requestAccessAndRefresh()
-{
-    if (isLoading_.get())
-        return;
-    isLoading_.set(true);
-    std::weak_ptr<bool> alive = alive_;
-    store().requestFullAccess(CalendarEntity::reminders, [this, alive](bool granted) {
-        if (!alive.lock())
-            return;
-        authorizationStatus_.set(store().authorizationStatus(CalendarEntity::reminders));
-        if (granted)
-            scheduleFetch();
-        else
-            showUnavailable(QStringLiteral("Enable Reminders access in Settings to show your open tasks."));
-    });
+    access_.isLoading.set(false);
+    access_.lastErrorDescription.set(message);
 }
 
 void RemindersService::scheduleFetch()
 {
     pendingFetch_ = std::make_shared<int>(++fetchSequence_);
     std::weak_ptr<int> fetch = pendingFetch_;
-    isLoading_.set(true);
+    access_.isLoading.set(true);
     const QDateTime now = RunLoop::main().wallClock();
     QDateTime end = now.toLocalTime().addDays(14);
     if (!end.isValid())
@@ -186,19 +136,19 @@ void RemindersService::scheduleFetch()
         for (const ReminderRecord& reminder : reminders)
             items.append(ReminderItemSnapshot::fromRecord(reminder));
         snapshot_.set(RemindersSnapshot::make(std::move(items), now));
-        lastRefreshDate_ = now;
-        isLoading_.set(false);
-        lastErrorDescription_.set(std::nullopt);
+        access_.lastRefreshDate = now;
+        access_.isLoading.set(false);
+        access_.lastErrorDescription.set(std::nullopt);
         pendingFetch_.reset();
     };
-    store().fetchIncompleteReminders(end, [this, fetch, finish](QList<ReminderRecord> bounded) {
+    access_.store().fetchIncompleteReminders(end, [this, fetch, finish](QList<ReminderRecord> bounded) {
         if (!fetch.lock())
             return;
         if (!bounded.isEmpty()) {
             finish(std::move(bounded));
             return;
         }
-        store().fetchIncompleteReminders(std::nullopt, finish);
+        access_.store().fetchIncompleteReminders(std::nullopt, finish);
     });
 }
 
@@ -206,11 +156,11 @@ bool RemindersService::completeReminder(const QString& identifier)
 {
     if (!Platform::find<Calendars>())
         return false;
-    switch (store().completeReminder(identifier, RunLoop::main().wallClock())) {
+    switch (access_.store().completeReminder(identifier, RunLoop::main().wallClock())) {
     case ReminderCompletion::notAReminder:
         return false;
     case ReminderCompletion::saveFailed:
-        lastErrorDescription_.set(QStringLiteral("Couldn\u2019t update reminder."));
+        access_.lastErrorDescription.set(QStringLiteral("Couldn\u2019t update reminder."));
         return false;
     case ReminderCompletion::saved:
         break;

@@ -3,6 +3,7 @@
 #include "foundation/Published.h"
 #include "foundation/Shared.h"
 #include "platform/Calendars.h"
+#include "widget_data/CalendarStoreRefresh.h"
 
 #include <QDateTime>
 #include <QList>
@@ -57,10 +58,10 @@ public:
     static constexpr double refreshSpan = 300;
 
     const Published<std::optional<RemindersSnapshot>>& snapshot() const { return snapshot_; }
-    const Published<CalendarAuthorizationStatus>& authorizationStatus() const { return authorizationStatus_; }
-    const Published<bool>& isLoading() const { return isLoading_; }
-    const Published<std::optional<QString>>& lastErrorDescription() const { return lastErrorDescription_; }
-    std::optional<QDateTime> lastRefreshDate() const { return lastRefreshDate_; }
+    const Published<CalendarAuthorizationStatus>& authorizationStatus() const { return access_.authorizationStatus; }
+    const Published<bool>& isLoading() const { return access_.isLoading; }
+    const Published<std::optional<QString>>& lastErrorDescription() const { return access_.lastErrorDescription; }
+    std::optional<QDateTime> lastRefreshDate() const { return access_.lastRefreshDate; }
 
     void refresh(bool force);
     // Marks the reminder completed; true when it was saved (a forced refresh follows).
@@ -69,21 +70,14 @@ public:
 private:
     RemindersService();
 
-    Calendars& store();
-    void requestAccessAndRefresh();
     void scheduleFetch();
     void showUnavailable(const QString& message);
 
     Published<std::optional<RemindersSnapshot>> snapshot_;
-    Published<CalendarAuthorizationStatus> authorizationStatus_ { CalendarAuthorizationStatus::notDetermined };
-    Published<bool> isLoading_ { false };
-    Published<std::optional<QString>> lastErrorDescription_;
-    std::optional<QDateTime> lastRefreshDate_;
+    CalendarStoreRefresh access_;
     // The fetch that owns the state; an older one that answers late is ignored.
     std::shared_ptr<int> pendingFetch_;
     int fetchSequence_ = 0;
-    Cancellable storeChanges_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace palvo

@@ -1,6 +1,7 @@
 #include "widget_data/SystemStatusService.h"
 
 #include "foundation/RunLoop.h"
+#include "platform/SystemPower.h"
 #include "widget_data/SysFiles.h"
 
 #include <QByteArrayView>
@@ -233,6 +234,7 @@ double cpuShare(const CpuSample& previous, const CpuSample& current)
 SystemStatusService::SystemStatusService()
 {
     timer_ = RunLoop::main().scheduleRepeating(sampleInterval, [this] { refresh(); });
+    wake_ = observeSystemWake([this] { refresh(); });
 }
 
 void SystemStatusService::refresh()

@@ -106,6 +106,7 @@ private:
     std::optional<CpuSample> previousCpuSample_;
     std::optional<NetworkCounters> previousNetworkCounters_;
     Cancellable timer_;
+    Cancellable wake_;
 };
 
 } // namespace palvo

@@ -1,5 +1,6 @@
 #include "widget_tiles/CalendarWidgetModel.h"
 
+#include "widget_tiles/CompactWidgetMetrics.h"
 #include "widget_tiles/LocalizedDates.h"
 
 #include <QLocale>
@@ -14,18 +15,8 @@ double clamped(double k, double side, double lo, double hi) { return std::min(hi
 
 CompactLayoutMetrics compactMetrics(Size size, TileSpan span)
 {
-    const double side = std::max(1.0, std::min(size.width, size.height));
-    CompactLayoutMetrics m;
-    m.contentPadding = 0.12 * side;
-    m.contentSpacing = 0.10 * side;
-    m.stackSpacing = 0.05 * side;
-    m.accentWidth = std::min(10.0, 0.09 * side);
-    m.captionFontSize = std::min(11.0, 0.10 * side);
-    m.titleFontSize = std::min(span == TileSpan::one ? 14.0 : 16.0, 0.17 * side);
-    m.heroFontSize = std::min(26.0, 0.27 * side);
-    m.detailFontSize = std::min(13.0, 0.12 * side);
-    m.iconSize = std::min(28.0, 0.28 * side);
-    return m;
+    const CompactWidgetMetrics m = compactWidgetMetrics(size, span);
+    return { m.padding, m.spacing, m.stackSpacing, m.accentWidth, m.captionFontSize, m.titleFontSize, m.heroFontSize, m.detailFontSize, m.iconSize };
 }
 
 ExpandedLayoutMetrics expandedMetrics(Size size)

@@ -1,5 +1,6 @@
 #include "widget_tiles/RemindersWidgetModel.h"
 
+#include "widget_tiles/CompactWidgetMetrics.h"
 #include "widget_tiles/LocalizedDates.h"
 #include "widget_tiles/NowPlayingModel.h"
 
@@ -11,18 +12,8 @@ namespace palvo::reminders_widget {
 
 Metrics metrics(Size size, TileSpan span)
 {
-    const double base = std::max(1.0, std::min(size.width, size.height));
-    Metrics m;
-    m.padding = 0.12 * base;
-    m.rowSpacing = 0.10 * base;
-    m.stackSpacing = 0.05 * base;
-    m.accentBarWidth = std::min(10.0, 0.09 * base);
-    m.headerFontSize = std::min(11.0, 0.10 * base);
-    m.titleFontSize = std::min(span == TileSpan::one ? 14.0 : 16.0, 0.17 * base);
-    m.headlineFontSize = std::min(26.0, 0.27 * base);
-    m.detailFontSize = std::min(13.0, 0.12 * base);
-    m.iconSize = std::min(28.0, 0.28 * base);
-    return m;
+    const CompactWidgetMetrics m = compactWidgetMetrics(size, span);
+    return { m.padding, m.spacing, m.stackSpacing, m.accentWidth, m.captionFontSize, m.titleFontSize, m.heroFontSize, m.detailFontSize, m.iconSize };
 }
 
 QColor accentColor(ReminderDueState category)

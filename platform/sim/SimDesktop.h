@@ -16,6 +16,7 @@
 #include "platform/sim/SimDistributedNotificationCenter.h"
 #include "platform/sim/SimCalendars.h"
 #include "platform/sim/SimLocation.h"
+#include "platform/sim/SimSystemPower.h"
 #include "platform/sim/SimMediaRemote.h"
 #include "platform/sim/SimPointerMonitor.h"
 
@@ -279,6 +280,8 @@ public:
     SimMediaRemote& mediaPlayers() { return *mediaPlayers_; }
     // Where this desktop is and whether the dock may know it.
     SimLocation& location() { return *location_; }
+    // The machine's sleep (`systemPower().wake()`).
+    SimSystemPower& systemPower() { return *systemPower_; }
 
     // --- Native libraries ------------------------------------------------------------
     static const QString kSkyLightPath;
@@ -448,6 +451,7 @@ private:
     std::shared_ptr<SimCalendars> calendars_ = std::make_shared<SimCalendars>();
     std::shared_ptr<SimMediaRemote> mediaPlayers_ = std::make_shared<SimMediaRemote>();
     std::shared_ptr<SimLocation> location_ = std::make_shared<SimLocation>();
+    std::shared_ptr<SimSystemPower> systemPower_ = std::make_shared<SimSystemPower>();
 
     // Native libraries.
     QHash<QString, bool> libraryAvailable_;

@@ -626,6 +626,7 @@ void SimDesktop::install()
     Platform::install<Calendars>(calendars_);
     Platform::install<MediaRemote>(mediaPlayers_);
     Platform::install<Location>(location_);
+    Platform::install<SystemPower>(systemPower_);
 }
 
 } // namespace palvo

@@ -1,5 +1,6 @@
 #include "widget_data/BatteriesService.h"
 
+#include "platform/sim/SimDesktopBuilder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 
@@ -196,6 +197,22 @@ TEST(BatteriesServiceTest, RefreshPublishesAndAMachineWithoutBatteriesShowsNone)
     ASSERT_TRUE(service.snapshot().get());
     EXPECT_EQ(service.snapshot().get()->devices[0].levels[0].percentage, 64);
     EXPECT_EQ(seen.size(), 3u); // the initial value, the empty refresh, the timer's
+}
+
+TEST(BatteriesServiceTest, WakingFromSleepRefreshesAtOnce)
+{
+    auto desktop = SimDesktopBuilder().install();
+    PowerSupplies tree;
+    auto& service = BatteriesService::shared();
+    service.setRootFolder(tree.root());
+    tree.add("BAT0", { { "type", "Battery" }, { "capacity", "80" } });
+    service.refresh();
+    // The machine slept: the battery drained meanwhile, and no timer tick came yet.
+    tree.add("BAT0", { { "capacity", "31" } });
+    desktop->systemPower().wake();
+    test::runUntilIdle();
+    ASSERT_TRUE(service.snapshot().get());
+    EXPECT_EQ(service.snapshot().get()->devices[0].levels[0].percentage, 31);
 }
 
 } // namespace

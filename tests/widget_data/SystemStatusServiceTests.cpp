@@ -1,5 +1,6 @@
 #include "widget_data/SystemStatusService.h"
 
+#include "platform/sim/SimDesktopBuilder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 
@@ -173,6 +174,7 @@ protected:
     }
     static SystemStatusService& service() { return SystemStatusService::shared(); }
 
+    std::shared_ptr<SimDesktop> desktop = SimDesktopBuilder().install();
     ProcTree tree;
 };
 
@@ -197,6 +199,17 @@ TEST_F(SystemStatusServiceTest, FirstSampleHasNoRatesThenTheTimerMeasures)
     EXPECT_DOUBLE_EQ(second->memoryUsagePercent, 50);
     EXPECT_DOUBLE_EQ(second->receivedBytesPerSecond, 2000);
     EXPECT_DOUBLE_EQ(second->sentBytesPerSecond, 1000);
+}
+
+TEST_F(SystemStatusServiceTest, WakingFromSleepSamplesAtOnce)
+{
+    service().refresh();
+    tree.setMemory(8000, 6000);
+    test::runLoop().advance(0.5);
+    desktop->systemPower().wake();
+    test::runUntilIdle();
+    ASSERT_TRUE(service().snapshot().get());
+    EXPECT_DOUBLE_EQ(service().snapshot().get()->memoryUsagePercent, 25);
 }
 
 TEST_F(SystemStatusServiceTest, AFallenTotalGivesZeroForThatDirectionOnly)

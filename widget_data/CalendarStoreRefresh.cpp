@@ -1,0 +1,75 @@
+#include "widget_data/CalendarStoreRefresh.h"
+
+#include "foundation/RunLoop.h"
+#include "platform/Platform.h"
+
+namespace palvo {
+
+CalendarStoreRefresh::CalendarStoreRefresh(CalendarEntity entity, double refreshSpan, Texts texts, Steps steps)
+    : entity_(entity)
+    , refreshSpan_(refreshSpan)
+    , texts_(std::move(texts))
+    , steps_(std::move(steps))
+{
+    if (auto calendars = Platform::find<Calendars>()) {
+        authorizationStatus.set(calendars->authorizationStatus(entity_));
+        storeChanges_ = calendars->observeChanges([this] { refresh(true); });
+    }
+}
+
+Calendars& CalendarStoreRefresh::store()
+{
+    return Platform::get<Calendars>();
+}
+
+void CalendarStoreRefresh::refresh(bool force)
+{
+    const QDateTime now = RunLoop::main().wallClock();
+    if (!force && lastRefreshDate && lastRefreshDate->msecsTo(now) < qint64(refreshSpan_ * 1000))
+        return;
+    // Without a calendar store on this desktop there is nothing to read.
+    if (!Platform::find<Calendars>()) {
+        steps_.showUnavailable(texts_.unavailable);
+        return;
+    }
+    const CalendarAuthorizationStatus status = store().authorizationStatus(entity_);
+    authorizationStatus.set(status);
+    lastErrorDescription.set(std::nullopt);
+    switch (status) {
+    case CalendarAuthorizationStatus::notDetermined:
+        requestAccessAndRefresh();
+        return;
+    case CalendarAuthorizationStatus::fullAccess:
+        steps_.read();
+        return;
+    case CalendarAuthorizationStatus::restricted:
+    case CalendarAuthorizationStatus::denied:
+        steps_.showUnavailable(texts_.refused);
+        return;
+    case CalendarAuthorizationStatus::writeOnly:
+        steps_.showUnavailable(texts_.writeOnly);
+        return;
+    case CalendarAuthorizationStatus::unknown:
+        break;
+    }
+    steps_.showUnavailable(texts_.unavailable);
+}
+
+void CalendarStoreRefresh::requestAccessAndRefresh()
+{
+    if (isLoading.get())
+        return;
+    isLoading.set(true);
+    std::weak_ptr<bool> alive = alive_;
+    store().requestFullAccess(entity_, [this, alive](bool granted) {
+        if (!alive.lock())
+            return;
+        authorizationStatus.set(store().authorizationStatus(entity_));
+        if (granted)
+            steps_.read();
+        else
+            steps_.showUnavailable(texts_.refused);
+    });
+}
+
+} // namespace palvo
