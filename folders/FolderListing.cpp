@@ -4,7 +4,9 @@
 #include <QUtf8StringView>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -77,9 +79,9 @@ FolderReader::~FolderReader()
         ::closedir(directory_);
 }
 
-std::optional<std::vector<QByteArray>> FolderReader::readEntries()
+std::optional<std::vector<FolderReader::Entry>> FolderReader::readEntries()
 {
-    std::vector<QByteArray> names;
+    std::vector<Entry> entries;
     for (;;) {
         errno = 0;
         const struct dirent* entry = ::readdir(directory_);
@@ -91,29 +93,37 @@ std::optional<std::vector<QByteArray>> FolderReader::readEntries()
         const qsizetype length = static_cast<qsizetype>(std::strlen(name));
         if (!QUtf8StringView(name, length).isValidUtf8())
             continue;
-        names.emplace_back(name, length);
+        entries.push_back({ QByteArray(name, length), static_cast<quint64>(entry->d_ino) });
     }
     if (errno != 0)
         return std::nullopt;
-    return names;
+    return entries;
 }
 
-std::vector<ListedFolderItem> FolderReader::attributesOf(const std::vector<QByteArray>& names) const
+std::vector<ListedFolderItem> FolderReader::attributesOf(const std::vector<Entry>& entries) const
 {
     const int fd = ::dirfd(directory_);
-    std::vector<ListedFolderItem> items;
-    items.reserve(names.size());
-    for (const QByteArray& name : names) {
+    // Visited in inode order, which is close to the order the file system keeps them in:
+    // the calls then touch far less memory of the kernel's than in the directory's order.
+    std::vector<size_t> visits(entries.size());
+    std::iota(visits.begin(), visits.end(), 0);
+    std::sort(visits.begin(), visits.end(), [&entries](size_t a, size_t b) { return entries[a].inode < entries[b].inode; });
+    std::vector<std::optional<FolderItemAttributes>> read(entries.size());
+    for (const size_t at : visits) {
+        const char* name = entries[at].name.constData();
         struct statx st {};
-        if (::statx(fd, name.constData(), attributeFlags, attributeMask, &st) == 0) {
-            items.push_back({ QString::fromUtf8(name), attributesFrom(st) });
-            continue;
-        }
+        if (::statx(fd, name, attributeFlags, attributeMask, &st) == 0)
+            read[at] = attributesFrom(st);
         // The entry itself may still be there (a link to nothing, a loop of links): it is
         // an item without attributes. One that has gone since the read is no item.
-        if (::statx(fd, name.constData(), attributeFlags | AT_SYMLINK_NOFOLLOW, STATX_TYPE, &st) == 0)
-            items.push_back({ QString::fromUtf8(name), {} });
+        else if (::statx(fd, name, attributeFlags | AT_SYMLINK_NOFOLLOW, STATX_TYPE, &st) == 0)
+            read[at] = FolderItemAttributes {};
     }
+    std::vector<ListedFolderItem> items;
+    items.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (read[i])
+            items.push_back({ QString::fromUtf8(entries[i].name), *read[i] });
     return items;
 }
 
@@ -122,7 +132,7 @@ std::optional<std::vector<ListedFolderItem>> FolderReader::list(const QString& p
     std::optional<FolderReader> reader = open(path);
     if (!reader)
         return std::nullopt;
-    std::optional<std::vector<QByteArray>> names = reader->readEntries();
+    std::optional<std::vector<Entry>> names = reader->readEntries();
     if (!names)
         return std::nullopt;
     // A folder removed while it was open reads as empty: it is gone, not empty.

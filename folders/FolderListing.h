@@ -48,15 +48,20 @@ public:
     FolderReader(const FolderReader&) = delete;
     ~FolderReader();
 
+    // One directory entry: its name's bytes and its inode number. (Its type is not taken
+    // from the entry: the attributes call that follows links gives it, with the times.)
+    struct Entry {
+        QByteArray name;
+        quint64 inode = 0;
+    };
+
     // The visible entries: no "." or "..", no hidden names (a leading dot) and no names
     // that are not UTF-8 (a path could not name them). None when reading fails.
-    // The names are the directory's bytes. (Their type is not taken from the entry: the
-    // attributes call that follows links gives it, and the times come with it.)
-    std::optional<std::vector<QByteArray>> readEntries();
+    std::optional<std::vector<Entry>> readEntries();
 
     // The entries with their attributes, in the same order. An entry that has gone since
     // it was read is left out; a link whose target is missing stays, without attributes.
-    std::vector<ListedFolderItem> attributesOf(const std::vector<QByteArray>& names) const;
+    std::vector<ListedFolderItem> attributesOf(const std::vector<Entry>& entries) const;
 
     // Both steps: the folder's visible items; none when the folder cannot be read.
     static std::optional<std::vector<ListedFolderItem>> list(const QString& path);

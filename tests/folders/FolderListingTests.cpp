@@ -132,7 +132,7 @@ TEST(FolderListing, LeavesOutWhatGoesBetweenReadingTheNamesAndTheirAttributes)
 
     std::optional<FolderReader> reader = FolderReader::open(folder);
     ASSERT_TRUE(reader);
-    const std::optional<std::vector<QByteArray>> entries = reader->readEntries();
+    const std::optional<std::vector<FolderReader::Entry>> entries = reader->readEntries();
     ASSERT_TRUE(entries);
     EXPECT_EQ(entries->size(), 4u);
     QFile::remove(folder + "/goes.txt");
