@@ -1,11 +1,14 @@
 #include "folders/FolderItemKinds.h"
 
+#include <QFile>
 #include <QList>
 #include <QMimeDatabase>
 #include <QMimeType>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <algorithm>
+#include <vector>
 
 namespace palvo {
 
@@ -24,28 +27,60 @@ struct NameDependentPatterns {
     QList<QString> literals;
     QList<QString> prefixes;
     QList<QString> suffixes;
-    QList<QRegularExpression> others;
+    struct Other {
+        QString tail;
+        QRegularExpression expression;
+    };
+    std::vector<Other> others;
 
     NameDependentPatterns()
     {
+        // The glob lists the type database is built from are read in a millisecond; asking
+        // the database for every type's patterns loads every type (≈150 ms).
+        QStringList patterns = globsFromLists();
+        if (patterns.isEmpty())
+            for (const QMimeType& type : mimeDatabase().allMimeTypes())
+                patterns += type.globPatterns();
         const auto isWildcard = [](QChar c) { return c == u'*' || c == u'?' || c == u'['; };
         const auto hasWildcard = [&](QStringView text) { return std::any_of(text.begin(), text.end(), isWildcard); };
-        for (const QMimeType& type : mimeDatabase().allMimeTypes()) {
-            for (const QString& pattern : type.globPatterns()) {
-                // "*." and anything: a name matches it exactly when its ending from the
-                // first dot does (every dot of a name lies in that ending).
-                if (pattern.startsWith(u"*."))
-                    continue;
-                if (!hasWildcard(pattern))
-                    literals << pattern;
-                else if (pattern.size() > 1 && pattern.endsWith(u'*') && !hasWildcard(QStringView(pattern).chopped(1)))
-                    prefixes << pattern.chopped(1);
-                else if (pattern.size() > 1 && pattern.startsWith(u'*') && !hasWildcard(QStringView(pattern).mid(1)))
-                    suffixes << pattern.mid(1);
-                else
-                    others << QRegularExpression::fromWildcard(pattern, Qt::CaseInsensitive);
+        for (const QString& pattern : std::as_const(patterns)) {
+            // "*." and anything: a name matches it exactly when its ending from the first
+            // dot does (every dot of a name lies in that ending).
+            if (pattern.startsWith(u"*."))
+                continue;
+            if (!hasWildcard(pattern))
+                literals << pattern;
+            else if (pattern.size() > 1 && pattern.endsWith(u'*') && !hasWildcard(QStringView(pattern).chopped(1)))
+                prefixes << pattern.chopped(1);
+            else if (pattern.size() > 1 && pattern.startsWith(u'*') && !hasWildcard(QStringView(pattern).mid(1)))
+                suffixes << pattern.mid(1);
+            else {
+                // Only names ending in the pattern's literal tail are matched against it.
+                const qsizetype lastSpecial = std::max({ pattern.lastIndexOf(u'*'), pattern.lastIndexOf(u'?'), pattern.lastIndexOf(u']') });
+                others.push_back({ pattern.mid(lastSpecial + 1), QRegularExpression::fromWildcard(pattern, Qt::CaseInsensitive) });
             }
         }
+    }
+
+    // The patterns of every "mime/globs2" list (lines "weight:type:pattern[:flags]") of
+    // the data folders the type database reads; none when there is no such list.
+    static QStringList globsFromLists()
+    {
+        QStringList patterns;
+        for (const QString& path : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("mime/globs2"))) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            while (!file.atEnd()) {
+                const QByteArray line = file.readLine().trimmed();
+                if (line.isEmpty() || line.startsWith('#'))
+                    continue;
+                const QList<QByteArray> fields = line.split(':');
+                if (fields.size() >= 3)
+                    patterns << QString::fromUtf8(fields[2]);
+            }
+        }
+        return patterns;
     }
 
     bool mayMatch(const QString& name) const
@@ -59,8 +94,8 @@ struct NameDependentPatterns {
         for (const QString& suffix : suffixes)
             if (name.endsWith(suffix, Qt::CaseInsensitive))
                 return true;
-        for (const QRegularExpression& other : others)
-            if (other.match(name).hasMatch())
+        for (const Other& other : others)
+            if (name.endsWith(other.tail, Qt::CaseInsensitive) && other.expression.match(name).hasMatch())
                 return true;
         return false;
     }
