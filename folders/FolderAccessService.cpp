@@ -1,5 +1,7 @@
 #include "folders/FolderAccessService.h"
 
+#include "folders/FolderItemKinds.h"
+#include "folders/FolderListing.h"
 #include "foundation/RunLoop.h"
 #include "platform/FileDisplayName.h"
 
@@ -9,62 +11,34 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QLocale>
-#include <QMimeDatabase>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <limits>
+#include <array>
+#include <numeric>
 #include <optional>
 #include <vector>
 
 namespace palvo {
 
-namespace {
-
-constexpr qint64 distantPast = std::numeric_limits<qint64>::min();
-
-QString keyOf(const QUrl& url)
-{
-    return FolderAccessService::standardized(url).toLocalFile();
-}
-
-// The attributes of one path in one system call (times in ms since the epoch). Qt's
-// file information converts every time into local time, which costs more than the
-// call itself on large folders.
-} // namespace
-
-struct FolderItemAttributes {
-    bool exists = false;
-    bool isDirectory = false;
-    qint64 modified = distantPast;
-    qint64 created = distantPast;
-    qint64 changed = distantPast;
-    qint64 size = 0;
+struct FolderAccessService::Listing {
+    QList<QUrl> items;
+    std::vector<QString> names;
+    std::vector<FolderItemAttributes> attributes;
+    // Built when an item is looked up on its own: path → position.
+    mutable std::optional<QHash<QString, qsizetype>> positions;
+    // The orders already given out, by mode: the face, the popover and the menus of one
+    // folder sort one listing.
+    mutable std::array<std::optional<QList<QUrl>>, 6> sorted;
 };
 
 namespace {
 
 using Attributes = FolderItemAttributes;
+constexpr qint64 distantPast = FolderItemAttributes::distantPast;
 
-qint64 msecs(const struct statx_timestamp& t) { return t.tv_sec * 1000 + t.tv_nsec / 1000000; }
-
-Attributes attributes(const QString& path)
+QString keyOf(const QUrl& url)
 {
-    Attributes a;
-    struct statx st {};
-    const QByteArray encoded = QFile::encodeName(path);
-    if (::statx(AT_FDCWD, encoded.constData(), AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_MTIME | STATX_CTIME | STATX_BTIME | STATX_SIZE, &st) != 0)
-        return a;
-    a.exists = true;
-    a.isDirectory = S_ISDIR(st.stx_mode);
-    a.modified = msecs(st.stx_mtime);
-    a.changed = msecs(st.stx_ctime);
-    if (st.stx_mask & STATX_BTIME)
-        a.created = msecs(st.stx_btime);
-    a.size = a.isDirectory ? 0 : static_cast<qint64>(st.stx_size);
-    return a;
+    return FolderAccessService::standardized(url).toLocalFile();
 }
 
 // Names as the file manager orders them: case-insensitive, runs of digits by value.
@@ -82,32 +56,30 @@ const QCollator& nameCollator()
     return collator;
 }
 
-// The attributes of one item, read once per sort.
+// The name an item of a listing shows; only bundles and desktop entries are not their
+// file name.
+QString displayNameOf(const QString& fileName, const QUrl& url)
+{
+    if (fileName.endsWith(QLatin1StringView(".app"), Qt::CaseInsensitive) || fileName.endsWith(QLatin1StringView(".desktop")))
+        return displayNameAtPath(url.toLocalFile());
+    return fileName;
+}
+
+// What one item is sorted by, worked out once per sort (collation keys included), so a
+// comparison compares keys and numbers.
 struct SortEntry {
-    QUrl url;
-    QString path;
-    QString displayName;
+    qsizetype position = 0;
     std::optional<QCollatorSortKey> nameKey;
     qint64 modified = distantPast;
     qint64 created = distantPast;
     qint64 added = distantPast;
-    QString kind;
-    std::optional<QCollatorSortKey> kindKey;
     qint64 size = 0;
+    int kindRank = 0;
 
-    SortEntry(const QUrl& itemURL, FolderTileSortMode mode, const Attributes* listed)
-        : url(itemURL)
-        , path(itemURL.toLocalFile())
+    SortEntry(qsizetype at, const QString& displayName, const Attributes& a)
+        : position(at)
+        , nameKey(nameCollator().sortKey(displayName))
     {
-        displayName = displayNameAtPath(path);
-        nameKey = nameCollator().sortKey(displayName);
-        const Attributes a = listed ? *listed : attributes(path);
-        if (mode == FolderTileSortMode::kind) {
-            static const QMimeDatabase mimes;
-            kind = a.isDirectory ? mimes.mimeTypeForName(QStringLiteral("inode/directory")).comment()
-                                 : mimes.mimeTypeForFile(path, QMimeDatabase::MatchExtension).comment();
-            kindKey = nameCollator().sortKey(kind);
-        }
         if (!a.exists)
             return;
         modified = a.modified;
@@ -120,40 +92,79 @@ struct SortEntry {
     }
 };
 
-int compareNames(const SortEntry& a, const SortEntry& b) { return a.nameKey->compare(*b.nameKey); }
-
-int comparePaths(const SortEntry& a, const SortEntry& b)
-{
-    if (a.path == b.path)
-        return 0;
-    const QString x = a.path.normalized(QString::NormalizationForm_D);
-    const QString y = b.path.normalized(QString::NormalizationForm_D);
-    return x < y ? -1 : (y < x ? 1 : 0);
-}
-
 // Newest (largest) first.
 int compareDescending(qint64 a, qint64 b) { return a > b ? -1 : (a < b ? 1 : 0); }
 
-bool ordered(const SortEntry& a, const SortEntry& b, FolderTileSortMode mode)
-{
-    int c = 0;
-    switch (mode) {
-    case FolderTileSortMode::name:
-        c = compareNames(a, b);
-        if (c == 0)
-            c = compareDescending(a.modified, b.modified);
-        break;
-    case FolderTileSortMode::dateModified: c = compareDescending(a.modified, b.modified); break;
-    case FolderTileSortMode::dateCreated: c = compareDescending(a.created, b.created); break;
-    case FolderTileSortMode::dateAdded: c = compareDescending(a.added, b.added); break;
-    case FolderTileSortMode::kind: c = a.kindKey->compare(*b.kindKey); break;
-    case FolderTileSortMode::size: c = compareDescending(a.size, b.size); break;
+class SortOrder {
+public:
+    SortOrder(const QList<QUrl>& urls, FolderTileSortMode mode)
+        : urls_(urls)
+        , mode_(mode)
+    {
     }
-    if (c == 0 && mode != FolderTileSortMode::name)
-        c = compareNames(a, b);
-    if (c == 0)
-        c = comparePaths(a, b);
-    return c < 0;
+
+    bool operator()(const SortEntry& a, const SortEntry& b) const
+    {
+        int c = 0;
+        switch (mode_) {
+        case FolderTileSortMode::name:
+            c = a.nameKey->compare(*b.nameKey);
+            if (c == 0)
+                c = compareDescending(a.modified, b.modified);
+            break;
+        case FolderTileSortMode::dateModified: c = compareDescending(a.modified, b.modified); break;
+        case FolderTileSortMode::dateCreated: c = compareDescending(a.created, b.created); break;
+        case FolderTileSortMode::dateAdded: c = compareDescending(a.added, b.added); break;
+        case FolderTileSortMode::kind: c = a.kindRank < b.kindRank ? -1 : (a.kindRank > b.kindRank ? 1 : 0); break;
+        case FolderTileSortMode::size: c = compareDescending(a.size, b.size); break;
+        }
+        if (c == 0 && mode_ != FolderTileSortMode::name)
+            c = a.nameKey->compare(*b.nameKey);
+        if (c == 0)
+            c = comparePaths(a, b);
+        return c < 0;
+    }
+
+private:
+    int comparePaths(const SortEntry& a, const SortEntry& b) const
+    {
+        const QString x = urls_.at(a.position).toLocalFile();
+        const QString y = urls_.at(b.position).toLocalFile();
+        if (x == y)
+            return 0;
+        const QString nx = x.normalized(QString::NormalizationForm_D);
+        const QString ny = y.normalized(QString::NormalizationForm_D);
+        return nx < ny ? -1 : (ny < nx ? 1 : 0);
+    }
+
+    const QList<QUrl>& urls_;
+    FolderTileSortMode mode_;
+};
+
+// Every entry's rank among the distinct kinds in collation order (equal kinds, equal
+// ranks): one collation key per kind rather than per item.
+void rankKinds(std::vector<SortEntry>& entries, const std::vector<QString>& kinds)
+{
+    QHash<QString, int> distinct;
+    for (const QString& kind : kinds)
+        distinct.insert(kind, 0);
+    struct Kind {
+        QString text;
+        QCollatorSortKey key;
+    };
+    std::vector<Kind> ordered;
+    ordered.reserve(static_cast<size_t>(distinct.size()));
+    for (auto it = distinct.cbegin(); it != distinct.cend(); ++it)
+        ordered.push_back({ it.key(), nameCollator().sortKey(it.key()) });
+    std::sort(ordered.begin(), ordered.end(), [](const Kind& a, const Kind& b) { return a.key.compare(b.key) < 0; });
+    int rank = 0;
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        if (i > 0 && ordered[i - 1].key.compare(ordered[i].key) != 0)
+            ++rank;
+        distinct[ordered[i].text] = rank;
+    }
+    for (size_t i = 0; i < entries.size(); ++i)
+        entries[i].kindRank = distinct.value(kinds[i]);
 }
 
 } // namespace
@@ -187,60 +198,74 @@ QString FolderAccessService::displayName(const QUrl& url)
 FolderContentsSnapshot FolderAccessService::contents(const QUrl& folder)
 {
     const QString key = keyOf(folder);
-    const double now = RunLoop::main().now();
-    if (const auto cached = cache_.constFind(key); cached != cache_.cend() && now - cached->storedAt < staleAfter)
-        return FolderContentsSnapshot::loaded(cached->items);
-    const QFileInfo info(key);
-    if (key.isEmpty() || !info.isDir() || !info.isReadable() || !info.isExecutable())
+    if (const CacheEntry* cached = freshEntry(key))
+        return FolderContentsSnapshot::loaded(cached->listing->items);
+    std::optional<std::vector<ListedFolderItem>> read = FolderReader::list(key);
+    if (!read)
         return FolderContentsSnapshot::unreadable();
-    QDir dir(key);
-    const QStringList names = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::NoSort);
-    // The directory may have gone between the check and the read.
-    if (names.isEmpty() && !QFileInfo::exists(key))
-        return FolderContentsSnapshot::unreadable();
-    struct Listed {
-        qint64 modified;
-        QUrl url;
-    };
-    std::vector<Listed> listed;
-    listed.reserve(names.size());
-    CacheEntry entry;
-    entry.storedAt = now;
-    entry.attributes = std::make_shared<QHash<QString, Attributes>>();
-    entry.attributes->reserve(names.size());
+    std::vector<ListedFolderItem>& items = *read;
+    std::vector<qsizetype> order(items.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&items](qsizetype a, qsizetype b) {
+        return items[size_t(a)].attributes.modified > items[size_t(b)].attributes.modified;
+    });
+    auto listing = std::make_shared<Listing>();
+    listing->items.reserve(static_cast<qsizetype>(items.size()));
+    listing->names.reserve(items.size());
+    listing->attributes.reserve(items.size());
     const QString prefix = key.endsWith(QLatin1Char('/')) ? key : key + QLatin1Char('/');
-    for (const QString& name : names) {
-        const QString path = prefix + name;
-        const Attributes a = attributes(path);
-        entry.attributes->insert(path, a);
-        listed.push_back({ a.modified, QUrl::fromLocalFile(path) });
+    for (const qsizetype at : order) {
+        ListedFolderItem& item = items[size_t(at)];
+        listing->items.append(QUrl::fromLocalFile(prefix + item.name));
+        listing->names.push_back(std::move(item.name));
+        listing->attributes.push_back(item.attributes);
     }
-    std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.modified > b.modified; });
-    QList<QUrl> items;
-    items.reserve(static_cast<qsizetype>(listed.size()));
-    for (Listed& entry : listed)
-        items.append(std::move(entry.url));
-    entry.items = items;
-    cache_.insert(key, std::move(entry));
-    return FolderContentsSnapshot::loaded(std::move(items));
+    cache_.insert(key, { RunLoop::main().now(), listing });
+    return FolderContentsSnapshot::loaded(listing->items);
 }
 
 QList<QUrl> FolderAccessService::sortedURLs(const QList<QUrl>& urls, FolderTileSortMode mode)
 {
-    // Items of a fresh listing are sorted by the attributes read with it.
+    // The items of a fresh listing are sorted by what was read with them, and each order
+    // of it is worked out once.
     const FolderAccessService* service = SharedInstances::exists<FolderAccessService>() && RunLoop::main().isMainThread()
         ? &FolderAccessService::shared() : nullptr;
+    const Listing* listing = service ? service->freshListingOf(urls) : nullptr;
+    const auto modeIndex = static_cast<size_t>(mode);
+    if (listing && modeIndex < listing->sorted.size() && listing->sorted[modeIndex])
+        return *listing->sorted[modeIndex];
+
     std::vector<SortEntry> entries;
     entries.reserve(static_cast<size_t>(urls.size()));
-    for (const QUrl& url : urls) {
-        const Attributes* listed = service ? service->listedAttributes(url) : nullptr;
-        entries.emplace_back(url, mode, listed);
+    std::vector<QString> kinds;
+    FolderItemKinds kindOf;
+    for (qsizetype i = 0; i < urls.size(); ++i) {
+        const QUrl& url = urls.at(i);
+        QString fileName;
+        Attributes attributes;
+        if (listing) {
+            fileName = listing->names[size_t(i)];
+            attributes = listing->attributes[size_t(i)];
+            entries.emplace_back(i, displayNameOf(fileName, url), attributes);
+        } else {
+            const QString path = url.toLocalFile();
+            fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+            const Attributes* listed = service ? service->listedAttributes(url) : nullptr;
+            attributes = listed ? *listed : Attributes::ofPath(path);
+            entries.emplace_back(i, displayNameAtPath(path), attributes);
+        }
+        if (mode == FolderTileSortMode::kind)
+            kinds.push_back(kindOf.kindOf(fileName, attributes.isDirectory));
     }
-    std::stable_sort(entries.begin(), entries.end(), [mode](const SortEntry& a, const SortEntry& b) { return ordered(a, b, mode); });
+    if (mode == FolderTileSortMode::kind)
+        rankKinds(entries, kinds);
+    std::stable_sort(entries.begin(), entries.end(), SortOrder(urls, mode));
     QList<QUrl> sorted;
     sorted.reserve(urls.size());
-    for (SortEntry& entry : entries)
-        sorted.append(std::move(entry.url));
+    for (const SortEntry& entry : entries)
+        sorted.append(urls.at(entry.position));
+    if (listing && modeIndex < listing->sorted.size())
+        listing->sorted[modeIndex] = sorted;
     return sorted;
 }
 
@@ -286,17 +311,48 @@ QSet<QString> FolderAccessService::watchOwners(const QUrl& folder) const
     return owners_.value(keyOf(folder));
 }
 
+const FolderAccessService::CacheEntry* FolderAccessService::freshEntry(const QString& key) const
+{
+    const auto entry = cache_.constFind(key);
+    if (entry == cache_.cend() || RunLoop::main().now() - entry->storedAt >= staleAfter)
+        return nullptr;
+    return &*entry;
+}
+
+const FolderAccessService::Listing* FolderAccessService::freshListingOf(const QList<QUrl>& urls) const
+{
+    if (urls.isEmpty())
+        return nullptr;
+    const QString path = urls.first().toLocalFile();
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return nullptr;
+    const CacheEntry* entry = freshEntry(slash == 0 ? QStringLiteral("/") : path.left(slash));
+    // The very list the listing gave out (shared, not rebuilt): same items, same order.
+    if (!entry || entry->listing->items.constData() != urls.constData() || entry->listing->items.size() != urls.size())
+        return nullptr;
+    return entry->listing.get();
+}
+
 const FolderItemAttributes* FolderAccessService::listedAttributes(const QUrl& item) const
 {
     const QString path = item.toLocalFile();
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     if (slash < 0)
         return nullptr;
-    const auto entry = cache_.constFind(slash == 0 ? QStringLiteral("/") : path.left(slash));
-    if (entry == cache_.cend() || !entry->attributes || RunLoop::main().now() - entry->storedAt >= staleAfter)
+    const CacheEntry* entry = freshEntry(slash == 0 ? QStringLiteral("/") : path.left(slash));
+    if (!entry)
         return nullptr;
-    const auto found = entry->attributes->constFind(path);
-    return found == entry->attributes->cend() ? nullptr : &*found;
+    const Listing& listing = *entry->listing;
+    if (!listing.positions) {
+        QHash<QString, qsizetype> positions;
+        positions.reserve(listing.items.size());
+        for (qsizetype i = 0; i < listing.items.size(); ++i)
+            positions.insert(listing.items.at(i).toLocalFile(), i);
+        listing.positions = std::move(positions);
+    }
+    const auto found = listing.positions->constFind(path);
+    return found == listing.positions->cend() ? nullptr : &listing.attributes[size_t(*found)];
 }
 
 bool FolderAccessService::hasCachedListing(const QUrl& folder) const

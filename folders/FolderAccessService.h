@@ -85,11 +85,16 @@ public:
 private:
     FolderAccessService();
 
+    // One listing: the items newest first with what was read of each, in that order.
+    struct Listing;
     struct CacheEntry {
         double storedAt = 0;
-        QList<QUrl> items;
-        std::shared_ptr<QHash<QString, FolderItemAttributes>> attributes;
+        std::shared_ptr<Listing> listing;
     };
+
+    // The fresh listing `urls` is (the item list `contents` gave out), if any.
+    const Listing* freshListingOf(const QList<QUrl>& urls) const;
+    const CacheEntry* freshEntry(const QString& key) const;
 
     ObservationRegistrar registrar_;
     Tracked<quint64> changeToken_ { registrar_, 0 };

@@ -3,6 +3,7 @@
 #include "actions/AppleScriptService.h"
 #include "dock_editor/DockDragService.h"
 #include "folders/FolderDrop.h"
+#include "folders/FolderListing.h"
 #include "foundation/Localization.h"
 #include "foundation/ObservationBridge.h"
 #include "platform/Platform.h"
@@ -199,6 +200,9 @@ bool FolderPopoverViewModel::isBrowsableFolder(const QUrl& url)
     const QString suffix = path.section(QLatin1Char('.'), -1).toLower();
     if (path.contains(QLatin1Char('.')) && (suffix == QLatin1String("app") || suffix == QLatin1String("bundle")))
         return false;
+    // An item of a fresh listing was looked at when it was listed.
+    if (const FolderItemAttributes* listed = FolderAccessService::shared().listedAttributes(url))
+        return listed->isDirectory;
     return QFileInfo(path).isDir();
 }
 

@@ -119,6 +119,31 @@ void BM_FolderListMenuLevel(benchmark::State& state)
 // 100 to 10,000 files.
 BENCHMARK(BM_FolderListMenuLevel)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
+// The same level for a folder no view has listed in the last 15 s: the listing and the
+// sort are part of every opening.
+void BM_FolderListMenuLevelUnlisted(benchmark::State& state)
+{
+    const int files = static_cast<int>(state.range(0));
+    auto loop = std::make_shared<ManualRunLoop>();
+    RunLoop::install(loop);
+    QTemporaryDir folder;
+    for (int i = 0; i < files; ++i) {
+        QFile file(folder.filePath(QStringLiteral("document %1.txt").arg(i)));
+        if (!file.open(QIODevice::WriteOnly))
+            state.SkipWithError("cannot create the folder's files");
+    }
+    const QUrl url = QUrl::fromLocalFile(folder.path());
+    for (auto _ : state) {
+        state.PauseTiming();
+        loop->advance(FolderAccessService::staleAfter);
+        state.ResumeTiming();
+        QList<ContextAction> level = FileMenus::folderListLevel(url, FolderTileSortMode::name, 29);
+        benchmark::DoNotOptimize(level);
+    }
+    state.SetComplexityN(files);
+}
+BENCHMARK(BM_FolderListMenuLevelUnlisted)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // What a folder popover computes before its first frame: the listing, the sorted cells
 // with their names and pictures, the grid's size; at 5,000 files the goal is 100 ms
 // (the grid itself builds only the cells on screen).

@@ -76,17 +76,17 @@ ContextAction notice(const QString& title)
     return entry;
 }
 
-ContextAction folderItem(const QFileInfo& info, FolderTileSortMode sort, int limit);
+ContextAction folderItem(const QUrl& url, FolderTileSortMode sort, int limit);
 
-void appendItems(QList<ContextAction>& list, const QFileInfoList& items, qsizetype from, qsizetype to, FolderTileSortMode sort, int limit)
+void appendItems(QList<ContextAction>& list, const QList<QUrl>& items, qsizetype from, qsizetype to, FolderTileSortMode sort, int limit)
 {
     for (qsizetype i = from; i < to; ++i)
         list << folderItem(items.at(i), sort, limit);
 }
 
-ContextAction folderItem(const QFileInfo& info, FolderTileSortMode sort, int limit)
+ContextAction folderItem(const QUrl& url, FolderTileSortMode sort, int limit)
 {
-    const QUrl url = QUrl::fromLocalFile(info.filePath());
+    const QFileInfo info(url.toLocalFile());
     const QString image = IconCacheService::pathKey(url);
     if (info.isDir() && !isBundle(info))
         return ContextAction::makeLazySubmenu(info.fileName(), [url, sort, limit] { return FileMenus::folderListLevel(url, sort, limit); }, image);
@@ -95,17 +95,13 @@ ContextAction folderItem(const QFileInfo& info, FolderTileSortMode sort, int lim
 
 // The folder's visible items in the sort order, as the folder access service lists and
 // sorts them (a listing younger than its cache time is shared with the folder's other
-// views).
-QFileInfoList sortedEntries(const QUrl& folder, FolderTileSortMode sort, bool* readable)
+// views). Only the items a menu shows are looked at further.
+QList<QUrl> sortedEntries(const QUrl& folder, FolderTileSortMode sort, bool* readable)
 {
     const FolderContentsSnapshot snapshot = FolderAccessService::shared().contents(folder);
     if (readable)
         *readable = !snapshot.isUnreadable();
-    QFileInfoList entries;
-    entries.reserve(snapshot.items.size());
-    for (const QUrl& url : FolderAccessService::sortedURLs(snapshot.items, sort))
-        entries.append(QFileInfo(url.toLocalFile()));
-    return entries;
+    return FolderAccessService::sortedURLs(snapshot.items, sort);
 }
 
 // Moves the item into a desktop Trash ("files" and "info" side by side): a unique name,
@@ -149,10 +145,7 @@ int inlineItemLimit(std::optional<double> visibleFrameHeight, std::optional<QSiz
 
 QList<QUrl> folderContents(const QUrl& folder, FolderTileSortMode sort, bool* readable)
 {
-    QList<QUrl> urls;
-    for (const QFileInfo& info : sortedEntries(folder, sort, readable))
-        urls << QUrl::fromLocalFile(info.filePath());
-    return urls;
+    return sortedEntries(folder, sort, readable);
 }
 
 bool isBrowsableFolder(const QUrl& url)
@@ -164,7 +157,7 @@ bool isBrowsableFolder(const QUrl& url)
 QList<ContextAction> folderListLevel(const QUrl& folder, FolderTileSortMode sort, int limit)
 {
     bool readable = false;
-    const QFileInfoList items = sortedEntries(folder, sort, &readable);
+    const QList<QUrl> items = sortedEntries(folder, sort, &readable);
     QList<ContextAction> list;
     if (!readable) {
         list << notice(QStringLiteral("Can't read folder contents"));
@@ -178,7 +171,7 @@ QList<ContextAction> folderListLevel(const QUrl& folder, FolderTileSortMode sort
         appendItems(list, items, 0, limit, sort, limit);
         // The rest of a big folder becomes entries only when the user opens "Show More":
         // a level of ten thousand files then costs its sort and the first screenful.
-        const QFileInfoList rest = items.mid(limit);
+        const QList<QUrl> rest = items.mid(limit);
         list << ContextAction::makeLazySubmenu(QStringLiteral("Show More (%1)").arg(rest.size()), [rest, sort, limit] {
             QList<ContextAction> entries;
             entries.reserve(rest.size());
