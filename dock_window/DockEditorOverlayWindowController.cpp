@@ -182,17 +182,7 @@ void DockEditorOverlayViewModel::endEditing() { DockEditModeService::shared().en
 DockEditorOverlayWindowController::DockEditorOverlayWindowController(MainWindow* mainWindow)
     : mainWindow_(mainWindow)
 {
-    window_ = std::make_unique<QQuickView>(sharedQmlEngine(), nullptr);
-    window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    window_->setColor(Qt::transparent);
-    window_->setTitle(QStringLiteral("Palvo Edit Dock"));
-    window_->setResizeMode(QQuickView::SizeRootObjectToView);
     viewModel_ = new DockEditorOverlayViewModel(overlayState_, this);
-    window_->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(viewModel_) } });
-    window_->setSource(kViewSource);
-    if (window_->status() == QQuickView::Error)
-        for (const QQmlError& error : window_->errors())
-            Logger(QStringLiteral("DockEditorOverlay")).error(error.toString());
 
     QPointer<DockEditorOverlayWindowController> guard(this);
     DockEditModeService::shared().isActive().publisher().receiveOnMain().sink([guard](const bool& active) {
@@ -202,8 +192,29 @@ DockEditorOverlayWindowController::DockEditorOverlayWindowController(MainWindow*
     if (mainWindow_)
         followWindowFrame(*mainWindow_, this, [this] { updateFrame(); });
     bridgeTrackedChanges(this, [] { resolvedDockWindowPosition(); }, [this] { updateFrame(); }).storeIn(cancellables_);
-    followDockSpaceBehavior(this, *window_, [this](bool allDesktops) { onAllDesktops_ = allDesktops; }).storeIn(cancellables_);
     updateFrame();
+}
+
+// The gallery is the heaviest view of the dock and most sessions never edit: its window
+// is made the first time it is needed.
+QQuickView* DockEditorOverlayWindowController::window()
+{
+    if (window_)
+        return window_.get();
+    window_ = std::make_unique<QQuickView>(sharedQmlEngine(), nullptr);
+    window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    window_->setColor(Qt::transparent);
+    window_->setTitle(QStringLiteral("Palvo Edit Dock"));
+    window_->setResizeMode(QQuickView::SizeRootObjectToView);
+    window_->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(viewModel_) } });
+    window_->setSource(kViewSource);
+    if (window_->status() == QQuickView::Error)
+        for (const QQmlError& error : window_->errors())
+            Logger(QStringLiteral("DockEditorOverlay")).error(error.toString());
+    followDockSpaceBehavior(this, *window_, [this](bool allDesktops) { onAllDesktops_ = allDesktops; }).storeIn(cancellables_);
+    if (!frame_.isEmpty())
+        window_->setGeometry(frame_.flipped(firstScreenHeight()).toQt().toRect());
+    return window_.get();
 }
 
 DockEditorOverlayWindowController::~DockEditorOverlayWindowController() = default;
@@ -211,14 +222,15 @@ DockEditorOverlayWindowController::~DockEditorOverlayWindowController() = defaul
 void DockEditorOverlayWindowController::setVisible(bool visible)
 {
     if (!visible) {
-        window_->hide();
+        if (window_)
+            window_->hide();
         return;
     }
     updateFrame();
     overlayState_.ensureSelection(DockEditorGalleryItem::allItems());
     if (!mainWindow_)
         return;
-    window_->show();
+    window()->show();
     // The dock stays above its overlay.
     mainWindow_->raise();
     // The search field takes typing.
@@ -241,7 +253,7 @@ void DockEditorOverlayWindowController::updateFrame()
     overlayState_.dockFrame.set(computed.dockFrame);
     frame_ = computed.overlay;
     viewModel_->setOverlaySize(frame_.size);
-    if (!frame_.isEmpty())
+    if (window_ && !frame_.isEmpty())
         window_->setGeometry(frame_.flipped(firstScreenHeight()).toQt().toRect());
 }
 

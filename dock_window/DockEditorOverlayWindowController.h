@@ -120,7 +120,8 @@ public:
     explicit DockEditorOverlayWindowController(MainWindow* mainWindow);
     ~DockEditorOverlayWindowController() override;
 
-    QQuickView* window() const { return window_.get(); }
+    // Made on first use.
+    QQuickView* window();
     DockEditorOverlayState& overlayState() { return overlayState_; }
     DockEditorOverlayViewModel* viewModel() const { return viewModel_; }
     // The frame last computed (screen space, y up).

@@ -9,11 +9,14 @@
 #include "tests/support/QuickItems.h"
 #include "tests/support/TestWorld.h"
 
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace palvo;
 using namespace palvo::test;
@@ -59,6 +62,40 @@ TEST(SharedQmlEngine, WithoutAnInstalledEngineEachWindowHasItsOwn)
     auto window = makePinnedDockWindow({ appItem("com.example.A") });
     DockEditorOverlayWindowController overlay(window.get());
     EXPECT_NE(window->engine(), overlay.window()->engine());
+}
+
+} // namespace
+
+namespace {
+
+bool hasWindowTitled(const QString& title)
+{
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::any_of(windows.begin(), windows.end(), [&title](QWindow* w) { return w->title() == title; });
+}
+
+// Most sessions never edit the dock: the gallery's window waits for the first edit.
+TEST(DockEditorOverlayWindow, IsMadeWhenEditingFirstBeginsAndKeptAfterwards)
+{
+    SimDesktopBuilder().screen(Rect { 0, 0, 1440, 900 }).installedApp("com.example.A", "A").install();
+    auto window = makePinnedDockWindow({ appItem("com.example.A") }, true);
+    DockEditorOverlayWindowController overlay(window.get());
+    runUntilIdle();
+    EXPECT_FALSE(hasWindowTitled(QStringLiteral("Palvo Edit Dock")));
+
+    DockEditModeService::shared().setActive(true);
+    runUntilIdle();
+    ASSERT_TRUE(hasWindowTitled(QStringLiteral("Palvo Edit Dock")));
+    QQuickView* made = overlay.window();
+    EXPECT_TRUE(made->isVisible());
+    EXPECT_EQ(made->geometry(), overlay.frame().flipped(900).toQt().toRect()) << "placed where the frame computed before it existed";
+
+    DockEditModeService::shared().setActive(false);
+    runUntilIdle();
+    EXPECT_FALSE(made->isVisible());
+    DockEditModeService::shared().setActive(true);
+    runUntilIdle();
+    EXPECT_EQ(overlay.window(), made) << "made once, then shown again";
 }
 
 } // namespace
