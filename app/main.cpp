@@ -83,6 +83,11 @@ private:
 int main(int argc, char** argv)
 {
     using namespace palvo;
+    // Qt asks for a new frame 5 ms after a change by default, so a pointer moving over the
+    // magnified dock drew at the pointer's rate (100 frames a second and more) where the
+    // screen shows 60. Where no compositor paces the frames, one frame every 16 ms.
+    if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"))
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "16");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Palvo"));
     QApplication::setOrganizationDomain(QStringLiteral("verinalt"));
