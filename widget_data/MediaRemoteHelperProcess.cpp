@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QStringDecoder>
 
+#include <cmath>
+
 namespace palvo {
 
 namespace media_remote {
@@ -15,9 +17,8 @@ namespace media_remote {
 namespace {
 
 // A key that is missing or null leaves the field absent; any other type fails the line.
-bool readString(const QJsonObject& object, const char* key, std::optional<QString>& field)
+bool readString(const QJsonValue& value, std::optional<QString>& field)
 {
-    const QJsonValue value = object.value(QLatin1String(key));
     if (value.isUndefined() || value.isNull())
         return true;
     if (!value.isString())
@@ -26,20 +27,19 @@ bool readString(const QJsonObject& object, const char* key, std::optional<QStrin
     return true;
 }
 
-bool readNumber(const QJsonObject& object, const char* key, std::optional<double>& field)
+bool readNumber(const QJsonValue& value, std::optional<double>& field)
 {
-    const QJsonValue value = object.value(QLatin1String(key));
     if (value.isUndefined() || value.isNull())
         return true;
-    if (!value.isDouble())
+    // "1e999" reads as infinity: no time or length the helper could mean.
+    if (!value.isDouble() || !std::isfinite(value.toDouble()))
         return false;
     field = value.toDouble();
     return true;
 }
 
-bool readBool(const QJsonObject& object, const char* key, std::optional<bool>& field)
+bool readBool(const QJsonValue& value, std::optional<bool>& field)
 {
-    const QJsonValue value = object.value(QLatin1String(key));
     if (value.isUndefined() || value.isNull())
         return true;
     if (!value.isBool())
@@ -65,21 +65,43 @@ std::optional<MediaRemoteSnapshot> decodeSnapshot(const QByteArray& line)
         return std::nullopt;
     const QJsonObject top = document.object();
     MediaRemoteSnapshot snapshot;
-    if (!readString(top, "type", snapshot.type) || !readBool(top, "diff", snapshot.diff))
+    if (!readString(top.value(QLatin1String("type")), snapshot.type) || !readBool(top.value(QLatin1String("diff")), snapshot.diff))
         return std::nullopt;
     const QJsonValue payloadValue = top.value(QLatin1String("payload"));
     if (!payloadValue.isObject())
         return std::nullopt;
     const QJsonObject payload = payloadValue.toObject();
     MediaRemotePayload& p = snapshot.payload;
-    const bool ok = readString(payload, "bundleIdentifier", p.bundleIdentifier)
-        && readString(payload, "parentApplicationBundleIdentifier", p.parentApplicationBundleIdentifier)
-        && readString(payload, "title", p.title) && readString(payload, "artist", p.artist) && readString(payload, "album", p.album)
-        && readNumber(payload, "duration", p.duration) && readNumber(payload, "elapsedTime", p.elapsedTime)
-        && readBool(payload, "playing", p.playing) && readString(payload, "artworkData", p.artworkData)
-        && readString(payload, "artworkMimeType", p.artworkMimeType) && readString(payload, "timestamp", p.timestamp);
-    if (!ok)
-        return std::nullopt;
+    // One pass over the keys the line has (a diff names two or three of the eleven).
+    for (auto it = payload.constBegin(); it != payload.constEnd(); ++it) {
+        const QString key = it.key();
+        const QJsonValue value = it.value();
+        bool ok = true;
+        if (key == QLatin1String("bundleIdentifier"))
+            ok = readString(value, p.bundleIdentifier);
+        else if (key == QLatin1String("parentApplicationBundleIdentifier"))
+            ok = readString(value, p.parentApplicationBundleIdentifier);
+        else if (key == QLatin1String("title"))
+            ok = readString(value, p.title);
+        else if (key == QLatin1String("artist"))
+            ok = readString(value, p.artist);
+        else if (key == QLatin1String("album"))
+            ok = readString(value, p.album);
+        else if (key == QLatin1String("duration"))
+            ok = readNumber(value, p.duration);
+        else if (key == QLatin1String("elapsedTime"))
+            ok = readNumber(value, p.elapsedTime);
+        else if (key == QLatin1String("playing"))
+            ok = readBool(value, p.playing);
+        else if (key == QLatin1String("artworkData"))
+            ok = readString(value, p.artworkData);
+        else if (key == QLatin1String("artworkMimeType"))
+            ok = readString(value, p.artworkMimeType);
+        else if (key == QLatin1String("timestamp"))
+            ok = readString(value, p.timestamp);
+        if (!ok)
+            return std::nullopt;
+    }
     return snapshot;
 }
 
@@ -120,7 +142,10 @@ std::optional<QString> validUtf8(const QByteArray& bytes)
 
 } // namespace
 
-MediaRemoteHelperProcess::MediaRemoteHelperProcess() = default;
+MediaRemoteHelperProcess::MediaRemoteHelperProcess(qsizetype lineLimit)
+    : lineLimit_(lineLimit)
+{
+}
 
 MediaRemoteHelperProcess::~MediaRemoteHelperProcess()
 {
@@ -207,7 +232,8 @@ void MediaRemoteHelperProcess::drainOutput(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return;
-    log_.debug(QStringLiteral("drainOutput received %1 bytes").arg(bytes.size()));
+    if (Logger::isEnabled(LogLevel::Debug))
+        log_.debug(QStringLiteral("drainOutput received %1 bytes").arg(bytes.size()));
     qsizetype start = 0;
     while (start < bytes.size()) {
         const qsizetype feed = bytes.indexOf('\n', start);
@@ -215,17 +241,19 @@ void MediaRemoteHelperProcess::drainOutput(const QByteArray& bytes)
         if (discardingLongLine_) {
             if (feed >= 0)
                 discardingLongLine_ = false;
+        } else if (bufferedOutput_.size() + (end - start) > lineLimit_) {
+            log_.error(QStringLiteral("Dropped a helper line longer than %1 bytes").arg(lineLimit_));
+            bufferedOutput_.clear();
+            discardingLongLine_ = feed < 0;
+        } else if (feed < 0) {
+            bufferedOutput_.append(bytes.constData() + start, end - start);
+        } else if (bufferedOutput_.isEmpty()) {
+            // A whole line within this read is handled where it lies, without a copy.
+            if (end > start)
+                handleLine(QByteArray::fromRawData(bytes.constData() + start, end - start));
         } else {
             bufferedOutput_.append(bytes.constData() + start, end - start);
-            if (bufferedOutput_.size() > maximumLineBytes) {
-                log_.error(QStringLiteral("Dropped a helper line longer than %1 bytes").arg(maximumLineBytes));
-                bufferedOutput_.clear();
-                discardingLongLine_ = feed < 0;
-            } else if (feed >= 0) {
-                const QByteArray line = std::exchange(bufferedOutput_, {});
-                if (!line.isEmpty())
-                    handleLine(line);
-            }
+            handleLine(std::exchange(bufferedOutput_, {}));
         }
         if (feed < 0)
             break;
@@ -235,12 +263,15 @@ void MediaRemoteHelperProcess::drainOutput(const QByteArray& bytes)
 
 void MediaRemoteHelperProcess::handleLine(const QByteArray& line)
 {
-    const std::optional<QString> text = validUtf8(line);
-    if (text)
-        log_.debug(QStringLiteral("Helper raw line: %1").arg(*text));
+    const bool debug = Logger::isEnabled(LogLevel::Debug);
+    if (debug)
+        if (const std::optional<QString> text = validUtf8(line))
+            log_.debug(QStringLiteral("Helper raw line: %1").arg(*text));
     if (std::optional<MediaRemoteSnapshot> snapshot = media_remote::decodeSnapshot(line)) {
-        const MediaRemotePayload& payload = snapshot->payload;
-        log_.debug(QStringLiteral("Decoded helper snapshot for %1").arg(payload.parentApplicationBundleIdentifier.value_or(payload.bundleIdentifier.value_or(QString()))));
+        if (debug) {
+            const MediaRemotePayload& payload = snapshot->payload;
+            log_.debug(QStringLiteral("Decoded helper snapshot for %1").arg(payload.parentApplicationBundleIdentifier.value_or(payload.bundleIdentifier.value_or(QString()))));
+        }
         if (onSnapshot)
             onSnapshot(snapshot);
         return;
@@ -251,7 +282,7 @@ void MediaRemoteHelperProcess::handleLine(const QByteArray& line)
             onSnapshot(std::nullopt);
         return;
     }
-    if (text)
+    if (const std::optional<QString> text = validUtf8(line))
         log_.error(QStringLiteral("Failed to decode helper line: %1").arg(*text));
 }
 
