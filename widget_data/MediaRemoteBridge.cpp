@@ -203,7 +203,7 @@ void MediaRemoteBridge::handleSnapshot(const std::optional<MediaRemoteSnapshot>&
         report(emptied);
         return;
     }
-    const MediaRemotePayload& stored = *lastPayloadByBundleIdentifier_.insert(identifier, std::move(payload));
+    const MediaRemotePayload& stored = *lastPayloadByBundleIdentifier_.emplace(identifier, std::move(payload));
     lastActiveBundleIdentifier_ = identifier;
     if (identifier == QLatin1String(musicBundleIdentifier))
         queryFavorite(favoriteTrackKey(stored));

@@ -48,6 +48,9 @@ TEST(MediaRemoteLines, DecodeTable)
         { R"([{"payload": {}}])", false },
         { "null", false },
         { "{\"payload\": {\"title\": \"A\"}", false },
+        { R"({"payload": {"title": "A", "duration": 1e999}})", false }, // reads as infinity
+        { R"({"payload": {"title": "A", "elapsedTime": -1e999}})", false },
+        { R"({"payload": {"title": "A", "duration": 1e308}})", true },
     };
     for (const auto& c : cases)
         EXPECT_EQ(media_remote::decodeSnapshot(c.line).has_value(), c.decodes) << c.line;
@@ -103,6 +106,29 @@ TEST(MediaRemoteLines, BufferIsBounded)
     reader.helper.drainOutput(chunk + "\n{\"payload\": {\"title\": \"after\"}}\n");
     ASSERT_EQ(reader.snapshots.size(), 1);
     EXPECT_EQ(reader.snapshots[0]->payload.title, "after");
+}
+
+TEST(MediaRemoteLines, SameLinesWhateverTheReadSizes)
+{
+    // A bound of 25 bytes: the 25-byte line stays, the 26-byte ones go whole, whether
+    // they arrive in one read or cut across several.
+    const QByteArray kept = R"({"payload":{"title":"A"}})"; // 25 bytes
+    const QByteArray tooLong = R"({"payload":{"title":"AB"}})";
+    ASSERT_EQ(kept.size(), 25);
+    const QByteArray stream = kept + "\n" + tooLong + "\n\nnull\n" + tooLong + tooLong + "\n" + kept + "\n{\"payload\":{\"ti";
+    for (qsizetype readSize : { 1, 3, 25, 26, 27, 60, 1000 }) {
+        LogCapture logs;
+        MediaRemoteHelperProcess helper(25);
+        QStringList seen;
+        helper.onSnapshot = [&seen](const std::optional<MediaRemoteSnapshot>& s) { seen << (s ? s->payload.title.value_or("-") : "null"); };
+        for (qsizetype at = 0; at < stream.size(); at += readSize) {
+            helper.drainOutput(stream.mid(at, readSize));
+            EXPECT_LE(helper.bufferedBytes(), 25) << readSize;
+        }
+        EXPECT_EQ(seen, (QStringList { "A", "null", "A" })) << readSize;
+        EXPECT_EQ(helper.bufferedBytes(), 15) << readSize; // the unended last line waits
+        EXPECT_EQ(logs.messages(helperCategory).count("Dropped a helper line longer than 25 bytes"), 2) << readSize;
+    }
 }
 
 TEST(MediaRemoteHelper, StartsOnceRestartsAfterDeathAndLogs)
