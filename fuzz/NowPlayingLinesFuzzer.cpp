@@ -6,9 +6,12 @@
 #include "widget_data/MediaRemoteBridge.h"
 #include "widget_data/MediaRemoteHelperProcess.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 using namespace palvo;
@@ -20,6 +23,63 @@ class DroppingSink final : public LogSink {
     void write(const LogRecord&) override {}
     void diagnostic(const QString&) override {}
 };
+
+// The line as Qt's JSON reader sees it, read by the same rules: what the helper object's
+// own reader accepts, this one must accept alike.
+template <class T>
+bool readField(const QJsonObject& object, const char* key, std::optional<T>& field)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isUndefined() || value.isNull())
+        return true;
+    if constexpr (std::is_same_v<T, QString>) {
+        if (!value.isString())
+            return false;
+        field = value.toString();
+    } else if constexpr (std::is_same_v<T, double>) {
+        if (!value.isDouble() || !std::isfinite(value.toDouble()))
+            return false;
+        field = value.toDouble();
+    } else {
+        if (!value.isBool())
+            return false;
+        field = value.toBool();
+    }
+    return true;
+}
+
+std::optional<MediaRemoteSnapshot> qtDecode(const QByteArray& line)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject top = document.object();
+    MediaRemoteSnapshot s;
+    if (!readField(top, "type", s.type) || !readField(top, "diff", s.diff) || !top.value(QLatin1String("payload")).isObject())
+        return std::nullopt;
+    const QJsonObject o = top.value(QLatin1String("payload")).toObject();
+    MediaRemotePayload& p = s.payload;
+    if (!readField(o, "bundleIdentifier", p.bundleIdentifier) || !readField(o, "parentApplicationBundleIdentifier", p.parentApplicationBundleIdentifier)
+        || !readField(o, "title", p.title) || !readField(o, "artist", p.artist) || !readField(o, "album", p.album)
+        || !readField(o, "duration", p.duration) || !readField(o, "elapsedTime", p.elapsedTime) || !readField(o, "playing", p.playing)
+        || !readField(o, "artworkData", p.artworkData) || !readField(o, "artworkMimeType", p.artworkMimeType)
+        || !readField(o, "timestamp", p.timestamp))
+        return std::nullopt;
+    return s;
+}
+
+// Whether every text of the snapshot is well-formed UTF-16 (Qt's reader lets a lone
+// surrogate escape through; ours refuses the line).
+bool wellFormed(const MediaRemoteSnapshot& s)
+{
+    const MediaRemotePayload& p = s.payload;
+    for (const auto* text : { &s.type, &p.bundleIdentifier, &p.parentApplicationBundleIdentifier, &p.title, &p.artist, &p.album,
+             &p.artworkData, &p.artworkMimeType, &p.timestamp })
+        if (*text && !QStringView(**text).isValidUtf16())
+            return false;
+    return true;
+}
 
 using Events = std::vector<std::optional<MediaRemoteSnapshot>>;
 
@@ -33,7 +93,14 @@ Events expectedEvents(const QByteArray& stream, qsizetype limit)
         const QByteArray& line = pieces[i];
         if (line.isEmpty() || line.size() > limit)
             continue;
-        if (auto snapshot = media_remote::decodeSnapshot(line))
+        std::optional<MediaRemoteSnapshot> snapshot = media_remote::decodeSnapshot(line);
+        const std::optional<MediaRemoteSnapshot> qt = qtDecode(line);
+        if (snapshot)
+            FUZZ_CHECK(qt == snapshot);
+        // Whatever Qt reads, written out again as the helper writes it, reads the same.
+        if (qt && wellFormed(*qt))
+            FUZZ_CHECK(media_remote::decodeSnapshot(media_remote::encodeSnapshot(*qt)) == qt);
+        if (snapshot)
             events.push_back(std::move(snapshot));
         else if (line == "null")
             events.push_back(std::nullopt);

@@ -41,8 +41,8 @@ struct MediaRemoteSnapshot {
 
 namespace media_remote {
 
-// One line of the helper decoded: absent when it is not a JSON object with a "payload"
-// object, or when a known key holds a value of another type or a number too large to be
+// One line of the helper decoded: absent when it is not strict JSON, not an object with a
+// "payload" object, or when a known key holds a value of another type or a number too large to be
 // a finite one (a JSON null counts as missing).
 std::optional<MediaRemoteSnapshot> decodeSnapshot(const QByteArray& line);
 

@@ -51,6 +51,27 @@ TEST(MediaRemoteLines, DecodeTable)
         { R"({"payload": {"title": "A", "duration": 1e999}})", false }, // reads as infinity
         { R"({"payload": {"title": "A", "elapsedTime": -1e999}})", false },
         { R"({"payload": {"title": "A", "duration": 1e308}})", true },
+        // Strict JSON, read without a document.
+        { " {\"payload\":{}} \r\n\t", true },
+        { R"({"payload": {}} x)", false },
+        { R"({"payload": {},})", false },
+        { R"({"payload": {"title": "A",}})", false },
+        { "\xEF\xBB\xBF{\"payload\": {}}", false }, // byte order mark
+        { R"({"payload": {"duration": 01}})", false },
+        { R"({"payload": {"duration": 1.}})", false },
+        { R"({"payload": {"duration": .5}})", false },
+        { R"({"payload": {"duration": +1}})", false },
+        { R"({"payload": {"duration": -0.5e+2}})", true },
+        { R"({"payload": {"playing": tru}})", false },
+        { R"({"payload": {"title": "\q"}})", false },
+        { R"({"payload": {"title": "\ud83d"}})", false }, // lone surrogate
+        { R"({"payload": {"title": "\ude00\ud83d"}})", false },
+        { "{\"payload\": {\"title\": \"\xC3\"}}", false }, // cut UTF-8
+        { "{\"payload\": {\"title\": \"\xC0\xAF\"}}", false }, // overlong
+        { "{\"payload\": {\"title\": \"\xED\xA0\x80\"}}", false }, // encoded surrogate
+        { "{\"payload\": {\"title\": \"a\tb\"}}", false }, // raw control character
+        { R"({"payload": {"x": [[[[{"y": [1, "2", null, true]}]]]]}})", true },
+        { R"({"payload": {"x": [1 2]}})", false },
     };
     for (const auto& c : cases)
         EXPECT_EQ(media_remote::decodeSnapshot(c.line).has_value(), c.decodes) << c.line;
@@ -63,6 +84,22 @@ TEST(MediaRemoteLines, DecodeTable)
     EXPECT_EQ(decoded->payload.parentApplicationBundleIdentifier, "app");
     EXPECT_EQ(decoded->payload.duration, 200);
     EXPECT_EQ(decoded->payload.playing, true);
+
+    // Escapes and characters beyond ASCII, and a key given twice counts with its last value.
+    const auto texts = media_remote::decodeSnapshot("{\"payload\": {\"title\": \"caf\xC3\xA9 \\u00e9\\ud83d\\ude00 \\\"\\\\\\/\\n\", "
+                                                    "\"artist\": \"Old\", \"artist\": null, \"album\": \"A\", \"album\": \"B\"}, \"type\": \"data\"}");
+    ASSERT_TRUE(texts);
+    EXPECT_EQ(texts->payload.title, QString::fromUtf8("caf\xC3\xA9 \xC3\xA9\xF0\x9F\x98\x80 \"\\/\n"));
+    EXPECT_FALSE(texts->payload.artist);
+    EXPECT_EQ(texts->payload.album, "B");
+    EXPECT_EQ(texts->type, "data");
+    const auto replaced = media_remote::decodeSnapshot(R"({"payload": {"artist": "X"}, "payload": {"title": "T"}})");
+    ASSERT_TRUE(replaced);
+    EXPECT_FALSE(replaced->payload.artist);
+    EXPECT_EQ(replaced->payload.title, "T");
+    QByteArray deep(300, '[');
+    deep += QByteArray(300, ']');
+    EXPECT_FALSE(media_remote::decodeSnapshot("{\"payload\": {\"x\": " + deep + "}}")); // bounded nesting
 }
 
 TEST(MediaRemoteLines, CutIntoLinesInOrder)
