@@ -1,5 +1,6 @@
 #include "foundation/Log.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace palvo {
@@ -35,6 +36,7 @@ public:
         std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
         std::fflush(stdout);
     }
+    LogLevel minimumLevel() const override { return LogLevel::Notice; }
 };
 
 std::mutex sinkMutex;
@@ -44,6 +46,9 @@ std::shared_ptr<LogSink>& currentSink()
     return sink;
 }
 
+// The current sink's minimum level, read without the lock on every write.
+std::atomic<LogLevel> sinkMinimumLevel { LogLevel::Notice };
+
 std::shared_ptr<LogSink> sink()
 {
     std::lock_guard lock(sinkMutex);
@@ -52,8 +57,15 @@ std::shared_ptr<LogSink> sink()
 
 } // namespace
 
+bool Logger::isEnabled(LogLevel level)
+{
+    return level >= sinkMinimumLevel.load(std::memory_order_relaxed);
+}
+
 void Logger::write(LogLevel level, const QString& message) const
 {
+    if (!isEnabled(level))
+        return;
     sink()->write({ QString::fromLatin1(kLogSubsystem), category_, level, message });
 }
 
@@ -67,6 +79,7 @@ std::shared_ptr<LogSink> installLogSink(std::shared_ptr<LogSink> newSink)
     std::lock_guard lock(sinkMutex);
     if (!newSink)
         newSink = std::make_shared<ConsoleSink>();
+    sinkMinimumLevel.store(newSink->minimumLevel(), std::memory_order_relaxed);
     return std::exchange(currentSink(), std::move(newSink));
 }
 

@@ -27,6 +27,8 @@ public:
     virtual ~LogSink() = default;
     virtual void write(const LogRecord& record) = 0;
     virtual void diagnostic(const QString& line) = 0; // the full line, prefix included
+    // The lowest level this sink keeps; records below it are never formatted.
+    virtual LogLevel minimumLevel() const { return LogLevel::Debug; }
 };
 
 // A logger per category (the type's name), subsystem "verinalt.Palvo".
@@ -40,6 +42,8 @@ public:
     void error(const QString& message) const { write(LogLevel::Error, message); }
     void fault(const QString& message) const { write(LogLevel::Fault, message); }
     void write(LogLevel level, const QString& message) const;
+    // Whether a record of `level` goes anywhere: check it before formatting a costly message.
+    static bool isEnabled(LogLevel level);
 
     const QString& category() const { return category_; }
 

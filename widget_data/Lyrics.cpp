@@ -93,9 +93,11 @@ QList<SyncedLyricsLine> parseSyncedLyrics(const QString& text)
 {
     static const QRegularExpression stamp(QStringLiteral("\\[(\\d{1,2}):(\\d{1,2})(?:\\.(\\d{1,3}))?\\]"), QRegularExpression::UseUnicodePropertiesOption);
     QList<SyncedLyricsLine> lines;
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    // Lines end with a line feed, a carriage return or both: a carriage return never
+    // belongs to the words, and lines ended by one alone keep their own words.
+    QString unified = text;
+    unified.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString& line : unified.split(QLatin1Char('\n'))) {
         if (line.isEmpty())
             continue;
         QList<QRegularExpressionMatch> stamps;

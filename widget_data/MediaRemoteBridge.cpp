@@ -57,7 +57,7 @@ QString setFavoriteScript(bool favorite)
 
 namespace {
 
-MediaRemotePayload merged(const MediaRemotePayload& incoming, const std::optional<MediaRemotePayload>& previous)
+MediaRemotePayload merged(const MediaRemotePayload& incoming, const MediaRemotePayload* previous)
 {
     if (!previous)
         return incoming;
@@ -92,10 +92,14 @@ QString favoriteTrackKey(const MediaRemotePayload& payload)
     return payload.title.value_or(QString()) + QLatin1Char('|') + payload.artist.value_or(QString()) + QLatin1Char('|') + payload.album.value_or(QString());
 }
 
-bool hasContent(const MediaRemotePayload& payload)
+bool hasContent(const MediaRemotePayload& payload, const std::optional<QByteArray>& artwork)
 {
-    return !payload.title.value_or(QString()).isEmpty() || !payload.artist.value_or(QString()).isEmpty()
-        || (payload.artworkData && media_remote::decodeArtwork(*payload.artworkData));
+    return !payload.title.value_or(QString()).isEmpty() || !payload.artist.value_or(QString()).isEmpty() || artwork;
+}
+
+std::optional<QByteArray> artworkOf(const MediaRemotePayload& payload)
+{
+    return payload.artworkData ? media_remote::decodeArtwork(*payload.artworkData) : std::nullopt;
 }
 
 QString displayNameFor(const QString& identifier)
@@ -135,6 +139,11 @@ bool MediaRemoteBridge::sendRemoteCommand(MediaRemoteCommand command, const QStr
 
 MediaPlaybackState MediaRemoteBridge::stateFor(const QString& identifier, const MediaRemotePayload& payload) const
 {
+    return stateFor(identifier, payload, artworkOf(payload));
+}
+
+MediaPlaybackState MediaRemoteBridge::stateFor(const QString& identifier, const MediaRemotePayload& payload, std::optional<QByteArray> artwork) const
+{
     MediaPlaybackState state;
     state.bundleIdentifier = identifier;
     state.displayName = displayName(identifier);
@@ -147,7 +156,7 @@ MediaPlaybackState MediaRemoteBridge::stateFor(const QString& identifier, const 
     state.isAvailable = true;
     state.supportsFavorite = identifier == QLatin1String(musicBundleIdentifier);
     state.isFavorite = state.supportsFavorite && favoriteByTrack_.value(favoriteTrackKey(payload), false);
-    state.artworkData = payload.artworkData ? media_remote::decodeArtwork(*payload.artworkData) : std::nullopt;
+    state.artworkData = std::move(artwork);
     state.lastUpdated = RunLoop::main().wallClock();
     return state;
 }
@@ -165,21 +174,23 @@ void MediaRemoteBridge::handleSnapshot(const std::optional<MediaRemoteSnapshot>&
     const std::optional<QString> key = keyOf(snapshot->payload);
     // A player's diff merges over its own last payload; only a payload that names no
     // player at all continues the last active one.
-    std::optional<MediaRemotePayload> previous;
+    const MediaRemotePayload* previous = nullptr;
     if (key) {
         if (auto found = lastPayloadByBundleIdentifier_.constFind(*key); found != lastPayloadByBundleIdentifier_.constEnd())
-            previous = *found;
+            previous = &*found;
     } else if (lastActiveBundleIdentifier_) {
         if (auto found = lastPayloadByBundleIdentifier_.constFind(*lastActiveBundleIdentifier_); found != lastPayloadByBundleIdentifier_.constEnd())
-            previous = *found;
+            previous = &*found;
     }
-    const MediaRemotePayload payload = snapshot->diff.value_or(false) ? merged(snapshot->payload, previous) : snapshot->payload;
+    MediaRemotePayload payload = snapshot->diff.value_or(false) ? merged(snapshot->payload, previous) : snapshot->payload;
     const QString identifier = keyOf(payload).value_or(QString());
     if (identifier.isEmpty()) {
         report(std::nullopt);
         return;
     }
-    if (!hasContent(payload)) {
+    // Decoded once: it decides whether there is content and becomes the state's artwork.
+    std::optional<QByteArray> artwork = artworkOf(payload);
+    if (!hasContent(payload, artwork)) {
         // Only this player stopped showing anything; the others keep theirs. A player
         // never seen before has nothing to empty.
         if (!lastPayloadByBundleIdentifier_.contains(identifier))
@@ -192,11 +203,11 @@ void MediaRemoteBridge::handleSnapshot(const std::optional<MediaRemoteSnapshot>&
         report(emptied);
         return;
     }
-    lastPayloadByBundleIdentifier_.insert(identifier, payload);
+    const MediaRemotePayload& stored = *lastPayloadByBundleIdentifier_.emplace(identifier, std::move(payload));
     lastActiveBundleIdentifier_ = identifier;
     if (identifier == QLatin1String(musicBundleIdentifier))
-        queryFavorite(favoriteTrackKey(payload));
-    report(stateFor(identifier, payload));
+        queryFavorite(favoriteTrackKey(stored));
+    report(stateFor(identifier, stored, std::move(artwork)));
 }
 
 void MediaRemoteBridge::queryFavorite(const QString& trackKey)

@@ -44,6 +44,7 @@ public:
 
 private:
     MediaRemoteBridge();
+    MediaPlaybackState stateFor(const QString& identifier, const MediaRemotePayload& payload, std::optional<QByteArray> artwork) const;
     void queryFavorite(const QString& trackKey);
     QString displayName(const QString& identifier) const;
 

@@ -41,8 +41,9 @@ struct MediaRemoteSnapshot {
 
 namespace media_remote {
 
-// One line of the helper decoded: absent when it is not a JSON object with a "payload"
-// object, or when a known key holds a value of another type (a JSON null counts as missing).
+// One line of the helper decoded: absent when it is not strict JSON, not an object with a
+// "payload" object, or when a known key holds a value of another type or a number too large to be
+// a finite one (a JSON null counts as missing).
 std::optional<MediaRemoteSnapshot> decodeSnapshot(const QByteArray& line);
 
 // The snapshot as a line of the protocol (without the line feed).
@@ -59,7 +60,8 @@ public:
     // A line longer than this is dropped whole (the helper never writes one so long).
     static constexpr qsizetype maximumLineBytes = 16 * 1024 * 1024;
 
-    MediaRemoteHelperProcess();
+    // `lineLimit`: the longest line kept (tests and fuzzing use a small one).
+    explicit MediaRemoteHelperProcess(qsizetype lineLimit = maximumLineBytes);
     ~MediaRemoteHelperProcess();
     MediaRemoteHelperProcess(const MediaRemoteHelperProcess&) = delete;
     MediaRemoteHelperProcess& operator=(const MediaRemoteHelperProcess&) = delete;
@@ -86,6 +88,7 @@ private:
     Logger log_ { QStringLiteral("MediaRemoteHelper") };
     std::unique_ptr<NowPlayingHelperChannel> process_;
     quint64 launch_ = 0; // which launch `process_` is
+    qsizetype lineLimit_;
     QByteArray bufferedOutput_;
     bool discardingLongLine_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

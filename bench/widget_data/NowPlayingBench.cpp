@@ -26,11 +26,22 @@ QByteArray protocolLines()
     return out;
 }
 
-} // namespace
+// A sink that keeps records from `level` up and drops them, as the application's console
+// sink keeps notices and above.
+class DroppingSink final : public LogSink {
+public:
+    explicit DroppingSink(LogLevel level) : level_(level) {}
+    void write(const LogRecord&) override {}
+    void diagnostic(const QString&) override {}
+    LogLevel minimumLevel() const override { return level_; }
 
-// Cutting, decoding and merging 10,000 helper lines into player states (goal: 20 ms).
-static void BM_NowPlayingTenThousandLines(benchmark::State& state)
+private:
+    LogLevel level_;
+};
+
+void readTenThousandLines(benchmark::State& state, LogLevel logLevel)
 {
+    const std::shared_ptr<LogSink> previousSink = installLogSink(std::make_shared<DroppingSink>(logLevel));
     const QByteArray lines = protocolLines();
     int reports = 0;
     MediaRemoteBridge::shared().onStateChange = [&reports](const std::optional<MediaPlaybackState>&) { ++reports; };
@@ -40,8 +51,25 @@ static void BM_NowPlayingTenThousandLines(benchmark::State& state)
             MediaRemoteBridge::shared().helper().drainOutput(lines.mid(at, 65536));
     }
     state.counters["reports"] = static_cast<double>(reports) / static_cast<double>(state.iterations());
+    installLogSink(previousSink);
+}
+
+} // namespace
+
+// Cutting, decoding and merging 10,000 helper lines into player states, debug records off
+// as in a normal run (goal: 20 ms).
+static void BM_NowPlayingTenThousandLines(benchmark::State& state)
+{
+    readTenThousandLines(state, LogLevel::Notice);
 }
 BENCHMARK(BM_NowPlayingTenThousandLines)->Unit(benchmark::kMillisecond);
+
+// The same with every debug record formatted (a sink that keeps them).
+static void BM_NowPlayingTenThousandLinesDebugLog(benchmark::State& state)
+{
+    readTenThousandLines(state, LogLevel::Debug);
+}
+BENCHMARK(BM_NowPlayingTenThousandLinesDebugLog)->Unit(benchmark::kMillisecond);
 
 // Parsing a song's synced lyrics (80 lines).
 static void BM_LyricsParse(benchmark::State& state)

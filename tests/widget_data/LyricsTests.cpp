@@ -24,6 +24,9 @@ TEST(LyricsParser, Table)
         { "[ti:Title]\nwords without a stamp\n\n", {} },
         { "[00:20]B\n[00:10]A\n[00:10]A2", { { 10, "A" }, { 10, "A2" }, { 20, "B" } } },
         { "[00:01]x\r\n[00:02]y\r\n", { { 1, "x" }, { 2, "y" } } },
+        // Lines ended by a carriage return alone, or by a stray one before the line feed.
+        { "[00:01]x\r[00:02]y\r", { { 1, "x" }, { 2, "y" } } },
+        { "[00:01]x\r\r\n[00:02]y", { { 1, "x" }, { 2, "y" } } },
         { "before[00:03]mid[00:04]\tafter\t", { { 3, "after" }, { 4, "after" } } },
         { "[0:75]late seconds", { { 75, "late seconds" } } },
         { "[000:01]three digits of minutes", {} },

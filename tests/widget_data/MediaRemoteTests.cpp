@@ -48,6 +48,30 @@ TEST(MediaRemoteLines, DecodeTable)
         { R"([{"payload": {}}])", false },
         { "null", false },
         { "{\"payload\": {\"title\": \"A\"}", false },
+        { R"({"payload": {"title": "A", "duration": 1e999}})", false }, // reads as infinity
+        { R"({"payload": {"title": "A", "elapsedTime": -1e999}})", false },
+        { R"({"payload": {"title": "A", "duration": 1e308}})", true },
+        // Strict JSON, read without a document.
+        { " {\"payload\":{}} \r\n\t", true },
+        { R"({"payload": {}} x)", false },
+        { R"({"payload": {},})", false },
+        { R"({"payload": {"title": "A",}})", false },
+        { "\xEF\xBB\xBF{\"payload\": {}}", false }, // byte order mark
+        { R"({"payload": {"duration": 01}})", false },
+        { R"({"payload": {"duration": 1.}})", false },
+        { R"({"payload": {"duration": .5}})", false },
+        { R"({"payload": {"duration": +1}})", false },
+        { R"({"payload": {"duration": -0.5e+2}})", true },
+        { R"({"payload": {"playing": tru}})", false },
+        { R"({"payload": {"title": "\q"}})", false },
+        { R"({"payload": {"title": "\ud83d"}})", false }, // lone surrogate
+        { R"({"payload": {"title": "\ude00\ud83d"}})", false },
+        { "{\"payload\": {\"title\": \"\xC3\"}}", false }, // cut UTF-8
+        { "{\"payload\": {\"title\": \"\xC0\xAF\"}}", false }, // overlong
+        { "{\"payload\": {\"title\": \"\xED\xA0\x80\"}}", false }, // encoded surrogate
+        { "{\"payload\": {\"title\": \"a\tb\"}}", false }, // raw control character
+        { R"({"payload": {"x": [[[[{"y": [1, "2", null, true]}]]]]}})", true },
+        { R"({"payload": {"x": [1 2]}})", false },
     };
     for (const auto& c : cases)
         EXPECT_EQ(media_remote::decodeSnapshot(c.line).has_value(), c.decodes) << c.line;
@@ -60,6 +84,22 @@ TEST(MediaRemoteLines, DecodeTable)
     EXPECT_EQ(decoded->payload.parentApplicationBundleIdentifier, "app");
     EXPECT_EQ(decoded->payload.duration, 200);
     EXPECT_EQ(decoded->payload.playing, true);
+
+    // Escapes and characters beyond ASCII, and a key given twice counts with its last value.
+    const auto texts = media_remote::decodeSnapshot("{\"payload\": {\"title\": \"caf\xC3\xA9 \\u00e9\\ud83d\\ude00 \\\"\\\\\\/\\n\", "
+                                                    "\"artist\": \"Old\", \"artist\": null, \"album\": \"A\", \"album\": \"B\"}, \"type\": \"data\"}");
+    ASSERT_TRUE(texts);
+    EXPECT_EQ(texts->payload.title, QString::fromUtf8("caf\xC3\xA9 \xC3\xA9\xF0\x9F\x98\x80 \"\\/\n"));
+    EXPECT_FALSE(texts->payload.artist);
+    EXPECT_EQ(texts->payload.album, "B");
+    EXPECT_EQ(texts->type, "data");
+    const auto replaced = media_remote::decodeSnapshot(R"({"payload": {"artist": "X"}, "payload": {"title": "T"}})");
+    ASSERT_TRUE(replaced);
+    EXPECT_FALSE(replaced->payload.artist);
+    EXPECT_EQ(replaced->payload.title, "T");
+    QByteArray deep(300, '[');
+    deep += QByteArray(300, ']');
+    EXPECT_FALSE(media_remote::decodeSnapshot("{\"payload\": {\"x\": " + deep + "}}")); // bounded nesting
 }
 
 TEST(MediaRemoteLines, CutIntoLinesInOrder)
@@ -103,6 +143,29 @@ TEST(MediaRemoteLines, BufferIsBounded)
     reader.helper.drainOutput(chunk + "\n{\"payload\": {\"title\": \"after\"}}\n");
     ASSERT_EQ(reader.snapshots.size(), 1);
     EXPECT_EQ(reader.snapshots[0]->payload.title, "after");
+}
+
+TEST(MediaRemoteLines, SameLinesWhateverTheReadSizes)
+{
+    // A bound of 25 bytes: the 25-byte line stays, the 26-byte ones go whole, whether
+    // they arrive in one read or cut across several.
+    const QByteArray kept = R"({"payload":{"title":"A"}})"; // 25 bytes
+    const QByteArray tooLong = R"({"payload":{"title":"AB"}})";
+    ASSERT_EQ(kept.size(), 25);
+    const QByteArray stream = kept + "\n" + tooLong + "\n\nnull\n" + tooLong + tooLong + "\n" + kept + "\n{\"payload\":{\"ti";
+    for (qsizetype readSize : { 1, 3, 25, 26, 27, 60, 1000 }) {
+        LogCapture logs;
+        MediaRemoteHelperProcess helper(25);
+        QStringList seen;
+        helper.onSnapshot = [&seen](const std::optional<MediaRemoteSnapshot>& s) { seen << (s ? s->payload.title.value_or("-") : "null"); };
+        for (qsizetype at = 0; at < stream.size(); at += readSize) {
+            helper.drainOutput(stream.mid(at, readSize));
+            EXPECT_LE(helper.bufferedBytes(), 25) << readSize;
+        }
+        EXPECT_EQ(seen, (QStringList { "A", "null", "A" })) << readSize;
+        EXPECT_EQ(helper.bufferedBytes(), 15) << readSize; // the unended last line waits
+        EXPECT_EQ(logs.messages(helperCategory).count("Dropped a helper line longer than 25 bytes"), 2) << readSize;
+    }
 }
 
 TEST(MediaRemoteHelper, StartsOnceRestartsAfterDeathAndLogs)
