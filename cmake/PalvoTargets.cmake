@@ -89,6 +89,18 @@ function(palvo_speed_up_targets)
         list(APPEND headers ${PROJECT_SOURCE_DIR}/cmake/pch/PalvoPrecompiledTests.h)
       endif()
       target_precompile_headers(${target} PRIVATE ${headers})
+      # GLib's headers use `signals` as a name, which Qt's headers define as a keyword: files
+      # that include GLib first compile without the precompiled Qt headers.
+      get_target_property(source_dir ${target} SOURCE_DIR)
+      foreach(source IN LISTS sources)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} OUTPUT_VARIABLE path)
+        if(EXISTS ${path})
+          file(STRINGS ${path} glib_includes REGEX "^#include <(gio|glib|gdk|gtk)[-/]" LIMIT_COUNT 1)
+          if(glib_includes)
+            set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+          endif()
+        endif()
+      endforeach()
       if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         # Without a time stamp inside, a precompiled header can come from the compiler cache.
         target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
