@@ -49,7 +49,9 @@ endfunction()
 # standard library and test framework headers in every translation unit. Turn the
 # precompiled headers off to check that every file includes what it uses.
 option(PALVO_PCH "Precompile the headers Palvo's targets share (cmake/pch)" ON)
-set(PALVO_PCH_MIN_SOURCES 3 CACHE STRING "Targets with fewer sources than this compile without a precompiled header")
+# Compiling a target's precompiled header costs about as much as a few of its files save
+# by it, so small targets do without.
+set(PALVO_PCH_MIN_SOURCES 8 CACHE STRING "Targets with fewer sources than this compile without a precompiled header")
 
 # palvo_collect_targets(<dir> <out>)
 #   Every target defined in <dir> and the folders below it.
