@@ -44,3 +44,69 @@ function(palvo_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# Build time. A cold build on a small machine (CI) is dominated by parsing the same Qt,
+# standard library and test framework headers in every translation unit. Turn the
+# precompiled headers off to check that every file includes what it uses.
+option(PALVO_PCH "Precompile the headers Palvo's targets share (cmake/pch)" ON)
+# Compiling a target's precompiled header costs about as much as a few of its files save
+# by it, so small targets do without.
+set(PALVO_PCH_MIN_SOURCES 8 CACHE STRING "Targets with fewer sources than this compile without a precompiled header")
+
+# palvo_collect_targets(<dir> <out>)
+#   Every target defined in <dir> and the folders below it.
+function(palvo_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    palvo_collect_targets(${subdir} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# palvo_speed_up_targets()
+#   Runs once, after every folder has defined its targets (the root CMakeLists.txt defers
+#   it), so that libraries, QML modules, tests and benchmarks added anywhere get the same
+#   treatment. Palvo's own targets are the ones with its warning flags. Each target
+#   compiles its own precompiled header: targets differ in the Qt modules they link, and a
+#   header precompiled with other definitions would be refused.
+function(palvo_speed_up_targets)
+  palvo_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(links ${target} LINK_LIBRARIES)
+    if(NOT links OR NOT "palvo_warnings" IN_LIST links)
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
+    list(LENGTH sources source_count)
+    if(PALVO_PCH AND source_count GREATER_EQUAL PALVO_PCH_MIN_SOURCES)
+      set(headers ${PROJECT_SOURCE_DIR}/cmake/pch/PalvoPrecompiled.h)
+      if("GTest::gtest" IN_LIST links)
+        list(APPEND headers ${PROJECT_SOURCE_DIR}/cmake/pch/PalvoPrecompiledTests.h)
+      endif()
+      target_precompile_headers(${target} PRIVATE ${headers})
+      # GLib's headers use `signals` as a name, which Qt's headers define as a keyword: files
+      # that include GLib first compile without the precompiled Qt headers.
+      get_target_property(source_dir ${target} SOURCE_DIR)
+      foreach(source IN LISTS sources)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} OUTPUT_VARIABLE path)
+        if(EXISTS ${path})
+          file(STRINGS ${path} glib_includes REGEX "^#include <(gio|glib|gdk|gtk)[-/]" LIMIT_COUNT 1)
+          if(glib_includes)
+            set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+          endif()
+        endif()
+      endforeach()
+      if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        # Without a time stamp inside, a precompiled header can come from the compiler cache.
+        target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+      endif()
+    endif()
+  endforeach()
+endfunction()
