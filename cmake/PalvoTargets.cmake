@@ -26,6 +26,26 @@ function(palvo_add_test name)
     TIMEOUT 300)
 endfunction()
 
+# palvo_add_bus_test(<name> SOURCES ... DEPS ...)
+#   A test program that talks D-Bus to fake services on a session bus of its own: it runs
+#   under dbus-run-session (without it, on whatever session bus there is).
+function(palvo_add_bus_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  find_package(Qt6 REQUIRED COMPONENTS DBus)
+  find_program(PALVO_DBUS_RUN_SESSION dbus-run-session)
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${name} PRIVATE palvo_test_main ${ARG_DEPS} Qt6::DBus GTest::gtest GTest::gmock palvo_warnings)
+  if(PALVO_DBUS_RUN_SESSION)
+    add_test(NAME ${name} COMMAND ${PALVO_DBUS_RUN_SESSION} -- $<TARGET_FILE:${name}> --gtest_brief=1)
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=*.debug=false"
+    TIMEOUT 300)
+endfunction()
+
 # palvo_add_benchmark(<name> SOURCES ... DEPS ...)
 function(palvo_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

@@ -98,18 +98,28 @@ BENCHMARK(BM_AppTileMenuTreeWithWindows)->Arg(10)->Arg(25)->Arg(50)->Arg(100)->A
 
 } // namespace
 
+namespace {
+
+// Fills `folder` with `files` empty text files; the folder's URL.
+QUrl folderOfFiles(const QTemporaryDir& folder, int files, benchmark::State& state)
+{
+    for (int i = 0; i < files; ++i) {
+        QFile file(folder.filePath(QStringLiteral("document %1.txt").arg(i)));
+        if (!file.open(QIODevice::WriteOnly))
+            state.SkipWithError("cannot create the folder's files");
+    }
+    return QUrl::fromLocalFile(folder.path());
+}
+
+} // namespace
+
 // One level of a folder list menu (limit 29, the rest in "Show More"; subfolder levels
 // are built only when they open); at 1,000 files the goal is 5 ms.
 void BM_FolderListMenuLevel(benchmark::State& state)
 {
     const int files = static_cast<int>(state.range(0));
     QTemporaryDir folder;
-    for (int i = 0; i < files; ++i) {
-        QFile file(folder.filePath(QStringLiteral("document %1.txt").arg(i)));
-        if (!file.open(QIODevice::WriteOnly))
-            state.SkipWithError("cannot create the folder's files");
-    }
-    const QUrl url = QUrl::fromLocalFile(folder.path());
+    const QUrl url = folderOfFiles(folder, files, state);
     for (auto _ : state) {
         QList<ContextAction> level = FileMenus::folderListLevel(url, FolderTileSortMode::name, 29);
         benchmark::DoNotOptimize(level);
@@ -127,12 +137,7 @@ void BM_FolderListMenuLevelUnlisted(benchmark::State& state)
     auto loop = std::make_shared<ManualRunLoop>();
     RunLoop::install(loop);
     QTemporaryDir folder;
-    for (int i = 0; i < files; ++i) {
-        QFile file(folder.filePath(QStringLiteral("document %1.txt").arg(i)));
-        if (!file.open(QIODevice::WriteOnly))
-            state.SkipWithError("cannot create the folder's files");
-    }
-    const QUrl url = QUrl::fromLocalFile(folder.path());
+    const QUrl url = folderOfFiles(folder, files, state);
     for (auto _ : state) {
         state.PauseTiming();
         loop->advance(FolderAccessService::staleAfter);
