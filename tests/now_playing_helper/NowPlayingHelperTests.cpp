@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "platform/linux/LinuxMediaRemote.h"
+#include "tests/support/ProcessUntil.h"
 #include "tests/support/TestWorld.h"
 #include "widget_data/MediaPlaybackService.h"
 #include "widget_data/MediaRemoteHelperProcess.h"
@@ -28,15 +29,7 @@ namespace {
 const QString helperPath = QStringLiteral(PALVO_NOW_PLAYING_HELPER);
 const QString current = QString::fromLatin1(MediaPlaybackService::currentPlayerOwner);
 
-bool processUntil(const std::function<bool()>& done)
-{
-    QDeadlineTimer bound(20000);
-    while (!done() && !bound.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-        test::runUntilIdle();
-    }
-    return done();
-}
+using test::processUntil;
 
 QVariantMap track(const QString& title, const QStringList& artists, const QString& artUrl = {})
 {

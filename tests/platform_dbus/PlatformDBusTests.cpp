@@ -2,6 +2,7 @@
 #include "platform/linux/GeoClueLocation.h"
 #include "platform/linux/LogindSystemPower.h"
 #include "tests/platform_dbus/FakeBusServices.h"
+#include "tests/support/ProcessUntil.h"
 #include "tests/support/TestWorld.h"
 #include "widget_data/WeatherService.h"
 
@@ -17,16 +18,7 @@ namespace {
 using Status = LocationAuthorizationStatus;
 using Answer = test::FakeGeoClue::Answer;
 
-// Runs the bus and the main queue until `done` holds (bounded, so a fault fails rather than hangs).
-bool processUntil(const std::function<bool()>& done)
-{
-    QDeadlineTimer bound(20000);
-    while (!done() && !bound.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-        test::runUntilIdle();
-    }
-    return done();
-}
+using test::processUntil;
 
 class BusTest : public ::testing::Test {
 protected:
