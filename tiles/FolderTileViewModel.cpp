@@ -126,12 +126,17 @@ qreal FolderTileViewModel::iconPadding() const
 
 QList<FolderStackImage> FolderTileViewModel::stackLayout(const QList<QUrl>& items, const TileImageRequest& folderIcon, Size size)
 {
+    return stackLayout(stackItemImages(items), folderIcon, size);
+}
+
+QList<TileImageRequest> FolderTileViewModel::stackItemImages(const QList<QUrl>& items)
+{
     QList<TileImageRequest> images;
     const qsizetype n = std::min<qsizetype>(items.size(), maxStackItems);
     images.reserve(n);
     for (qsizetype i = 0; i < n; ++i)
         images.append(itemImage(items[i]));
-    return stackLayout(images, folderIcon, size);
+    return images;
 }
 
 QList<FolderStackImage> FolderTileViewModel::stackLayout(const QList<TileImageRequest>& items, const TileImageRequest& folderIcon, Size size)
@@ -158,10 +163,7 @@ QList<FolderStackImage> FolderTileViewModel::stackLayout(const QList<TileImageRe
 QList<FolderStackImage> FolderTileViewModel::stack() const
 {
     if (!stackImages_ || stackImages_->items != preview_ || stackImages_->folder != inputs_.tile.url) {
-        StackImages images { preview_, inputs_.tile.url, {}, itemImage(inputs_.tile.url) };
-        for (const QUrl& item : preview_.mid(0, maxStackItems))
-            images.images.append(itemImage(item));
-        stackImages_ = std::move(images);
+        stackImages_ = StackImages { preview_, inputs_.tile.url, stackItemImages(preview_), itemImage(inputs_.tile.url) };
     }
     return stackLayout(stackImages_->images, stackImages_->folderImage, inputs_.size);
 }

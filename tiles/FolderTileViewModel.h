@@ -90,6 +90,8 @@ signals:
 private:
     void reload();
     void observe();
+    // The pictures of the first items a stack shows.
+    static QList<TileImageRequest> stackItemImages(const QList<QUrl>& items);
     void updateWatch();
 
     Inputs inputs_;
