@@ -37,12 +37,42 @@ void DockMagnificationService::rampStrength(double target)
 
 void DockMagnificationService::pointerMoved(Point location, bool insideChromeBand)
 {
-    if (insideChromeBand) {
-        updatePointerLocation(location);
-        rampStrength(1);
-    } else {
+    if (!insideChromeBand) {
+        publishPendingPointer();
         rampStrengthToZero();
+        return;
     }
+    const double now = RunLoop::main().now();
+    if (pointerPacing_.isActive()) {
+        pendingPointer_ = location; // the waiting publication takes the newest location
+    } else if (now - lastPointerPublish_ >= rampInterval) {
+        if (updatePointerLocation(location))
+            lastPointerPublish_ = now;
+    } else {
+        pendingPointer_ = location;
+        pointerPacing_ = RunLoop::main().schedule(lastPointerPublish_ + rampInterval - now, [this] {
+            pointerPacing_.cancel();
+            publishPendingPointer();
+        });
+    }
+    rampStrength(1);
+}
+
+void DockMagnificationService::pointerExited()
+{
+    publishPendingPointer();
+    rampStrengthToZero();
+}
+
+void DockMagnificationService::publishPendingPointer()
+{
+    pointerPacing_.cancel();
+    if (!pendingPointer_)
+        return;
+    const Point location = *pendingPointer_;
+    pendingPointer_.reset();
+    if (updatePointerLocation(location))
+        lastPointerPublish_ = RunLoop::main().now();
 }
 
 void DockMagnificationService::startRampTimer()

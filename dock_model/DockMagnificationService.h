@@ -17,6 +17,10 @@ namespace palvo {
 //
 // A ramp lasts 0.15 s from its start, whatever distance it covers, eased out
 // quadratically, stepped by a 60 Hz main-loop timer that exists only while a ramp runs.
+// The pointer is published at most once per ramp interval too: a mouse reports moves
+// faster than the dock draws, and every published location costs a layout pass of the
+// whole dock. The first move after a quiet interval is published at once; the last of
+// a burst at the interval's end, so the tiles always settle where the pointer stopped.
 // Main thread only.
 class DockMagnificationService final {
     PALVO_SHARED_INSTANCE(DockMagnificationService)
@@ -52,10 +56,11 @@ public:
     void rampStrengthToZero() { rampStrength(0); }
 
     // What the dock window does on mouse-entered and mouse-moved: inside the chrome band
-    // it updates the pointer (with the threshold) and ramps to 1; outside it ramps to 0.
+    // it updates the pointer (with the threshold, paced to the ramp interval) and ramps
+    // to 1; outside it ramps to 0.
     void pointerMoved(Point location, bool insideChromeBand);
     // What the dock window does on mouse-exited.
-    void pointerExited() { rampStrengthToZero(); }
+    void pointerExited();
 
     // One step of the running ramp (the timer calls it every 1/60 s).
     void advanceRamp();
@@ -69,6 +74,8 @@ public:
 private:
     DockMagnificationService();
     void startRampTimer();
+    // Publishes the location a paced move left waiting, if any.
+    void publishPendingPointer();
 
     ObservationRegistrar registrar_;
     Tracked<double> strength_ { registrar_, 0.0 };
@@ -77,6 +84,11 @@ private:
     double rampTarget_ = 0;
     double rampStart_ = 0;
     Cancellable rampTimer_;
+    // Pointer pacing: when the last location was published, and the move waiting for
+    // the end of the interval.
+    double lastPointerPublish_ = -rampInterval;
+    std::optional<Point> pendingPointer_;
+    Cancellable pointerPacing_;
 };
 
 } // namespace palvo

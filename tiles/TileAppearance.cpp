@@ -8,6 +8,7 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <tuple>
 
 namespace palvo {
 
@@ -52,7 +53,7 @@ bool isDarkDesktopAppearance()
     return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
 }
 
-bool TileAppearance::operator==(const TileAppearance& o) const
+bool TileAppearance::sameGeometry(const TileAppearance& o) const
 {
     const TileViewMetrics& a = metrics;
     const TileViewMetrics& b = o.metrics;
@@ -64,11 +65,22 @@ bool TileAppearance::operator==(const TileAppearance& o) const
     const RunningIndicatorLayout& j = o.indicator;
     const bool sameIndicator = i.shape == j.shape && i.rect == j.rect && i.cornerRadius == j.cornerRadius && i.imageBox == j.imageBox
         && i.imageRotation == j.imageRotation;
-    return sameMetrics && sameIndicator && showsDropHighlight == o.showsDropHighlight && faceScale == o.faceScale
-        && faceOpacity == o.faceOpacity && isPressHighlighted == o.isPressHighlighted && shadowColor == o.shadowColor
-        && shadowRadius == o.shadowRadius && hover == o.hover && active == o.active && showsIndicator == o.showsIndicator
-        && indicatorColor == o.indicatorColor && indicatorImage == o.indicatorImage && badgeText == o.badgeText
-        && badgeSpace == o.badgeSpace;
+    return sameMetrics && sameIndicator && shadowRadius == o.shadowRadius && hover.radius == o.hover.radius
+        && active.radius == o.active.radius && badgeSpace == o.badgeSpace;
+}
+
+bool TileAppearance::sameLook(const TileAppearance& o) const
+{
+    auto look = [](const Background& b) { return std::tie(b.visible, b.color, b.image, b.opacity); };
+    return showsDropHighlight == o.showsDropHighlight && faceScale == o.faceScale && faceOpacity == o.faceOpacity
+        && isPressHighlighted == o.isPressHighlighted && shadowColor == o.shadowColor && look(hover) == look(o.hover)
+        && look(active) == look(o.active) && showsIndicator == o.showsIndicator && indicatorColor == o.indicatorColor
+        && indicatorImage == o.indicatorImage && badgeText == o.badgeText;
+}
+
+bool TileAppearance::operator==(const TileAppearance& o) const
+{
+    return sameGeometry(o) && sameLook(o);
 }
 
 TileAppearance TileAppearance::compute(const TileViewInputs& inputs, bool isHovering, const TileServiceState& services,

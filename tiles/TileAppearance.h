@@ -57,6 +57,10 @@ struct TileAppearance {
     Rect badgeSpace;
 
     bool operator==(const TileAppearance& other) const;
+    // Where things stand and how large they are: what a change of the tile's size moves.
+    bool sameGeometry(const TileAppearance& other) const;
+    // Everything else: colours, images, visibility, the badge's text.
+    bool sameLook(const TileAppearance& other) const;
 
     // The appearance of `inputs.tile`; `themeImages` answers whether the theme's
     // background and indicator images load (asked once per file).

@@ -58,9 +58,6 @@ Item {
         NumberAnimation { target: tileView; property: "scale"; from: 0.9; to: 1; duration: tileView.animationMilliseconds; easing.type: Easing.InOutQuad }
     }
 
-    onXChanged: tileView.viewModel.globalFrameChanged(tileView.mapToGlobal(0, 0))
-    onYChanged: tileView.viewModel.globalFrameChanged(tileView.mapToGlobal(0, 0))
-
     Behavior on x {
         enabled: tileView.animates
         NumberAnimation { duration: tileView.animationMilliseconds; easing.type: Easing.InOutQuad }
@@ -79,8 +76,8 @@ Item {
         isTrashDropTarget: tileView.trashDropTarget
         // From the frame itself: one change per layout pass, not one per side.
         frameSize: Qt.size(tileView.frame.width, tileView.frame.height)
-        windowFrame: Qt.rect(tileView.frame.x + (tileView.parent ? tileView.parent.mapToItem(null, 0, 0).x : 0),
-                             tileView.frame.y + (tileView.parent ? tileView.parent.mapToItem(null, 0, 0).y : 0), tileView.width, tileView.height)
+        // Its window and screen frames follow the item.
+        view: tileView
     }
 
     TileBackground {

@@ -302,6 +302,34 @@ void TileViewModel::setWindowFrame(QRectF frame)
         updateFaces();
 }
 
+void TileViewModel::setView(QQuickItem* item)
+{
+    if (view_ == item)
+        return;
+    if (view_)
+        disconnect(view_, nullptr, this, nullptr);
+    view_ = item;
+    if (item) {
+        for (auto moved : { &QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged, &QQuickItem::heightChanged })
+            connect(item, moved, this, &TileViewModel::followView);
+        connect(item, &QQuickItem::parentChanged, this, &TileViewModel::followView);
+        connect(item, &QQuickItem::windowChanged, this, &TileViewModel::followView);
+        followView();
+    }
+    emit viewChanged();
+}
+
+void TileViewModel::followView()
+{
+    if (!view_)
+        return;
+    QQuickItem* parent = view_->parentItem();
+    const QPointF inWindow = parent ? parent->mapToScene(view_->position()) : view_->position();
+    setWindowFrame(QRectF(inWindow, view_->size()));
+    if (view_->window())
+        globalFrameChanged(view_->mapToGlobal(QPointF(0, 0)));
+}
+
 void TileViewModel::refresh()
 {
     readSettings();
@@ -314,12 +342,17 @@ void TileViewModel::recompute()
 {
     state_.inputs.tile = state_.tile;
     TileAppearance next = TileAppearance::compute(state_.inputs, state_.isHovering, services_, themeImages_);
-    const bool changed = !(next == appearance_);
+    const bool geometryMoved = !next.sameGeometry(appearance_);
+    const bool lookChanged = !next.sameLook(appearance_);
     appearance_ = std::move(next);
     updateFaces();
-    if (changed)
+    if (geometryMoved)
+        emit geometryChanged();
+    if (lookChanged)
         emit appearanceChanged();
-    updateTooltipPresenter();
+    // A hidden tooltip takes the tile's size and title when it is presented.
+    if (state_.isTooltipPresented)
+        updateTooltipPresenter();
 }
 
 void TileViewModel::updateFaces()
@@ -361,7 +394,9 @@ void TileViewModel::globalFrameChanged(QPointF globalTopLeft)
 {
     if (!assign(state_.globalTileFrame, screenFrame(globalTopLeft)))
         return;
-    updateTooltipPresenter();
+    // A hidden tooltip takes the frame when it is presented.
+    if (state_.isTooltipPresented)
+        updateTooltipPresenter();
 }
 
 Rect TileViewModel::screenFrame(QPointF qtGlobalTopLeft) const

@@ -16,6 +16,8 @@
 #include <QHash>
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
+#include <QQuickItem>
 #include <QRectF>
 #include <QSet>
 #include <QSizeF>
@@ -60,6 +62,9 @@ class TileViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool isTrashDropTarget READ isTrashDropTarget WRITE setTrashDropTarget NOTIFY inputsChanged)
     // The tile's frame in the window (dividers choose their image by it).
     Q_PROPERTY(QRectF windowFrame READ windowFrame WRITE setWindowFrame NOTIFY inputsChanged)
+    // The tile's item: its window and global frames follow the item's moves (in C++, so
+    // that a magnified dock's moves cost no script per tile).
+    Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY viewChanged)
 
     // ---- The tile ----
     Q_PROPERTY(QString kind READ kind NOTIFY tileChanged)
@@ -69,37 +74,37 @@ class TileViewModel : public QObject, public QQmlParserStatus {
 
     // ---- What it draws ----
     Q_PROPERTY(bool vertical READ vertical NOTIFY appearanceChanged)
-    Q_PROPERTY(QRectF faceRect READ faceRect NOTIFY appearanceChanged)
-    Q_PROPERTY(qreal faceCornerRadius READ faceCornerRadius NOTIFY appearanceChanged)
+    Q_PROPERTY(QRectF faceRect READ faceRect NOTIFY geometryChanged)
+    Q_PROPERTY(qreal faceCornerRadius READ faceCornerRadius NOTIFY geometryChanged)
     // The span a widget face is drawn at; 0 for a tile without a widget.
-    Q_PROPERTY(int widgetSpan READ widgetSpan NOTIFY appearanceChanged)
+    Q_PROPERTY(int widgetSpan READ widgetSpan NOTIFY geometryChanged)
     Q_PROPERTY(bool showsDropHighlight READ showsDropHighlight NOTIFY appearanceChanged)
-    Q_PROPERTY(QRectF dropHighlightRect READ dropHighlightRect NOTIFY appearanceChanged)
-    Q_PROPERTY(qreal dropHighlightRadius READ dropHighlightRadius NOTIFY appearanceChanged)
+    Q_PROPERTY(QRectF dropHighlightRect READ dropHighlightRect NOTIFY geometryChanged)
+    Q_PROPERTY(qreal dropHighlightRadius READ dropHighlightRadius NOTIFY geometryChanged)
     Q_PROPERTY(qreal faceScale READ faceScale NOTIFY appearanceChanged)
     Q_PROPERTY(qreal faceOpacity READ faceOpacity NOTIFY appearanceChanged)
     Q_PROPERTY(bool isPressHighlighted READ isPressHighlighted NOTIFY appearanceChanged)
     Q_PROPERTY(bool showsShadow READ showsShadow NOTIFY appearanceChanged)
     Q_PROPERTY(QColor shadowColor READ shadowColor NOTIFY appearanceChanged)
-    Q_PROPERTY(qreal shadowRadius READ shadowRadius NOTIFY appearanceChanged)
+    Q_PROPERTY(qreal shadowRadius READ shadowRadius NOTIFY geometryChanged)
     Q_PROPERTY(bool showsHoverBackground READ showsHoverBackground NOTIFY appearanceChanged)
     Q_PROPERTY(QColor hoverBackgroundColor READ hoverBackgroundColor NOTIFY appearanceChanged)
     Q_PROPERTY(QUrl hoverBackgroundImage READ hoverBackgroundImage NOTIFY appearanceChanged)
     Q_PROPERTY(qreal hoverBackgroundOpacity READ hoverBackgroundOpacity NOTIFY appearanceChanged)
-    Q_PROPERTY(qreal hoverBackgroundRadius READ hoverBackgroundRadius NOTIFY appearanceChanged)
+    Q_PROPERTY(qreal hoverBackgroundRadius READ hoverBackgroundRadius NOTIFY geometryChanged)
     Q_PROPERTY(bool showsActiveBackground READ showsActiveBackground NOTIFY appearanceChanged)
     Q_PROPERTY(QColor activeBackgroundColor READ activeBackgroundColor NOTIFY appearanceChanged)
     Q_PROPERTY(QUrl activeBackgroundImage READ activeBackgroundImage NOTIFY appearanceChanged)
     Q_PROPERTY(qreal activeBackgroundOpacity READ activeBackgroundOpacity NOTIFY appearanceChanged)
-    Q_PROPERTY(qreal activeBackgroundRadius READ activeBackgroundRadius NOTIFY appearanceChanged)
+    Q_PROPERTY(qreal activeBackgroundRadius READ activeBackgroundRadius NOTIFY geometryChanged)
     Q_PROPERTY(bool showsIndicator READ showsIndicator NOTIFY appearanceChanged)
-    Q_PROPERTY(bool indicatorIsImage READ indicatorIsImage NOTIFY appearanceChanged)
-    Q_PROPERTY(QRectF indicatorRect READ indicatorRect NOTIFY appearanceChanged)
-    Q_PROPERTY(qreal indicatorRadius READ indicatorRadius NOTIFY appearanceChanged)
+    Q_PROPERTY(bool indicatorIsImage READ indicatorIsImage NOTIFY geometryChanged)
+    Q_PROPERTY(QRectF indicatorRect READ indicatorRect NOTIFY geometryChanged)
+    Q_PROPERTY(qreal indicatorRadius READ indicatorRadius NOTIFY geometryChanged)
     Q_PROPERTY(QColor indicatorColor READ indicatorColor NOTIFY appearanceChanged)
     Q_PROPERTY(QUrl indicatorImage READ indicatorImage NOTIFY appearanceChanged)
-    Q_PROPERTY(QSizeF indicatorImageBox READ indicatorImageBox NOTIFY appearanceChanged)
-    Q_PROPERTY(qreal indicatorRotation READ indicatorRotation NOTIFY appearanceChanged)
+    Q_PROPERTY(QSizeF indicatorImageBox READ indicatorImageBox NOTIFY geometryChanged)
+    Q_PROPERTY(qreal indicatorRotation READ indicatorRotation NOTIFY geometryChanged)
     Q_PROPERTY(bool showsBadge READ showsBadge NOTIFY appearanceChanged)
 
     // ---- View state ----
@@ -153,6 +158,8 @@ public:
     void setTrashDropTarget(bool value);
     QRectF windowFrame() const { return state_.windowFrame.toQt(); }
     void setWindowFrame(QRectF frame);
+    QQuickItem* view() const { return view_; }
+    void setView(QQuickItem* item);
 
     // ---- The tile ----
     QString kind() const { return state_.hasTile ? tileContentKindName(state_.tile.content) : QString(); }
@@ -247,10 +254,15 @@ signals:
     void tileChanged();
     void inputsChanged();
     void appearanceChanged();
+    // The properties a change of the tile's size moves (a magnified dock changes them at
+    // every frame; the others keep theirs and their bindings are not evaluated).
+    void geometryChanged();
     void stateChanged();
+    void viewChanged();
 
 private:
     void connectServices();
+    void followView();
     void observeSettings();
     void readSettings();
     void tileDidChange();
@@ -291,6 +303,7 @@ private:
     Cancellable settingsObservation_;
     Cancellable trashObservation_;
     CancellableSet cancellables_;
+    QPointer<QQuickItem> view_;
 };
 
 } // namespace palvo

@@ -242,9 +242,47 @@ TEST(DockMagnificationPointer, MovesUnderAQuarterPointInBothCoordinatesAreNotSto
 
 TEST(DockMagnificationPointer, TwoEventsAFifthOfAPointApartStoreOnlyTheFirst)
 {
+    const double frame = DockMagnificationService::rampInterval;
     service().pointerMoved({ 50, 20 }, true);
+    runLoop().advance(frame);
     service().pointerMoved({ 50.2, 20.2 }, true);
+    EXPECT_EQ(service().pointerLocation(), (Point { 50, 20 }));
+    runLoop().advance(frame);
     EXPECT_EQ(service().pointerLocation(), (Point { 50, 20 }));
     service().pointerMoved({ 50.25, 20.2 }, true);
     EXPECT_EQ(service().pointerLocation(), (Point { 50.25, 20.2 }));
+}
+
+TEST(DockMagnificationPointer, MovesFasterThanTheDockDrawsArePublishedOncePerIntervalEndingWhereThePointerStopped)
+{
+    const double frame = DockMagnificationService::rampInterval;
+    ChangeCounter changes;
+    service().pointerMoved({ 10, 5 }, true);
+    EXPECT_EQ(service().pointerLocation(), (Point { 10, 5 })) << "the first move after a quiet interval shows at once";
+    EXPECT_EQ(changes.pointerChanges(), 1);
+
+    // A burst within one interval: one publication, of the last location, at the interval's end.
+    runLoop().advance(frame / 3);
+    service().pointerMoved({ 20, 5 }, true);
+    service().pointerMoved({ 30, 5 }, true);
+    EXPECT_EQ(service().pointerLocation(), (Point { 10, 5 }));
+    runLoop().advance(frame / 3);
+    service().pointerMoved({ 40, 5 }, true);
+    runLoop().advance(frame / 3 - 1e-6);
+    EXPECT_EQ(service().pointerLocation(), (Point { 10, 5 })) << "not before the interval ends";
+    runLoop().advance(2e-6);
+    EXPECT_EQ(service().pointerLocation(), (Point { 40, 5 }));
+    EXPECT_EQ(changes.pointerChanges(), 2);
+
+    // Leaving with a move still waiting shows where the pointer left, at once.
+    service().pointerMoved({ 50, 5 }, true);
+    EXPECT_EQ(service().pointerLocation(), (Point { 40, 5 }));
+    service().pointerExited();
+    EXPECT_EQ(service().pointerLocation(), (Point { 50, 5 }));
+    EXPECT_EQ(changes.pointerChanges(), 3);
+
+    // After the ramp down the location is cleared and no waiting move brings it back.
+    runLoop().advance(1);
+    EXPECT_FALSE(service().pointerLocation());
+    EXPECT_EQ(runLoop().pendingTimers(), 0u);
 }

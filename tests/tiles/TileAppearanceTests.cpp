@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QImage>
+#include <QMetaMethod>
+#include <QMetaProperty>
 
 #include <gtest/gtest.h>
 
@@ -282,4 +284,40 @@ TEST(TileAppearance, ANewValueOfTheTileUpdatesTheViewInPlace)
     EXPECT_EQ(tileChanges, 2);
     EXPECT_EQ(view.tooltipText(), "Photo Viewer");
     EXPECT_TRUE(view.isHovering()) << "the view's state stays with its tile";
+}
+
+TEST(TileAppearance, AMagnifiedSizeChangesOnlyWhatTheGeometrySignalAnnounces)
+{
+    TileWorld world;
+    auto view = world.view(appTile("com.example.viewer", "Viewer"));
+    ASSERT_TRUE(view->showsIndicator());
+    const QMetaObject* meta = view->metaObject();
+    const QMetaMethod lookSignal = QMetaMethod::fromSignal(&TileViewModel::appearanceChanged);
+    auto lookValues = [&] {
+        QVariantMap values;
+        for (int i = 0; i < meta->propertyCount(); ++i)
+            if (meta->property(i).notifySignal() == lookSignal)
+                values.insert(QString::fromLatin1(meta->property(i).name()), meta->property(i).read(view.get()));
+        return values;
+    };
+    const QVariantMap before = lookValues();
+    ASSERT_FALSE(before.isEmpty());
+    const QRectF faceBefore = view->faceRect();
+    const QRectF indicatorBefore = view->indicatorRect();
+
+    int geometryChanges = 0;
+    int lookChanges = 0;
+    QObject::connect(view.get(), &TileViewModel::geometryChanged, [&geometryChanges] { ++geometryChanges; });
+    QObject::connect(view.get(), &TileViewModel::appearanceChanged, [&lookChanges] { ++lookChanges; });
+    view->setRenderedTileSize(72);
+    view->setFrameSize({ 72, 88 });
+    EXPECT_NE(view->faceRect(), faceBefore);
+    EXPECT_NE(view->indicatorRect(), indicatorBefore);
+    EXPECT_GE(geometryChanges, 1);
+    EXPECT_EQ(lookChanges, 0) << "a size change re-evaluates no colour, image or visibility";
+    EXPECT_EQ(lookValues(), before) << "every property that moved is announced by the geometry signal";
+
+    view->setAppFolderDropTarget(true);
+    EXPECT_EQ(lookChanges, 1);
+    EXPECT_TRUE(view->showsDropHighlight());
 }
