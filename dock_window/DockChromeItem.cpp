@@ -38,15 +38,22 @@ void DockChromeItem::paint(QPainter* painter)
     const GlassShape outline { bounds, radiusTopLeft_, radiusTopRight_, radiusBottomRight_, radiusBottomLeft_ };
     const QPainterPath shape = outline.path();
 
-    painter->save();
-    painter->setClipPath(shape);
     if (glassLayer_)
         paintGlassMaterial(*painter, outline, PalvoGlassStyle::regular, PalvoGlassMaterial::platform, Qt::white);
-    if (!image_.isNull())
+    if (!image_.isNull()) {
+        painter->save();
+        painter->setClipPath(shape);
         paintImage(painter, bounds);
-    else
-        painter->fillRect(bounds, tintColor_);
-    painter->restore();
+        painter->restore();
+    } else if (tintColor_.alpha() > 0) {
+        // The tint fills the outline itself: a clip by an antialiased path would build a
+        // mask of the whole chrome at every size of a magnified dock.
+        painter->save();
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(tintColor_);
+        painter->drawPath(shape);
+        painter->restore();
+    }
 
     if (borderKind_ == static_cast<int>(ChromeBorder::Kind::none) || !(borderWidth_ > 0))
         return;
