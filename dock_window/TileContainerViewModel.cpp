@@ -12,6 +12,7 @@
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
 #include "tiles/TileNeighbours.h"
+#include "tiles/TileViewModel.h"
 
 #include <QHash>
 #include <QPointer>
@@ -262,6 +263,8 @@ void TileContainerViewModel::reportMovedRows(const TileContainerLayout& previous
             return true;
         return previousLayout.frames[o] != layout_.frames[i] || previousLayout.renderedSizes[o] != layout_.renderedSizes[i];
     };
+    // Each moved tile takes its frame and its rendered size, then recomputes once.
+    TileViewModel::LayoutBatch batch;
     reportRuns(n, moved, frameRoles());
 }
 

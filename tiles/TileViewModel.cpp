@@ -18,6 +18,9 @@
 #include <QPointer>
 #include <QQmlEngine>
 
+#include <utility>
+#include <vector>
+
 namespace palvo {
 
 namespace {
@@ -250,7 +253,7 @@ void TileViewModel::setRenderedTileSize(qreal size)
     if (!assign(state_.inputs.renderedTileSize, size >= 0 ? std::optional<double>(size) : std::nullopt))
         return;
     emit inputsChanged();
-    recompute();
+    recomputeAfterSizeChange();
 }
 
 void TileViewModel::setFrameSize(QSizeF size)
@@ -258,7 +261,7 @@ void TileViewModel::setFrameSize(QSizeF size)
     if (!assign(state_.inputs.frameSize, Size { size.width(), size.height() }))
         return;
     emit inputsChanged();
-    recompute();
+    recomputeAfterSizeChange();
 }
 
 void TileViewModel::setDragging(bool value)
@@ -338,8 +341,47 @@ void TileViewModel::refresh()
 
 // ---- What it draws ----
 
+namespace {
+
+int layoutBatchDepth = 0;
+std::vector<QPointer<TileViewModel>>& pendingRecomputes()
+{
+    static std::vector<QPointer<TileViewModel>> pending;
+    return pending;
+}
+
+} // namespace
+
+TileViewModel::LayoutBatch::LayoutBatch()
+{
+    ++layoutBatchDepth;
+}
+
+TileViewModel::LayoutBatch::~LayoutBatch()
+{
+    if (--layoutBatchDepth > 0)
+        return;
+    const std::vector<QPointer<TileViewModel>> pending = std::exchange(pendingRecomputes(), {});
+    for (const QPointer<TileViewModel>& view : pending)
+        if (view && view->recomputePending_)
+            view->recompute();
+}
+
+void TileViewModel::recomputeAfterSizeChange()
+{
+    if (layoutBatchDepth == 0) {
+        recompute();
+        return;
+    }
+    if (!recomputePending_) {
+        recomputePending_ = true;
+        pendingRecomputes().emplace_back(this);
+    }
+}
+
 void TileViewModel::recompute()
 {
+    recomputePending_ = false;
     state_.inputs.tile = state_.tile;
     TileAppearance next = TileAppearance::compute(state_.inputs, state_.isHovering, services_, themeImages_);
     const bool geometryMoved = !next.sameGeometry(appearance_);

@@ -132,6 +132,17 @@ public:
     explicit TileViewModel(QObject* parent = nullptr);
     ~TileViewModel() override;
 
+    // A layout pass hands each tile its rendered size and its frame one after the other;
+    // while a batch lives, the view models only take the sizes in, and each one that took
+    // one recomputes once when the (outermost) batch ends. Main thread only.
+    class LayoutBatch {
+    public:
+        LayoutBatch();
+        ~LayoutBatch();
+        LayoutBatch(const LayoutBatch&) = delete;
+        LayoutBatch& operator=(const LayoutBatch&) = delete;
+    };
+
     // The engine that creates the view model serves the tiles' images from then on.
     void classBegin() override;
     void componentComplete() override {}
@@ -267,6 +278,8 @@ private:
     void readSettings();
     void tileDidChange();
     void recompute();
+    // Recomputes now, or when the running layout batch ends.
+    void recomputeAfterSizeChange();
     void updateFaces();
 
     void setHovering(bool hovering);
@@ -304,6 +317,7 @@ private:
     Cancellable trashObservation_;
     CancellableSet cancellables_;
     QPointer<QQuickItem> view_;
+    bool recomputePending_ = false;
 };
 
 } // namespace palvo

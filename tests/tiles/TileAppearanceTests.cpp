@@ -321,3 +321,44 @@ TEST(TileAppearance, AMagnifiedSizeChangesOnlyWhatTheGeometrySignalAnnounces)
     EXPECT_EQ(lookChanges, 1);
     EXPECT_TRUE(view->showsDropHighlight());
 }
+
+TEST(TileAppearance, ALayoutBatchRecomputesEachTileOnceWithBothItsSizes)
+{
+    TileWorld world;
+    auto first = world.view(appTile("com.example.viewer", "Viewer"));
+    auto second = world.view(appTile("com.example.editor", "Editor"));
+    int firstChanges = 0;
+    int secondChanges = 0;
+    QObject::connect(first.get(), &TileViewModel::geometryChanged, [&firstChanges] { ++firstChanges; });
+    QObject::connect(second.get(), &TileViewModel::geometryChanged, [&secondChanges] { ++secondChanges; });
+    const QRectF unbatched = [&] {
+        TileViewModel reference;
+        reference.setTile(appTile("com.example.viewer", "Viewer"));
+        reference.setRenderedTileSize(72);
+        reference.setFrameSize({ 72, 88 });
+        return reference.faceRect();
+    }();
+
+    {
+        TileViewModel::LayoutBatch outer;
+        {
+            TileViewModel::LayoutBatch inner;
+            first->setRenderedTileSize(72);
+            first->setFrameSize({ 72, 88 });
+        }
+        second->setFrameSize({ 60, 76 });
+        EXPECT_EQ(firstChanges, 0) << "nothing recomputes before the outermost batch ends";
+    }
+    EXPECT_EQ(firstChanges, 1);
+    EXPECT_EQ(secondChanges, 1);
+    EXPECT_EQ(first->faceRect(), unbatched) << "the same result as one size at a time";
+
+    // A view model that goes away inside a batch is skipped.
+    {
+        TileViewModel::LayoutBatch batch;
+        second->setFrameSize({ 48, 64 });
+        second.reset();
+    }
+    first->setFrameSize({ 48, 64 });
+    EXPECT_EQ(firstChanges, 2) << "outside a batch a size recomputes at once";
+}
