@@ -132,25 +132,14 @@ void ProfileSwitcherButtonViewModel::openProfilesSettings() { SettingsNavigator:
 ProfileSwitcherWindowController::ProfileSwitcherWindowController(MainWindow* mainWindow)
     : mainWindow_(mainWindow)
 {
-    window_ = std::make_unique<QQuickView>(sharedQmlEngine(), nullptr);
-    window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
-    window_->setColor(Qt::transparent);
-    window_->setTitle(QStringLiteral("Palvo Profiles"));
-    window_->setResizeMode(QQuickView::SizeRootObjectToView);
     viewModel_ = new ProfileSwitcherButtonViewModel(this);
     viewModel_->onActiveChange = [this](bool active) {
         setHoldingMainInteraction(active);
         updateInputRegion();
     };
-    window_->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(viewModel_) } });
-    window_->setSource(kViewSource);
-    if (window_->status() == QQuickView::Error)
-        for (const QQmlError& error : window_->errors())
-            Logger(QStringLiteral("ProfileSwitcher")).error(error.toString());
     if (!mainWindow_)
         return;
 
-    window_->setOpacity(mainWindow_->opacity());
     updateWindowFrame();
     updateVisibility(true);
 
@@ -166,7 +155,6 @@ ProfileSwitcherWindowController::ProfileSwitcherWindowController(MainWindow* mai
             ProfileService::shared().activeProfileID();
         },
         [this] { updateWindowFrame(); }));
-    observations_.push_back(followDockSpaceBehavior(this, *window_, [this](bool allDesktops) { onAllDesktops_ = allDesktops; }));
     observations_.push_back(bridgeTrackedChanges(
         this,
         [] {
@@ -177,6 +165,34 @@ ProfileSwitcherWindowController::ProfileSwitcherWindowController(MainWindow* mai
             viewModel_->refresh();
             updateVisibility(false);
         }));
+}
+
+void ProfileSwitcherWindowController::ensureWindow()
+{
+    if (window_)
+        return;
+    window_ = std::make_unique<QQuickView>(sharedQmlEngine(), nullptr);
+    window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    window_->setColor(Qt::transparent);
+    window_->setTitle(QStringLiteral("Palvo Profiles"));
+    window_->setResizeMode(QQuickView::SizeRootObjectToView);
+    window_->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(viewModel_) } });
+    window_->setSource(kViewSource);
+    if (window_->status() == QQuickView::Error)
+        for (const QQmlError& error : window_->errors())
+            Logger(QStringLiteral("ProfileSwitcher")).error(error.toString());
+    // What was decided while there was no window.
+    if (mainWindow_)
+        window_->setOpacity(mainWindow_->opacity());
+    applyWindowFrame();
+    applyInputRegion();
+    observations_.push_back(followDockSpaceBehavior(this, *window_, [this](bool allDesktops) { onAllDesktops_ = allDesktops; }));
+}
+
+QQuickView* ProfileSwitcherWindowController::window()
+{
+    ensureWindow();
+    return window_.get();
 }
 
 ProfileSwitcherWindowController::~ProfileSwitcherWindowController()
@@ -197,8 +213,14 @@ void ProfileSwitcherWindowController::updateWindowFrame()
     if (!(size.width > 0) || !(size.height > 0))
         return;
     frame_ = profileStripWindowFrame(edge, dock, size, kChromeGap);
-    window_->setGeometry(frame_.flipped(firstScreenHeight()).toQt().toRect());
+    applyWindowFrame();
     updateInputRegion();
+}
+
+void ProfileSwitcherWindowController::applyWindowFrame()
+{
+    if (window_ && !frame_.isEmpty())
+        window_->setGeometry(frame_.flipped(firstScreenHeight()).toQt().toRect());
 }
 
 void ProfileSwitcherWindowController::updateVisibility(bool force)
@@ -208,11 +230,13 @@ void ProfileSwitcherWindowController::updateVisibility(bool force)
         return;
     isStripVisible_ = show;
     if (!show) {
-        window_->hide();
+        if (window_)
+            window_->hide();
         setHoldingMainInteraction(false);
         return;
     }
     updateWindowFrame();
+    ensureWindow();
     window_->show();
     updateInputRegion();
 }
@@ -221,7 +245,8 @@ void ProfileSwitcherWindowController::mainWindowAlphaDidChange()
 {
     if (!mainWindow_)
         return;
-    window_->setOpacity(mainWindow_->opacity());
+    if (window_)
+        window_->setOpacity(mainWindow_->opacity());
     updateInputRegion();
 }
 
@@ -245,10 +270,17 @@ void ProfileSwitcherWindowController::updateInputRegion()
             region = QRegion(int(std::floor((outer.width - w) / 2)), int(std::floor((outer.height - h) / 2)), int(std::ceil(w)), int(std::ceil(h)));
         }
     }
-    // An empty mask would mean the whole window: nowhere is said by the input flag instead.
-    window_->setMask(region);
-    window_->setFlag(Qt::WindowTransparentForInput, region.isEmpty());
     inputRegion_ = region;
+    applyInputRegion();
+}
+
+void ProfileSwitcherWindowController::applyInputRegion()
+{
+    if (!window_)
+        return;
+    // An empty mask would mean the whole window: nowhere is said by the input flag instead.
+    window_->setMask(inputRegion_);
+    window_->setFlag(Qt::WindowTransparentForInput, inputRegion_.isEmpty());
 }
 
 void ProfileSwitcherWindowController::setHoldingMainInteraction(bool active)

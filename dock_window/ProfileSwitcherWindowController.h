@@ -94,7 +94,9 @@ private:
 
 // The strip's own frameless window beside the dock: shown only with something to switch,
 // framed on the screen's side of the dock, fading with the dock, holding the dock shown
-// while the strip is revealed. It takes the pointer only where the strip shows.
+// while the strip is revealed. It takes the pointer only where the strip shows. The window
+// is made the first time there is something to switch (most docks have one profile); its
+// frame, opacity and input region are kept here until then.
 class ProfileSwitcherWindowController : public QObject {
     Q_OBJECT
 
@@ -104,7 +106,9 @@ public:
     explicit ProfileSwitcherWindowController(MainWindow* mainWindow);
     ~ProfileSwitcherWindowController() override;
 
-    QQuickView* window() const { return window_.get(); }
+    // Made on first use.
+    QQuickView* window();
+    bool hasWindow() const { return window_ != nullptr; }
     ProfileSwitcherButtonViewModel* viewModel() const { return viewModel_; }
     bool isStripVisible() const { return isStripVisible_; }
     bool isHoldingMainInteraction() const { return hold_.isActive(); }
@@ -119,6 +123,9 @@ public:
     void updateVisibility(bool force);
 
 private:
+    void ensureWindow();
+    void applyWindowFrame();
+    void applyInputRegion();
     void setHoldingMainInteraction(bool active);
     void mainWindowAlphaDidChange();
     void updateInputRegion();

@@ -34,23 +34,9 @@ bool SmartOrganizeProgressChipViewModel::isPresented() const
 
 SmartOrganizeProgressChipWindowController::SmartOrganizeProgressChipWindowController(SmartOrganizeChipDockLink dock, Fader fader)
     : dock_(std::move(dock))
+    , fader_(std::move(fader))
     , viewModel_(new SmartOrganizeProgressChipViewModel(this))
 {
-    window_ = std::make_unique<QQuickView>(sharedQmlEngine(), nullptr);
-    window_->setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
-    window_->setColor(Qt::transparent);
-    window_->setTitle(QStringLiteral("Palvo Progress"));
-    window_->setResizeMode(QQuickView::SizeRootObjectToView);
-    window_->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(static_cast<QObject*>(viewModel_)) } });
-    window_->setSource(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Palvo/AppFolders/SmartOrganizeProgressChipView.qml")));
-    window_->setOpacity(0);
-    fade_ = std::make_unique<OverlayWindowFade>(*window_, animationDuration, std::move(fader));
-    updateWindowFrame();
-
-    if (QQuickItem* root = window_->rootObject()) {
-        connect(root, &QQuickItem::implicitWidthChanged, this, [this] { updateWindowFrame(); });
-        connect(root, &QQuickItem::implicitHeightChanged, this, [this] { updateWindowFrame(); });
-    }
     QPointer<SmartOrganizeProgressChipWindowController> guard(this);
     SmartOrganizeProgressService& progress = SmartOrganizeProgressService::shared();
     progress.isPresented().publisher().receiveOnMain().sink([guard](const bool& presented) {
@@ -64,12 +50,41 @@ SmartOrganizeProgressChipWindowController::SmartOrganizeProgressChipWindowContro
     if (QWindow* dockWindow = dock_.window)
         dockConnections_ = followWindowFrame(*dockWindow, this, [this] { updateWindowFrame(); });
     bridgeTrackedChanges(this, [] { resolvedDockWindowPosition(); }, [this] { updateWindowFrame(); }).storeIn(cancellables_);
-    auto applySpaces = [this] {
-        if (dock_.applySpaces && window_)
-            dock_.applySpaces(*window_, PalvoPreferences::shared().windowSpaceBehavior.peek() == DockWindowSpaceBehavior::allSpaces);
-    };
+    bridgeTrackedChanges(this, [] { PalvoPreferences::shared().windowSpaceBehavior(); }, [this] { applySpaces(); }).storeIn(cancellables_);
+}
+
+void SmartOrganizeProgressChipWindowController::ensureWindow()
+{
+    if (window_)
+        return;
+    window_ = std::make_unique<QQuickView>(sharedQmlEngine(), nullptr);
+    window_->setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
+    window_->setColor(Qt::transparent);
+    window_->setTitle(QStringLiteral("Palvo Progress"));
+    window_->setResizeMode(QQuickView::SizeRootObjectToView);
+    window_->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(static_cast<QObject*>(viewModel_)) } });
+    window_->setSource(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Palvo/AppFolders/SmartOrganizeProgressChipView.qml")));
+    window_->setOpacity(0);
+    fade_ = std::make_unique<OverlayWindowFade>(*window_, animationDuration, std::move(fader_));
+    updateWindowFrame();
+
+    if (QQuickItem* root = window_->rootObject()) {
+        connect(root, &QQuickItem::implicitWidthChanged, this, [this] { updateWindowFrame(); });
+        connect(root, &QQuickItem::implicitHeightChanged, this, [this] { updateWindowFrame(); });
+    }
     applySpaces();
-    bridgeTrackedChanges(this, [] { PalvoPreferences::shared().windowSpaceBehavior(); }, applySpaces).storeIn(cancellables_);
+}
+
+QQuickView* SmartOrganizeProgressChipWindowController::window()
+{
+    ensureWindow();
+    return window_.get();
+}
+
+void SmartOrganizeProgressChipWindowController::applySpaces()
+{
+    if (dock_.applySpaces && window_)
+        dock_.applySpaces(*window_, PalvoPreferences::shared().windowSpaceBehavior.peek() == DockWindowSpaceBehavior::allSpaces);
 }
 
 SmartOrganizeProgressChipWindowController::~SmartOrganizeProgressChipWindowController()
@@ -77,7 +92,8 @@ SmartOrganizeProgressChipWindowController::~SmartOrganizeProgressChipWindowContr
     for (const auto& connection : dockConnections_)
         disconnect(connection);
     cancellables_.clear();
-    fade_->stop();
+    if (fade_)
+        fade_->stop();
     endMainWindowInterruption();
 }
 
@@ -105,8 +121,7 @@ void SmartOrganizeProgressChipWindowController::updateWindowFrame()
 void SmartOrganizeProgressChipWindowController::updatePresentation(bool isPresented)
 {
     if (isPresented) {
-        if (!window_)
-            return;
+        ensureWindow();
         updateWindowFrame();
         beginMainWindowInterruption();
         window_->show();

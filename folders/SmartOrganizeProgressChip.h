@@ -50,8 +50,8 @@ struct SmartOrganizeChipDockLink {
 };
 
 // The smart organizer's progress chip beside the dock: a borderless, transparent window
-// that never takes the pointer or the focus, made once, placed even while it is hidden,
-// shown while the progress service says it is presented. It follows `isPresented` (fading in over
+// that never takes the pointer or the focus, made the first time it is presented (most
+// sessions never organize) and kept, placed even while it is hidden, shown while the progress service says it is presented. It follows `isPresented` (fading in over
 // 0.16 s and holding the dock shown; fading out and letting the dock go once the fade
 // ended), `message` (its size), the dock window's moves, resizes and screen changes, and
 // the setting that puts the dock on every desktop or the current one.
@@ -65,7 +65,9 @@ public:
     explicit SmartOrganizeProgressChipWindowController(SmartOrganizeChipDockLink dock, Fader fader = {});
     ~SmartOrganizeProgressChipWindowController() override;
 
-    QQuickView* window() const { return window_.get(); }
+    // Made on first use.
+    QQuickView* window();
+    bool hasWindow() const { return window_ != nullptr; }
     bool isInterruptingMainWindow() const { return isInterruptingMainWindow_; }
 
     // Places the chip beside the dock window on its edge.
@@ -76,7 +78,12 @@ public:
     void animateAlpha(double target, std::function<void()> completion);
 
 private:
+    void ensureWindow();
+    void applySpaces();
+
     SmartOrganizeChipDockLink dock_;
+    // Kept for the fade made with the window.
+    Fader fader_;
     SmartOrganizeProgressChipViewModel* viewModel_ = nullptr;
     std::unique_ptr<QQuickView> window_;
     std::unique_ptr<OverlayWindowFade> fade_;

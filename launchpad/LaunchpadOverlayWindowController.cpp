@@ -17,7 +17,28 @@ namespace palvo {
 
 LaunchpadOverlayWindowController::LaunchpadOverlayWindowController(LaunchpadDockWindowLink dock, Fader fader)
     : dock_(std::move(dock))
+    , fader_(std::move(fader))
 {
+    QPointer<LaunchpadOverlayWindowController> self(this);
+    LaunchpadOverlayService::shared().isPresented().publisher().receiveOnMain().sink([self](const bool& presented) {
+        if (self)
+            self->handlePresentationChange(presented);
+    }).storeIn(cancellables_);
+
+    if (QWindow* dockWindow = dock_.window) {
+        followWindowFrame(*dockWindow, this, [self] {
+            if (self)
+                self->updateWindowFrame();
+        });
+    }
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+        [this](Qt::ApplicationState state) { applicationStateChanged(state); });
+}
+
+void LaunchpadOverlayWindowController::ensureWindow()
+{
+    if (window_)
+        return;
     window_ = std::make_unique<QQuickView>(sharedQmlEngine(), nullptr);
     window_->setObjectName(QStringLiteral("launchpadOverlay"));
     window_->setTitle(QStringLiteral("Launchpad"));
@@ -35,28 +56,33 @@ LaunchpadOverlayWindowController::LaunchpadOverlayWindowController(LaunchpadDock
     keyMonitor_ = std::make_unique<LaunchpadOverlayKeyMonitor>(window_.get(),
         [model](const QKeyEvent& event) { return model->handleKeyDown(event.key(), event.modifiers()); });
 
-    fade_ = std::make_unique<OverlayWindowFade>(*window_, animationDuration, std::move(fader));
+    fade_ = std::make_unique<OverlayWindowFade>(*window_, animationDuration, std::move(fader_));
+}
 
-    QPointer<LaunchpadOverlayWindowController> self(this);
-    LaunchpadOverlayService::shared().isPresented().publisher().receiveOnMain().sink([self](const bool& presented) {
-        if (self)
-            self->handlePresentationChange(presented);
-    }).storeIn(cancellables_);
+QQuickView* LaunchpadOverlayWindowController::window()
+{
+    ensureWindow();
+    return window_.get();
+}
 
-    if (QWindow* dockWindow = dock_.window) {
-        followWindowFrame(*dockWindow, this, [self] {
-            if (self)
-                self->updateWindowFrame();
-        });
-    }
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
-        [this](Qt::ApplicationState state) { applicationStateChanged(state); });
+LaunchpadOverlayViewModel* LaunchpadOverlayWindowController::viewModel()
+{
+    ensureWindow();
+    return viewModel_;
+}
+
+LaunchpadOverlayKeyMonitor& LaunchpadOverlayWindowController::keyMonitor()
+{
+    ensureWindow();
+    return *keyMonitor_;
 }
 
 LaunchpadOverlayWindowController::~LaunchpadOverlayWindowController()
 {
-    fade_->stop();
-    keyMonitor_->stop();
+    if (fade_)
+        fade_->stop();
+    if (keyMonitor_)
+        keyMonitor_->stop();
     endInterruptingMainWindow();
 }
 
@@ -72,6 +98,7 @@ void LaunchpadOverlayWindowController::showOverlay()
 {
     anchoredScreen_ = targetScreen();
     refreshWallpaperURL(anchoredScreen_);
+    ensureWindow();
     updateWindowFrame();
     beginInterruptingMainWindow();
     window_->show();
@@ -84,6 +111,11 @@ void LaunchpadOverlayWindowController::showOverlay()
 
 void LaunchpadOverlayWindowController::hideOverlay()
 {
+    // Never shown: nothing to fade or hide.
+    if (!window_) {
+        endInterruptingMainWindow();
+        return;
+    }
     // Until the fade-out ends, a later presentation may take the window over, shown and
     // listening.
     fade_->fadeOut([this] {
@@ -104,6 +136,9 @@ QScreen* LaunchpadOverlayWindowController::targetScreen() const
 
 void LaunchpadOverlayWindowController::updateWindowFrame()
 {
+    // A window not made yet is fitted when it is made.
+    if (!window_)
+        return;
     QScreen* screen = anchoredScreen_;
     if (!screen && dock_.window)
         screen = dock_.window->screen();

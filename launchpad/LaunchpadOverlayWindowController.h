@@ -29,7 +29,8 @@ struct LaunchpadDockWindowLink {
 };
 
 // Owns the launchpad's window: one frameless window over a whole screen hosting
-// `LaunchpadOverlayView.qml`, created hidden and never closed. It follows the overlay
+// `LaunchpadOverlayView.qml`, made hidden the first time it is needed (most sessions
+// never open the launchpad) and never closed. It follows the overlay
 // service's `isPresented`: true picks the screen under the pointer, fits the window to
 // it, refreshes the desktop picture, holds the dock shown, brings the window to the
 // front with the keyboard focus, starts the key monitor and fades in; false releases
@@ -46,9 +47,11 @@ public:
     explicit LaunchpadOverlayWindowController(LaunchpadDockWindowLink dock, Fader fader = {});
     ~LaunchpadOverlayWindowController() override;
 
-    QQuickView* window() const { return window_.get(); }
-    LaunchpadOverlayViewModel* viewModel() const { return viewModel_; }
-    LaunchpadOverlayKeyMonitor& keyMonitor() { return *keyMonitor_; }
+    // The window, its view model and its key monitor are made on first use.
+    QQuickView* window();
+    LaunchpadOverlayViewModel* viewModel();
+    LaunchpadOverlayKeyMonitor& keyMonitor();
+    bool hasWindow() const { return window_ != nullptr; }
     bool isInterruptingMainWindow() const { return isInterruptingMainWindow_; }
     QScreen* anchoredScreen() const { return anchoredScreen_; }
 
@@ -63,11 +66,14 @@ public:
     void applicationStateChanged(Qt::ApplicationState state);
 
 private:
+    void ensureWindow();
     void beginInterruptingMainWindow();
     void endInterruptingMainWindow();
     void refreshWallpaperURL(QScreen* screen);
 
     LaunchpadDockWindowLink dock_;
+    // Kept for the fade made with the window.
+    Fader fader_;
     std::unique_ptr<QQuickView> window_;
     std::unique_ptr<OverlayWindowFade> fade_;
     LaunchpadOverlayViewModel* viewModel_ = nullptr;

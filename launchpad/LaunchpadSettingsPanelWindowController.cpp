@@ -18,22 +18,7 @@ const QUrl kPaneSource(QStringLiteral("qrc:/qt-project.org/imports/Palvo/Setting
 } // namespace
 
 LaunchpadSettingsPanelWindowController::LaunchpadSettingsPanelWindowController()
-    : window_(std::make_unique<QQuickView>(sharedQmlEngine(), nullptr))
 {
-    window_->setTitle(QStringLiteral("Launchpad"));
-    // A tool window over the launchpad, which is itself above ordinary windows.
-    window_->setFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    window_->setResizeMode(QQuickView::SizeRootObjectToView);
-    window_->resize(panelWidth, panelHeight);
-    window_->setMinimumSize(QSize(380, 420));
-    window_->installEventFilter(this);
-    const auto moved = [this] {
-        if (!placing_ && window_->isVisible())
-            hasPositioned_ = true;
-    };
-    connect(window_.get(), &QWindow::xChanged, this, moved);
-    connect(window_.get(), &QWindow::yChanged, this, moved);
-
     QPointer<LaunchpadSettingsPanelWindowController> self(this);
     LaunchpadSettingsPanelService::shared().isPresented().publisher().receiveOnMain().sink([self](const bool& presented) {
         if (self)
@@ -48,17 +33,42 @@ LaunchpadSettingsPanelWindowController::LaunchpadSettingsPanelWindowController()
 
 LaunchpadSettingsPanelWindowController::~LaunchpadSettingsPanelWindowController() = default;
 
+void LaunchpadSettingsPanelWindowController::ensureWindow()
+{
+    if (window_)
+        return;
+    window_ = std::make_unique<QQuickView>(sharedQmlEngine(), nullptr);
+    window_->setTitle(QStringLiteral("Launchpad"));
+    // A tool window over the launchpad, which is itself above ordinary windows.
+    window_->setFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    window_->setResizeMode(QQuickView::SizeRootObjectToView);
+    window_->resize(panelWidth, panelHeight);
+    window_->setMinimumSize(QSize(380, 420));
+    window_->installEventFilter(this);
+    const auto moved = [this] {
+        if (!placing_ && window_->isVisible())
+            hasPositioned_ = true;
+    };
+    connect(window_.get(), &QWindow::xChanged, this, moved);
+    connect(window_.get(), &QWindow::yChanged, this, moved);
+    window_->setInitialProperties({ { QStringLiteral("hidesAvailabilitySection"), true } });
+    window_->setSource(kPaneSource);
+}
+
+QQuickView* LaunchpadSettingsPanelWindowController::window()
+{
+    ensureWindow();
+    return window_.get();
+}
+
 void LaunchpadSettingsPanelWindowController::updatePresentation(bool presented)
 {
     if (!presented) {
-        window_->hide();
+        if (window_)
+            window_->hide();
         return;
     }
-    // The pane is loaded on the first showing: most sessions never open the settings panel.
-    if (window_->source().isEmpty()) {
-        window_->setInitialProperties({ { QStringLiteral("hidesAvailabilitySection"), true } });
-        window_->setSource(kPaneSource);
-    }
+    ensureWindow();
     positionIfNeeded();
     window_->show();
     window_->raise();
@@ -83,7 +93,7 @@ void LaunchpadSettingsPanelWindowController::positionIfNeeded()
 
 bool LaunchpadSettingsPanelWindowController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == window_.get() && event->type() == QEvent::Close) {
+    if (window_ && watched == window_.get() && event->type() == QEvent::Close) {
         // Closing hides the panel through the flag; the panel itself stays for next time.
         event->ignore();
         if (LaunchpadSettingsPanelService::shared().isPresented().get())

@@ -13,7 +13,8 @@ namespace palvo {
 // pane without its availability section, so a change shows in the overlay behind it at
 // once. It shows and hides with the settings panel flag, is placed once (24 points inside the
 // top right of the primary screen) and then stays where the user leaves it, and hides
-// when the launchpad closes. Its close button only clears the flag. Main thread only.
+// when the launchpad closes. Its close button only clears the flag. The window is made on
+// its first showing (most sessions never open the panel) and kept. Main thread only.
 class LaunchpadSettingsPanelWindowController final : public QObject {
     Q_OBJECT
 
@@ -24,13 +25,16 @@ public:
     LaunchpadSettingsPanelWindowController();
     ~LaunchpadSettingsPanelWindowController() override;
 
-    QQuickView* window() const { return window_.get(); }
+    // Made on first use.
+    QQuickView* window();
+    bool hasWindow() const { return window_ != nullptr; }
     bool hasPositioned() const { return hasPositioned_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ensureWindow();
     void updatePresentation(bool presented);
     void positionIfNeeded();
 

@@ -16,25 +16,8 @@ namespace palvo {
 
 StartMenuOverlayWindowController::StartMenuOverlayWindowController(StartMenuDockWindowLink dock, Fader fader)
     : dock_(std::move(dock))
+    , fader_(std::move(fader))
 {
-    window_ = std::make_unique<QQuickView>(sharedQmlEngine(), nullptr);
-    window_->setObjectName(QStringLiteral("startMenuPanel"));
-    window_->setTitle(QStringLiteral("Start Menu"));
-    window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    // Only the two columns are drawn: the rest of the panel stays see-through.
-    QSurfaceFormat format = window_->format();
-    format.setAlphaBufferSize(8);
-    window_->setFormat(format);
-    window_->setColor(Qt::transparent);
-    window_->setResizeMode(QQuickView::SizeRootObjectToView);
-    viewModel_ = new StartMenuViewModel(window_.get());
-    window_->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(static_cast<QObject*>(viewModel_)) } });
-    window_->setSource(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Palvo/StartMenu/StartMenuView.qml")));
-    window_->resize(int(StartMenuPlacement::panelWidth), int(StartMenuPlacement::panelHeight));
-    window_->setOpacity(0);
-
-    fade_ = std::make_unique<OverlayWindowFade>(*window_, animationDuration, std::move(fader));
-
     QPointer<StartMenuOverlayWindowController> self(this);
     StartMenuService::shared().isPresented().publisher().receiveOnMain().sink([self](const bool& presented) {
         if (!self)
@@ -65,8 +48,44 @@ StartMenuOverlayWindowController::~StartMenuOverlayWindowController()
 {
     if (qApp)
         qApp->removeEventFilter(this);
-    fade_->stop();
+    if (fade_)
+        fade_->stop();
     endInterruptingMainWindow();
+}
+
+void StartMenuOverlayWindowController::ensureWindow()
+{
+    if (window_)
+        return;
+    window_ = std::make_unique<QQuickView>(sharedQmlEngine(), nullptr);
+    window_->setObjectName(QStringLiteral("startMenuPanel"));
+    window_->setTitle(QStringLiteral("Start Menu"));
+    window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // Only the two columns are drawn: the rest of the panel stays see-through.
+    QSurfaceFormat format = window_->format();
+    format.setAlphaBufferSize(8);
+    window_->setFormat(format);
+    window_->setColor(Qt::transparent);
+    window_->setResizeMode(QQuickView::SizeRootObjectToView);
+    viewModel_ = new StartMenuViewModel(window_.get());
+    window_->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(static_cast<QObject*>(viewModel_)) } });
+    window_->setSource(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Palvo/StartMenu/StartMenuView.qml")));
+    window_->resize(int(StartMenuPlacement::panelWidth), int(StartMenuPlacement::panelHeight));
+    window_->setOpacity(0);
+
+    fade_ = std::make_unique<OverlayWindowFade>(*window_, animationDuration, std::move(fader_));
+}
+
+QQuickView* StartMenuOverlayWindowController::window()
+{
+    ensureWindow();
+    return window_.get();
+}
+
+StartMenuViewModel* StartMenuOverlayWindowController::viewModel()
+{
+    ensureWindow();
+    return viewModel_;
 }
 
 void StartMenuOverlayWindowController::present()
@@ -77,6 +96,7 @@ void StartMenuOverlayWindowController::present()
         StartMenuService::shared().close();
         return;
     }
+    ensureWindow();
     updatePanelFrame();
     beginInterruptingMainWindow();
     if (!isAttachedToParent_) {
@@ -93,6 +113,9 @@ void StartMenuOverlayWindowController::present()
 void StartMenuOverlayWindowController::hide()
 {
     removeDismissMonitors();
+    // Never shown: nothing to fade or hide.
+    if (!window_)
+        return;
     // Until the fade-out ends, a later presentation may take the panel over, shown,
     // attached and holding.
     fade_->fadeOut([this] { finishHiding(); });
@@ -116,7 +139,8 @@ void StartMenuOverlayWindowController::updatePanelFrame()
     if (!anchor)
         return;
     panelFrame_ = StartMenuPlacement::panelFrame(anchor->edge, anchor->anchor, anchor->visibleFrame);
-    window_->setGeometry(panelFrame_.flipped(anchor->firstScreenHeight).toQt().toRect());
+    if (window_)
+        window_->setGeometry(panelFrame_.flipped(anchor->firstScreenHeight).toQt().toRect());
 }
 
 void StartMenuOverlayWindowController::installDismissMonitors()
@@ -164,7 +188,7 @@ bool StartMenuOverlayWindowController::eventFilter(QObject* watched, QEvent* eve
     const auto* input = static_cast<QInputEvent*>(event);
     const quint64 timestamp = input->timestamp();
     lastInputTimestamp_ = std::max(lastInputTimestamp_, timestamp);
-    if (!monitorsInstalled_)
+    if (!monitorsInstalled_ || !window_)
         return false;
     if (type == QEvent::KeyPress)
         return window == window_.get() && handleKeyDown(static_cast<QKeyEvent*>(event)->key());

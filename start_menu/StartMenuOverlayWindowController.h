@@ -40,7 +40,8 @@ struct StartMenuDockWindowLink {
 };
 
 // Owns the start menu's panel: a frameless window beside the dock hosting
-// `StartMenuView.qml`, created hidden and never closed. It follows the service's
+// `StartMenuView.qml`, made hidden the first time the menu opens (many sessions never
+// open it) and never closed. It follows the service's
 // `isPresented`: true places the panel, holds the dock shown, attaches the panel to the
 // dock window, brings it forward with the keyboard focus, installs the dismiss monitors
 // and fades in; false removes the monitors and fades out, and only a fade-out that is
@@ -57,8 +58,10 @@ public:
     explicit StartMenuOverlayWindowController(StartMenuDockWindowLink dock, Fader fader = {});
     ~StartMenuOverlayWindowController() override;
 
-    QQuickView* window() const { return window_.get(); }
-    StartMenuViewModel* viewModel() const { return viewModel_; }
+    // The panel and its view model are made on first use.
+    QQuickView* window();
+    StartMenuViewModel* viewModel();
+    bool hasWindow() const { return window_ != nullptr; }
     bool isInterruptingMainWindow() const { return isInterruptingMainWindow_; }
     bool isAttachedToParent() const { return isAttachedToParent_; }
     bool hasDismissMonitors() const { return monitorsInstalled_; }
@@ -80,6 +83,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ensureWindow();
     void finishHiding();
     void installDismissMonitors();
     void removeDismissMonitors();
@@ -88,6 +92,8 @@ private:
     void endInterruptingMainWindow();
 
     StartMenuDockWindowLink dock_;
+    // Kept for the fade made with the panel.
+    Fader fader_;
     std::unique_ptr<QQuickView> window_;
     std::unique_ptr<OverlayWindowFade> fade_;
     StartMenuViewModel* viewModel_ = nullptr;

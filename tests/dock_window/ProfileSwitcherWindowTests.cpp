@@ -7,6 +7,7 @@
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
 #include "settings_store/SettingsNavigator.h"
+#include "tests/support/AppWindows.h"
 #include "tests/support/QuickItems.h"
 #include "tests/support/TestWorld.h"
 #include "tests/workspace/QtPrinters.h"
@@ -150,10 +151,49 @@ TEST_F(ProfileSwitcherWindow, RevealingHoldsTheDockOnceAndASelectionHoldsTheStri
 TEST_F(ProfileSwitcherWindow, FollowsTheDocksSpaceSetting)
 {
     open();
-    EXPECT_TRUE(switcher->isOnAllDesktops());
+    // Changed before the window exists: the window takes it when it is made.
     PalvoPreferences::shared().windowSpaceBehavior.set(DockWindowSpaceBehavior::activeSpace);
     runUntilIdle();
+    addProfile(QStringLiteral("Work"));
+    runUntilIdle();
+    ASSERT_TRUE(switcher->hasWindow());
     EXPECT_FALSE(switcher->isOnAllDesktops());
+    PalvoPreferences::shared().windowSpaceBehavior.set(DockWindowSpaceBehavior::allSpaces);
+    runUntilIdle();
+    EXPECT_TRUE(switcher->isOnAllDesktops());
+}
+
+// Most docks have one profile: the strip's window waits until there is something to
+// switch, and takes then the frame, opacity and input region decided meanwhile.
+TEST_F(ProfileSwitcherWindow, TheWindowIsMadeWhenThereIsSomethingToSwitchAndThenReused)
+{
+    open();
+    window->show();
+    window->setOpacity(0.5);
+    EXPECT_FALSE(switcher->hasWindow());
+    EXPECT_EQ(test::windowsNamed(QStringLiteral("Palvo Profiles")), 0);
+
+    addProfile(QStringLiteral("Work"));
+    runUntilIdle();
+    ASSERT_TRUE(switcher->hasWindow());
+    QQuickView* made = switcher->window();
+    EXPECT_TRUE(made->isVisible());
+    EXPECT_EQ(made->geometry(), switcher->frame().flipped(900).toQt().toRect());
+    EXPECT_DOUBLE_EQ(switcher->frame().minY(), window->dockFrame().maxY() + 8);
+    EXPECT_DOUBLE_EQ(made->opacity(), 0.5);
+    EXPECT_FALSE(switcher->inputRegion().isEmpty());
+    EXPECT_EQ(made->mask(), switcher->inputRegion());
+    EXPECT_FALSE(made->flags().testFlag(Qt::WindowTransparentForInput));
+
+    const QString work = ProfileService::shared().profiles()[1].id;
+    ProfileService::shared().deleteProfile(work);
+    runUntilIdle();
+    EXPECT_FALSE(made->isVisible());
+    addProfile(QStringLiteral("Home"));
+    runUntilIdle();
+    EXPECT_EQ(switcher->window(), made) << "made once, then shown again";
+    EXPECT_TRUE(made->isVisible());
+    EXPECT_EQ(test::windowsNamed(QStringLiteral("Palvo Profiles")), 1);
 }
 
 TEST_F(ProfileSwitcherWindow, ManageProfilesAsksForTheProfilesPane)

@@ -1,6 +1,7 @@
 #include "folders/SmartOrganizeProgressChip.h"
 #include "folders/SmartOrganizeProgressService.h"
 #include "settings_store/PalvoPreferences.h"
+#include "tests/support/AppWindows.h"
 #include "tests/support/TestWorld.h"
 
 #include <QCoreApplication>
@@ -49,9 +50,9 @@ void setPresented(bool presented)
 TEST(SmartOrganizeChip, FollowsThePresentedStateWithOneHold)
 {
     Chip chip;
-    EXPECT_EQ(chip.fades, QList<double> { 0 }) << "the current value first: a fade of a transparent window";
+    EXPECT_TRUE(chip.fades.isEmpty()) << "the current value first: nothing to fade without a window";
     EXPECT_EQ(chip.ends, 0);
-    EXPECT_FALSE(chip.controller->window()->isVisible());
+    EXPECT_FALSE(chip.controller->hasWindow());
 
     setPresented(true);
     setPresented(true);
@@ -65,6 +66,31 @@ TEST(SmartOrganizeChip, FollowsThePresentedStateWithOneHold)
     EXPECT_EQ(chip.ends, 1);
     EXPECT_FALSE(chip.controller->isInterruptingMainWindow());
     EXPECT_FALSE(chip.controller->window()->isVisible()) << "gone once faded out";
+}
+
+// Most sessions never organize: the chip's window waits for the first presentation,
+// placed then beside the dock where it stands by that time, and serves every later one.
+TEST(SmartOrganizeChip, TheWindowIsMadeOnTheFirstPresentationBesideTheDockAndThenReused)
+{
+    Chip chip;
+    chip.dock.setGeometry(100, 500, 400, 70); // followed without a window
+    EXPECT_FALSE(chip.controller->hasWindow());
+    EXPECT_EQ(windowsNamed(QStringLiteral("Palvo Progress")), 0);
+
+    setPresented(true);
+    ASSERT_TRUE(chip.controller->hasWindow());
+    QQuickView* made = chip.controller->window();
+    EXPECT_TRUE(made->isVisible());
+    EXPECT_EQ(made->geometry().bottom() + 1, 490) << "10 above the dock";
+    EXPECT_EQ(made->geometry().center().x(), QRect(100, 500, 400, 70).center().x());
+    EXPECT_EQ(chip.fades.last(), 1.0);
+
+    setPresented(false);
+    EXPECT_FALSE(made->isVisible());
+    setPresented(true);
+    EXPECT_EQ(chip.controller->window(), made) << "made once, then shown again";
+    EXPECT_TRUE(made->isVisible());
+    EXPECT_EQ(windowsNamed(QStringLiteral("Palvo Progress")), 1);
 }
 
 TEST(SmartOrganizeChip, StandsAboveABottomDockAndFollowsIt)
@@ -101,7 +127,9 @@ TEST(SmartOrganizeChip, FollowsTheDesktopsSettingAtOnce)
 {
     PalvoPreferences::shared().windowSpaceBehavior.set(DockWindowSpaceBehavior::activeSpace);
     Chip chip;
-    EXPECT_EQ(chip.spaces, QList<bool> { false });
+    EXPECT_TRUE(chip.spaces.isEmpty()) << "no window to place yet";
+    setPresented(true);
+    EXPECT_EQ(chip.spaces, QList<bool> { false }) << "the setting as it stands when the window is made";
     PalvoPreferences::shared().windowSpaceBehavior.set(DockWindowSpaceBehavior::allSpaces);
     runUntilIdle();
     EXPECT_EQ(chip.spaces, (QList<bool> { false, true }));

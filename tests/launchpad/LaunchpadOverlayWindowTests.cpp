@@ -4,6 +4,7 @@
 #include "platform/sim/SimDesktopBuilder.h"
 #include "settings_store/PalvoPreferences.h"
 #include "tests/launchpad/LaunchpadOverlayTestSupport.h"
+#include "tests/support/AppWindows.h"
 #include "tests/support/ManualFades.h"
 #include "tests/support/QuickItems.h"
 
@@ -79,6 +80,36 @@ TEST_F(LaunchpadWindow, PresentAndDismissHoldTheDockOnceAndHideOnlyAfterTheFade)
     fades.finish(fades.started.size() - 1);
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(controller->keyMonitor().isInstalled());
+}
+
+// Most sessions never open the launchpad: its window waits for the first presentation,
+// fitted then to the screen the dock stood on meanwhile, and serves every later one.
+TEST_F(LaunchpadWindow, TheWindowIsMadeOnTheFirstPresentationAndThenReused)
+{
+    auto controller = makeController(fades.fader());
+    dock->setGeometry(10, 790, 600, 80); // followed without a window
+    EXPECT_FALSE(controller->hasWindow());
+    EXPECT_EQ(windowsNamed(QStringLiteral("launchpadOverlay")), 0);
+    EXPECT_TRUE(fades.started.isEmpty()) << "the initial dismissal has nothing to fade";
+    EXPECT_EQ(holds, 0);
+
+    present(true);
+    ASSERT_TRUE(controller->hasWindow());
+    QQuickView* made = controller->window();
+    ASSERT_TRUE(made->errors().isEmpty()) << made->errors().first().toString().toStdString();
+    EXPECT_TRUE(made->isVisible());
+    EXPECT_EQ(made->geometry(), made->screen()->geometry());
+    EXPECT_EQ(fades.started.last().target, 1.0);
+    EXPECT_EQ(holds, 1);
+    EXPECT_TRUE(controller->keyMonitor().isInstalled());
+
+    present(false);
+    fades.finish(fades.started.size() - 1);
+    EXPECT_FALSE(made->isVisible());
+    present(true);
+    EXPECT_EQ(controller->window(), made) << "made once, then shown again";
+    EXPECT_TRUE(made->isVisible());
+    EXPECT_EQ(windowsNamed(QStringLiteral("launchpadOverlay")), 1);
 }
 
 TEST_F(LaunchpadWindow, AStaleFadeOutLeavesAShownAgainWindowAlone)

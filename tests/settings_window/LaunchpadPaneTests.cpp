@@ -7,6 +7,7 @@
 #include "settings_window/SettingsRootViewModel.h"
 #include "settings_window/SettingsWindowController.h"
 #include "tests/settings_store/SettingsTestSupport.h"
+#include "tests/support/AppWindows.h"
 #include "tests/support/QuickItems.h"
 
 #include <QGuiApplication>
@@ -123,10 +124,12 @@ TEST_F(LaunchpadPane, TheSettingsPanelShowsThePaneBesideTheOpenLaunchpadAndClose
     LaunchpadSettingsPanelService& flag = LaunchpadSettingsPanelService::shared();
     LaunchpadOverlayService::shared().setPresented(true);
     test::runUntilIdle();
-    EXPECT_FALSE(controller.window()->isVisible());
+    EXPECT_FALSE(controller.hasWindow()) << "made on its first showing";
+    EXPECT_EQ(test::windowsNamed(QStringLiteral("Launchpad")), 0);
 
     flag.toggle();
     test::runUntilIdle();
+    ASSERT_TRUE(controller.hasWindow());
     QQuickView& panel = *controller.window();
     ASSERT_TRUE(panel.isVisible());
     ASSERT_TRUE(panel.errors().isEmpty()) << panel.errors().first().toString().toStdString();
@@ -147,7 +150,10 @@ TEST_F(LaunchpadPane, TheSettingsPanelShowsThePaneBesideTheOpenLaunchpadAndClose
     EXPECT_TRUE(LaunchpadOverlayService::shared().isPresented().get()) << "the launchpad stays";
     flag.toggle();
     test::runUntilIdle();
+    EXPECT_EQ(controller.window(), &panel) << "the same panel, shown again";
+    EXPECT_TRUE(panel.isVisible());
     EXPECT_EQ(panel.position(), QPoint(100, 120));
+    EXPECT_EQ(test::windowsNamed(QStringLiteral("Launchpad")), 1);
 
     LaunchpadOverlayService::shared().setPresented(false);
     test::runUntilIdle();

@@ -4,6 +4,7 @@
 #include "start_menu/StartMenuOverlayWindowController.h"
 #include "start_menu/StartMenuService.h"
 #include "start_menu/StartMenuViewModel.h"
+#include "tests/support/AppWindows.h"
 #include "tests/support/ManualFades.h"
 #include "tests/support/TestWorld.h"
 
@@ -158,8 +159,35 @@ TEST_F(StartMenuWindowTest, WithoutTheDockWindowTheMenuDoesNotClaimToBeShown)
     StartMenuService::shared().open();
     runUntilIdle();
     EXPECT_FALSE(StartMenuService::shared().isPresented().get());
-    EXPECT_FALSE(controller->window()->isVisible());
+    EXPECT_FALSE(controller->hasWindow()) << "nothing shown, nothing made";
     EXPECT_EQ(holds, 0);
+}
+
+// Many sessions never open the menu: its panel waits for the first opening, placed then
+// beside the dock, and serves every later one.
+TEST_F(StartMenuWindowTest, ThePanelIsMadeOnTheFirstOpeningBesideTheDockAndThenReused)
+{
+    auto controller = makeController();
+    EXPECT_FALSE(controller->hasWindow());
+    EXPECT_EQ(windowsNamed(QStringLiteral("startMenuPanel")), 0);
+    EXPECT_TRUE(fades.started.isEmpty()) << "the initial closing has nothing to fade";
+
+    open();
+    ASSERT_TRUE(controller->hasWindow());
+    QQuickView* made = controller->window();
+    ASSERT_TRUE(made->errors().isEmpty()) << made->errors().first().toString().toStdString();
+    EXPECT_EQ(made->geometry(), QRect(600, 1080 - 82 - 680, 728, 680));
+    EXPECT_TRUE(made->isVisible());
+    EXPECT_EQ(made->transientParent(), dock.get());
+    EXPECT_EQ(fades.started.back().target, 1.0);
+
+    close();
+    fades.finish(fades.started.size() - 1);
+    EXPECT_FALSE(made->isVisible());
+    open();
+    EXPECT_EQ(controller->window(), made) << "made once, then shown again";
+    EXPECT_TRUE(made->isVisible());
+    EXPECT_EQ(windowsNamed(QStringLiteral("startMenuPanel")), 1);
 }
 
 TEST_F(StartMenuWindowTest, ShowAllStaysReachableWithoutRecentApplications)

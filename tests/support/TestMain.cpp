@@ -26,6 +26,11 @@ std::unique_ptr<QTemporaryDir> currentFolder;
 
 void tearDownWorld()
 {
+    // QML items the test let go of (a view's delegates go by deleteLater) are deleted
+    // with its world: left for later, one with a running animation would be ticked in
+    // the next test after its engine is gone.
+    if (QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SharedInstances::resetForTesting();
     Platform::resetForTesting();
     UserDefaults::resetForTesting();
