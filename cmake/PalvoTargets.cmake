@@ -79,6 +79,9 @@ set(PALVO_PCH_MIN_SOURCES 8 CACHE STRING "Targets with fewer sources than this c
 # static functions) must have names that are unique within their target.
 option(PALVO_UNITY "Compile each target's files in batches (unity build)" ON)
 set(PALVO_UNITY_BATCH_SIZE 8 CACHE STRING "Files per unity batch")
+# In a unity build a target's header is loaded once per batch, not once per file: it pays
+# only for targets of several batches.
+set(PALVO_PCH_MIN_BATCHES 5 CACHE STRING "In a unity build, targets with fewer batches than this compile without a precompiled header")
 
 # palvo_collect_targets(<dir> <out>)
 #   Every target defined in <dir> and the folders below it.
@@ -137,7 +140,16 @@ function(palvo_speed_up_targets)
         set_source_files_properties(${glib_sources} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
     endif()
-    if(PALVO_PCH AND source_count GREATER_EQUAL PALVO_PCH_MIN_SOURCES)
+    set(pch_wanted OFF)
+    if(PALVO_UNITY)
+      math(EXPR batches "(${source_count} + ${PALVO_UNITY_BATCH_SIZE} - 1) / ${PALVO_UNITY_BATCH_SIZE}")
+      if(batches GREATER_EQUAL PALVO_PCH_MIN_BATCHES)
+        set(pch_wanted ON)
+      endif()
+    elseif(source_count GREATER_EQUAL PALVO_PCH_MIN_SOURCES)
+      set(pch_wanted ON)
+    endif()
+    if(PALVO_PCH AND pch_wanted)
       set(headers ${PROJECT_SOURCE_DIR}/cmake/pch/PalvoPrecompiled.h)
       if("GTest::gtest" IN_LIST links)
         list(APPEND headers ${PROJECT_SOURCE_DIR}/cmake/pch/PalvoPrecompiledTests.h)
