@@ -64,7 +64,7 @@ QString fillFormat(const QString& format, const QString& first, const QString& s
     return result;
 }
 
-void finish(const AppleScriptService::Completion& completion, bool succeeded)
+void finishScript(const AppleScriptService::Completion& completion, bool succeeded)
 {
     if (completion)
         completion(succeeded);
@@ -220,14 +220,14 @@ void AppleScriptService::executeScriptSource(const QString& source, SourceComple
 void AppleScriptService::runFinderCommand(const FinderCommand& command, Completion completion)
 {
     if (command.kind == FinderCommand::Case::emptyTrash && !confirmEmptyingTrash()) {
-        postToMain([completion] { finish(completion, false); });
+        postToMain([completion] { finishScript(completion, false); });
         return;
     }
     executeScriptSource(finderScript(command), [completion](std::optional<AppleScriptServiceError> error, QString) {
         PermissionsService& permissions = PermissionsService::shared();
         if (!error) {
             permissions.setFinderAutomationStatus(PermissionStatus::granted);
-            finish(completion, true);
+            finishScript(completion, true);
             return;
         }
         switch (error->kind) {
@@ -246,7 +246,7 @@ void AppleScriptService::runFinderCommand(const FinderCommand& command, Completi
             showWarning(QStringLiteral("Finder action failed"), error->message);
             break;
         }
-        finish(completion, false);
+        finishScript(completion, false);
     });
 }
 
@@ -256,7 +256,7 @@ void AppleScriptService::probeSystemEventsAutomation(Completion completion)
         PermissionsService& permissions = PermissionsService::shared();
         if (!error) {
             permissions.setSystemEventsAutomationStatus(PermissionStatus::granted);
-            finish(completion, true);
+            finishScript(completion, true);
             return;
         }
         switch (error->kind) {
@@ -276,7 +276,7 @@ void AppleScriptService::probeSystemEventsAutomation(Completion completion)
             showWarning(QStringLiteral("System Events action failed"), error->message);
             break;
         }
-        finish(completion, false);
+        finishScript(completion, false);
     });
 }
 
@@ -294,7 +294,7 @@ void AppleScriptService::runActionScript(const QString& script, const QList<Perm
                 else if (permission == Permission::accessibility)
                     service.refreshAllStatuses();
             }
-            finish(completion, true);
+            finishScript(completion, true);
             return;
         }
         switch (error->kind) {
@@ -325,7 +325,7 @@ void AppleScriptService::runActionScript(const QString& script, const QList<Perm
                 showWarning(QStringLiteral("Script action wasn’t allowed"), QStringLiteral("macOS blocked ") + actionTitle.toLower() + QLatin1Char('.'));
             break;
         }
-        finish(completion, false);
+        finishScript(completion, false);
     });
 }
 

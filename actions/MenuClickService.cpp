@@ -15,7 +15,7 @@ namespace palvo {
 
 namespace {
 
-void finish(const std::function<void(bool)>& completion, bool succeeded)
+void finishClick(const std::function<void(bool)>& completion, bool succeeded)
 {
     if (completion)
         completion(succeeded);
@@ -35,7 +35,7 @@ void clickAfterActivation(const CatalogActionDefinition& action, std::function<v
             alert.style = AlertStyle::warning;
             alerts->runModal(alert);
         }
-        finish(completion, false);
+        finishClick(completion, false);
         return;
     }
 
@@ -46,7 +46,7 @@ void clickAfterActivation(const CatalogActionDefinition& action, std::function<v
         permissions.refreshAccessibilityStatus();
         if (permissions.status(Permission::accessibility) != PermissionStatus::granted) {
             permissions.showPermissionRequiredAlert(Permission::accessibility, action.title);
-            finish(completion, false);
+            finishClick(completion, false);
             return;
         }
     }
@@ -65,7 +65,7 @@ void clickAfterActivation(const CatalogActionDefinition& action, std::function<v
         PermissionsService& service = PermissionsService::shared();
         if (service.status(Permission::systemEventsAutomation) != PermissionStatus::granted) {
             service.showPermissionRequiredAlert(Permission::systemEventsAutomation, action.title);
-            finish(completion, false);
+            finishClick(completion, false);
             return;
         }
         runClick();
@@ -77,7 +77,7 @@ void clickAfterActivation(const CatalogActionDefinition& action, std::function<v
 void MenuClickService::perform(const CatalogActionDefinition& action, const CatalogActionContext&, std::function<void(bool)> completion)
 {
     if (!action.targetApp || !action.path || action.path->isEmpty()) {
-        postToMain([completion] { finish(completion, false); });
+        postToMain([completion] { finishClick(completion, false); });
         return;
     }
     if (action.requiresFrontmost) {

@@ -37,7 +37,7 @@ namespace palvo {
 
 namespace {
 
-const Logger& logger()
+const Logger& appLog()
 {
     static const Logger log(QStringLiteral("AppDelegate"));
     return log;
@@ -222,7 +222,7 @@ void AppDelegate::applicationDidFinishLaunching()
     } else {
         // A program without an onboarding window (a test, a tool) shows the dock all the
         // same and leaves the onboarding incomplete.
-        logger().notice(QStringLiteral("Permissions pending without an onboarding window; showing the dock"));
+        appLog().notice(QStringLiteral("Permissions pending without an onboarding window; showing the dock"));
     }
     showMainWindow();
 }

@@ -72,6 +72,16 @@ option(PALVO_PCH "Precompile the headers Palvo's targets share (cmake/pch)" ON)
 # Compiling a target's precompiled header costs about as much as a few of its files save
 # by it, so small targets do without.
 set(PALVO_PCH_MIN_SOURCES 8 CACHE STRING "Targets with fewer sources than this compile without a precompiled header")
+# Unity builds compile a target's files in batches, each batch one translation unit that
+# includes several of them: the headers they share are parsed once per batch instead of once
+# per file. Turn them off (-DPALVO_UNITY=OFF) for quick rebuilds while editing one file, or
+# to check that every file compiles on its own. File-local helpers (anonymous namespaces,
+# static functions) must have names that are unique within their target.
+option(PALVO_UNITY "Compile each target's files in batches (unity build)" ON)
+set(PALVO_UNITY_BATCH_SIZE 8 CACHE STRING "Files per unity batch")
+# In a unity build a target's header is loaded once per batch, not once per file: it pays
+# only for targets of several batches.
+set(PALVO_PCH_MIN_BATCHES 5 CACHE STRING "In a unity build, targets with fewer batches than this compile without a precompiled header")
 
 # palvo_collect_targets(<dir> <out>)
 #   Every target defined in <dir> and the folders below it.
@@ -105,24 +115,49 @@ function(palvo_speed_up_targets)
     get_target_property(sources ${target} SOURCES)
     list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
     list(LENGTH sources source_count)
-    if(PALVO_PCH AND source_count GREATER_EQUAL PALVO_PCH_MIN_SOURCES)
+    # GLib's headers use `signals` as a name, which Qt's headers define as a keyword: files
+    # that include GLib first compile on their own, without the precompiled Qt headers.
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(glib_sources "")
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} OUTPUT_VARIABLE path)
+      if(EXISTS ${path})
+        file(STRINGS ${path} glib_includes REGEX "^#include <(gio|glib|gdk|gtk)[-/]" LIMIT_COUNT 1)
+        if(glib_includes)
+          list(APPEND glib_sources ${path})
+        endif()
+      endif()
+    endforeach()
+    if(PALVO_UNITY AND source_count GREATER 1)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PALVO_UNITY_BATCH_SIZE})
+      # GCC takes a file included by the batch for a header, and a class there whose member
+      # has a type from that file's anonymous namespace for one that every includer would
+      # define differently; in a batch the file is compiled once.
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+      endif()
+      if(glib_sources)
+        set_source_files_properties(${glib_sources} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endif()
+    set(pch_wanted OFF)
+    if(PALVO_UNITY)
+      math(EXPR batches "(${source_count} + ${PALVO_UNITY_BATCH_SIZE} - 1) / ${PALVO_UNITY_BATCH_SIZE}")
+      if(batches GREATER_EQUAL PALVO_PCH_MIN_BATCHES)
+        set(pch_wanted ON)
+      endif()
+    elseif(source_count GREATER_EQUAL PALVO_PCH_MIN_SOURCES)
+      set(pch_wanted ON)
+    endif()
+    if(PALVO_PCH AND pch_wanted)
       set(headers ${PROJECT_SOURCE_DIR}/cmake/pch/PalvoPrecompiled.h)
       if("GTest::gtest" IN_LIST links)
         list(APPEND headers ${PROJECT_SOURCE_DIR}/cmake/pch/PalvoPrecompiledTests.h)
       endif()
       target_precompile_headers(${target} PRIVATE ${headers})
-      # GLib's headers use `signals` as a name, which Qt's headers define as a keyword: files
-      # that include GLib first compile without the precompiled Qt headers.
-      get_target_property(source_dir ${target} SOURCE_DIR)
-      foreach(source IN LISTS sources)
-        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} OUTPUT_VARIABLE path)
-        if(EXISTS ${path})
-          file(STRINGS ${path} glib_includes REGEX "^#include <(gio|glib|gdk|gtk)[-/]" LIMIT_COUNT 1)
-          if(glib_includes)
-            set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-          endif()
-        endif()
-      endforeach()
+      if(glib_sources)
+        set_source_files_properties(${glib_sources} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
       if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         # Without a time stamp inside, a precompiled header can come from the compiler cache.
         target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")

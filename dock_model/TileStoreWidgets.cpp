@@ -14,7 +14,7 @@ namespace palvo {
 
 namespace {
 
-const QLatin1StringView kOwnNowPlayingOwner("verinalt.Palvo.now-playing");
+const QLatin1StringView kOwnNowPlayingBundle("verinalt.Palvo.now-playing");
 
 WidgetTile widgetTile(const WidgetKind& kind, const QString& owner, TileSpan span, QString title)
 {
@@ -52,7 +52,7 @@ QList<WidgetTile> TileStore::appWidgetOptions(const QString& bundleIdentifier) c
     for (const WidgetRegistration& registration : WidgetRegistration::allRegistrations())
         if (registration.ownerBundleIdentifier == bundleIdentifier)
             options.append(widgetTile(registration.kind, bundleIdentifier, registration.defaultSpan, widgetKindTitle(registration.kind)));
-    const bool isPlayer = bundleIdentifier == kOwnNowPlayingOwner ? mediaPlayback_->currentState().has_value()
+    const bool isPlayer = bundleIdentifier == kOwnNowPlayingBundle ? mediaPlayback_->currentState().has_value()
                                                                   : mediaPlayback_->statesByBundleIdentifier().get().contains(bundleIdentifier);
     // A tile that shows the now-playing widget keeps the option after its player quit.
     // The dock's own now-playing owner lists it in the catalogue already: once is enough.

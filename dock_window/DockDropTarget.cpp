@@ -22,7 +22,7 @@ namespace palvo {
 
 namespace {
 
-const Logger& dragLog()
+const Logger& dropTargetLog()
 {
     static const Logger logger(QStringLiteral("TileDrag"));
     return logger;
@@ -352,7 +352,7 @@ void DockDropTarget::updateOutsideDragTarget()
     // folder outside every region does not use are cleared.
     const std::optional<DockDropSection> previousSection = dropSection(drags.destinationSection().get());
     if (target.destinationIndex != drags.destinationIndex().get() || target.destinationSection != previousSection) {
-        dragLog().debug(QStringLiteral("Drag destination updated sourceTileID=%1 section=%2 index=%3 previous=%4")
+        dropTargetLog().debug(QStringLiteral("Drag destination updated sourceTileID=%1 section=%2 index=%3 previous=%4")
                             .arg(kDropPreviewTileID,
                                 target.destinationSection ? (*target.destinationSection == DockDropSection::pinned ? QStringLiteral("pinned") : QStringLiteral("trailing")) : QStringLiteral("nil"),
                                 target.destinationIndex ? QString::number(*target.destinationIndex) : QStringLiteral("nil"),

@@ -24,7 +24,7 @@ namespace palvo {
 
 namespace {
 
-const QUrl kViewSource(QStringLiteral("qrc:/Palvo/DockWindow/DockEditorHintChipView.qml"));
+const QUrl kHintChipViewSource(QStringLiteral("qrc:/Palvo/DockWindow/DockEditorHintChipView.qml"));
 
 } // namespace
 
@@ -66,7 +66,7 @@ DockEditorHintWindowController::DockEditorHintWindowController(MainWindow* mainW
             guard->dismissHint();
     };
     window_->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(viewModel_) } });
-    window_->setSource(kViewSource);
+    window_->setSource(kHintChipViewSource);
     if (window_->status() == QQuickView::Error)
         for (const QQmlError& error : window_->errors())
             Logger(QStringLiteral("DockEditorHint")).error(error.toString());

@@ -21,7 +21,7 @@ namespace palvo {
 
 namespace {
 
-const QUrl kViewSource(QStringLiteral("qrc:/Palvo/DockWindow/DockEditorOverlayView.qml"));
+const QUrl kOverlayViewSource(QStringLiteral("qrc:/Palvo/DockWindow/DockEditorOverlayView.qml"));
 
 QString utilityKind(DockEditPaletteItem::Case item)
 {
@@ -207,7 +207,7 @@ QQuickView* DockEditorOverlayWindowController::window()
     window_->setTitle(QStringLiteral("Palvo Edit Dock"));
     window_->setResizeMode(QQuickView::SizeRootObjectToView);
     window_->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(viewModel_) } });
-    window_->setSource(kViewSource);
+    window_->setSource(kOverlayViewSource);
     if (window_->status() == QQuickView::Error)
         for (const QQmlError& error : window_->errors())
             Logger(QStringLiteral("DockEditorOverlay")).error(error.toString());

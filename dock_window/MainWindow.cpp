@@ -40,7 +40,7 @@ bool dockWindowCanBecomeKey = false;
 
 namespace {
 
-const QUrl kViewSource(QStringLiteral("qrc:/Palvo/DockWindow/MainWindowView.qml"));
+const QUrl kMainWindowViewSource(QStringLiteral("qrc:/Palvo/DockWindow/MainWindowView.qml"));
 
 // The X11 window type "dock" (the xcb platform reads this property when it creates the
 // native window): above ordinary windows, on every desktop, out of the task switcher.
@@ -129,7 +129,7 @@ void MainWindow::setUp()
     }
     setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(viewModel_) },
         { QStringLiteral("containerModel"), QVariant::fromValue(containerModel_) } });
-    setSource(kViewSource);
+    setSource(kMainWindowViewSource);
     if (status() == QQuickView::Error)
         for (const QQmlError& error : errors())
             Logger(QStringLiteral("MainWindow")).error(error.toString());

@@ -20,13 +20,13 @@ std::optional<DockEditDropDestination> paletteDropDestination(const DropTracking
 
 namespace {
 
-const Logger& dragLog()
+const Logger& paletteDropLog()
 {
     static const Logger logger(QStringLiteral("TileDrag"));
     return logger;
 }
 
-QString sectionName(DockEditDropSection section) { return section == DockEditDropSection::pinned ? QStringLiteral("pinned") : QStringLiteral("trailing"); }
+QString dropSectionName(DockEditDropSection section) { return section == DockEditDropSection::pinned ? QStringLiteral("pinned") : QStringLiteral("trailing"); }
 
 } // namespace
 
@@ -46,8 +46,8 @@ void DockDropTarget::updatePaletteDropDestination()
     if (destination == previous)
         return;
     if (destination)
-        dragLog().debug(QStringLiteral("Drag destination updated sourceTileID=%1 section=%2 index=%3 previous=%4")
-                            .arg(paletteDragPreviewTile(*drag).id, sectionName(destination->section), QString::number(destination->index),
+        paletteDropLog().debug(QStringLiteral("Drag destination updated sourceTileID=%1 section=%2 index=%3 previous=%4")
+                            .arg(paletteDragPreviewTile(*drag).id, dropSectionName(destination->section), QString::number(destination->index),
                                 previous ? QString::number(previous->index) : QStringLiteral("nil")));
     editing.setPaletteDropDestination(destination);
 }

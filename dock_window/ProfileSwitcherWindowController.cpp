@@ -26,7 +26,7 @@
 namespace palvo {
 
 namespace {
-const QUrl kViewSource(QStringLiteral("qrc:/Palvo/DockWindow/ProfileSwitcherButtonView.qml"));
+const QUrl kSwitcherViewSource(QStringLiteral("qrc:/Palvo/DockWindow/ProfileSwitcherButtonView.qml"));
 // Below this the dock is all but invisible, and so is the strip: it lets the pointer through.
 constexpr double kMinimumInteractiveAlpha = 0.05;
 
@@ -177,7 +177,7 @@ void ProfileSwitcherWindowController::ensureWindow()
     window_->setTitle(QStringLiteral("Palvo Profiles"));
     window_->setResizeMode(QQuickView::SizeRootObjectToView);
     window_->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(viewModel_) } });
-    window_->setSource(kViewSource);
+    window_->setSource(kSwitcherViewSource);
     if (window_->status() == QQuickView::Error)
         for (const QQmlError& error : window_->errors())
             Logger(QStringLiteral("ProfileSwitcher")).error(error.toString());

@@ -137,7 +137,7 @@ QStringList withRepeatedIDs(const QStringList& order, const QList<Tile>& section
 }
 
 enum class Section { pinned, trailing };
-QString sectionName(Section section) { return section == Section::pinned ? QStringLiteral("pinned") : QStringLiteral("trailing"); }
+QString dragSectionName(Section section) { return section == Section::pinned ? QStringLiteral("pinned") : QStringLiteral("trailing"); }
 
 void updateDropDestination(TileDragState& state, const TileDragWorld& world, Section section, const QString& sourceTileID,
     double position)
@@ -153,7 +153,7 @@ void updateDropDestination(TileDragState& state, const TileDragWorld& world, Sec
     if (current == index)
         return;
     dragLog().debug(QStringLiteral("Drag destination updated sourceTileID=%1 section=%2 index=%3 previous=%4 visibleTileCount=%5 position=%6 tileDrag=true")
-                        .arg(sourceTileID, sectionName(section), QString::number(index), text(current))
+                        .arg(sourceTileID, dragSectionName(section), QString::number(index), text(current))
                         .arg(others.size())
                         .arg(position, 0, 'f', 6));
     current = index;
@@ -164,7 +164,7 @@ void updateDropRegion(TileDragState& state, const TileDragWorld& world, const QS
 {
     auto entered = [&](Section section) {
         dragLog().debug(QStringLiteral("Drag entered %1 region sourceTileID=%2 position=%3 pinnedSource=%4 trailingSource=%5 canDropPinned=%6 canDropTrailing=%7")
-                            .arg(sectionName(section), sourceTileID)
+                            .arg(dragSectionName(section), sourceTileID)
                             .arg(position, 0, 'f', 6)
                             .arg(text(pinnedSource), text(trailingSource), text(mayDropInPinned), text(mayDropInTrailing)));
     };

@@ -28,7 +28,7 @@ int indexOf(E value)
 }
 
 template <class E>
-BehaviorRow picker(const char* id, const char* label, E value, const char* help)
+BehaviorRow behaviorPicker(const char* id, const char* label, E value, const char* help)
 {
     BehaviorRow row;
     row.id = QString::fromLatin1(id);
@@ -40,7 +40,7 @@ BehaviorRow picker(const char* id, const char* label, E value, const char* help)
     return row;
 }
 
-BehaviorRow toggle(const char* id, const char* label, bool checked, const char* help, bool enabled = true)
+BehaviorRow behaviorToggle(const char* id, const char* label, bool checked, const char* help, bool enabled = true)
 {
     BehaviorRow row;
     row.id = QString::fromLatin1(id);
@@ -52,7 +52,7 @@ BehaviorRow toggle(const char* id, const char* label, bool checked, const char* 
     return row;
 }
 
-BehaviorRow slider(const char* id, const char* label, double value, double maximum, bool zeroIsOff, const char* help, bool enabled)
+BehaviorRow behaviorSlider(const char* id, const char* label, double value, double maximum, bool zeroIsOff, const char* help, bool enabled)
 {
     BehaviorRow row;
     row.id = QString::fromLatin1(id);
@@ -114,59 +114,59 @@ std::vector<BehaviorRow> behaviorRows(BehaviorSubsection subsection, const Palvo
         break;
     }
     case BehaviorSubsection::placement:
-        rows.push_back(picker("windowPosition", "Window Position", p.windowPosition(),
+        rows.push_back(behaviorPicker("windowPosition", "Window Position", p.windowPosition(),
             "Choose where Palvo sits on screen, or mirror the macOS Dock position."));
-        rows.push_back(picker("windowDisplayTarget", "Display", p.windowDisplayTarget(),
+        rows.push_back(behaviorPicker("windowDisplayTarget", "Display", p.windowDisplayTarget(),
             "Palvo uses a single main window. Choose whether it stays on the primary display or follows the display containing the pointer."));
-        rows.push_back(picker("windowSpaceBehavior", "Spaces", p.windowSpaceBehavior(),
+        rows.push_back(behaviorPicker("windowSpaceBehavior", "Spaces", p.windowSpaceBehavior(),
             "Choose whether Palvo appears only in the active Space or joins every Space, including fullscreen auxiliary presentation."));
         break;
     case BehaviorSubsection::visibility: {
         const bool autohides = p.autohidesWindow();
         const bool hidesInFullscreen = p.hidesDuringFullscreen();
-        rows.push_back(toggle("autohidesWindow", "Autohide Window", autohides,
+        rows.push_back(behaviorToggle("autohidesWindow", "Autohide Window", autohides,
             "Slides Palvo's window off-screen until the pointer reaches its edge. Hide timing is controlled by Palvo's own delay below, so hiding the system Dock does not stretch it."));
-        rows.push_back(slider("autohideWindowDelay", "Autohide Delay", p.autohideWindowDelay(), 5, false,
+        rows.push_back(behaviorSlider("autohideWindowDelay", "Autohide Delay", p.autohideWindowDelay(), 5, false,
             "Controls how long Palvo waits after the pointer leaves and interactions end before the window hides.", autohides));
-        rows.push_back(toggle("hidesDuringFullscreen", "Hide in Fullscreen", hidesInFullscreen,
+        rows.push_back(behaviorToggle("hidesDuringFullscreen", "Hide in Fullscreen", hidesInFullscreen,
             "When turned off, Palvo stays pinned over fullscreen apps. When on, Palvo autohides while a fullscreen app is on its display and reveals on edge dwell."));
-        rows.push_back(slider("fullscreenRevealDelay", "Fullscreen Reveal Delay", p.fullscreenRevealDelay(), 2, false,
+        rows.push_back(behaviorSlider("fullscreenRevealDelay", "Fullscreen Reveal Delay", p.fullscreenRevealDelay(), 2, false,
             "How long the pointer must dwell at the screen edge before Palvo reveals while a fullscreen app is active. Mirrors the macOS Dock's intent gating.", hidesInFullscreen));
-        BehaviorRow maximized = picker("maximizedWindowBehavior", "Maximized Windows", p.maximizedWindowBehavior(), nullptr);
+        BehaviorRow maximized = behaviorPicker("maximizedWindowBehavior", "Maximized Windows", p.maximizedWindowBehavior(), nullptr);
         maximized.help = detail(p.maximizedWindowBehavior());
         rows.push_back(maximized);
-        rows.push_back(picker("overflowBehavior", "Overflow Behavior", p.overflowBehavior(),
+        rows.push_back(behaviorPicker("overflowBehavior", "Overflow Behavior", p.overflowBehavior(),
             "Choose whether Palvo shrinks to fit the screen or keeps its size and scrolls when it runs out of room on the current dock axis."));
-        rows.push_back(picker("windowAxisSizing", "Window Axis Size", p.windowAxisSizing(),
+        rows.push_back(behaviorPicker("windowAxisSizing", "Window Axis Size", p.windowAxisSizing(),
             "Choose whether Palvo hugs its tiles or stretches across the full screen width or height of the current dock axis."));
         const bool showsRunning = p.showsRunningApps();
-        rows.push_back(toggle("showsActivePinnedSeparator", "Show Active/Pinned Separator", p.showsActivePinnedSeparator(),
+        rows.push_back(behaviorToggle("showsActivePinnedSeparator", "Show Active/Pinned Separator", p.showsActivePinnedSeparator(),
             "When turned off, unpinned running apps are merged into the pinned section so the dock behaves like a single app strip.", showsRunning));
-        rows.push_back(toggle("showsRunningApps", "Show Running Apps", showsRunning,
+        rows.push_back(behaviorToggle("showsRunningApps", "Show Running Apps", showsRunning,
             "When turned off, unpinned running apps are hidden from Palvo so it acts as a static shelf alongside the system Dock."));
-        rows.push_back(toggle("showsAppBadges", "Show Notification Badges", p.showsAppBadges(),
+        rows.push_back(behaviorToggle("showsAppBadges", "Show Notification Badges", p.showsAppBadges(),
             "Paints the red notification count (like Mail's unread total) on running app tiles. Read from the system Dock, so it needs Accessibility permission."));
-        rows.push_back(toggle("hidesRecentApps", "Disable Recent Apps", p.hidesRecentApps(),
+        rows.push_back(behaviorToggle("hidesRecentApps", "Disable Recent Apps", p.hidesRecentApps(),
             "Hides recent / unpinned running apps even when \"Show Running Apps\" is on. Useful when you want a stable dock layout that doesn't shift as apps launch."));
         const bool shelves = p.enablesShelveMode();
-        BehaviorRow shelve = toggle("enablesShelveMode", "Shelve Mode", shelves,
+        BehaviorRow shelve = behaviorToggle("enablesShelveMode", "Shelve Mode", shelves,
             "Treats the dock as a shelf of pinned apps and widgets. Use the toggles to pick which fixtures, Finder, Trash, or both, disappear while shelve mode is on.");
         shelve.kind = Kind::shelve;
         shelve.subToggles = { { localized("Hide Finder"), p.shelveHidesFinder(), shelves }, { localized("Hide Trash"), p.shelveHidesTrash(), shelves } };
         rows.push_back(shelve);
-        rows.push_back(toggle("showsMinimizedWindows", "Show Minimized Windows", p.showsMinimizedWindows(),
+        rows.push_back(behaviorToggle("showsMinimizedWindows", "Show Minimized Windows", p.showsMinimizedWindows(),
             "When turned off, minimized window tiles do not appear in Palvo's trailing section."));
-        rows.push_back(toggle("includesMinimizedWindows", "List Minimized Windows in Switcher & Previews", p.includesMinimizedWindows(),
+        rows.push_back(behaviorToggle("includesMinimizedWindows", "List Minimized Windows in Switcher & Previews", p.includesMinimizedWindows(),
             "Include minimized windows in the window switcher and per-tile hover previews. They render dimmed with a \"(minimized)\" label so they stand out from active windows."));
         break;
     }
     case BehaviorSubsection::appTileClick:
-        rows.push_back(picker("appTileFrontmostClickBehavior", "When App Is Already Active", p.appTileFrontmostClickBehavior(),
+        rows.push_back(behaviorPicker("appTileFrontmostClickBehavior", "When App Is Already Active", p.appTileFrontmostClickBehavior(),
             "Choose what happens when you click the tile of an app that already has the focus. Clicking idle apps always launches, focuses, or restores their last minimized window."));
         break;
     case BehaviorSubsection::widgets: {
         const bool previews = p.enablesWidgetHoverPreview();
-        rows.push_back(toggle("enablesWidgetHoverPreview", "Show Expanded Preview on Hover", previews,
+        rows.push_back(behaviorToggle("enablesWidgetHoverPreview", "Show Expanded Preview on Hover", previews,
             "When enabled, hovering an expandable widget tile shows a larger preview in a separate window. Turn this off to keep widgets at their pinned size."));
         BehaviorRow sizes;
         sizes.id = QStringLiteral("widgetHoverPreviewSpans");
@@ -179,16 +179,16 @@ std::vector<BehaviorRow> behaviorRows(BehaviorSubsection subsection, const Palvo
         for (int i = 0; i < 3; ++i)
             sizes.subToggles.push_back({ localized(sizeTitles[i]), spans.contains(kOfferedSpans[i]), previews });
         rows.push_back(sizes);
-        rows.push_back(slider("widgetHoverPreviewDelay", "Hover Preview Delay", p.widgetHoverPreviewDelay(), 2, true,
+        rows.push_back(behaviorSlider("widgetHoverPreviewDelay", "Hover Preview Delay", p.widgetHoverPreviewDelay(), 2, true,
             "Time the cursor must rest on a widget before its expanded preview window appears. Set to zero for an immediate preview.", previews));
         break;
     }
     case BehaviorSubsection::launch:
-        rows.push_back(toggle("opensAtLogin", "Open at Login", p.opensAtLogin(),
+        rows.push_back(behaviorToggle("opensAtLogin", "Open at Login", p.opensAtLogin(),
             "Registers Palvo as a login item so it starts automatically after you sign in."));
         break;
     case BehaviorSubsection::systemDock: {
-        BehaviorRow dock = toggle("hidesSystemDock", "Hide System Dock", p.hidesSystemDock(),
+        BehaviorRow dock = behaviorToggle("hidesSystemDock", "Hide System Dock", p.hidesSystemDock(),
             "Forces the macOS Dock to autohide with a long delay, disables bouncing and launch animations, and keeps the system Dock aligned with Palvo's explicit edge selection while this stays on. Palvo snapshots your current Dock settings first and restores them when you turn this off or quit Palvo. This no longer affects Palvo's own autohide delay.");
         dock.kind = Kind::systemDock;
         dock.buttonLabel = localized("Restore System Dock");
@@ -198,10 +198,10 @@ std::vector<BehaviorRow> behaviorRows(BehaviorSubsection subsection, const Palvo
     }
     case BehaviorSubsection::appFolders: {
         const bool grouped = p.showsGroupedOpenedAppsInDock();
-        rows.push_back(toggle("showsGroupedOpenedAppsInDock", "Shows Grouped Opened Apps In Dock", grouped,
+        rows.push_back(behaviorToggle("showsGroupedOpenedAppsInDock", "Shows Grouped Opened Apps In Dock", grouped,
             "Shows running apps from an app folder immediately to the right of that folder, and lets the folder reflect how many grouped apps are open."));
         // Only the switch greys out: its explanation stays readable.
-        BehaviorRow backdrop = toggle("showsGroupedOpenedAppsBackdrop", "Shows Grouping Backdrop", p.showsGroupedOpenedAppsBackdrop(),
+        BehaviorRow backdrop = behaviorToggle("showsGroupedOpenedAppsBackdrop", "Shows Grouping Backdrop", p.showsGroupedOpenedAppsBackdrop(),
             "Draws a rounded backdrop around the folder tile and its grouped opened apps. Turn off to keep the grouping without the visual halo.");
         backdrop.controlEnabled = grouped;
         rows.push_back(backdrop);

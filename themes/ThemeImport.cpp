@@ -15,7 +15,7 @@ namespace palvo {
 
 namespace {
 
-const QString kManifestName = QStringLiteral("theme.json");
+const QString kImportManifestName = QStringLiteral("theme.json");
 
 // The status reported when the archive cannot be unpacked or is refused.
 constexpr int kUnpackFailureStatus = 1;
@@ -54,7 +54,7 @@ private:
 
 bool hasManifest(const QString& folder)
 {
-    const QFileInfo info(QDir(folder).filePath(kManifestName));
+    const QFileInfo info(QDir(folder).filePath(kImportManifestName));
     return info.isFile() && !info.isSymLink();
 }
 
@@ -145,7 +145,7 @@ UnpackedThemePackage unpackThemePackage(const QString& packagePath)
     const std::optional<QString> themeFolder = findExtractedThemeFolder(workFolder);
     if (!themeFolder)
         throw ThemeImportError::missingManifest();
-    QFile file(QDir(*themeFolder).filePath(kManifestName));
+    QFile file(QDir(*themeFolder).filePath(kImportManifestName));
     if (!file.open(QIODevice::ReadOnly))
         throw ThemeImportError::missingManifest();
     ThemeManifest manifest;

@@ -14,7 +14,7 @@ namespace {
 // Runs `body` with the shared instance only when it exists (a tile that goes away while
 // the world is torn down must not create services).
 template <class T, class Body>
-void ifExists(Body body)
+void ifServiceExists(Body body)
 {
     if (SharedInstances::exists<T>())
         body(T::shared());
@@ -84,8 +84,8 @@ void TileHoverDelays::tileDisappeared()
     widgetExpansion_.cancel();
     windowPreview_.cancel();
     const QString id = state_.tile.id;
-    ifExists<TileWidgetExpansions>([&id](TileWidgetExpansions& expansions) { expansions.dismissExpansion(id); });
-    ifExists<TileWindowPreviews>([&id](TileWindowPreviews& previews) { previews.dismissPreview(id); });
+    ifServiceExists<TileWidgetExpansions>([&id](TileWidgetExpansions& expansions) { expansions.dismissExpansion(id); });
+    ifServiceExists<TileWindowPreviews>([&id](TileWindowPreviews& previews) { previews.dismissPreview(id); });
 }
 
 } // namespace palvo

@@ -31,7 +31,7 @@ using Surface = TileFolderPresentation::Surface;
 // Runs `body` with the shared instance only when it exists (a tile that goes away while
 // the world is torn down must not create services).
 template <class T, class Body>
-void ifExists(Body body)
+void ifInstanceExists(Body body)
 {
     if (SharedInstances::exists<T>())
         body(T::shared());
@@ -573,10 +573,10 @@ void TileViewModel::tileDisappeared()
     dismissFolderSurface(false);
     hoverDelays_.tileDisappeared();
     const QString id = state_.tile.id;
-    ifExists<TilePressService>([&id](TilePressService& press) { press.tileDidDisappear(id); });
+    ifInstanceExists<TilePressService>([&id](TilePressService& press) { press.tileDidDisappear(id); });
     // Whatever a surface of this tile still holds ends with the tile: a presenter torn
     // down with its tile would otherwise keep an autohiding dock shown for good.
-    ifExists<DockInteractionHolds>([&id](DockInteractionHolds& holds) { holds.endInteractions(id); });
+    ifInstanceExists<DockInteractionHolds>([&id](DockInteractionHolds& holds) { holds.endInteractions(id); });
     if (stateWasShown) {
         emit stateChanged();
         updateTooltipPresenter();

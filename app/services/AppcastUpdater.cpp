@@ -19,7 +19,7 @@ namespace palvo {
 
 namespace {
 
-const Logger& logger()
+const Logger& updaterLog()
 {
     static const Logger log(QStringLiteral("Updates"));
     return log;
@@ -222,7 +222,7 @@ void AppcastUpdater::finish(QNetworkReply* reply, bool userInitiated)
             newest = newestAppcastRelease(body, &error);
     }
     if (!error.isEmpty()) {
-        logger().notice(QStringLiteral("Update check failed: ") + error);
+        updaterLog().notice(QStringLiteral("Update check failed: ") + error);
         if (userInitiated)
             showAlert(localized("Update check failed"), error, { localized("OK") });
         return;

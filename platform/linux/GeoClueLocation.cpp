@@ -15,7 +15,7 @@ namespace palvo {
 
 namespace {
 
-const QString service = QStringLiteral("org.freedesktop.GeoClue2");
+const QString geoclueService = QStringLiteral("org.freedesktop.GeoClue2");
 const QString managerPath = QStringLiteral("/org/freedesktop/GeoClue2/Manager");
 const QString managerInterface = QStringLiteral("org.freedesktop.GeoClue2.Manager");
 const QString clientInterface = QStringLiteral("org.freedesktop.GeoClue2.Client");
@@ -58,7 +58,7 @@ GeoClueLocation::GeoClueLocation(QDBusConnection bus, QString desktopId)
 GeoClueLocation::~GeoClueLocation()
 {
     if (running_ && !clientPath_.isEmpty())
-        bus_.asyncCall(QDBusMessage::createMethodCall(service, clientPath_, clientInterface, QStringLiteral("Stop")));
+        bus_.asyncCall(QDBusMessage::createMethodCall(geoclueService, clientPath_, clientInterface, QStringLiteral("Stop")));
 }
 
 bool GeoClueLocation::isServiceAvailable(const QDBusConnection& bus)
@@ -67,14 +67,14 @@ bool GeoClueLocation::isServiceAvailable(const QDBusConnection& bus)
         return false;
     const QString daemon = QStringLiteral("org.freedesktop.DBus");
     const QString path = QStringLiteral("/org/freedesktop/DBus");
-    const QDBusMessage owned = bus.call(QDBusMessage::createMethodCall(daemon, path, daemon, QStringLiteral("NameHasOwner")) << service,
+    const QDBusMessage owned = bus.call(QDBusMessage::createMethodCall(daemon, path, daemon, QStringLiteral("NameHasOwner")) << geoclueService,
         QDBus::Block, availabilityTimeoutMilliseconds);
     if (owned.type() == QDBusMessage::ReplyMessage && !owned.arguments().isEmpty() && owned.arguments().constFirst().toBool())
         return true;
     const QDBusMessage activatable = bus.call(QDBusMessage::createMethodCall(daemon, path, daemon, QStringLiteral("ListActivatableNames")),
         QDBus::Block, availabilityTimeoutMilliseconds);
     return activatable.type() == QDBusMessage::ReplyMessage && !activatable.arguments().isEmpty()
-        && activatable.arguments().constFirst().toStringList().contains(service);
+        && activatable.arguments().constFirst().toStringList().contains(geoclueService);
 }
 
 LocationAuthorizationStatus GeoClueLocation::authorizationStatus()
@@ -127,14 +127,14 @@ void GeoClueLocation::startSession()
         configureAndStart();
         return;
     }
-    call(QDBusMessage::createMethodCall(service, managerPath, managerInterface, QStringLiteral("GetClient")), [this](const QDBusMessage& reply) {
+    call(QDBusMessage::createMethodCall(geoclueService, managerPath, managerInterface, QStringLiteral("GetClient")), [this](const QDBusMessage& reply) {
         const QDBusObjectPath path = reply.arguments().value(0).value<QDBusObjectPath>();
         if (path.path().isEmpty()) {
             finish(std::nullopt, 0);
             return;
         }
         clientPath_ = path.path();
-        bus_.connect(service, clientPath_, clientInterface, QStringLiteral("LocationUpdated"), this,
+        bus_.connect(geoclueService, clientPath_, clientInterface, QStringLiteral("LocationUpdated"), this,
             SLOT(locationUpdated(QDBusObjectPath, QDBusObjectPath)));
         configureAndStart();
     });
@@ -142,7 +142,7 @@ void GeoClueLocation::startSession()
 
 QDBusMessage GeoClueLocation::propertyCall(const QString& method, const QString& path, const QString& interface, QVariantList arguments) const
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(service, path, propertiesInterface, method);
+    QDBusMessage message = QDBusMessage::createMethodCall(geoclueService, path, propertiesInterface, method);
     message.setArguments(QVariantList { interface } + arguments);
     return message;
 }
@@ -156,7 +156,7 @@ void GeoClueLocation::configureAndStart()
         { QStringLiteral("RequestedAccuracyLevel"), QVariant::fromValue(QDBusVariant(cityAccuracyLevel)) });
     call(setDesktopId, [this, setAccuracy](const QDBusMessage&) {
         call(setAccuracy, [this](const QDBusMessage&) {
-            call(QDBusMessage::createMethodCall(service, clientPath_, clientInterface, QStringLiteral("Start")), [](const QDBusMessage&) {
+            call(QDBusMessage::createMethodCall(geoclueService, clientPath_, clientInterface, QStringLiteral("Start")), [](const QDBusMessage&) {
                 // The location follows in LocationUpdated.
             });
         });
@@ -243,7 +243,7 @@ void GeoClueLocation::finish(std::optional<LocationCoordinate> coordinate, int e
     ++session_;
     timeout_.cancel();
     if (!clientPath_.isEmpty())
-        bus_.asyncCall(QDBusMessage::createMethodCall(service, clientPath_, clientInterface, QStringLiteral("Stop")), callTimeoutMilliseconds);
+        bus_.asyncCall(QDBusMessage::createMethodCall(geoclueService, clientPath_, clientInterface, QStringLiteral("Stop")), callTimeoutMilliseconds);
     const bool locationWanted = std::exchange(locationWanted_, false);
     if (std::exchange(authorizationWanted_, false) && !statusAnnounced_)
         // The asker hears the answer even when the status stands as it was.
@@ -269,7 +269,7 @@ void GeoClueLocation::forgetClient()
 {
     if (clientPath_.isEmpty())
         return;
-    bus_.disconnect(service, clientPath_, clientInterface, QStringLiteral("LocationUpdated"), this,
+    bus_.disconnect(geoclueService, clientPath_, clientInterface, QStringLiteral("LocationUpdated"), this,
         SLOT(locationUpdated(QDBusObjectPath, QDBusObjectPath)));
     clientPath_.clear();
 }

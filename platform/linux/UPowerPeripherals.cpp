@@ -13,8 +13,8 @@ namespace palvo {
 
 namespace {
 
-const QString service = QStringLiteral("org.freedesktop.UPower");
-// A stuck power service must not hold up the dock.
+const QString upowerService = QStringLiteral("org.freedesktop.UPower");
+// A stuck power upowerService must not hold up the dock.
 constexpr int callTimeoutMilliseconds = 500;
 
 // UPower's device types.
@@ -72,16 +72,16 @@ QList<PeripheralBattery> UPowerPeripherals::peripherals()
 {
     QList<PeripheralBattery> devices;
     QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(service).value())
+    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(upowerService).value())
         return devices;
-    const QDBusMessage list = bus.call(QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/UPower"), service, QStringLiteral("EnumerateDevices")),
+    const QDBusMessage list = bus.call(QDBusMessage::createMethodCall(upowerService, QStringLiteral("/org/freedesktop/UPower"), upowerService, QStringLiteral("EnumerateDevices")),
         QDBus::Block, callTimeoutMilliseconds);
     if (list.type() != QDBusMessage::ReplyMessage || list.arguments().isEmpty())
         return devices;
     QList<QDBusObjectPath> paths;
     list.arguments().first().value<QDBusArgument>() >> paths;
     for (const QDBusObjectPath& path : std::as_const(paths)) {
-        QDBusMessage call = QDBusMessage::createMethodCall(service, path.path(), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+        QDBusMessage call = QDBusMessage::createMethodCall(upowerService, path.path(), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
         call << QStringLiteral("org.freedesktop.UPower.Device");
         const QDBusMessage reply = bus.call(call, QDBus::Block, callTimeoutMilliseconds);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())

@@ -449,7 +449,10 @@ std::optional<Permission> permissionFrom(const QString& text)
 
 std::optional<SimWindowSetup> windowFrom(const QJsonObject& object, QString* error)
 {
-    SimWindowSetup setup;
+    // Built in place: GCC takes the optional's fields for uninitialised when a finished
+    // setup is moved into it after inlining.
+    std::optional<SimWindowSetup> window { std::in_place };
+    SimWindowSetup& setup = *window;
     if (object.contains(QStringLiteral("title")))
         setup.title = object.value(QStringLiteral("title")).toString();
     if (object.contains(QStringLiteral("frame"))) {
@@ -466,7 +469,7 @@ std::optional<SimWindowSetup> windowFrom(const QJsonObject& object, QString* err
         setup.subrole = object.value(QStringLiteral("subrole")).toString();
     if (object.contains(QStringLiteral("space")))
         setup.space = static_cast<std::uint64_t>(object.value(QStringLiteral("space")).toInt(1));
-    return setup;
+    return window;
 }
 
 } // namespace

@@ -11,12 +11,12 @@ namespace palvo {
 
 namespace {
 
-const QString kFinderPrologue = QStringLiteral("tell application id \"com.apple.finder\" to launch\ntell application id \"com.apple.finder\"\n");
+const QString kSimFinderPrologue = QStringLiteral("tell application id \"com.apple.finder\" to launch\ntell application id \"com.apple.finder\"\n");
 const QString kSystemEventsTell = QStringLiteral("tell application id \"com.apple.systemevents\"\n    tell application process \"");
 
 std::optional<std::pair<QString, qsizetype>> readLiteral(const QString& text, qsizetype pos) { return readScriptStringLiteral(text, pos); }
 
-ScriptRun failure(std::int64_t number, const QString& message) { return ScriptRun { true, ScriptErrorInfo { number, message }, {} }; }
+ScriptRun scriptFailure(std::int64_t number, const QString& message) { return ScriptRun { true, ScriptErrorInfo { number, message }, {} }; }
 
 } // namespace
 
@@ -78,14 +78,14 @@ ScriptRun SimScripting::interpret(const QString& source)
 {
     auto desktop = desktop_.lock();
     if (!desktop)
-        return failure(-600, QStringLiteral("Application isn’t running."));
+        return scriptFailure(-600, QStringLiteral("Application isn’t running."));
 
-    if (source.startsWith(kFinderPrologue)) {
+    if (source.startsWith(kSimFinderPrologue)) {
         if (auto refused = consent(Permission::finderAutomation))
             return ScriptRun { true, refused, {} };
         const auto form = recogniseFinderScript(source);
         if (!form)
-            return failure(-2741, QStringLiteral("Expected end of line but found unknown token."));
+            return scriptFailure(-2741, QStringLiteral("Expected end of line but found unknown token."));
         const auto finder = desktop->pidOf(QStringLiteral("com.apple.finder"));
         if (finder && form->kind != FinderScriptForm::Kind::countWindows)
             desktop->activate(*finder);
@@ -131,38 +131,38 @@ ScriptRun SimScripting::menuClick(const QString& source)
         auto target = readLiteral(source, activatePrefix.size());
         const QString activateSuffix = QStringLiteral(" to activate\n    delay 0.15\n");
         if (!target || QStringView(source).mid(target->second, activateSuffix.size()) != activateSuffix)
-            return failure(-2741, QStringLiteral("Expected end of line but found unknown token."));
+            return scriptFailure(-2741, QStringLiteral("Expected end of line but found unknown token."));
         if (auto pid = desktop->pidOf(target->first))
             desktop->activate(*pid);
         else if (desktop->launch(target->first) < 0)
-            return failure(-1728, QStringLiteral("Can’t get application id \"%1\".").arg(target->first));
+            return scriptFailure(-1728, QStringLiteral("Can’t get application id \"%1\".").arg(target->first));
         pos = target->second + activateSuffix.size();
     }
     if (QStringView(source).mid(pos, kSystemEventsTell.size()) != kSystemEventsTell)
-        return failure(-2741, QStringLiteral("Expected end of line but found unknown token."));
+        return scriptFailure(-2741, QStringLiteral("Expected end of line but found unknown token."));
     auto process = readLiteral(source, pos + kSystemEventsTell.size());
     const QString listPrefix = QStringLiteral("\n        set menuPath to {");
     if (!process || QStringView(source).mid(process->second, listPrefix.size()) != listPrefix)
-        return failure(-2741, QStringLiteral("Expected end of line but found unknown token."));
+        return scriptFailure(-2741, QStringLiteral("Expected end of line but found unknown token."));
     QStringList path;
     pos = process->second + listPrefix.size();
     while (pos < source.size() && source.at(pos) == QLatin1Char('"')) {
         auto title = readLiteral(source, pos + 1);
         if (!title)
-            return failure(-2741, QStringLiteral("Expected “\"” but found end of script."));
+            return scriptFailure(-2741, QStringLiteral("Expected “\"” but found end of script."));
         path.append(title->first);
         pos = title->second;
         if (QStringView(source).mid(pos, 2) == QStringLiteral(", "))
             pos += 2;
     }
     if (pos >= source.size() || source.at(pos) != QLatin1Char('}'))
-        return failure(-2741, QStringLiteral("Expected “}” but found unknown token."));
+        return scriptFailure(-2741, QStringLiteral("Expected “}” but found unknown token."));
     const bool option = source.contains(QStringLiteral("key down option\n"));
 
     if (auto refused = consent(Permission::systemEventsAutomation))
         return ScriptRun { true, refused, {} };
     if (desktop->permission(Permission::accessibility) != PermissionStatus::granted)
-        return failure(scripting::accessibilityDeniedErrorNumber, QStringLiteral("System Events got an error: Palvo is not allowed assistive access."));
+        return scriptFailure(scripting::accessibilityDeniedErrorNumber, QStringLiteral("System Events got an error: Palvo is not allowed assistive access."));
 
     const SimProcess* target = nullptr;
     for (const SimProcess& candidate : desktop->processes())
@@ -171,7 +171,7 @@ ScriptRun SimScripting::menuClick(const QString& source)
             break;
         }
     if (!target)
-        return failure(-1728, QStringLiteral("System Events got an error: Can’t get application process \"%1\".").arg(process->first));
+        return scriptFailure(-1728, QStringLiteral("System Events got an error: Can’t get application process \"%1\".").arg(process->first));
     const QString bundle = target->app.bundleIdentifier.value_or(QString());
     // Every prefix of a listed path can be clicked: the menu-bar item and submenus open.
     bool found = false;
@@ -184,7 +184,7 @@ ScriptRun SimScripting::menuClick(const QString& source)
         break;
     }
     if (!found) {
-        return failure(-1719, QStringLiteral("System Events got an error: Can’t get menu item \"%1\" of application process \"%2\".")
+        return scriptFailure(-1719, QStringLiteral("System Events got an error: Can’t get menu item \"%1\" of application process \"%2\".")
                                   .arg(path.isEmpty() ? QString() : path.last(), process->first));
     }
     acts_.append(QStringLiteral("click %1 %2 option=%3").arg(bundle, path.join(QStringLiteral(" > "))).arg(option ? 1 : 0));

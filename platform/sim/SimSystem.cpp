@@ -20,7 +20,7 @@ std::uint64_t baseOf(std::uint64_t token) { return token & kTokenMask; }
 std::uint64_t makeToken(TokenKind kind, std::uint64_t base) { return (static_cast<std::uint64_t>(kind) << kKindShift) | base; }
 
 AXAttributeResult value(AXValue v) { return { AXError::success, std::move(v) }; }
-AXAttributeResult failure(AXError error) { return { error, {} }; }
+AXAttributeResult attributeFailure(AXError error) { return { error, {} }; }
 
 } // namespace
 
@@ -54,7 +54,7 @@ QList<AXElement> SimDesktop::axWindowsOf(std::int32_t pid) const
 AXAttributeResult SimDesktop::axCopyAttribute(const AXElement& element, const QString& attribute) const
 {
     if (auto error = checkElement(element); error != AXError::success)
-        return failure(error);
+        return attributeFailure(error);
     const auto pid = element.processIdentifier();
     const auto* owner = process(pid);
     const bool isDock = owner->app.bundleIdentifier == QStringLiteral("com.apple.dock");
@@ -64,15 +64,15 @@ AXAttributeResult SimDesktop::axCopyAttribute(const AXElement& element, const QS
         if (attribute == ax::kRole)
             return value(ax::kRoleApplication);
         if (attribute == ax::kTitle)
-            return owner->app.name ? value(*owner->app.name) : failure(AXError::noValue);
+            return owner->app.name ? value(*owner->app.name) : attributeFailure(AXError::noValue);
         if (attribute == ax::kWindows)
             return value(axWindowsOf(pid));
         if (attribute == ax::kFocusedWindow) {
             if (!owner->focusedWindow)
-                return failure(AXError::noValue);
+                return attributeFailure(AXError::noValue);
             const auto* focused = window(*owner->focusedWindow);
             if (!focused || !focused->setup.accessible)
-                return failure(AXError::noValue);
+                return attributeFailure(AXError::noValue);
             return value(AXElement(pid, focused->elementToken));
         }
         if (attribute == ax::kChildren) {
@@ -84,12 +84,12 @@ AXAttributeResult SimDesktop::axCopyAttribute(const AXElement& element, const QS
             return value(owner->hidden);
         if (attribute == QStringLiteral("AXFrontmost"))
             return value(frontmost_ == pid);
-        return failure(AXError::attributeUnsupported);
+        return attributeFailure(AXError::attributeUnsupported);
     }
 
     if (kind == TokenKind::dockList) {
         if (!isDock)
-            return failure(AXError::invalidUIElement);
+            return attributeFailure(AXError::invalidUIElement);
         if (attribute == ax::kRole)
             return value(ax::kRoleList);
         if (attribute == ax::kChildren) {
@@ -99,13 +99,13 @@ AXAttributeResult SimDesktop::axCopyAttribute(const AXElement& element, const QS
                 items.append(AXElement(pid, makeToken(TokenKind::dockItem, static_cast<std::uint64_t>(i))));
             return value(items);
         }
-        return failure(AXError::attributeUnsupported);
+        return attributeFailure(AXError::attributeUnsupported);
     }
     if (kind == TokenKind::dockItem) {
         const auto all = dockItems();
         const auto index = static_cast<qsizetype>(baseOf(element.token()));
         if (!isDock || index >= all.size())
-            return failure(AXError::invalidUIElement);
+            return attributeFailure(AXError::invalidUIElement);
         const auto& item = all.at(index);
         if (attribute == ax::kRole)
             return value(ax::kRoleDockItem);
@@ -114,17 +114,17 @@ AXAttributeResult SimDesktop::axCopyAttribute(const AXElement& element, const QS
         if (attribute == ax::kTitle)
             return value(item.title);
         if (attribute == ax::kURL)
-            return item.url ? value(*item.url) : failure(AXError::noValue);
+            return item.url ? value(*item.url) : attributeFailure(AXError::noValue);
         if (attribute == ax::kStatusLabel) {
             auto it = badges_.find(item.badgeKey);
-            return (item.badgeKey.isEmpty() || it == badges_.end()) ? failure(AXError::noValue) : value(*it);
+            return (item.badgeKey.isEmpty() || it == badges_.end()) ? attributeFailure(AXError::noValue) : value(*it);
         }
-        return failure(AXError::attributeUnsupported);
+        return attributeFailure(AXError::attributeUnsupported);
     }
 
     const auto* w = windowForElement(AXElement(pid, baseOf(element.token())));
     if (!w)
-        return failure(AXError::invalidUIElement);
+        return attributeFailure(AXError::invalidUIElement);
     if (kind == TokenKind::closeButton || kind == TokenKind::zoomButton || kind == TokenKind::minimizeButton) {
         if (attribute == ax::kRole)
             return value(ax::kRoleButton);
@@ -132,35 +132,35 @@ AXAttributeResult SimDesktop::axCopyAttribute(const AXElement& element, const QS
             return value(kind == TokenKind::closeButton ? QStringLiteral("AXCloseButton")
                                                         : kind == TokenKind::zoomButton ? QStringLiteral("AXZoomButton")
                                                                                         : QStringLiteral("AXMinimizeButton"));
-        return failure(AXError::attributeUnsupported);
+        return attributeFailure(AXError::attributeUnsupported);
     }
 
     const auto& setup = w->setup;
     if (attribute == ax::kRole)
         return value(setup.role);
     if (attribute == ax::kSubrole)
-        return setup.subrole ? value(*setup.subrole) : failure(AXError::noValue);
+        return setup.subrole ? value(*setup.subrole) : attributeFailure(AXError::noValue);
     if (attribute == ax::kTitle)
-        return setup.title ? value(*setup.title) : failure(AXError::noValue);
+        return setup.title ? value(*setup.title) : attributeFailure(AXError::noValue);
     if (attribute == ax::kMinimized)
         return value(setup.minimized);
     if (attribute == ax::kWindowNumber)
-        return setup.axWindowNumber ? value(static_cast<std::int64_t>(w->number)) : failure(AXError::attributeUnsupported);
+        return setup.axWindowNumber ? value(static_cast<std::int64_t>(w->number)) : attributeFailure(AXError::attributeUnsupported);
     if (attribute == ax::kPosition)
-        return setup.frameReadable ? value(setup.frame.origin) : failure(AXError::cannotComplete);
+        return setup.frameReadable ? value(setup.frame.origin) : attributeFailure(AXError::cannotComplete);
     if (attribute == ax::kSize)
-        return setup.frameReadable ? value(setup.frame.size) : failure(AXError::cannotComplete);
+        return setup.frameReadable ? value(setup.frame.size) : attributeFailure(AXError::cannotComplete);
     if (attribute == ax::kCloseButton)
-        return setup.closeButton ? value(AXElement(pid, makeToken(TokenKind::closeButton, w->elementToken))) : failure(AXError::noValue);
+        return setup.closeButton ? value(AXElement(pid, makeToken(TokenKind::closeButton, w->elementToken))) : attributeFailure(AXError::noValue);
     if (attribute == ax::kZoomButton)
-        return setup.zoomButton ? value(AXElement(pid, makeToken(TokenKind::zoomButton, w->elementToken))) : failure(AXError::noValue);
+        return setup.zoomButton ? value(AXElement(pid, makeToken(TokenKind::zoomButton, w->elementToken))) : attributeFailure(AXError::noValue);
     if (attribute == ax::kMinimizeButton)
         return value(AXElement(pid, makeToken(TokenKind::minimizeButton, w->elementToken)));
     if (attribute == ax::kMain)
         return value(owner->focusedWindow == w->number);
     if (attribute == ax::kFocused)
         return value(owner->focusedWindow == w->number && frontmost_ == pid);
-    return failure(AXError::attributeUnsupported);
+    return attributeFailure(AXError::attributeUnsupported);
 }
 
 AXError SimDesktop::axSetAttribute(const AXElement& element, const QString& attribute, const AXValue& newValue)

@@ -16,7 +16,7 @@ using namespace palvo;
 namespace {
 
 // Generous: the first start brings the whole dock up on a loaded machine.
-constexpr int kDeadlineMs = 60000;
+constexpr int kProcessDeadlineMs = 60000;
 
 class TwoStarts : public ::testing::Test {
 protected:
@@ -67,7 +67,7 @@ TEST_F(TwoStarts, TheSecondSaysSoAndEndsWhileTheFirstRunsOn)
     QElapsedTimer elapsed;
     elapsed.start();
     bool answering = false;
-    while (!answering && elapsed.elapsed() < kDeadlineMs && first.state() == QProcess::Running) {
+    while (!answering && elapsed.elapsed() < kProcessDeadlineMs && first.state() == QProcess::Running) {
         answering = SingleInstance::forward(instanceFolder, {}, 500);
         if (!answering)
             first.waitForFinished(100); // notices a first start that ended
@@ -75,16 +75,16 @@ TEST_F(TwoStarts, TheSecondSaysSoAndEndsWhileTheFirstRunsOn)
     ASSERT_TRUE(answering) << first.readAllStandardError().toStdString();
 
     start(second);
-    ASSERT_TRUE(second.waitForFinished(kDeadlineMs));
+    ASSERT_TRUE(second.waitForFinished(kProcessDeadlineMs));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(second.readAllStandardError().contains("already running")) << "it says so on stderr";
 
     EXPECT_EQ(first.state(), QProcess::Running) << "the first is left as it is";
-    EXPECT_TRUE(SingleInstance::forward(instanceFolder, {}, kDeadlineMs)) << "and still holds the session";
+    EXPECT_TRUE(SingleInstance::forward(instanceFolder, {}, kProcessDeadlineMs)) << "and still holds the session";
 
     ::kill(pid_t(first.processId()), SIGTERM);
-    ASSERT_TRUE(first.waitForFinished(kDeadlineMs));
+    ASSERT_TRUE(first.waitForFinished(kProcessDeadlineMs));
     EXPECT_EQ(first.exitCode(), 0);
 }
 
@@ -94,7 +94,7 @@ TEST_F(TwoStarts, ACommandGivenToTheSecondIsCarriedOutByTheFirst)
     QElapsedTimer elapsed;
     elapsed.start();
     bool answering = false;
-    while (!answering && elapsed.elapsed() < kDeadlineMs && first.state() == QProcess::Running) {
+    while (!answering && elapsed.elapsed() < kProcessDeadlineMs && first.state() == QProcess::Running) {
         answering = SingleInstance::forward(instanceFolder, {}, 500);
         if (!answering)
             first.waitForFinished(100);
@@ -102,13 +102,13 @@ TEST_F(TwoStarts, ACommandGivenToTheSecondIsCarriedOutByTheFirst)
     ASSERT_TRUE(answering) << first.readAllStandardError().toStdString();
 
     start(second, { QStringLiteral("palvo://DOCK/HIDE") });
-    ASSERT_TRUE(second.waitForFinished(kDeadlineMs));
+    ASSERT_TRUE(second.waitForFinished(kProcessDeadlineMs));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_FALSE(second.readAllStandardError().contains("already running")) << "it handed the command over";
 
     // The first writes its settings when it ends: autohide is on.
     ::kill(pid_t(first.processId()), SIGTERM);
-    ASSERT_TRUE(first.waitForFinished(kDeadlineMs));
+    ASSERT_TRUE(first.waitForFinished(kProcessDeadlineMs));
     QFile preferences(QDir(root).filePath(QStringLiteral("config/palvo/preferences/verinalt.Palvo.plist")));
     ASSERT_TRUE(preferences.open(QIODevice::ReadOnly));
     const QByteArray text = preferences.readAll();

@@ -12,7 +12,7 @@ namespace {
 using Edge = ResolvedDockWindowPosition;
 const Rect kScreen { 0, 0, 1440, 900 };
 
-const DockEditorGalleryItem& itemWithID(const QString& id)
+const DockEditorGalleryItem& galleryItemWithID(const QString& id)
 {
     for (const DockEditorGalleryItem& item : DockEditorGalleryItem::allItems())
         if (item.id() == id)
@@ -100,7 +100,7 @@ TEST(DockEditorHintChip, StandsBesideTheDockInsideTheVisibleFrame)
 
 TEST(DockEditorPreview, SizesAndRadiiByItemAndWidth)
 {
-    const DockEditorGalleryItem& calendar = itemWithID(QStringLiteral("widget:com.apple.iCal:calendar"));
+    const DockEditorGalleryItem& calendar = galleryItemWithID(QStringLiteral("widget:com.apple.iCal:calendar"));
     const struct {
         const char* name;
         QString item;
@@ -118,25 +118,25 @@ TEST(DockEditorPreview, SizesAndRadiiByItemAndWidth)
         { "smart stack", QStringLiteral("smart-stack"), TileSpan::three, DockEditorPreviewScale::card, { 270, 90 } },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(dockEditorPreviewSize(itemWithID(c.item), c.span, c.scale), c.size) << c.name;
+        EXPECT_EQ(dockEditorPreviewSize(galleryItemWithID(c.item), c.span, c.scale), c.size) << c.name;
     EXPECT_DOUBLE_EQ(dockEditorPreviewCornerRadius(90, DockClipShape::rounded), 19.8);
     EXPECT_DOUBLE_EQ(dockEditorPreviewCornerRadius(90, DockClipShape::circle), 45);
 }
 
 TEST(DockEditorPreview, CardsDrawTheDocksOwnTiles)
 {
-    const DockEditorGalleryItem& calendar = itemWithID(QStringLiteral("widget:com.apple.iCal:calendar"));
+    const DockEditorGalleryItem& calendar = galleryItemWithID(QStringLiteral("widget:com.apple.iCal:calendar"));
     const std::optional<Tile> widget = dockEditorPreviewTile(calendar, TileSpan::two);
     ASSERT_TRUE(widget && widget->content.widget());
     EXPECT_EQ(widget->id, QStringLiteral("editor-preview:widget:com.apple.iCal:calendar"));
     EXPECT_EQ(widget->content.widget()->span, TileSpan::two);
     EXPECT_EQ(widget->content.widget()->title, calendar.title);
 
-    const std::optional<Tile> stack = dockEditorPreviewTile(itemWithID(QStringLiteral("smart-stack")), TileSpan::three);
+    const std::optional<Tile> stack = dockEditorPreviewTile(galleryItemWithID(QStringLiteral("smart-stack")), TileSpan::three);
     ASSERT_TRUE(stack && stack->content.smartStack());
     EXPECT_EQ(stack->id, QStringLiteral("editor-preview:smart-stack"));
     EXPECT_EQ(static_cast<size_t>(stack->content.smartStack()->widgets.size()), WidgetRegistration::smartStackRegistrations().size());
 
-    EXPECT_TRUE(dockEditorPreviewTile(itemWithID(QStringLiteral("launchpad")), std::nullopt)->content.is(TileContent::Case::launchpad));
-    EXPECT_EQ(dockEditorPreviewTile(itemWithID(QStringLiteral("flexible-spacer")), std::nullopt), std::nullopt);
+    EXPECT_TRUE(dockEditorPreviewTile(galleryItemWithID(QStringLiteral("launchpad")), std::nullopt)->content.is(TileContent::Case::launchpad));
+    EXPECT_EQ(dockEditorPreviewTile(galleryItemWithID(QStringLiteral("flexible-spacer")), std::nullopt), std::nullopt);
 }

@@ -15,7 +15,7 @@ namespace {
 
 using Badges = QHash<QString, QString>;
 
-// Forwards to the simulated desktop's Accessibility and counts what the service asked.
+// Forwards to the simulated desktop's Accessibility and counts what the badgeService asked.
 class CountingAccessibility final : public Accessibility {
 public:
     explicit CountingAccessibility(std::shared_ptr<Accessibility> inner) : inner_(std::move(inner)) {}
@@ -63,8 +63,8 @@ std::shared_ptr<CountingAccessibility> countAccessibility()
 }
 
 // Every assignment of the badges after subscribing, equal ones too.
-struct Assignments {
-    Assignments()
+struct BadgeAssignments {
+    BadgeAssignments()
         : token(DockBadgeService::shared().badgesByBundleID().publisher().dropFirst().sink([this](const Badges& value) { values.push_back(value); }))
     {
     }
@@ -72,11 +72,11 @@ struct Assignments {
     Cancellable token;
 };
 
-DockBadgeService& service() { return DockBadgeService::shared(); }
-const Badges& badges() { return service().badgesByBundleID().get(); }
+DockBadgeService& badgeService() { return DockBadgeService::shared(); }
+const Badges& badges() { return badgeService().badgesByBundleID().get(); }
 
 // A system Dock entry whose record names one identifier and whose URL leads elsewhere.
-PlistValue dockEntry(const QString& recordedIdentifier, const QString& url)
+PlistValue badgeDockEntry(const QString& recordedIdentifier, const QString& url)
 {
     PlistValue::Dictionary fileData;
     fileData.emplace(QStringLiteral("_CFURLString"), PlistValue(url));
@@ -107,11 +107,11 @@ TEST(DockBadgeService, PublishesTrimmedLabelsOfItemsWithABundleIdentifier)
     desktop->setBadge("com.example.notes", " \t\n ");
     desktop->setBadge("trash", "7");
 
-    service().refreshBadges();
+    badgeService().refreshBadges();
 
     EXPECT_EQ(badges(), (Badges { { "com.example.mail", "12" } }));
-    EXPECT_EQ(service().badge("com.example.mail"), QStringLiteral("12"));
-    EXPECT_EQ(service().badge("com.example.browser"), std::nullopt);
+    EXPECT_EQ(badgeService().badge("com.example.mail"), QStringLiteral("12"));
+    EXPECT_EQ(badgeService().badge("com.example.browser"), std::nullopt);
 }
 
 TEST(DockBadgeService, TheLaterOfTwoItemsWithTheSameBundleWins)
@@ -120,13 +120,13 @@ TEST(DockBadgeService, TheLaterOfTwoItemsWithTheSameBundleWins)
     auto desktop = SimDesktopBuilder()
                        .installedApp("com.example.mail", "Mail")
                        .systemDockPreference("persistent-apps",
-                           PlistValue(PlistValue::Array { dockEntry("first", "file:///Applications/Mail.app/"),
-                               dockEntry("second", "file:///Applications/Mail.app/") }))
+                           PlistValue(PlistValue::Array { badgeDockEntry("first", "file:///Applications/Mail.app/"),
+                               badgeDockEntry("second", "file:///Applications/Mail.app/") }))
                        .install();
     desktop->setBadge("first", "1");
     desktop->setBadge("second", "2");
 
-    service().refreshBadges();
+    badgeService().refreshBadges();
 
     EXPECT_EQ(badges(), (Badges { { "com.example.mail", "2" } }));
 }
@@ -134,11 +134,11 @@ TEST(DockBadgeService, TheLaterOfTwoItemsWithTheSameBundleWins)
 TEST(DockBadgeService, PollsEveryTwoSecondsAndPublishesOnlyChanges)
 {
     auto desktop = SimDesktopBuilder().app("com.example.mail", "Mail").badge("1").install();
-    Assignments assignments;
+    BadgeAssignments assignments;
 
-    service().startPolling();
-    service().startPolling();
-    EXPECT_TRUE(service().isPolling());
+    badgeService().startPolling();
+    badgeService().startPolling();
+    EXPECT_TRUE(badgeService().isPolling());
     EXPECT_EQ(runLoop().pendingTimers(), 1u) << "one poll timer, whatever the number of starts";
     EXPECT_EQ(badges(), (Badges { { "com.example.mail", "1" } })) << "the first poll runs at once";
 
@@ -158,9 +158,9 @@ TEST(DockBadgeService, WithdrawnAccessibilityClearsOnceAndReadsNothing)
 {
     auto desktop = SimDesktopBuilder().app("com.example.mail", "Mail").badge("4").install();
     auto accessibility = countAccessibility();
-    service().startPolling();
+    badgeService().startPolling();
     ASSERT_FALSE(badges().isEmpty());
-    Assignments assignments;
+    BadgeAssignments assignments;
 
     desktop->setPermission(Permission::accessibility, PermissionStatus::denied);
     const int readsBefore = accessibility->attributeReads;
@@ -180,9 +180,9 @@ TEST(DockBadgeService, WithoutAccessibilityFromTheStartNothingIsAsked)
 {
     SimDesktopBuilder().app("com.example.mail", "Mail").badge("4").accessibility(PermissionStatus::notDetermined).install();
     auto accessibility = countAccessibility();
-    Assignments assignments;
+    BadgeAssignments assignments;
 
-    service().startPolling();
+    badgeService().startPolling();
     advance(6);
 
     EXPECT_TRUE(assignments.values.empty());
@@ -194,7 +194,7 @@ TEST(DockBadgeService, AQuitSystemDockKeepsTheLastBadges)
 {
     auto desktop = SimDesktopBuilder().app("com.example.mail", "Mail").badge("5").install();
     desktop->setSystemDockRelaunchDelay(5);
-    service().startPolling();
+    badgeService().startPolling();
 
     desktop->terminate(*desktop->systemDockPid());
     desktop->setBadge("com.example.mail", "6");
@@ -208,7 +208,7 @@ TEST(DockBadgeService, AQuitSystemDockKeepsTheLastBadges)
 TEST(DockBadgeService, AnUnreadableItemListClearsTheBadges)
 {
     auto desktop = SimDesktopBuilder().app("com.example.mail", "Mail").badge("5").install();
-    service().startPolling();
+    badgeService().startPolling();
     ASSERT_FALSE(badges().isEmpty());
 
     desktop->setProcessUnresponsive(*desktop->systemDockPid(), true);
@@ -223,7 +223,7 @@ TEST(DockBadgeService, ABundleFoundWithoutIdentifierStaysSkippedForTheRun)
                        .systemDockItems({}, { SimDockFolder { "/Users/me/Tools.app", "Tools" } })
                        .folderBadge("/Users/me/Tools.app", "9")
                        .install();
-    service().startPolling();
+    badgeService().startPolling();
     ASSERT_TRUE(badges().isEmpty());
 
     // The bundle at the path gains an identifier; it is not looked up again.

@@ -16,8 +16,8 @@ namespace {
 
 // Records every assignment of a published value after subscribing (equal ones too).
 template <class T>
-struct Assignments {
-    explicit Assignments(const Published<T>& published)
+struct MetricsAssignments {
+    explicit MetricsAssignments(const Published<T>& published)
         : token(published.publisher().dropFirst().sink([this](const T& value) { values.push_back(value); }))
     {
     }
@@ -61,7 +61,7 @@ TEST(DockLayoutService, ContentScaleIsClampedAndFiltered)
     for (const Case& c : cases) {
         layout().updateContentScale(c.current);
         ASSERT_EQ(layout().contentScale().get(), c.current);
-        Assignments<double> assignments(layout().contentScale());
+        MetricsAssignments<double> assignments(layout().contentScale());
         layout().updateContentScale(c.input);
         EXPECT_EQ(assignments.values, c.assigned ? std::vector<double> { *c.assigned } : std::vector<double> {})
             << c.current << " <- " << c.input;
@@ -72,7 +72,7 @@ TEST(DockLayoutService, ContentScaleIsClampedAndFiltered)
 TEST(DockLayoutService, ChromeSizeIsAssignedWhenEitherSideMovesMoreThanTheTolerance)
 {
     layout().updateChromeSize({ 600, 70 });
-    Assignments<Size> assignments(layout().chromeSize());
+    MetricsAssignments<Size> assignments(layout().chromeSize());
 
     layout().updateChromeSize({ 600.00005, 70.00005 });
     layout().updateChromeSize({ 600, 70 });
@@ -86,7 +86,7 @@ TEST(DockLayoutService, ChromeSizeIsAssignedWhenEitherSideMovesMoreThanTheTolera
 TEST(DockLayoutService, TileCanvasFrameComparesStandardisedFramesAndStoresTheFrameAsGiven)
 {
     layout().updateTileCanvasFrame({ 10, 20, 100, 40 });
-    Assignments<Rect> assignments(layout().tileCanvasFrame());
+    MetricsAssignments<Rect> assignments(layout().tileCanvasFrame());
 
     layout().updateTileCanvasFrame({ 110, 20, -100, 40 }); // the same standardised rect
     layout().updateTileCanvasFrame({ 10, 60, 100, -40 });
@@ -101,7 +101,7 @@ TEST(DockLayoutService, TileCanvasFrameComparesStandardisedFramesAndStoresTheFra
 
 TEST(DockLayoutService, CompactionFlagIsAssignedOnlyWhenItChanges)
 {
-    Assignments<bool> assignments(layout().compactsWidgetsForOverflow());
+    MetricsAssignments<bool> assignments(layout().compactsWidgetsForOverflow());
     layout().setCompactsWidgetsForOverflow(false);
     layout().setCompactsWidgetsForOverflow(true);
     layout().setCompactsWidgetsForOverflow(true);
@@ -111,7 +111,7 @@ TEST(DockLayoutService, CompactionFlagIsAssignedOnlyWhenItChanges)
 
 TEST(DockChromeMetricsService, EachGrowthReportIsAssignedOnALaterTurnWhenItStillDiffers)
 {
-    Assignments<double> assignments(chrome().alongAxisGrowth());
+    MetricsAssignments<double> assignments(chrome().alongAxisGrowth());
     chrome().reportAlongAxisGrowth(40);
     EXPECT_EQ(chrome().alongAxisGrowth().get(), 0.0) << "not during the layout pass";
     EXPECT_TRUE(assignments.values.empty());

@@ -16,7 +16,7 @@ using palvo::test::runLoop;
 
 namespace {
 
-DockMagnificationService& service() { return DockMagnificationService::shared(); }
+DockMagnificationService& magnification() { return DockMagnificationService::shared(); }
 
 double now() { return runLoop().now(); }
 
@@ -47,8 +47,8 @@ class ChangeCounter {
 public:
     ChangeCounter()
     {
-        arm(counts_, [] { (void)service().strength(); }, &Counts::strength);
-        arm(counts_, [] { (void)service().pointerLocation(); }, &Counts::pointer);
+        arm(counts_, [] { (void)magnification().strength(); }, &Counts::strength);
+        arm(counts_, [] { (void)magnification().pointerLocation(); }, &Counts::pointer);
     }
     ~ChangeCounter() { counts_->active = false; }
     int strengthChanges() const { return counts_->strength; }
@@ -78,40 +78,40 @@ constexpr double tickEps = 1e-9;
 
 TEST(DockMagnificationRamp, AtRestNoTimerRunsAndRampingToZeroDoesNothing)
 {
-    EXPECT_EQ(service().strength(), 0);
-    EXPECT_FALSE(service().pointerLocation());
-    service().rampStrengthToZero();
-    service().pointerExited();
+    EXPECT_EQ(magnification().strength(), 0);
+    EXPECT_FALSE(magnification().pointerLocation());
+    magnification().rampStrengthToZero();
+    magnification().pointerExited();
     EXPECT_EQ(runLoop().pendingTimers(), 0u);
     runLoop().advance(1);
-    EXPECT_EQ(service().strength(), 0);
+    EXPECT_EQ(magnification().strength(), 0);
 }
 
 TEST(DockMagnificationRamp, EnteringEasesOutToOneIn015sThenStopsTheTimerAndKeepsThePointer)
 {
     ChangeCounter changes;
-    service().pointerMoved({ 100, 40 }, true);
+    magnification().pointerMoved({ 100, 40 }, true);
     EXPECT_EQ(runLoop().pendingTimers(), 1u);
-    EXPECT_EQ(service().strength(), 0) << "the first step comes from the timer";
+    EXPECT_EQ(magnification().strength(), 0) << "the first step comes from the timer";
 
     double previous = 0;
-    while (service().strength() < 1) {
+    while (magnification().strength() < 1) {
         tick();
         if (now() < DockMagnificationService::rampDuration - tickEps) {
-            EXPECT_NEAR(service().strength(), eased(now()), 1e-12) << "at " << now();
-            EXPECT_GT(service().strength(), previous);
-            previous = service().strength();
+            EXPECT_NEAR(magnification().strength(), eased(now()), 1e-12) << "at " << now();
+            EXPECT_GT(magnification().strength(), previous);
+            previous = magnification().strength();
         }
     }
-    EXPECT_EQ(service().strength(), 1.0);
+    EXPECT_EQ(magnification().strength(), 1.0);
     EXPECT_GE(now(), DockMagnificationService::rampDuration - tickEps);
     EXPECT_LE(now(), DockMagnificationService::rampDuration + DockMagnificationService::rampInterval + tickEps);
     EXPECT_EQ(runLoop().pendingTimers(), 0u) << "no timer at rest";
-    EXPECT_EQ(service().pointerLocation(), (Point { 100, 40 }));
+    EXPECT_EQ(magnification().pointerLocation(), (Point { 100, 40 }));
     EXPECT_EQ(changes.pointerChanges(), 1);
     EXPECT_GE(changes.strengthChanges(), 8);
 
-    service().rampStrength(1);
+    magnification().rampStrength(1);
     EXPECT_EQ(runLoop().pendingTimers(), 0u) << "a ramp to the target already reached starts nothing";
 }
 
@@ -124,95 +124,95 @@ TEST(DockMagnificationRamp, EndsOnTheStepThatReachesItsDurationWhereverItStarts)
         SCOPED_TRACE(start);
         SharedInstances::resetForTesting();
         runLoop().advance(start - now());
-        service().pointerMoved({ 10, 10 }, true);
+        magnification().pointerMoved({ 10, 10 }, true);
         tick(stepsToEnd);
-        EXPECT_EQ(service().strength(), 1.0);
+        EXPECT_EQ(magnification().strength(), 1.0);
         EXPECT_EQ(runLoop().pendingTimers(), 0u) << "the ramp ended on its last step";
-        service().pointerExited();
+        magnification().pointerExited();
         tick(stepsToEnd);
-        EXPECT_EQ(service().strength(), 0.0);
+        EXPECT_EQ(magnification().strength(), 0.0);
         EXPECT_EQ(runLoop().pendingTimers(), 0u);
-        EXPECT_FALSE(service().pointerLocation()) << "the pointer goes when the ramp to 0 ends";
+        EXPECT_FALSE(magnification().pointerLocation()) << "the pointer goes when the ramp to 0 ends";
     }
 }
 
 TEST(DockMagnificationRamp, RampingAgainToTheSameTargetDoesNotRestartTheRamp)
 {
-    service().rampStrength(1);
+    magnification().rampStrength(1);
     tick(6); // 0.1 s in
-    const double halfway = service().strength();
-    service().rampStrength(1);
-    service().pointerMoved({ 5, 5 }, true);
+    const double halfway = magnification().strength();
+    magnification().rampStrength(1);
+    magnification().pointerMoved({ 5, 5 }, true);
     EXPECT_EQ(runLoop().pendingTimers(), 1u);
     tick();
-    EXPECT_NEAR(service().strength(), eased(now()), 1e-12) << "still the ramp that started at 0";
-    EXPECT_GT(service().strength(), halfway);
+    EXPECT_NEAR(magnification().strength(), eased(now()), 1e-12) << "still the ramp that started at 0";
+    EXPECT_GT(magnification().strength(), halfway);
     EXPECT_LE(runRampToEnd(), DockMagnificationService::rampDuration + DockMagnificationService::rampInterval + tickEps);
-    EXPECT_EQ(service().strength(), 1.0);
+    EXPECT_EQ(magnification().strength(), 1.0);
 }
 
 TEST(DockMagnificationRamp, LeavingHalfwayRampsDownFromTheStrengthReachedAndClearsThePointerAtTheEnd)
 {
-    service().pointerMoved({ 30, 10 }, true);
+    magnification().pointerMoved({ 30, 10 }, true);
     tick(3); // 0.05 s into the ramp to 1
-    const double reached = service().strength();
+    const double reached = magnification().strength();
     EXPECT_NEAR(reached, 1 - (1 - 1.0 / 3) * (1 - 1.0 / 3), 1e-9);
 
     const double leftAt = now();
-    service().pointerExited();
+    magnification().pointerExited();
     EXPECT_EQ(runLoop().pendingTimers(), 1u) << "the running timer is reused";
     tick();
-    EXPECT_NEAR(service().strength(), reached * (1 - eased(now() - leftAt)), 1e-12);
+    EXPECT_NEAR(magnification().strength(), reached * (1 - eased(now() - leftAt)), 1e-12);
 
     // Every tick due before the ramp's 0.15 s are up.
     while (now() + runLoop().secondsUntilNextTimer() - leftAt < DockMagnificationService::rampDuration - 1e-6) {
         tick();
-        EXPECT_GT(service().strength(), 0);
-        EXPECT_EQ(service().pointerLocation(), (Point { 30, 10 })) << "the pointer stays while the strength eases out";
+        EXPECT_GT(magnification().strength(), 0);
+        EXPECT_EQ(magnification().pointerLocation(), (Point { 30, 10 })) << "the pointer stays while the strength eases out";
     }
     const double endedAt = runRampToEnd();
     EXPECT_GE(endedAt - leftAt, DockMagnificationService::rampDuration - tickEps);
     EXPECT_LE(endedAt - leftAt, DockMagnificationService::rampDuration + DockMagnificationService::rampInterval + tickEps);
-    EXPECT_EQ(service().strength(), 0.0);
-    EXPECT_FALSE(service().pointerLocation());
+    EXPECT_EQ(magnification().strength(), 0.0);
+    EXPECT_FALSE(magnification().pointerLocation());
     EXPECT_EQ(runLoop().pendingTimers(), 0u);
 }
 
 TEST(DockMagnificationRamp, LeavingTheChromeBandRampsToZeroLikeExiting)
 {
-    service().pointerMoved({ 30, 10 }, true);
+    magnification().pointerMoved({ 30, 10 }, true);
     runRampToEnd();
-    service().pointerMoved({ 30, -50 }, false);
-    EXPECT_EQ(service().pointerLocation(), (Point { 30, 10 })) << "a pointer outside the band is not stored";
+    magnification().pointerMoved({ 30, -50 }, false);
+    EXPECT_EQ(magnification().pointerLocation(), (Point { 30, 10 })) << "a pointer outside the band is not stored";
     runRampToEnd();
-    EXPECT_EQ(service().strength(), 0.0);
-    EXPECT_FALSE(service().pointerLocation());
+    EXPECT_EQ(magnification().strength(), 0.0);
+    EXPECT_FALSE(magnification().pointerLocation());
 }
 
 TEST(DockMagnificationRamp, ChangesWithinTheToleranceAreNeverPublished)
 {
     ChangeCounter changes;
-    service().rampStrength(0.00005);
+    magnification().rampStrength(0.00005);
     runRampToEnd();
-    EXPECT_EQ(service().strength(), 0.0) << "every step and the final snap lie within 1e-4";
+    EXPECT_EQ(magnification().strength(), 0.0) << "every step and the final snap lie within 1e-4";
     EXPECT_EQ(changes.strengthChanges(), 0);
     EXPECT_EQ(runLoop().pendingTimers(), 0u);
 }
 
 TEST(DockMagnificationRamp, ATargetThatIsNotANumberIsIgnored)
 {
-    service().rampStrength(std::nan(""));
+    magnification().rampStrength(std::nan(""));
     EXPECT_EQ(runLoop().pendingTimers(), 0u);
-    EXPECT_EQ(service().strength(), 0.0);
+    EXPECT_EQ(magnification().strength(), 0.0);
 }
 
 TEST(DockMagnificationRamp, TheTimerGoesAwayWithTheService)
 {
-    service().rampStrength(1);
+    magnification().rampStrength(1);
     tick(2);
     SharedInstances::resetForTesting();
     EXPECT_EQ(runLoop().pendingTimers(), 0u);
-    runLoop().advance(1); // nothing left to fire into a destroyed service
+    runLoop().advance(1); // nothing left to fire into a destroyed magnification
 }
 
 TEST(DockMagnificationPointer, MovesUnderAQuarterPointInBothCoordinatesAreNotStored)
@@ -229,60 +229,60 @@ TEST(DockMagnificationPointer, MovesUnderAQuarterPointInBothCoordinatesAreNotSto
         { { 10, 10 }, false },
     };
     for (const Case& c : cases) {
-        service().setPointerLocation(Point { 10, 10 });
+        magnification().setPointerLocation(Point { 10, 10 });
         ChangeCounter changes;
-        EXPECT_EQ(service().updatePointerLocation(c.next), c.stored) << c.next;
-        EXPECT_EQ(service().pointerLocation(), (c.stored ? c.next : Point { 10, 10 })) << c.next;
+        EXPECT_EQ(magnification().updatePointerLocation(c.next), c.stored) << c.next;
+        EXPECT_EQ(magnification().pointerLocation(), (c.stored ? c.next : Point { 10, 10 })) << c.next;
         EXPECT_EQ(changes.pointerChanges(), c.stored ? 1 : 0) << c.next;
     }
 
-    service().setPointerLocation(std::nullopt);
-    EXPECT_TRUE(service().updatePointerLocation({ 0, 0 })) << "the first location is always stored";
+    magnification().setPointerLocation(std::nullopt);
+    EXPECT_TRUE(magnification().updatePointerLocation({ 0, 0 })) << "the first location is always stored";
 }
 
 TEST(DockMagnificationPointer, TwoEventsAFifthOfAPointApartStoreOnlyTheFirst)
 {
     const double frame = DockMagnificationService::rampInterval;
-    service().pointerMoved({ 50, 20 }, true);
+    magnification().pointerMoved({ 50, 20 }, true);
     runLoop().advance(frame);
-    service().pointerMoved({ 50.2, 20.2 }, true);
-    EXPECT_EQ(service().pointerLocation(), (Point { 50, 20 }));
+    magnification().pointerMoved({ 50.2, 20.2 }, true);
+    EXPECT_EQ(magnification().pointerLocation(), (Point { 50, 20 }));
     runLoop().advance(frame);
-    EXPECT_EQ(service().pointerLocation(), (Point { 50, 20 }));
-    service().pointerMoved({ 50.25, 20.2 }, true);
-    EXPECT_EQ(service().pointerLocation(), (Point { 50.25, 20.2 }));
+    EXPECT_EQ(magnification().pointerLocation(), (Point { 50, 20 }));
+    magnification().pointerMoved({ 50.25, 20.2 }, true);
+    EXPECT_EQ(magnification().pointerLocation(), (Point { 50.25, 20.2 }));
 }
 
 TEST(DockMagnificationPointer, MovesFasterThanTheDockDrawsArePublishedOncePerIntervalEndingWhereThePointerStopped)
 {
     const double frame = DockMagnificationService::rampInterval;
     ChangeCounter changes;
-    service().pointerMoved({ 10, 5 }, true);
-    EXPECT_EQ(service().pointerLocation(), (Point { 10, 5 })) << "the first move after a quiet interval shows at once";
+    magnification().pointerMoved({ 10, 5 }, true);
+    EXPECT_EQ(magnification().pointerLocation(), (Point { 10, 5 })) << "the first move after a quiet interval shows at once";
     EXPECT_EQ(changes.pointerChanges(), 1);
 
     // A burst within one interval: one publication, of the last location, at the interval's end.
     runLoop().advance(frame / 3);
-    service().pointerMoved({ 20, 5 }, true);
-    service().pointerMoved({ 30, 5 }, true);
-    EXPECT_EQ(service().pointerLocation(), (Point { 10, 5 }));
+    magnification().pointerMoved({ 20, 5 }, true);
+    magnification().pointerMoved({ 30, 5 }, true);
+    EXPECT_EQ(magnification().pointerLocation(), (Point { 10, 5 }));
     runLoop().advance(frame / 3);
-    service().pointerMoved({ 40, 5 }, true);
+    magnification().pointerMoved({ 40, 5 }, true);
     runLoop().advance(frame / 3 - 1e-6);
-    EXPECT_EQ(service().pointerLocation(), (Point { 10, 5 })) << "not before the interval ends";
+    EXPECT_EQ(magnification().pointerLocation(), (Point { 10, 5 })) << "not before the interval ends";
     runLoop().advance(2e-6);
-    EXPECT_EQ(service().pointerLocation(), (Point { 40, 5 }));
+    EXPECT_EQ(magnification().pointerLocation(), (Point { 40, 5 }));
     EXPECT_EQ(changes.pointerChanges(), 2);
 
     // Leaving with a move still waiting shows where the pointer left, at once.
-    service().pointerMoved({ 50, 5 }, true);
-    EXPECT_EQ(service().pointerLocation(), (Point { 40, 5 }));
-    service().pointerExited();
-    EXPECT_EQ(service().pointerLocation(), (Point { 50, 5 }));
+    magnification().pointerMoved({ 50, 5 }, true);
+    EXPECT_EQ(magnification().pointerLocation(), (Point { 40, 5 }));
+    magnification().pointerExited();
+    EXPECT_EQ(magnification().pointerLocation(), (Point { 50, 5 }));
     EXPECT_EQ(changes.pointerChanges(), 3);
 
     // After the ramp down the location is cleared and no waiting move brings it back.
     runLoop().advance(1);
-    EXPECT_FALSE(service().pointerLocation());
+    EXPECT_FALSE(magnification().pointerLocation());
     EXPECT_EQ(runLoop().pendingTimers(), 0u);
 }

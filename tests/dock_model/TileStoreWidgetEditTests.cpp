@@ -12,7 +12,7 @@ namespace {
 const QString kCalendar = QStringLiteral("com.apple.iCal");
 const QString kPlayer = QStringLiteral("com.example.player");
 
-MediaPlaybackState playing(const QString& bundleIdentifier, const QString& title, const QString& displayName = {})
+MediaPlaybackState playingState(const QString& bundleIdentifier, const QString& title, const QString& displayName = {})
 {
     return { bundleIdentifier, displayName.isEmpty() ? bundleIdentifier : displayName, title, {}, std::nullopt, QDateTime(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC) };
 }
@@ -56,12 +56,12 @@ TEST(TileStoreWidgetEdits, ApplicationWidgetOptions)
     const QString own = QStringLiteral("verinalt.Palvo.now-playing");
     const Case cases[] = {
         { "catalogue entries in order", kCalendar, {}, std::nullopt, { "com.apple.iCal:calendar/3", "com.apple.iCal:calendarDate/1" } },
-        { "and the now-playing widget while a player", kCalendar, { { kCalendar, playing(kCalendar, "Song") } }, std::nullopt,
+        { "and the now-playing widget while a player", kCalendar, { { kCalendar, playingState(kCalendar, "Song") } }, std::nullopt,
             { "com.apple.iCal:calendar/3", "com.apple.iCal:calendarDate/1", "com.apple.iCal:nowPlaying/3" } },
-        { "a player the catalogue does not list", kPlayer, { { kPlayer, playing(kPlayer, QString()) } }, std::nullopt, { "com.example.player:nowPlaying/3" } },
+        { "a player the catalogue does not list", kPlayer, { { kPlayer, playingState(kPlayer, QString()) } }, std::nullopt, { "com.example.player:nowPlaying/3" } },
         { "kept after the player quit while shown", kPlayer, {}, WidgetKind::nowPlaying(), { "com.example.player:nowPlaying/3" } },
         { "not a player", kPlayer, {}, WidgetKind::weather(), {} },
-        { "the dock's own now-playing owner lists it once", own, { { kPlayer, playing(kPlayer, "Song") } }, std::nullopt,
+        { "the dock's own now-playing owner lists it once", own, { { kPlayer, playingState(kPlayer, "Song") } }, std::nullopt,
             { "verinalt.Palvo.now-playing:nowPlaying/3" } },
         { "in a pinned folder", "com.example.m", {}, std::nullopt, {} },
         { "no identifier", "", {}, std::nullopt, {} },
@@ -153,8 +153,8 @@ TEST(TileStoreWidgetEdits, SmartStackCandidatesAndHiddenOwners)
     const PinnedTileItem widget = PinnedTileItem::makeWidget(WidgetKind::weather(), "verinalt.Palvo.weather", TileSpan::one);
     setPinned({ stack, widget });
     setTrailing({ trailingOfKind(TrailingTileItemKind::smartStack, "custom:T"), TrailingTileItem::makeTrash() });
-    MediaPlaybackService::shared().publishStates({ { "com.example.z", playing("com.example.z", "Song", "Zed") },
-        { "com.example.a", playing("com.example.a", "Song", "alpha") }, { "com.example.q", playing("com.example.q", QString()) } });
+    MediaPlaybackService::shared().publishStates({ { "com.example.z", playingState("com.example.z", "Song", "Zed") },
+        { "com.example.a", playingState("com.example.a", "Song", "alpha") }, { "com.example.q", playingState("com.example.q", QString()) } });
     runUntilIdle();
 
     EXPECT_EQ(described(store.smartStackWidgetCandidates("pinned:custom:S")),

@@ -31,7 +31,7 @@ using namespace palvo::test;
 
 namespace {
 
-const QString kTrash = QStringLiteral("trailing:trash");
+const QString kDropTrash = QStringLiteral("trailing:trash");
 
 // The dock of the simulated desktop with two pinned applications (A, B) and the Trash,
 // shown in its window; what is dragged in comes from a temporary folder.
@@ -101,17 +101,17 @@ TEST_F(DockDropTargetTest, AFolderOpensAGapAndStaysWhereDropped)
 {
     const QStringList before = shownIDs();
     ASSERT_TRUE(before.contains(kTrailingDividerID));
-    auto gap = [this] { return frameOf(kTrash).x() - frameOf(kTrailingDividerID).maxX(); };
+    auto gap = [this] { return frameOf(kDropTrash).x() - frameOf(kTrailingDividerID).maxX(); };
     const double gapBefore = gap();
 
-    ASSERT_TRUE(enter({ folder("Projects") }, at(kTrash, 0.25)));
+    ASSERT_TRUE(enter({ folder("Projects") }, at(kDropTrash, 0.25)));
     EXPECT_EQ(DockDragService::shared().destinationIndex().get(), 0);
     QStringList expected = before;
-    expected.insert(before.indexOf(kTrash), kDropPreviewTileID);
+    expected.insert(before.indexOf(kDropTrash), kDropPreviewTileID);
     EXPECT_EQ(shownIDs(), expected);
     EXPECT_GE(gap(), gapBefore + 48) << "the Trash makes room for a whole tile";
 
-    EXPECT_TRUE(drop(at(kTrash, 0.25)));
+    EXPECT_TRUE(drop(at(kDropTrash, 0.25)));
     const QList<Tile>& trailing = TileStore::shared().trailingTiles();
     ASSERT_EQ(trailing.size(), 2);
     EXPECT_TRUE(trailing[0].id.contains(QStringLiteral("custom-folder:")));
@@ -125,7 +125,7 @@ TEST_F(DockDropTargetTest, AFolderOpensAGapAndStaysWhereDropped)
 // trailing section it shows no placeholder and cannot be dropped.
 TEST_F(DockDropTargetTest, AnApplicationPinsAtThePreviewedIndex)
 {
-    ASSERT_TRUE(enter({ url("N.app") }, at(kTrash, 0.5)));
+    ASSERT_TRUE(enter({ url("N.app") }, at(kDropTrash, 0.5)));
     EXPECT_FALSE(DockDragService::shared().destinationIndex().get().has_value());
     EXPECT_FALSE(shownIDs().contains(kDropPreviewTileID));
 
@@ -168,8 +168,8 @@ TEST_F(DockDropTargetTest, DocumentsOpenWithTheApplicationUnderThem)
 
     const QStringList trailingBefore = trailingItemIDs();
     const QUrl note = document("note.txt");
-    ASSERT_TRUE(enter({ note }, at(kTrash, 0.5)));
-    EXPECT_FALSE(drop(at(kTrash, 0.5)));
+    ASSERT_TRUE(enter({ note }, at(kDropTrash, 0.5)));
+    EXPECT_FALSE(drop(at(kDropTrash, 0.5)));
     EXPECT_EQ(desktop->openedDocuments(QStringLiteral("com.example.A")), QList<QUrl> { letter });
     EXPECT_TRUE(desktop->openedDocuments(QStringLiteral("com.example.B")).isEmpty());
     EXPECT_EQ(trailingItemIDs(), trailingBefore);
@@ -179,7 +179,7 @@ TEST_F(DockDropTargetTest, DocumentsOpenWithTheApplicationUnderThem)
 TEST_F(DockDropTargetTest, ATextDragIsRefused)
 {
     mime.setText(QStringLiteral("hello"));
-    QDragEnterEvent event(at(kTrash, 0.5).toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent event(at(kDropTrash, 0.5).toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window.get(), &event);
     runUntilIdle();
     EXPECT_FALSE(event.isAccepted());

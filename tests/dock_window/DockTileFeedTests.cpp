@@ -15,7 +15,7 @@ using palvo::test::runUntilIdle;
 
 namespace {
 
-Tile app(const QString& id, const QString& bundle) { return Tile { id, AppTile { bundle, bundle, std::nullopt } }; }
+Tile feedApp(const QString& id, const QString& bundle) { return Tile { id, AppTile { bundle, bundle, std::nullopt } }; }
 
 QStringList ids(const QList<Tile>& tiles)
 {
@@ -29,10 +29,10 @@ ThemeLayoutInsertion after(const char* kind, const QString& anchor) { return pal
 
 // The Finder, a pinned application, the running divider and a running application, the
 // trailing divider and the Trash; the store lists the Trash before the running part.
-struct StoreTiles {
-    QList<Tile> tiles { app("pinned:com.apple.finder", "com.apple.finder"), app("pinned:A", "com.example.A"),
+struct FeedStoreTiles {
+    QList<Tile> tiles { feedApp("pinned:com.apple.finder", "com.apple.finder"), feedApp("pinned:A", "com.example.A"),
         Tile { "trailing:trash", TileContent::trash() }, Tile { "divider:running", TileContent::divider() },
-        app("running:B", "com.example.B"), Tile { "divider:trailing", TileContent::divider() } };
+        feedApp("running:B", "com.example.B"), Tile { "divider:trailing", TileContent::divider() } };
     QList<Tile> pinned { tiles[1] };
     QList<Tile> trailing { tiles[2] };
 };
@@ -72,7 +72,7 @@ TEST(DockTileFeed, ShowsTheVisibleListWithTheThemesInsertions)
     auto desktop = SimDesktopBuilder().install();
     palvo::test::activateThemeWithLayout(ThemeLayout { std::vector { after("spacer", "com.example.B"), after("divider", "pinned:A"), after("spacer", "pinned:missing") } });
     DockTileFeed& feed = DockTileFeed::shared();
-    const StoreTiles store;
+    const FeedStoreTiles store;
     feed.setStoreTiles(store.tiles, store.pinned, store.trailing);
 
     const DockShownTiles& shown = feed.shown().get();
@@ -97,7 +97,7 @@ TEST(DockTileFeed, ShowsAgainWhenTheActiveThemeChangesAndOnlyThen)
     DockTileFeed& feed = DockTileFeed::shared();
     int publications = 0;
     Cancellable counting = feed.shown().publisher().dropFirst().sink([&publications](const DockShownTiles&) { ++publications; });
-    const StoreTiles store;
+    const FeedStoreTiles store;
     feed.setStoreTiles(store.tiles, store.pinned, store.trailing);
     EXPECT_EQ(publications, 1);
     EXPECT_EQ(feed.shown().get().tiles.size(), 6);

@@ -65,7 +65,7 @@ public:
 };
 
 // One step of a scenario: something happens, virtual time passes, the dock is where it should be.
-struct Step {
+struct VisibilityStep {
     const char* what;
     std::function<void(VisibilityWorld&)> act;
     double seconds;
@@ -75,7 +75,7 @@ struct Step {
 struct Scenario {
     const char* name;
     std::function<void()> settings; // before the dock starts
-    std::vector<Step> steps;
+    std::vector<VisibilityStep> steps;
 };
 
 PalvoPreferences& prefs() { return PalvoPreferences::shared(); }
@@ -201,7 +201,7 @@ TEST_P(DockVisibilityScenario, FollowsItsSteps)
         scenario.settings();
     VisibilityWorld world;
     world.start();
-    for (const Step& step : scenario.steps) {
+    for (const VisibilityStep& step : scenario.steps) {
         step.act(world);
         if (step.seconds >= 0) {
             runUntilIdle();

@@ -27,7 +27,7 @@ using palvo::test::runUntilIdle;
 
 namespace {
 
-Tile app(const QString& id, const QString& bundle) { return Tile { id, AppTile { bundle, bundle.section('.', -1), std::nullopt } }; }
+Tile autohideApp(const QString& id, const QString& bundle) { return Tile { id, AppTile { bundle, bundle.section('.', -1), std::nullopt } }; }
 
 // A dock of two applications on the first of two screens (1440 × 900 under a 25-point
 // menu bar, and 1920 × 1080 to its right). Its window is 68 points thick (64 of chrome
@@ -50,7 +50,7 @@ protected:
                       .install();
         PermissionsService::shared();
         DockSettingsService::shared().tileSize.set(48);
-        const QList<Tile> tiles { app("pinned:A", "com.example.A"), app("pinned:B", "com.example.B") };
+        const QList<Tile> tiles { autohideApp("pinned:A", "com.example.A"), autohideApp("pinned:B", "com.example.B") };
         DockTileFeed::shared().setStoreTiles(tiles, tiles, {});
     }
 

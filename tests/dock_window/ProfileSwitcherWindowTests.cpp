@@ -24,7 +24,7 @@ using palvo::test::runUntilIdle;
 
 namespace {
 
-Tile app(const QString& id, const QString& bundle) { return Tile { id, AppTile { bundle, bundle.section('.', -1), std::nullopt } }; }
+Tile switcherApp(const QString& id, const QString& bundle) { return Tile { id, AppTile { bundle, bundle.section('.', -1), std::nullopt } }; }
 
 // A bottom dock 1440 points wide and 68 thick on a 1440 × 900 screen, tiles of 48.
 class ProfileSwitcherWindow : public ::testing::Test {
@@ -34,7 +34,7 @@ protected:
         desktop = SimDesktopBuilder().screen(Rect { 0, 0, 1440, 900 }, Rect { 0, 0, 1440, 875 }).app("com.example.A", "A").install();
         PermissionsService::shared();
         DockSettingsService::shared().tileSize.set(48);
-        const QList<Tile> tiles { app("pinned:A", "com.example.A") };
+        const QList<Tile> tiles { switcherApp("pinned:A", "com.example.A") };
         DockTileFeed::shared().setStoreTiles(tiles, tiles, {});
         window = std::make_unique<MainWindow>();
         runUntilIdle();

@@ -18,17 +18,17 @@ DockLayoutTile tile(const QString& id, DockTileKind kind = DockTileKind::app, st
     t.span = span;
     return t;
 }
-DockLayoutTile app(const QString& id) { return tile(id); }
-DockLayoutTile divider(const QString& id) { return tile(id, DockTileKind::divider); }
-DockLayoutTile widget(const QString& id, TileSpan span) { return tile(id, DockTileKind::widget, span); }
-DockLayoutTile appFolder(const QString& id, const QString& identifier)
+DockLayoutTile layoutApp(const QString& id) { return tile(id); }
+DockLayoutTile layoutDivider(const QString& id) { return tile(id, DockTileKind::divider); }
+DockLayoutTile layoutWidget(const QString& id, TileSpan span) { return tile(id, DockTileKind::widget, span); }
+DockLayoutTile layoutAppFolder(const QString& id, const QString& identifier)
 {
     DockLayoutTile t = tile(id, DockTileKind::appFolder);
     t.appFolderIdentifier = identifier;
     return t;
 }
 
-QStringList ids(const std::vector<DockLayoutTile>& tiles)
+QStringList layoutIDs(const std::vector<DockLayoutTile>& tiles)
 {
     QStringList result;
     for (const auto& t : tiles)
@@ -48,11 +48,11 @@ TileContainerMetrics metrics(double tileSize = 48, double spacing = 0, double pa
     return m;
 }
 
-std::vector<DockLayoutTile> apps(int count, const QString& prefix = QStringLiteral("pinned:app"))
+std::vector<DockLayoutTile> layoutApps(int count, const QString& prefix = QStringLiteral("pinned:app"))
 {
     std::vector<DockLayoutTile> tiles;
     for (int i = 0; i < count; ++i)
-        tiles.push_back(app(prefix + QString::number(i)));
+        tiles.push_back(layoutApp(prefix + QString::number(i)));
     return tiles;
 }
 
@@ -74,12 +74,12 @@ TileMagnificationInputs magnifying(double strength, std::optional<Point> pointer
 TEST(TileContainerVisibleTiles, FinderPinnedRunningAndTrailingSections)
 {
     DockTileSnapshot snapshot;
-    snapshot.tiles = { app(kFinderTileID), app("pinned:A"), divider(kRunningDividerID), app("running:B"),
-        divider(kTrailingDividerID), tile("trailing:F", DockTileKind::folder), app("stray-after-divider"),
+    snapshot.tiles = { layoutApp(kFinderTileID), layoutApp("pinned:A"), layoutDivider(kRunningDividerID), layoutApp("running:B"),
+        layoutDivider(kTrailingDividerID), tile("trailing:F", DockTileKind::folder), layoutApp("stray-after-divider"),
         tile("trailing:trash", DockTileKind::trash) };
     snapshot.pinnedIDs = { "pinned:A" };
     snapshot.trailingIDs = { "trailing:F", "trailing:trash" };
-    EXPECT_EQ(ids(visibleTiles(snapshot)),
+    EXPECT_EQ(layoutIDs(visibleTiles(snapshot)),
         (QStringList { kFinderTileID, "pinned:A", kRunningDividerID, "running:B", kTrailingDividerID, "trailing:F",
             "trailing:trash" }));
 }
@@ -87,56 +87,56 @@ TEST(TileContainerVisibleTiles, FinderPinnedRunningAndTrailingSections)
 TEST(TileContainerVisibleTiles, PinnedRunComesFirstWithoutFinderAndFollowsStoreOrder)
 {
     DockTileSnapshot snapshot;
-    snapshot.tiles = { app("pinned:B"), app("running:X"), app("pinned:A") };
+    snapshot.tiles = { layoutApp("pinned:B"), layoutApp("running:X"), layoutApp("pinned:A") };
     snapshot.pinnedIDs = { "pinned:A", "pinned:B" };
-    EXPECT_EQ(ids(visibleTiles(snapshot)), (QStringList { "pinned:B", "pinned:A", "running:X" }));
+    EXPECT_EQ(layoutIDs(visibleTiles(snapshot)), (QStringList { "pinned:B", "pinned:A", "running:X" }));
 }
 
 TEST(TileContainerVisibleTiles, RunningFolderMembersFollowTheirFolder)
 {
     DockTileSnapshot snapshot;
-    snapshot.tiles = { appFolder("pinned:folder", "F1"), app("pinned:A"), divider(kRunningDividerID),
-        app("folder-running:F1:com.x"), app("folder-running:plain"), app("folder-running:F2:com.y") };
+    snapshot.tiles = { layoutAppFolder("pinned:folder", "F1"), layoutApp("pinned:A"), layoutDivider(kRunningDividerID),
+        layoutApp("folder-running:F1:com.x"), layoutApp("folder-running:plain"), layoutApp("folder-running:F2:com.y") };
     snapshot.pinnedIDs = { "pinned:folder", "pinned:A" };
-    EXPECT_EQ(ids(visibleTiles(snapshot)),
+    EXPECT_EQ(layoutIDs(visibleTiles(snapshot)),
         (QStringList { "pinned:folder", "folder-running:F1:com.x", "pinned:A", kRunningDividerID, "folder-running:plain" }));
 }
 
 TEST(TileContainerVisibleTiles, WidgetPlacementsStayBesideTheirPinnedApplication)
 {
-    // The store places a widget right after its application; the pinned run must not
+    // The store places a layoutWidget right after its application; the pinned run must not
     // push it behind every other pinned tile.
     DockTileSnapshot snapshot;
-    snapshot.tiles = { app("pinned:A"), tile("widget:com.a:calendar", DockTileKind::widget), app("pinned:B"),
-        divider(kRunningDividerID), app("running:C"), tile("widget:com.c:weather", DockTileKind::widget) };
+    snapshot.tiles = { layoutApp("pinned:A"), tile("widget:com.a:calendar", DockTileKind::widget), layoutApp("pinned:B"),
+        layoutDivider(kRunningDividerID), layoutApp("running:C"), tile("widget:com.c:weather", DockTileKind::widget) };
     snapshot.pinnedIDs = { "pinned:A", "pinned:B" };
-    EXPECT_EQ(ids(visibleTiles(snapshot)),
+    EXPECT_EQ(layoutIDs(visibleTiles(snapshot)),
         (QStringList { "pinned:A", "widget:com.a:calendar", "pinned:B", kRunningDividerID, "running:C", "widget:com.c:weather" }));
 }
 
 TEST(TileContainerVisibleTiles, MinimizedWindowsStandBeforeTheFirstTrashOrAtTheEnd)
 {
     DockTileSnapshot snapshot;
-    snapshot.tiles = { app("pinned:A"), divider(kTrailingDividerID), tile("trailing:F", DockTileKind::folder),
+    snapshot.tiles = { layoutApp("pinned:A"), layoutDivider(kTrailingDividerID), tile("trailing:F", DockTileKind::folder),
         tile("trailing:trash", DockTileKind::trash), tile("window:1", DockTileKind::minimizedWindow),
         tile("window:2", DockTileKind::minimizedWindow) };
     snapshot.pinnedIDs = { "pinned:A" };
     snapshot.trailingIDs = { "trailing:F", "trailing:trash" };
-    EXPECT_EQ(ids(visibleTiles(snapshot)),
+    EXPECT_EQ(layoutIDs(visibleTiles(snapshot)),
         (QStringList { "pinned:A", kTrailingDividerID, "trailing:F", "window:1", "window:2", "trailing:trash" }));
 
     snapshot.trailingIDs = { "trailing:F" };
     snapshot.tiles.erase(snapshot.tiles.begin() + 3);
-    EXPECT_EQ(ids(visibleTiles(snapshot)), (QStringList { "pinned:A", kTrailingDividerID, "trailing:F", "window:1", "window:2" }));
+    EXPECT_EQ(layoutIDs(visibleTiles(snapshot)), (QStringList { "pinned:A", kTrailingDividerID, "trailing:F", "window:1", "window:2" }));
 }
 
 TEST(TileContainerVisibleTiles, NoTrailingDividerHidesTheTrailingRun)
 {
     DockTileSnapshot snapshot;
-    snapshot.tiles = { app("pinned:A"), tile("trailing:trash", DockTileKind::trash) };
+    snapshot.tiles = { layoutApp("pinned:A"), tile("trailing:trash", DockTileKind::trash) };
     snapshot.pinnedIDs = { "pinned:A" };
     snapshot.trailingIDs = { "trailing:trash" };
-    EXPECT_EQ(ids(visibleTiles(snapshot)), (QStringList { "pinned:A" }));
+    EXPECT_EQ(layoutIDs(visibleTiles(snapshot)), (QStringList { "pinned:A" }));
     EXPECT_TRUE(visibleTiles({}).empty());
 }
 
@@ -144,8 +144,8 @@ TEST(TileContainerVisibleTiles, NoTrailingDividerHidesTheTrailingRun)
 
 TEST(TileContainerComponents, SectionsBetweenDividers)
 {
-    const std::vector<DockLayoutTile> visible { app("A"), app("B"), divider(kRunningDividerID), app("C"),
-        divider(kTrailingDividerID), app("D") };
+    const std::vector<DockLayoutTile> visible { layoutApp("A"), layoutApp("B"), layoutDivider(kRunningDividerID), layoutApp("C"),
+        layoutDivider(kTrailingDividerID), layoutApp("D") };
     const auto components = layoutComponents(visible);
     QStringList componentIDs;
     std::vector<int> indices;
@@ -161,13 +161,13 @@ TEST(TileContainerComponents, SectionsBetweenDividers)
 
 TEST(TileContainerComponents, LeadingDividerAndUserDividers)
 {
-    const std::vector<DockLayoutTile> visible { divider(kRunningDividerID), app("C"), divider("pinned:custom-divider"), app("D") };
+    const std::vector<DockLayoutTile> visible { layoutDivider(kRunningDividerID), layoutApp("C"), layoutDivider("pinned:custom-divider"), layoutApp("D") };
     const auto components = layoutComponents(visible);
     ASSERT_EQ(components.size(), 2u);
     EXPECT_EQ(components[0].kind, DockLayoutComponent::Kind::divider);
     EXPECT_EQ(components[1].sectionID, "running");
     EXPECT_EQ(components[1].index, 1);
-    EXPECT_EQ(components[1].count, 3); // a divider placed by the user is an ordinary tile
+    EXPECT_EQ(components[1].count, 3); // a layoutDivider placed by the user is an ordinary tile
 }
 
 // ---- Sizes ----
@@ -180,17 +180,17 @@ TEST(TileContainerSizes, MainAxisLengthPerKind)
         bool vertical;
         double expected;
     };
-    DockLayoutTile appWithWidget = app("A");
+    DockLayoutTile appWithWidget = layoutApp("A");
     appWithWidget.span = TileSpan::two;
     const Case cases[] = {
-        { widget("w", TileSpan::three), false, false, 200 },
-        { widget("w", TileSpan::three), true, false, 64 },
-        { widget("w", TileSpan::three), false, true, 64 },
+        { layoutWidget("w", TileSpan::three), false, false, 200 },
+        { layoutWidget("w", TileSpan::three), true, false, 64 },
+        { layoutWidget("w", TileSpan::three), false, true, 64 },
         { tile("s", DockTileKind::smartStack, TileSpan::two), false, false, 132 },
         { appWithWidget, false, false, 132 },
-        { app("A"), false, false, 64 },
-        { divider("d"), false, false, 32 },
-        { divider("d"), false, true, 32 },
+        { layoutApp("A"), false, false, 64 },
+        { layoutDivider("d"), false, false, 32 },
+        { layoutDivider("d"), false, true, 32 },
         { tile("t", DockTileKind::trash), false, true, 64 },
     };
     for (const Case& c : cases)
@@ -199,9 +199,9 @@ TEST(TileContainerSizes, MainAxisLengthPerKind)
 
 TEST(TileContainerSizes, MagnifiedFrameGrowsAlongAndAcross)
 {
-    EXPECT_EQ(tileFrameSize(app("A"), 80, 64, 72, 0, false, false), (Size { 80, 88 }));
-    EXPECT_EQ(tileFrameSize(app("A"), 80, 64, 72, 0, false, true), (Size { 88, 80 }));
-    EXPECT_EQ(tileFrameSize(app("A"), 64, 64, 72, 0, false, false), (Size { 64, 72 }));
+    EXPECT_EQ(tileFrameSize(layoutApp("A"), 80, 64, 72, 0, false, false), (Size { 80, 88 }));
+    EXPECT_EQ(tileFrameSize(layoutApp("A"), 80, 64, 72, 0, false, true), (Size { 88, 80 }));
+    EXPECT_EQ(tileFrameSize(layoutApp("A"), 64, 64, 72, 0, false, false), (Size { 64, 72 }));
 }
 
 TEST(TileContainerSizes, RunSize)
@@ -209,14 +209,14 @@ TEST(TileContainerSizes, RunSize)
     const std::vector<DockLayoutTile> none;
     EXPECT_EQ(tileRunSize(none, ResolvedDockWindowPosition::bottom, false, 48, 64, 4, 8), (Size { 16, 64 }));
     EXPECT_EQ(tileRunSize(none, ResolvedDockWindowPosition::left, false, 48, 64, 4, 8), (Size { 48, 16 }));
-    const std::vector<DockLayoutTile> run { app("A"), divider("d"), widget("w", TileSpan::two) };
+    const std::vector<DockLayoutTile> run { layoutApp("A"), layoutDivider("d"), layoutWidget("w", TileSpan::two) };
     EXPECT_EQ(tileRunSize(run, ResolvedDockWindowPosition::bottom, false, 48, 64, 4, 8), (Size { 16 + 48 + 24 + 100 + 8, 64 }));
     EXPECT_EQ(tileRunSize(run, ResolvedDockWindowPosition::right, false, 48, 64, 4, 8), (Size { 64, 16 + 48 + 24 + 48 + 8 }));
 }
 
 TEST(TileContainerStructure, TotalLengthAndCentres)
 {
-    const std::vector<DockLayoutTile> visible { app("A"), app("B"), divider(kRunningDividerID), app("C") };
+    const std::vector<DockLayoutTile> visible { layoutApp("A"), layoutApp("B"), layoutDivider(kRunningDividerID), layoutApp("C") };
     const auto s = makeTileContainerStructure(visible, metrics(48, 4, 8, 0.5));
     // T = 24, S = 2: 24 + 2 + 24, then 12, then 24; three gaps of 2 between components; 16 × 0.5.
     EXPECT_DOUBLE_EQ(s.totalContentLength, 50 + 12 + 24 + 4 + 8);
@@ -227,9 +227,9 @@ TEST(TileContainerStructure, TotalLengthAndCentres)
 
 TEST(TileContainerScrolling, LongestSectionScrollsEarlierWinsTies)
 {
-    auto visible = apps(6, "p");
-    visible.push_back(divider(kRunningDividerID));
-    auto running = apps(6, "r");
+    auto visible = layoutApps(6, "p");
+    visible.push_back(layoutDivider(kRunningDividerID));
+    auto running = layoutApps(6, "r");
     visible.insert(visible.end(), running.begin(), running.end());
     TileContainerMetrics m = metrics(48, 0);
     m.overflow = DockOverflowBehavior::scroll;
@@ -244,7 +244,7 @@ TEST(TileContainerScrolling, LongestSectionScrollsEarlierWinsTies)
     EXPECT_DOUBLE_EQ(scroll->leadingInset, 8);
     EXPECT_DOUBLE_EQ(scroll->trailingInset, 48 * 0.25); // the pinned separator shows
 
-    visible.push_back(app("r-extra"));
+    visible.push_back(layoutApp("r-extra"));
     const auto longer = makeTileContainerStructure(visible, m);
     scroll = scrollingSection(longer, 400);
     ASSERT_TRUE(scroll.has_value());
@@ -258,9 +258,9 @@ TEST(TileContainerScrolling, LongestSectionScrollsEarlierWinsTies)
 
 TEST(TileContainerScrolling, ScrollingSectionTilesLieInTheViewportContent)
 {
-    auto visible = apps(10, "p");
-    visible.push_back(divider(kRunningDividerID));
-    visible.push_back(app("r0"));
+    auto visible = layoutApps(10, "p");
+    visible.push_back(layoutDivider(kRunningDividerID));
+    visible.push_back(layoutApp("r0"));
     TileContainerMetrics m = metrics(48, 0);
     m.overflow = DockOverflowBehavior::scroll;
     const auto s = makeTileContainerStructure(visible, m);
@@ -273,13 +273,13 @@ TEST(TileContainerScrolling, ScrollingSectionTilesLieInTheViewportContent)
     EXPECT_DOUBLE_EQ(layout.scrollViewport.width(), layout.scrolling->length);
     EXPECT_DOUBLE_EQ(layout.scrollViewport.x(), 0);
     EXPECT_FALSE(layout.frames[11].scrolls);
-    // The divider and the last tile follow the section's footprint (its length less both insets).
+    // The layoutDivider and the last tile follow the section's footprint (its length less both insets).
     EXPECT_DOUBLE_EQ(layout.frames[10].frame.x(), 8 + (layout.scrolling->length - 8 - 12));
 }
 
 TEST(TileContainerAlignment, CentredOnlyAtFullScaleWhenItFits)
 {
-    const auto visible = apps(3);
+    const auto visible = layoutApps(3);
     const auto centred = layoutTileContainer(makeTileContainerStructure(visible, metrics()), Rect { 0, 0, 400, 100 }, {});
     EXPECT_TRUE(centred.fitsCentered);
     const double content = 16 + 3 * 48;
@@ -295,7 +295,7 @@ TEST(TileContainerAlignment, CompactedWidgetsThatFitStandOnTheCentredChrome)
 {
     // Compaction can leave room: the chrome is then as long as the content and centred,
     // and the tiles must stand on it, where the pointer is mapped to.
-    const std::vector<DockLayoutTile> visible { app("A"), widget("W", TileSpan::four), app("B") };
+    const std::vector<DockLayoutTile> visible { layoutApp("A"), layoutWidget("W", TileSpan::four), layoutApp("B") };
     TileContainerMetrics m = metrics();
     m.compactsWidgets = true;
     const TileContainerStructure structure = makeTileContainerStructure(visible, m);
@@ -308,7 +308,7 @@ TEST(TileContainerAlignment, CompactedWidgetsThatFitStandOnTheCentredChrome)
     pointer.largeSize = 96;
     pointer.systemTileSize = 48;
     pointer.strength = 1;
-    pointer.pointer = Point { 200, 80 }; // the middle of the widget
+    pointer.pointer = Point { 200, 80 }; // the middle of the layoutWidget
     const auto magnified = layoutTileContainer(structure, Rect { 0, 0, 400, 100 }, pointer);
     EXPECT_DOUBLE_EQ(magnified.renderedSizes[1], 96);
     EXPECT_DOUBLE_EQ(magnified.frames[1].frame.midX(), 200);
@@ -316,7 +316,7 @@ TEST(TileContainerAlignment, CompactedWidgetsThatFitStandOnTheCentredChrome)
 
 TEST(TileContainerAlignment, SideDocksStandAgainstTheirEdge)
 {
-    const auto visible = apps(2);
+    const auto visible = layoutApps(2);
     const auto left = layoutTileContainer(makeTileContainerStructure(visible, metrics(48, 0, 8, 1, ResolvedDockWindowPosition::left)),
         Rect { 0, 0, 100, 400 }, {});
     EXPECT_EQ(left.frames[1].frame, (Rect { 0, (400 - 112) / 2 + 8 + 48, 64, 48 }));
@@ -327,7 +327,7 @@ TEST(TileContainerAlignment, SideDocksStandAgainstTheirEdge)
 
 TEST(TileContainerLayoutZ, EarlierSectionsDrawAboveLaterOnes)
 {
-    const std::vector<DockLayoutTile> visible { app("A"), divider(kRunningDividerID), app("B") };
+    const std::vector<DockLayoutTile> visible { layoutApp("A"), layoutDivider(kRunningDividerID), layoutApp("B") };
     const auto layout = layoutTileContainer(makeTileContainerStructure(visible, metrics()), Rect { 0, 0, 400, 100 }, {});
     EXPECT_EQ(layout.frames[0].z, 3);
     EXPECT_EQ(layout.frames[1].z, 3);
@@ -336,7 +336,7 @@ TEST(TileContainerLayoutZ, EarlierSectionsDrawAboveLaterOnes)
 
 TEST(TileContainerLayoutFlexibleSpacer, SharesTheRoomOfAFullAxisChromeOnly)
 {
-    std::vector<DockLayoutTile> visible { app("A"), tile("spacer", DockTileKind::flexibleSpacer), app("B") };
+    std::vector<DockLayoutTile> visible { layoutApp("A"), tile("spacer", DockTileKind::flexibleSpacer), layoutApp("B") };
     TileContainerMetrics m = metrics();
     const auto fit = layoutTileContainer(makeTileContainerStructure(visible, m), Rect { 0, 0, 400, 100 }, {});
     EXPECT_DOUBLE_EQ(fit.frames[1].frame.width(), 48);
@@ -350,7 +350,7 @@ TEST(TileContainerLayoutFlexibleSpacer, SharesTheRoomOfAFullAxisChromeOnly)
 
 TEST(TileContainerMagnification, InactiveCasesRenderEveryTileAtBaseSize)
 {
-    const auto visible = apps(5);
+    const auto visible = layoutApps(5);
     const auto s = makeTileContainerStructure(visible, metrics());
     const Point pointer { 200, 50 };
     struct Case {
@@ -380,7 +380,7 @@ TEST(TileContainerMagnification, OverflowingScrollContentNeverMagnifies)
 {
     TileContainerMetrics m = metrics();
     m.overflow = DockOverflowBehavior::scroll;
-    const auto s = makeTileContainerStructure(apps(20), m);
+    const auto s = makeTileContainerStructure(layoutApps(20), m);
     EXPECT_FALSE(isMagnificationActive(s, magnifying(1, Point {}), 300));
     EXPECT_TRUE(isMagnificationActive(s, magnifying(1, Point {}), 2000));
     EXPECT_TRUE(isMagnificationActive(s, magnifying(1, Point {}), 0)); // before the first layout
@@ -388,18 +388,18 @@ TEST(TileContainerMagnification, OverflowingScrollContentNeverMagnifies)
 
 TEST(TileContainerMagnification, WhichTilesGrow)
 {
-    EXPECT_FALSE(isMagnifiable(divider("d"), true, true));
-    EXPECT_FALSE(isMagnifiable(widget("w", TileSpan::two), false, false));
-    EXPECT_TRUE(isMagnifiable(widget("w", TileSpan::two), true, false));
-    EXPECT_TRUE(isMagnifiable(widget("w", TileSpan::two), false, true));
-    EXPECT_TRUE(isMagnifiable(widget("w", TileSpan::one), false, false));
+    EXPECT_FALSE(isMagnifiable(layoutDivider("d"), true, true));
+    EXPECT_FALSE(isMagnifiable(layoutWidget("w", TileSpan::two), false, false));
+    EXPECT_TRUE(isMagnifiable(layoutWidget("w", TileSpan::two), true, false));
+    EXPECT_TRUE(isMagnifiable(layoutWidget("w", TileSpan::two), false, true));
+    EXPECT_TRUE(isMagnifiable(layoutWidget("w", TileSpan::one), false, false));
     EXPECT_TRUE(isMagnifiable(tile("t", DockTileKind::trash), false, false));
 }
 
 TEST(TileContainerMagnification, TileUnderThePointerReachesTheLargeSize)
 {
     // Five 48-point tiles centred in a 400-point canvas: content 256 long from x = 72.
-    const auto s = makeTileContainerStructure(apps(5), metrics());
+    const auto s = makeTileContainerStructure(layoutApps(5), metrics());
     const double contentStart = (400 - 256) / 2.0;
     const double centreOfThird = contentStart + 8 + 2 * 48 + 24;
     const auto layout = layoutTileContainer(s, Rect { 0, 0, 400, 100 }, magnifying(1, Point { centreOfThird, 60 }));
@@ -413,14 +413,14 @@ TEST(TileContainerMagnification, TileUnderThePointerReachesTheLargeSize)
     EXPECT_DOUBLE_EQ(layout.frames[2].frame.height(), 64 + 48);
     EXPECT_DOUBLE_EQ(layout.frames[2].frame.maxY(), 100);
     // Far tiles keep their size: 2.5 tiles or more from the pointer.
-    const auto far = layoutTileContainer(makeTileContainerStructure(apps(10), metrics()), Rect { 0, 0, 600, 100 },
+    const auto far = layoutTileContainer(makeTileContainerStructure(layoutApps(10), metrics()), Rect { 0, 0, 600, 100 },
         magnifying(1, Point { (600 - 496) / 2.0 + 8 + 24, 60 }));
     EXPECT_DOUBLE_EQ(far.renderedSizes[3], 48);
 }
 
 TEST(TileContainerMagnification, ScaledDockStillReachesTheFullLargeSize)
 {
-    const auto s = makeTileContainerStructure(apps(3), metrics(64, 0, 8, 0.5));
+    const auto s = makeTileContainerStructure(layoutApps(3), metrics(64, 0, 8, 0.5));
     // T = 32; the content is 4 + 96 + 4 = 104 long, as long as the canvas.
     const auto layout = layoutTileContainer(s, Rect { 0, 0, 104, 60 }, magnifying(1, Point { 4 + 32 + 16, 30 }, 128));
     EXPECT_DOUBLE_EQ(layout.renderedSizes[1], 128);
@@ -428,7 +428,7 @@ TEST(TileContainerMagnification, ScaledDockStillReachesTheFullLargeSize)
 
 TEST(TileContainerMagnification, PointerMappingAtTheEnds)
 {
-    const auto s = makeTileContainerStructure(apps(3), metrics(48, 4));
+    const auto s = makeTileContainerStructure(layoutApps(3), metrics(48, 4));
     const std::vector<double> rendered { 60, 80, 48 };
     const PointerMapping inset = magnifiedPointerMapping(s, rendered, 5);
     EXPECT_DOUBLE_EQ(inset.mapped, 5);
@@ -445,7 +445,7 @@ TEST(TileContainerMagnification, PointerMappingAtTheEnds)
 TEST(TileContainerMagnification, OverflowingContentShiftsSoThePointStaysUnderThePointer)
 {
     // Rescaled content exactly as long as the canvas plus one point: it does not fit.
-    const auto s = makeTileContainerStructure(apps(10), metrics(48, 0, 8, 1));
+    const auto s = makeTileContainerStructure(layoutApps(10), metrics(48, 0, 8, 1));
     const double canvas = s.totalContentLength - 1;
     const double p = 8 + 5 * 48 + 10;
     const auto layout = layoutTileContainer(s, Rect { 0, 0, canvas, 100 }, magnifying(1, Point { p, 50 }));

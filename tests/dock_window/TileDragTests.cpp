@@ -14,7 +14,7 @@ using namespace palvo;
 
 namespace {
 
-Tile app(const QString& id, const QString& bundle) { return Tile { id, AppTile { bundle, bundle, std::nullopt } }; }
+Tile dragApp(const QString& id, const QString& bundle) { return Tile { id, AppTile { bundle, bundle, std::nullopt } }; }
 Tile widget(const QString& id)
 {
     return Tile { id, WidgetTile { QStringLiteral("owner:calendar"), QStringLiteral("Calendar"), WidgetKind::calendar(),
@@ -51,12 +51,12 @@ struct Dock {
     static Dock standard()
     {
         Dock dock;
-        const Tile finder = app(QStringLiteral("pinned:com.apple.finder"), QStringLiteral("com.apple.finder"));
-        const Tile a = app(QStringLiteral("pinned:A"), QStringLiteral("com.example.A"));
-        const Tile b = app(QStringLiteral("pinned:B"), QStringLiteral("com.example.B"));
-        const Tile c = app(QStringLiteral("pinned:C"), QStringLiteral("com.example.C"));
+        const Tile finder = dragApp(QStringLiteral("pinned:com.apple.finder"), QStringLiteral("com.apple.finder"));
+        const Tile a = dragApp(QStringLiteral("pinned:A"), QStringLiteral("com.example.A"));
+        const Tile b = dragApp(QStringLiteral("pinned:B"), QStringLiteral("com.example.B"));
+        const Tile c = dragApp(QStringLiteral("pinned:C"), QStringLiteral("com.example.C"));
         const Tile w = widget(QStringLiteral("pinned:W"));
-        const Tile r = app(QStringLiteral("running:R"), QStringLiteral("com.example.R"));
+        const Tile r = dragApp(QStringLiteral("running:R"), QStringLiteral("com.example.R"));
         const Tile f = folder(QStringLiteral("trailing:F"), QStringLiteral("/tmp/F"));
         dock.tiles = { finder, a, b, c, w, divider(QStringLiteral("divider:running")), r, divider(QStringLiteral("divider:trailing")), f, trash() };
         dock.pinned = { a, b, c, w };
@@ -228,7 +228,7 @@ TEST(TileDrag, TilesThatMayNotBeDraggedStayPut)
 // The dock's rule for what may be dragged, by content, section and edit mode.
 TEST(TileDrag, WhatMayBeDragged)
 {
-    const Tile folderRunning = app(QStringLiteral("folder-running:F1:com.example.A"), QStringLiteral("com.example.A"));
+    const Tile folderRunning = dragApp(QStringLiteral("folder-running:F1:com.example.A"), QStringLiteral("com.example.A"));
     AppWindow window;
     const Tile minimized { QStringLiteral("minimized:1"), window };
     struct Case {
@@ -239,10 +239,10 @@ TEST(TileDrag, WhatMayBeDragged)
     };
     const TileSectionMembership none {}, pinned { true, false }, trailing { false, true };
     const std::vector<Case> cases = {
-        { app(QStringLiteral("pinned:A"), QStringLiteral("com.example.A")), pinned, false, true },
-        { app(QStringLiteral("running:R"), QStringLiteral("com.example.R")), none, false, true },
-        { app(QStringLiteral("pinned:com.apple.finder"), QStringLiteral("com.apple.finder")), pinned, true, false },
-        { app(QStringLiteral("pinned:empty"), QString()), pinned, true, false },
+        { dragApp(QStringLiteral("pinned:A"), QStringLiteral("com.example.A")), pinned, false, true },
+        { dragApp(QStringLiteral("running:R"), QStringLiteral("com.example.R")), none, false, true },
+        { dragApp(QStringLiteral("pinned:com.apple.finder"), QStringLiteral("com.apple.finder")), pinned, true, false },
+        { dragApp(QStringLiteral("pinned:empty"), QString()), pinned, true, false },
         { folderRunning, none, true, false },
         { minimized, trailing, true, false },
         { appFolder(QStringLiteral("pinned:F1"), {}), pinned, false, true },
@@ -310,7 +310,7 @@ TEST(TileDrag, PickUpTakesOnlyNewApplications)
 {
     Dock dock = Dock::standard();
     // A second tile of application B, running.
-    dock.tiles.insert(7, app(QStringLiteral("running:B2"), QStringLiteral("com.example.B")));
+    dock.tiles.insert(7, dragApp(QStringLiteral("running:B2"), QStringLiteral("com.example.B")));
     dock.shown.insert(7, QStringLiteral("running:B2"));
 
     struct Case {

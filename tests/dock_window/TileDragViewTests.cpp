@@ -41,10 +41,10 @@ protected:
     }
 };
 
-const QString kA = QStringLiteral("pinned:app:com.example.A");
-const QString kB = QStringLiteral("pinned:app:com.example.B");
+const QString kDragA = QStringLiteral("pinned:app:com.example.A");
+const QString kDragB = QStringLiteral("pinned:app:com.example.B");
 const QString kC = QStringLiteral("pinned:app:com.example.C");
-const QString kTrash = QStringLiteral("trailing:trash");
+const QString kDragTrash = QStringLiteral("trailing:trash");
 
 // The dock of the simulated desktop with pinned A, B and C and the Trash, in its window;
 // the pointer presses, moves and releases on the window as the user's would.
@@ -125,13 +125,13 @@ protected:
 TEST_F(TileDragViewTest, FourPointsOfTravelStartADrag)
 {
     const QStringList before = pinnedItemIDs();
-    press(at(kA));
-    moveTo(at(kA) + QPoint(3, 0));
+    press(at(kDragA));
+    moveTo(at(kDragA) + QPoint(3, 0));
     EXPECT_FALSE(drag().isActive());
-    moveTo(at(kA) + QPoint(6, 0));
+    moveTo(at(kDragA) + QPoint(6, 0));
     EXPECT_TRUE(drag().isActive());
-    EXPECT_EQ(drag().state().draggedTileID, kA);
-    moveTo(at(kA));
+    EXPECT_EQ(drag().state().draggedTileID, kDragA);
+    moveTo(at(kDragA));
     release();
     EXPECT_FALSE(drag().isActive());
     EXPECT_EQ(pinnedItemIDs(), before);
@@ -141,7 +141,7 @@ TEST_F(TileDragViewTest, FourPointsOfTravelStartADrag)
 // floating copy follows the pointer; released, the order is stored.
 TEST_F(TileDragViewTest, ADragReordersThroughTheGap)
 {
-    const QPoint start = at(kA);
+    const QPoint start = at(kDragA);
     press(start);
     // Past C's middle, in its outer band (its middle would group).
     const QPoint target = at(kC, 0.92);
@@ -149,12 +149,12 @@ TEST_F(TileDragViewTest, ADragReordersThroughTheGap)
     ASSERT_TRUE(drag().isActive());
     EXPECT_EQ(drag().state().pinnedDestinationIndex, 2);
     const QStringList shown = shownIDs();
-    EXPECT_LT(shown.indexOf(kC), shown.indexOf(kA));
+    EXPECT_LT(shown.indexOf(kC), shown.indexOf(kDragA));
 
-    QQuickItem* tile = item(QStringLiteral("tile:") + kA);
+    QQuickItem* tile = item(QStringLiteral("tile:") + kDragA);
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->opacity(), 0);
-    EXPECT_EQ(item(QStringLiteral("tile:") + kB)->opacity(), 1);
+    EXPECT_EQ(item(QStringLiteral("tile:") + kDragB)->opacity(), 1);
     QQuickItem* floating = item(QStringLiteral("floatingTile"));
     ASSERT_NE(floating, nullptr);
     EXPECT_TRUE(floating->isVisible());
@@ -164,21 +164,21 @@ TEST_F(TileDragViewTest, ADragReordersThroughTheGap)
     release();
     EXPECT_EQ(pinnedItemIDs(), (QStringList { "app:com.example.B", "app:com.example.C", "app:com.example.A" }));
     EXPECT_FALSE(item(QStringLiteral("floatingTile"))->isVisible());
-    EXPECT_EQ(item(QStringLiteral("tile:") + kA)->opacity(), 1);
+    EXPECT_EQ(item(QStringLiteral("tile:") + kDragA)->opacity(), 1);
 }
 
 // Dropped on the Trash a pinned tile leaves the dock; dragged off the dock and released
 // there, it stays.
 TEST_F(TileDragViewTest, OnlyTheTrashRemoves)
 {
-    press(at(kB));
-    moveTo(at(kB) + QPoint(0, -300));
+    press(at(kDragB));
+    moveTo(at(kDragB) + QPoint(0, -300));
     release();
     EXPECT_EQ(pinnedItemIDs(), (QStringList { "app:com.example.A", "app:com.example.B", "app:com.example.C" }));
 
-    press(at(kB));
-    moveTo(at(kTrash));
-    EXPECT_EQ(drag().state().trashTargetTileID, kTrash);
+    press(at(kDragB));
+    moveTo(at(kDragTrash));
+    EXPECT_EQ(drag().state().trashTargetTileID, kDragTrash);
     release();
     EXPECT_EQ(pinnedItemIDs(), (QStringList { "app:com.example.A", "app:com.example.C" }));
 }
@@ -189,14 +189,14 @@ TEST_F(TileDragViewTest, OnlyTheTrashRemoves)
 TEST_F(TileDragViewTest, SpacePicksUpApplicationsThatAreGroupedTogether)
 {
     EXPECT_FALSE(sendKey(Qt::Key_Space));
-    press(at(kA));
-    moveTo(at(kB));
-    EXPECT_EQ(drag().state().pickupCandidateTileID, kB);
+    press(at(kDragA));
+    moveTo(at(kDragB));
+    EXPECT_EQ(drag().state().pickupCandidateTileID, kDragB);
     EXPECT_FALSE(sendKey(Qt::Key_Space, Qt::ShiftModifier));
     EXPECT_TRUE(drag().state().additionalTileIDs.isEmpty());
     EXPECT_TRUE(sendKey(Qt::Key_Space));
-    EXPECT_EQ(drag().state().additionalTileIDs, QStringList { kB });
-    EXPECT_FALSE(shownIDs().contains(kB));
+    EXPECT_EQ(drag().state().additionalTileIDs, QStringList { kDragB });
+    EXPECT_FALSE(shownIDs().contains(kDragB));
     EXPECT_EQ(drag().stackedIcons().size(), 1);
     EXPECT_NE(item(QStringLiteral("stackedIcon")), nullptr);
     EXPECT_FALSE(sendKey(Qt::Key_Escape));
@@ -217,11 +217,11 @@ TEST_F(TileDragViewTest, TheKeyboardAndTheDockAreHeldForTheDragOnly)
     QList<bool> grabs;
     drag().setWindowHooks({}, [&grabs](bool grab) { grabs.append(grab); });
     const int holdsBefore = window->activeInteractionCount();
-    press(at(kA));
-    moveTo(at(kA) + QPoint(12, 0));
+    press(at(kDragA));
+    moveTo(at(kDragA) + QPoint(12, 0));
     EXPECT_EQ(grabs, QList<bool> { true });
     EXPECT_EQ(window->activeInteractionCount(), holdsBefore + 1);
-    moveTo(at(kA) + QPoint(30, 0));
+    moveTo(at(kDragA) + QPoint(30, 0));
     release();
     EXPECT_EQ(grabs, (QList<bool> { true, false }));
     EXPECT_EQ(window->activeInteractionCount(), holdsBefore);
@@ -235,7 +235,7 @@ TEST_F(TileDragViewTest, AnApplicationPinnedTwiceSurvivesAReorder)
     runUntilIdle();
     ASSERT_EQ(TileStore::shared().pinnedTiles().size(), 4);
     press(at(kC));
-    moveTo(at(kA, 0.05));
+    moveTo(at(kDragA, 0.05));
     release();
     EXPECT_EQ(pinnedItemIDs(), (QStringList { "app:com.example.C", "app:com.example.A", "app:com.example.A", "app:com.example.B" }));
 }

@@ -15,7 +15,7 @@ using FolderDrop::Outcome;
 
 namespace {
 
-QUrl url(const QString& path) { return QUrl::fromLocalFile(path); }
+QUrl fileURL(const QString& path) { return QUrl::fromLocalFile(path); }
 
 QString fresh(const QString& name)
 {
@@ -69,7 +69,7 @@ TEST(FolderDrop, NeverLosesOrReplacesAFile)
 
         const QString source = root + "/" + c.source;
         const QString destination = root + "/" + c.destination;
-        const QList<FolderDrop::Result> results = FolderDrop::moveDroppedFiles({ url(source) }, url(destination));
+        const QList<FolderDrop::Result> results = FolderDrop::moveDroppedFiles({ fileURL(source) }, fileURL(destination));
         ASSERT_EQ(results.size(), 1) << c.what;
         EXPECT_EQ(FolderDrop::outcomeName(results[0].outcome), FolderDrop::outcomeName(c.outcome)) << c.what;
         EXPECT_EQ(QFileInfo::exists(source), c.sourceRemains) << c.what;
@@ -94,7 +94,7 @@ TEST(FolderDrop, CopiesAcrossFileSystemsAndLeavesBothPlacesUnchangedWhenTheCopyF
     QDir().mkpath(other + "/far folder/sub");
     writeFile(other + "/far folder/sub/deep.txt", "deep");
 
-    auto results = FolderDrop::moveDroppedFiles({ url(other + "/far.txt"), url(other + "/far folder") }, url(to));
+    auto results = FolderDrop::moveDroppedFiles({ fileURL(other + "/far.txt"), fileURL(other + "/far folder") }, fileURL(to));
     ASSERT_EQ(results.size(), 2);
     EXPECT_EQ(results[0].outcome, Outcome::copied);
     EXPECT_EQ(results[1].outcome, Outcome::copied);
@@ -107,7 +107,7 @@ TEST(FolderDrop, CopiesAcrossFileSystemsAndLeavesBothPlacesUnchangedWhenTheCopyF
         writeFile(other + "/broken/ok.txt", "ok");
         writeFile(other + "/broken/secret.txt", "secret");
         ::chmod(QFile::encodeName(other + "/broken/secret.txt").constData(), 0);
-        results = FolderDrop::moveDroppedFiles({ url(other + "/broken") }, url(to));
+        results = FolderDrop::moveDroppedFiles({ fileURL(other + "/broken") }, fileURL(to));
         EXPECT_EQ(results[0].outcome, Outcome::failed);
         EXPECT_FALSE(QFileInfo::exists(to + "/broken"));
         EXPECT_TRUE(QFileInfo::exists(other + "/broken/ok.txt"));

@@ -28,7 +28,7 @@ using namespace palvo::test;
 
 namespace {
 
-QString freshFolder(const QString& name)
+QString freshListingFolder(const QString& name)
 {
     const QString path = temporaryFolder() + "/" + name;
     QDir(path).removeRecursively();
@@ -57,7 +57,7 @@ const ListedFolderItem* find(const std::vector<ListedFolderItem>& items, const Q
     return found == items.end() ? nullptr : &*found;
 }
 
-QStringList names(const QList<QUrl>& urls)
+QStringList fileNamesOf(const QList<QUrl>& urls)
 {
     QStringList out;
     for (const QUrl& u : urls)
@@ -69,7 +69,7 @@ QStringList names(const QList<QUrl>& urls)
 
 TEST(FolderListing, ListsWhatQDirListsWithTheAttributesOfWhatLinksPointTo)
 {
-    const QString folder = freshFolder("reader");
+    const QString folder = freshListingFolder("reader");
     writeFile(folder + "/plain.txt", "12345");
     writeFile(folder + "/.hidden", "x");
     QDir().mkpath(folder + "/Sub");
@@ -124,7 +124,7 @@ TEST(FolderListing, ListsWhatQDirListsWithTheAttributesOfWhatLinksPointTo)
 
 TEST(FolderListing, LeavesOutWhatGoesBetweenReadingTheNamesAndTheirAttributes)
 {
-    const QString folder = freshFolder("vanishing");
+    const QString folder = freshListingFolder("vanishing");
     writeFile(folder + "/stays.txt");
     writeFile(folder + "/goes.txt");
     QDir().mkpath(folder + "/goes folder");
@@ -144,7 +144,7 @@ TEST(FolderListing, LeavesOutWhatGoesBetweenReadingTheNamesAndTheirAttributes)
 
 TEST(FolderListing, OpensOnlyFoldersItMayReadAndSearch)
 {
-    const QString folder = freshFolder("opening");
+    const QString folder = freshListingFolder("opening");
     writeFile(folder + "/file.txt");
     QDir().mkpath(folder + "/readable");
     QDir().mkpath(folder + "/no search");
@@ -201,7 +201,7 @@ TEST(FolderItemKinds, GiveTheTypeDatabasesDescriptionForEveryName)
 // QFileInfo, names collated pair by pair, the kind asked of the type database per item.
 TEST(FolderAccessService, SortsTrickyNamesAsAPairwiseComparisonDoes)
 {
-    const QString folder = freshFolder("tricky");
+    const QString folder = freshListingFolder("tricky");
     const QStringList tricky { "file 2.txt", "file 10.txt", "File 1.txt", "file1.txt", "file01.txt", "Éclair.txt", "eclair.txt", "Eclair.txt",
         "Zebra", "zebra.txt", "a.txt", "A.txt", "résumé.pdf", "resume.pdf", QString::fromUtf8("cafe\xcc\x81.txt"), "café.md", "Ångström",
         "angstrom", "10", "9", "Tool.app", "tool", "Ürün", "ß.txt", "ss.txt", "😀 smile.png", " leading space", "_under", "-dash",
@@ -278,7 +278,7 @@ TEST(FolderAccessService, SortsTrickyNamesAsAPairwiseComparisonDoes)
         for (const Reference& r : expected)
             expectedURLs.append(r.url);
         const int m = static_cast<int>(mode);
-        EXPECT_EQ(names(FolderAccessService::sortedURLs(listed, mode)), names(expectedURLs)) << "mode " << m;
+        EXPECT_EQ(fileNamesOf(FolderAccessService::sortedURLs(listed, mode)), fileNamesOf(expectedURLs)) << "mode " << m;
         // Asked again, and for items that are not the listing's own list: the same order.
         EXPECT_EQ(FolderAccessService::sortedURLs(listed, mode), expectedURLs) << "mode " << m << ", again";
         EXPECT_EQ(FolderAccessService::sortedURLs(copied, mode), expectedURLs) << "mode " << m << ", a copy";
@@ -288,13 +288,13 @@ TEST(FolderAccessService, SortsTrickyNamesAsAPairwiseComparisonDoes)
 // An order kept with a listing is not given out for the next listing of the folder.
 TEST(FolderAccessService, SortsAFreshListingAgainAfterTheFolderChanged)
 {
-    const QString folder = freshFolder("resorted");
+    const QString folder = freshListingFolder("resorted");
     writeFile(folder + "/b.txt");
     const QUrl url = QUrl::fromLocalFile(folder);
-    EXPECT_EQ(names(FolderAccessService::sortedURLs(FolderAccessService::shared().contents(url).items, FolderTileSortMode::name)),
+    EXPECT_EQ(fileNamesOf(FolderAccessService::sortedURLs(FolderAccessService::shared().contents(url).items, FolderTileSortMode::name)),
         QStringList { "b.txt" });
     writeFile(folder + "/a.txt");
     advance(FolderAccessService::staleAfter);
-    EXPECT_EQ(names(FolderAccessService::sortedURLs(FolderAccessService::shared().contents(url).items, FolderTileSortMode::name)),
+    EXPECT_EQ(fileNamesOf(FolderAccessService::sortedURLs(FolderAccessService::shared().contents(url).items, FolderTileSortMode::name)),
         (QStringList { "a.txt", "b.txt" }));
 }

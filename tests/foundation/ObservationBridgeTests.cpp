@@ -10,7 +10,7 @@ using namespace palvo;
 using palvo::test::runUntilIdle;
 
 namespace {
-struct Model {
+struct BridgedModel {
     ObservationRegistrar registrar;
     Tracked<int> a { registrar, 0 };
     Tracked<int> b { registrar, 0 };
@@ -19,7 +19,7 @@ struct Model {
 
 class ObservationBridgeTest : public ::testing::Test {
 protected:
-    Model model;
+    BridgedModel model;
     std::vector<int> seen; // value of `a` at each run
     Cancellable observeA()
     {

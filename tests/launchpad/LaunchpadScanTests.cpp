@@ -23,7 +23,7 @@ struct SimApp {
     QString name = {};
 };
 
-QStringList idsOf(const QList<AppTile>& tiles)
+QStringList scannedIDs(const QList<AppTile>& tiles)
 {
     QStringList ids;
     for (const AppTile& tile : tiles)
@@ -55,10 +55,10 @@ TEST_P(LaunchpadSimScan, ListsEachApplicationOnceWithItsGroup)
     for (const SimApp& app : c.apps)
         folders.install({ app.path, app.id, app.name, {}, {} });
     const LaunchpadScan scan = LaunchpadScan::scan(folders, QStringLiteral("verinalt.Palvo"));
-    EXPECT_EQ(idsOf(scan.topLevelApps), c.topLevel);
+    EXPECT_EQ(scannedIDs(scan.topLevelApps), c.topLevel);
     EXPECT_EQ(groupsOf(scan), c.groups);
     // Invariants: one tile and one date per found identifier, each listed once.
-    QStringList listed = idsOf(scan.topLevelApps);
+    QStringList listed = scannedIDs(scan.topLevelApps);
     for (const auto& group : scan.fsGroups)
         listed += group.bundleIDs;
     EXPECT_EQ(listed.size(), scan.appsByBundleID.size());
@@ -124,7 +124,7 @@ TEST(LaunchpadScan, MissingFolderIsEmptyButUnreadableFolderMakesTheScanIncomplet
     folders.setStatus("/System/Applications", ApplicationFolderListing::Status::unreadable);
     const LaunchpadScan scan = LaunchpadScan::scan(folders, {});
     EXPECT_FALSE(scan.isComplete);
-    EXPECT_EQ(idsOf(scan.topLevelApps), QStringList { "m" });
+    EXPECT_EQ(scannedIDs(scan.topLevelApps), QStringList { "m" });
 }
 
 TEST(LaunchpadScan, SeedInterleavesAppsAndFoldersByName)
@@ -184,7 +184,7 @@ TEST_F(XdgScan, ReadsNamesFieldCodesSubfoldersAndPrecedence)
     writeFile(system + "/.hidden.desktop", "[Desktop Entry]\nType=Application\nName=Hidden\nExec=true\n");
 
     const LaunchpadScan result = scan();
-    EXPECT_EQ(idsOf(result.topLevelApps), (QStringList { "user.app", "org.gnome.TextEditor" }));
+    EXPECT_EQ(scannedIDs(result.topLevelApps), (QStringList { "user.app", "org.gnome.TextEditor" }));
     EXPECT_EQ(groupsOf(result), QStringList { "kde=kde-extra-kate,kde-okular" });
     EXPECT_EQ(result.appsByBundleID.value("org.gnome.TextEditor").displayName, QStringLiteral("Text Editor"));
     EXPECT_TRUE(result.isComplete) << "a missing data folder is not an unreadable one";
@@ -199,7 +199,7 @@ TEST_F(XdgScan, BrokenEntriesAreNotApplications)
     entry(system, "gone.desktop", "Name=Gone\nExec=true\nTryExec=/nonexistent/palvo-test-program\n");
     entry(system, "uninstalled.desktop", "Name=Uninstalled\nExec=palvo-no-such-program %u\n");
     entry(system, "fine.desktop", "Name=Fine\nExec=true\n");
-    EXPECT_EQ(idsOf(scan().topLevelApps), QStringList { "fine" });
+    EXPECT_EQ(scannedIDs(scan().topLevelApps), QStringList { "fine" });
 }
 
 TEST_F(XdgScan, LocalizedNameFollowsTheUsersLanguage)
@@ -225,7 +225,7 @@ TEST_F(XdgScan, AFolderThatIsNotADirectoryMakesTheScanIncomplete)
     writeFile(home, "not a folder");
     const LaunchpadScan result = scan();
     EXPECT_FALSE(result.isComplete);
-    EXPECT_EQ(idsOf(result.topLevelApps), QStringList { "fine" });
+    EXPECT_EQ(scannedIDs(result.topLevelApps), QStringList { "fine" });
 }
 
 TEST(XdgApplicationFolders, FoldersFollowTheEnvironmentInPrecedenceOrder)

@@ -7,7 +7,7 @@ using namespace palvo::launchpad_search;
 
 namespace {
 
-LaunchpadEntry app(const char* id, const char* name) { return AppTile { QString::fromUtf8(id), QString::fromUtf8(name), std::nullopt }; }
+LaunchpadEntry searchApp(const char* id, const char* name) { return AppTile { QString::fromUtf8(id), QString::fromUtf8(name), std::nullopt }; }
 LaunchpadEntry folder(const char* id, const char* name, QList<AppTile> apps = {})
 {
     AppFolderTile tile;
@@ -33,19 +33,19 @@ TEST(LaunchpadSearchScore, Table)
         int score;
     };
     const Case cases[] = {
-        { app("com.apple.Safari", "Safari"), "safari", 0 },
-        { app("com.apple.Safari", "Safari"), "SAF", 1 },          // case-insensitive prefix
-        { app("com.apple.Safari", "Safari"), "a", 11 },            // one character before the first "a"
-        { app("com.apple.Maps", "Maps"), "a", 11 },
-        { app("com.apple.Safari", "Safari"), "ri", 14 },
-        { app("org.gnome.TextEditor", "Text Editor"), "editor", 15 },
-        { app("com.apple.Safari", "Safari"), "com.apple.safari", 100 },
-        { app("com.apple.Safari", "Safari"), "com.apple", 101 },
-        { app("com.apple.Safari", "Safari"), "apple", 114 },
-        { app("com.apple.Safari", "Safari"), "zz", noMatch },
+        { searchApp("com.apple.Safari", "Safari"), "safari", 0 },
+        { searchApp("com.apple.Safari", "Safari"), "SAF", 1 },          // case-insensitive prefix
+        { searchApp("com.apple.Safari", "Safari"), "a", 11 },            // one character before the first "a"
+        { searchApp("com.apple.Maps", "Maps"), "a", 11 },
+        { searchApp("com.apple.Safari", "Safari"), "ri", 14 },
+        { searchApp("org.gnome.TextEditor", "Text Editor"), "editor", 15 },
+        { searchApp("com.apple.Safari", "Safari"), "com.apple.safari", 100 },
+        { searchApp("com.apple.Safari", "Safari"), "com.apple", 101 },
+        { searchApp("com.apple.Safari", "Safari"), "apple", 114 },
+        { searchApp("com.apple.Safari", "Safari"), "zz", noMatch },
         // Offsets count user-perceived characters: "e" + combining accent is one.
-        { app("x.cafe", "Cafe\u0301 Noir"), "noir", 15 },
-        { app("x.flags", "\U0001F1EB\U0001F1EE Maps"), "maps", 12 },
+        { searchApp("x.cafe", "Cafe\u0301 Noir"), "noir", 15 },
+        { searchApp("x.flags", "\U0001F1EB\U0001F1EE Maps"), "maps", 12 },
         // A folder matches by its own name only, never by its members.
         { folder("F", "Games", { AppTile { "com.chess", "Chess", std::nullopt } }), "gam", 1 },
         { folder("F", "Games", { AppTile { "com.chess", "Chess", std::nullopt } }), "chess", noMatch },
@@ -60,11 +60,11 @@ TEST(LaunchpadSearchScore, Table)
 TEST(LaunchpadVisibleEntries, QueryFiltersAndOrders)
 {
     const QList<LaunchpadEntry> entries = {
-        app("com.apple.Safari", "Safari"),
-        app("com.apple.Maps", "Maps"),
-        app("org.example.Mail", "Mail"),
+        searchApp("com.apple.Safari", "Safari"),
+        searchApp("com.apple.Maps", "Maps"),
+        searchApp("org.example.Mail", "Mail"),
         folder("F", "Utilities", { AppTile { "com.apple.Terminal", "Terminal", std::nullopt } }),
-        app("com.apple.Terminal2", "Alpha"),
+        searchApp("com.apple.Terminal2", "Alpha"),
     };
     struct Case {
         const char* searchText;
@@ -91,11 +91,11 @@ TEST(LaunchpadVisibleEntries, SortModes)
 {
     const auto at = [](int day) { return QDateTime(QDate(2025, 1, day), QTime(12, 0), Qt::UTC); };
     const QList<LaunchpadEntry> entries = {
-        app("b", "beta"),
-        app("a", "Alpha"),
+        searchApp("b", "beta"),
+        searchApp("a", "Alpha"),
         folder("F", "Folder", { AppTile { "m1", "One", std::nullopt }, AppTile { "m2", "Two", std::nullopt } }),
-        app("n", "No dates"),
-        app("c", "Gamma"),
+        searchApp("n", "No dates"),
+        searchApp("c", "Gamma"),
     };
     const QHash<QString, LaunchpadAppDates> dates = {
         { "b", { at(5), at(1) } },

@@ -18,7 +18,7 @@ using namespace palvo;
 
 namespace {
 
-using S = AppearanceSubsection;
+using AppearanceSub = AppearanceSubsection;
 using K = AppearanceRow::Kind;
 
 class AppearancePane : public ::testing::Test {
@@ -31,7 +31,7 @@ protected:
 
     static PalvoPreferences& prefs() { return PalvoPreferences::shared(); }
     static DockSettingsService& dock() { return DockSettingsService::shared(); }
-    static AppearanceRow row(S subsection, const char* id, K kind)
+    static AppearanceRow row(AppearanceSub subsection, const char* id, K kind)
     {
         for (const AppearanceRow& r : appearanceRows(subsection, prefs(), dock()))
             if (r.id == QLatin1StringView(id) && r.kind == kind)
@@ -78,23 +78,23 @@ TEST_F(AppearancePane, ValueTextsFormatAsTheRowsSay)
 TEST_F(AppearancePane, SlidersShowTheirFormattedValues)
 {
     struct Case {
-        S subsection;
+        AppearanceSub subsection;
         const char* id;
         std::function<void()> arrange;
         const char* expected;
     };
     const Case cases[] = {
-        { S::indicators, "activeIndicatorOffset", [] { prefs().activeIndicatorOffset.set(-20); }, "-20 pt" },
-        { S::indicators, "activeIndicatorScale", [] { prefs().activeIndicatorScale.set(2); }, "2.00x" },
-        { S::indicators, "dividerPaddingFraction", [] { prefs().dividerPaddingFraction.set(0.125); }, "13%" },
-        { S::indicators, "dividerImageScale", [] { prefs().dividerImageScale.set(0.55); }, "0.55x" },
-        { S::indicators, "dividerOpacity", [] { prefs().dividerOpacity.set(1.5); }, "150%" },
-        { S::tileLayout, "tileSize", [] { dock().tileSize.set(47.5); }, "48 pt" },
-        { S::tileLayout, "tileVerticalPadding", [] { prefs().tileVerticalPadding.set(12.7); }, "12 pt" },
-        { S::tileLayout, "tileHoverScale", [] { prefs().tileHoverScale.set(1.234); }, "1.23×" },
-        { S::tileLayout, "tileHoverOpacity", [] {}, "100%" },
-        { S::tileLayout, "tileHoverBackgroundCornerRadius", [] {}, "0 pt" },
-        { S::windowBackground, "windowTintOpacity", [] { prefs().windowTintOpacity.set(0.355); }, "35%" },
+        { AppearanceSub::indicators, "activeIndicatorOffset", [] { prefs().activeIndicatorOffset.set(-20); }, "-20 pt" },
+        { AppearanceSub::indicators, "activeIndicatorScale", [] { prefs().activeIndicatorScale.set(2); }, "2.00x" },
+        { AppearanceSub::indicators, "dividerPaddingFraction", [] { prefs().dividerPaddingFraction.set(0.125); }, "13%" },
+        { AppearanceSub::indicators, "dividerImageScale", [] { prefs().dividerImageScale.set(0.55); }, "0.55x" },
+        { AppearanceSub::indicators, "dividerOpacity", [] { prefs().dividerOpacity.set(1.5); }, "150%" },
+        { AppearanceSub::tileLayout, "tileSize", [] { dock().tileSize.set(47.5); }, "48 pt" },
+        { AppearanceSub::tileLayout, "tileVerticalPadding", [] { prefs().tileVerticalPadding.set(12.7); }, "12 pt" },
+        { AppearanceSub::tileLayout, "tileHoverScale", [] { prefs().tileHoverScale.set(1.234); }, "1.23×" },
+        { AppearanceSub::tileLayout, "tileHoverOpacity", [] {}, "100%" },
+        { AppearanceSub::tileLayout, "tileHoverBackgroundCornerRadius", [] {}, "0 pt" },
+        { AppearanceSub::windowBackground, "windowTintOpacity", [] { prefs().windowTintOpacity.set(0.355); }, "35%" },
     };
     for (const Case& c : cases) {
         c.arrange();
@@ -102,7 +102,7 @@ TEST_F(AppearancePane, SlidersShowTheirFormattedValues)
     }
     prefs().iconShadowColor.set(DockColor { 0, 0, 0 });
     prefs().iconShadowRadius.set(4.5);
-    EXPECT_EQ(row(S::tileLayout, "iconShadowRadius", K::slider).valueText, QStringLiteral("4.5 pt"));
+    EXPECT_EQ(row(AppearanceSub::tileLayout, "iconShadowRadius", K::slider).valueText, QStringLiteral("4.5 pt"));
 }
 
 TEST_F(AppearancePane, TintOpacityWritesAreClampedToAFraction)
@@ -114,7 +114,7 @@ TEST_F(AppearancePane, TintOpacityWritesAreClampedToAFraction)
     for (const auto& c : cases) {
         value("windowTintOpacity", c.written);
         EXPECT_DOUBLE_EQ(prefs().windowTintOpacity(), c.stored) << c.written;
-        EXPECT_DOUBLE_EQ(row(S::windowBackground, "windowTintOpacity", K::slider).value, c.stored);
+        EXPECT_DOUBLE_EQ(row(AppearanceSub::windowBackground, "windowTintOpacity", K::slider).value, c.stored);
     }
     value("windowTintOpacity", std::numeric_limits<double>::quiet_NaN());
     EXPECT_DOUBLE_EQ(prefs().windowTintOpacity(), 1.0);
@@ -140,27 +140,27 @@ TEST_F(AppearancePane, TheCornerRadiusIsShownCappedAndStoredUncapped)
         prefs().tileVerticalPadding.set(c.padding);
         dock().tileSize.set(c.tileSize);
         prefs().windowCornerRadius.set(c.stored);
-        const AppearanceRow radius = row(S::windowShape, "windowCornerRadius", K::slider);
+        const AppearanceRow radius = row(AppearanceSub::windowShape, "windowCornerRadius", K::slider);
         EXPECT_DOUBLE_EQ(radius.maximum, c.cap);
         EXPECT_DOUBLE_EQ(radius.value, c.shown);
         EXPECT_EQ(radius.valueText, appearancePointsText(c.shown));
         EXPECT_DOUBLE_EQ(prefs().windowCornerRadius(), c.stored);
-        EXPECT_DOUBLE_EQ(row(S::windowShape, "windowCornerRadiusTopLeading", K::override).maximum, c.cap);
+        EXPECT_DOUBLE_EQ(row(AppearanceSub::windowShape, "windowCornerRadiusTopLeading", K::override).maximum, c.cap);
     }
 }
 
 TEST_F(AppearancePane, StoredTestedColourSwitchesFollowTheStoredColour)
 {
     test::activateTheme(QStringLiteral("tinted"), R"({"window":{"tintColor":{"r":0.2,"g":0.4,"b":0.6}}})");
-    EXPECT_FALSE(row(S::windowBackground, "windowTintColor", K::colorToggle).checked);
-    EXPECT_FALSE(row(S::windowBackground, "windowTintColor", K::colorWell).visible);
+    EXPECT_FALSE(row(AppearanceSub::windowBackground, "windowTintColor", K::colorToggle).checked);
+    EXPECT_FALSE(row(AppearanceSub::windowBackground, "windowTintColor", K::colorWell).visible);
 
     toggle("windowTintColor", true);
     ASSERT_TRUE(prefs().windowTintColor().has_value());
     EXPECT_NEAR(prefs().windowTintColor()->red, 0.2, 0.01);
     EXPECT_NEAR(prefs().windowTintColor()->blue, 0.6, 0.01);
     EXPECT_TRUE(marked("palvo.windowTintColor"));
-    EXPECT_TRUE(row(S::windowBackground, "windowTintColor", K::colorWell).visible);
+    EXPECT_TRUE(row(AppearanceSub::windowBackground, "windowTintColor", K::colorWell).visible);
 
     // On again keeps the user's colour rather than taking the theme's.
     setAppearanceColor(prefs(), QStringLiteral("windowTintColor"), QColor(255, 0, 0, 10));
@@ -170,7 +170,7 @@ TEST_F(AppearancePane, StoredTestedColourSwitchesFollowTheStoredColour)
     toggle("windowTintColor", false);
     EXPECT_FALSE(prefs().windowTintColor().has_value());
     EXPECT_FALSE(marked("palvo.windowTintColor"));
-    EXPECT_FALSE(row(S::windowBackground, "windowTintColor", K::colorToggle).checked);
+    EXPECT_FALSE(row(AppearanceSub::windowBackground, "windowTintColor", K::colorToggle).checked);
 }
 
 TEST_F(AppearancePane, EffectiveTestedColourSwitchesFollowTheColourInEffect)
@@ -178,11 +178,11 @@ TEST_F(AppearancePane, EffectiveTestedColourSwitchesFollowTheColourInEffect)
     // No colour anywhere: on stores the fallback.
     const struct {
         const char* id;
-        S subsection;
+        AppearanceSub subsection;
         DockColor fallback;
     } fallbacks[] = {
-        { "tileHoverBackgroundColor", S::tileLayout, { 1, 1, 1 } },
-        { "iconShadowColor", S::tileLayout, { 0, 0, 0 } },
+        { "tileHoverBackgroundColor", AppearanceSub::tileLayout, { 1, 1, 1 } },
+        { "iconShadowColor", AppearanceSub::tileLayout, { 0, 0, 0 } },
     };
     for (const auto& c : fallbacks) {
         EXPECT_FALSE(row(c.subsection, c.id, K::colorToggle).checked) << c.id;
@@ -198,11 +198,11 @@ TEST_F(AppearancePane, EffectiveTestedColourSwitchesFollowTheColourInEffect)
 
     // A theme's border: the switch reads on, off stores none and it stays on.
     test::activateTheme(QStringLiteral("bordered"), R"({"window":{"borderColor":{"r":0,"g":0.5,"b":1}}})");
-    EXPECT_TRUE(row(S::windowShape, "windowBorderColor", K::colorToggle).checked);
-    EXPECT_TRUE(row(S::windowShape, "windowBorderWidth", K::slider).visible);
+    EXPECT_TRUE(row(AppearanceSub::windowShape, "windowBorderColor", K::colorToggle).checked);
+    EXPECT_TRUE(row(AppearanceSub::windowShape, "windowBorderWidth", K::slider).visible);
     toggle("windowBorderColor", false);
     EXPECT_FALSE(prefs().windowBorderColor().has_value());
-    EXPECT_TRUE(row(S::windowShape, "windowBorderColor", K::colorToggle).checked);
+    EXPECT_TRUE(row(AppearanceSub::windowShape, "windowBorderColor", K::colorToggle).checked);
     // On takes the theme's colour as the user's.
     toggle("windowBorderColor", true);
     ASSERT_TRUE(prefs().windowBorderColor().has_value());
@@ -213,28 +213,28 @@ TEST_F(AppearancePane, EffectiveTestedColourSwitchesFollowTheColourInEffect)
 TEST_F(AppearancePane, TheHoverWellShowsOnlyForTheUsersOwnColour)
 {
     test::activateTheme(QStringLiteral("hover"), R"({"tile":{"hover":{"backgroundColor":{"r":1,"g":0,"b":0}}}})");
-    EXPECT_TRUE(row(S::tileLayout, "tileHoverBackgroundColor", K::colorToggle).checked);
-    EXPECT_FALSE(row(S::tileLayout, "tileHoverBackgroundColor", K::colorWell).visible);
-    EXPECT_TRUE(row(S::tileLayout, "tileHoverBackgroundOpacity", K::slider).enabled);
+    EXPECT_TRUE(row(AppearanceSub::tileLayout, "tileHoverBackgroundColor", K::colorToggle).checked);
+    EXPECT_FALSE(row(AppearanceSub::tileLayout, "tileHoverBackgroundColor", K::colorWell).visible);
+    EXPECT_TRUE(row(AppearanceSub::tileLayout, "tileHoverBackgroundOpacity", K::slider).enabled);
     toggle("tileHoverBackgroundColor", false);
-    EXPECT_TRUE(row(S::tileLayout, "tileHoverBackgroundColor", K::colorToggle).checked);
+    EXPECT_TRUE(row(AppearanceSub::tileLayout, "tileHoverBackgroundColor", K::colorToggle).checked);
 
     ThemeManager::shared().deactivateTheme();
-    EXPECT_FALSE(row(S::tileLayout, "tileHoverBackgroundOpacity", K::slider).enabled);
-    EXPECT_FALSE(row(S::tileLayout, "tileHoverBackgroundCornerRadius", K::slider).enabled);
+    EXPECT_FALSE(row(AppearanceSub::tileLayout, "tileHoverBackgroundOpacity", K::slider).enabled);
+    EXPECT_FALSE(row(AppearanceSub::tileLayout, "tileHoverBackgroundCornerRadius", K::slider).enabled);
     setAppearanceImage(prefs(), QStringLiteral("tileHoverBackgroundImagePath"), test::temporaryPath(QStringLiteral("hover.png")));
     QFile image(test::temporaryPath(QStringLiteral("hover.png")));
     ASSERT_TRUE(image.open(QIODevice::WriteOnly));
     image.write("x");
     image.close();
-    EXPECT_TRUE(row(S::tileLayout, "tileHoverBackgroundOpacity", K::slider).enabled);
-    const AppearanceRow chooser = row(S::tileLayout, "tileHoverBackgroundImagePath", K::image);
+    EXPECT_TRUE(row(AppearanceSub::tileLayout, "tileHoverBackgroundOpacity", K::slider).enabled);
+    const AppearanceRow chooser = row(AppearanceSub::tileLayout, "tileHoverBackgroundImagePath", K::image);
     EXPECT_TRUE(chooser.showsClear);
     EXPECT_EQ(chooser.fileName, QStringLiteral("hover.png"));
     setAppearanceImage(prefs(), QStringLiteral("tileHoverBackgroundImagePath"), std::nullopt);
     EXPECT_FALSE(marked("palvo.tileHoverBackgroundImagePath"));
-    EXPECT_FALSE(row(S::tileLayout, "tileHoverBackgroundImagePath", K::image).showsClear);
-    EXPECT_FALSE(row(S::tileLayout, "tileHoverBackgroundOpacity", K::slider).enabled);
+    EXPECT_FALSE(row(AppearanceSub::tileLayout, "tileHoverBackgroundImagePath", K::image).showsClear);
+    EXPECT_FALSE(row(AppearanceSub::tileLayout, "tileHoverBackgroundOpacity", K::slider).enabled);
 }
 
 TEST_F(AppearancePane, AUsersSliderChoiceWinsEvenWhenItEqualsTheHiddenStoredValue)
@@ -243,11 +243,11 @@ TEST_F(AppearancePane, AUsersSliderChoiceWinsEvenWhenItEqualsTheHiddenStoredValu
     prefs().dividerOpacity.set(0.4);
     prefs().clearAppearanceOverrides();
     test::activateTheme(QStringLiteral("faded"), R"({"tile":{"hover":{"opacity":0.5}},"indicators":{"divider":{"opacity":0.9}}})");
-    EXPECT_DOUBLE_EQ(row(S::tileLayout, "tileHoverOpacity", K::slider).value, 0.5);
+    EXPECT_DOUBLE_EQ(row(AppearanceSub::tileLayout, "tileHoverOpacity", K::slider).value, 0.5);
 
     value("tileHoverOpacity", 0.8);
     EXPECT_DOUBLE_EQ(prefs().effectiveTileHoverOpacity(), 0.8);
-    EXPECT_DOUBLE_EQ(row(S::tileLayout, "tileHoverOpacity", K::slider).value, 0.8);
+    EXPECT_DOUBLE_EQ(row(AppearanceSub::tileLayout, "tileHoverOpacity", K::slider).value, 0.8);
 
     value("dividerOpacity", 0.4);
     EXPECT_TRUE(marked("palvo.dividerOpacity"));
@@ -257,7 +257,7 @@ TEST_F(AppearancePane, AUsersSliderChoiceWinsEvenWhenItEqualsTheHiddenStoredValu
 TEST_F(AppearancePane, OverrideRowsCaptureTheValueInEffect)
 {
     prefs().windowCornerRadius.set(20);
-    const AppearanceRow corner = row(S::windowShape, "windowCornerRadiusTopLeading", K::override);
+    const AppearanceRow corner = row(AppearanceSub::windowShape, "windowCornerRadiusTopLeading", K::override);
     EXPECT_FALSE(corner.checked);
     EXPECT_FALSE(corner.controlEnabled);
     EXPECT_DOUBLE_EQ(corner.value, 20);
@@ -266,21 +266,21 @@ TEST_F(AppearancePane, OverrideRowsCaptureTheValueInEffect)
     toggle("windowCornerRadiusTopLeading", true);
     EXPECT_EQ(prefs().windowCornerRadiusTopLeading(), std::optional(20.0));
     value("windowCornerRadiusTopLeading", 6);
-    EXPECT_EQ(row(S::windowShape, "windowCornerRadiusTopLeading", K::override).valueText, QStringLiteral("6 pt"));
+    EXPECT_EQ(row(AppearanceSub::windowShape, "windowCornerRadiusTopLeading", K::override).valueText, QStringLiteral("6 pt"));
     toggle("windowCornerRadiusTopLeading", false);
     EXPECT_FALSE(prefs().windowCornerRadiusTopLeading().has_value());
     EXPECT_TRUE(marked("palvo.windowCornerRadiusTopLeading"));
 
     // Widgets: nothing anywhere reads "inherited" and checking stores 0.
-    const AppearanceRow widget = row(S::widgets, "widget2xCornerRadius", K::override);
+    const AppearanceRow widget = row(AppearanceSub::widgets, "widget2xCornerRadius", K::override);
     EXPECT_EQ(widget.valueText, QStringLiteral("inherited"));
     EXPECT_DOUBLE_EQ(widget.value, 0);
     toggle("widget2xCornerRadius", true);
     EXPECT_EQ(prefs().widget2xCornerRadius(), std::optional(0.0));
-    EXPECT_EQ(row(S::widgets, "widget2xCornerRadius", K::override).valueText, QStringLiteral("0 pt"));
+    EXPECT_EQ(row(AppearanceSub::widgets, "widget2xCornerRadius", K::override).valueText, QStringLiteral("0 pt"));
 
     test::activateTheme(QStringLiteral("widgets"), R"({"widgets":{"threeX":{"contentPadding":9}}})");
-    EXPECT_EQ(row(S::widgets, "widget3xContentPadding", K::override).valueText, QStringLiteral("9 pt"));
+    EXPECT_EQ(row(AppearanceSub::widgets, "widget3xContentPadding", K::override).valueText, QStringLiteral("9 pt"));
     toggle("widget3xContentPadding", true);
     EXPECT_EQ(prefs().widget3xContentPadding(), std::optional(9.0));
 }
@@ -293,13 +293,13 @@ TEST_F(AppearancePane, DockSettingsWritesKeepTheirRules)
     value("largeSize", 40);
     EXPECT_DOUBLE_EQ(dock().largeSize(), 100);
 
-    const AppearanceRow large = row(S::tileLayout, "largeSize", K::slider);
+    const AppearanceRow large = row(AppearanceSub::tileLayout, "largeSize", K::slider);
     EXPECT_FALSE(large.visible);
     EXPECT_DOUBLE_EQ(large.minimum, 100);
     EXPECT_DOUBLE_EQ(large.maximum, 256);
 
     toggle("magnification", true);
-    EXPECT_TRUE(row(S::tileLayout, "largeSize", K::slider).visible);
+    EXPECT_TRUE(row(AppearanceSub::tileLayout, "largeSize", K::slider).visible);
     prefs().clearAppearanceOverrides();
     // Equal writes still save and mark.
     toggle("magnification", true);
@@ -317,27 +317,27 @@ TEST_F(AppearancePane, RowsAppearAndGreyOutWithTheirConditions)
     for (const auto& c : shapes) {
         setAppearanceChoice(prefs(), QStringLiteral("activeIndicatorShape"), int(c.shape));
         EXPECT_EQ(prefs().activeIndicatorShape(), c.shape);
-        EXPECT_EQ(row(S::indicators, "activeIndicatorImagePath", K::image).visible, c.image);
-        EXPECT_EQ(row(S::indicators, "activeIndicatorColor", K::colorToggle).visible, c.colour);
+        EXPECT_EQ(row(AppearanceSub::indicators, "activeIndicatorImagePath", K::image).visible, c.image);
+        EXPECT_EQ(row(AppearanceSub::indicators, "activeIndicatorColor", K::colorToggle).visible, c.colour);
     }
     setAppearanceChoice(prefs(), QStringLiteral("activeIndicatorShape"), 9);
     EXPECT_EQ(prefs().activeIndicatorShape(), Shape::underline);
 
     toggle("mirrorsLeftDividerOnRight", true);
-    EXPECT_FALSE(row(S::indicators, "rightDividerImagePath", K::image).visible);
+    EXPECT_FALSE(row(AppearanceSub::indicators, "rightDividerImagePath", K::image).visible);
 
     setAppearanceChoice(prefs(), QStringLiteral("windowClipShape"), int(DockClipShape::circle));
-    EXPECT_FALSE(row(S::windowShape, "windowCornerRadius", K::slider).enabled);
-    EXPECT_FALSE(row(S::windowShape, "windowCornerRadiusBottomTrailing", K::override).enabled);
-    EXPECT_TRUE(row(S::windowShape, "windowContentInsetTop", K::slider).enabled);
-    EXPECT_TRUE(row(S::windowShape, "windowCornerRadiusHelp", K::help).label.startsWith(QStringLiteral("Circle mode")));
+    EXPECT_FALSE(row(AppearanceSub::windowShape, "windowCornerRadius", K::slider).enabled);
+    EXPECT_FALSE(row(AppearanceSub::windowShape, "windowCornerRadiusBottomTrailing", K::override).enabled);
+    EXPECT_TRUE(row(AppearanceSub::windowShape, "windowContentInsetTop", K::slider).enabled);
+    EXPECT_TRUE(row(AppearanceSub::windowShape, "windowCornerRadiusHelp", K::help).label.startsWith(QStringLiteral("Circle mode")));
 
-    EXPECT_FALSE(row(S::windowBackground, "windowBackgroundImageMode", K::picker).enabled);
+    EXPECT_FALSE(row(AppearanceSub::windowBackground, "windowBackgroundImageMode", K::picker).enabled);
     prefs().windowBackgroundImagePath.set(QString());
-    const AppearanceRow chooser = row(S::windowBackground, "windowBackgroundImagePath", K::image);
+    const AppearanceRow chooser = row(AppearanceSub::windowBackground, "windowBackgroundImagePath", K::image);
     EXPECT_TRUE(chooser.showsClear);
     EXPECT_TRUE(chooser.fileName.isEmpty());
-    EXPECT_TRUE(row(S::windowBackground, "windowTintOpacity", K::slider).enabled);
+    EXPECT_TRUE(row(AppearanceSub::windowBackground, "windowTintOpacity", K::slider).enabled);
 }
 
 TEST_F(AppearancePane, TheModelRedrawsChangedRowsAndResets)

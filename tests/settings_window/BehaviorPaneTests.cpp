@@ -12,14 +12,14 @@ using namespace palvo;
 
 namespace {
 
-using S = BehaviorSubsection;
+using BehaviorSub = BehaviorSubsection;
 
 class BehaviorPane : public ::testing::Test {
 protected:
     void SetUp() override { system = test::installSystemDoubles(); }
 
     static PalvoPreferences& prefs() { return PalvoPreferences::shared(); }
-    static BehaviorRow row(S subsection, const char* id)
+    static BehaviorRow row(BehaviorSub subsection, const char* id)
     {
         for (const BehaviorRow& r : behaviorRows(subsection, prefs()))
             if (r.id == QLatin1StringView(id))
@@ -34,23 +34,23 @@ protected:
 TEST_F(BehaviorPane, EachPaneShowsItsRowsInOrderUnderOneSection)
 {
     struct Case {
-        S subsection;
+        BehaviorSub subsection;
         const char* header;
         QStringList labels;
     };
     const Case cases[] = {
-        { S::general, "Behavior", { "Reset Behavior Settings" } },
-        { S::placement, "", { "Window Position", "Display", "Spaces" } },
-        { S::visibility, "",
+        { BehaviorSub::general, "Behavior", { "Reset Behavior Settings" } },
+        { BehaviorSub::placement, "", { "Window Position", "Display", "Spaces" } },
+        { BehaviorSub::visibility, "",
             { "Autohide Window", "Autohide Delay", "Hide in Fullscreen", "Fullscreen Reveal Delay", "Maximized Windows",
                 "Overflow Behavior", "Window Axis Size", "Show Active/Pinned Separator", "Show Running Apps",
                 "Show Notification Badges", "Disable Recent Apps", "Shelve Mode", "Show Minimized Windows",
                 "List Minimized Windows in Switcher & Previews" } },
-        { S::appTileClick, "", { "When App Is Already Active" } },
-        { S::widgets, "", { "Show Expanded Preview on Hover", "Apply To Sizes", "Hover Preview Delay" } },
-        { S::launch, "", { "Open at Login" } },
-        { S::systemDock, "", { "Hide System Dock" } },
-        { S::appFolders, "", { "Shows Grouped Opened Apps In Dock", "Shows Grouping Backdrop" } },
+        { BehaviorSub::appTileClick, "", { "When App Is Already Active" } },
+        { BehaviorSub::widgets, "", { "Show Expanded Preview on Hover", "Apply To Sizes", "Hover Preview Delay" } },
+        { BehaviorSub::launch, "", { "Open at Login" } },
+        { BehaviorSub::systemDock, "", { "Hide System Dock" } },
+        { BehaviorSub::appFolders, "", { "Shows Grouped Opened Apps In Dock", "Shows Grouping Backdrop" } },
     };
     for (const Case& c : cases) {
         QStringList labels;
@@ -59,8 +59,8 @@ TEST_F(BehaviorPane, EachPaneShowsItsRowsInOrderUnderOneSection)
         EXPECT_EQ(labels, c.labels);
         EXPECT_EQ(behaviorSectionTitle(c.subsection).value_or(QString()), QString::fromLatin1(c.header));
     }
-    EXPECT_EQ(row(S::visibility, "windowAxisSizing").options, (QStringList { "Fit Content", "Full Axis" }));
-    EXPECT_EQ(row(S::appTileClick, "appTileFrontmostClickBehavior").options,
+    EXPECT_EQ(row(BehaviorSub::visibility, "windowAxisSizing").options, (QStringList { "Fit Content", "Full Axis" }));
+    EXPECT_EQ(row(BehaviorSub::appTileClick, "appTileFrontmostClickBehavior").options,
         (QStringList { "Do Nothing", "Hide App", "Cycle Windows", "Minimize All Windows" }));
 }
 
@@ -69,20 +69,20 @@ TEST_F(BehaviorPane, DependentControlsGreyOutAndKeepTheirValues)
     struct Case {
         const char* name;
         std::function<void(bool)> governor;
-        S subsection;
+        BehaviorSub subsection;
         const char* row;
         bool wholeRow; // false: only the row's own switch (or its sub-toggles) greys out
         bool governsItself = false; // the row's main switch is the governor
     };
     auto& p = prefs();
     const Case cases[] = {
-        { "autohide delay", [&](bool on) { p.autohidesWindow.set(on); }, S::visibility, "autohideWindowDelay", true },
-        { "reveal delay", [&](bool on) { p.hidesDuringFullscreen.set(on); }, S::visibility, "fullscreenRevealDelay", true },
-        { "separator", [&](bool on) { p.showsRunningApps.set(on); }, S::visibility, "showsActivePinnedSeparator", true },
-        { "sizes", [&](bool on) { p.enablesWidgetHoverPreview.set(on); }, S::widgets, "widgetHoverPreviewSpans", true },
-        { "hover delay", [&](bool on) { p.enablesWidgetHoverPreview.set(on); }, S::widgets, "widgetHoverPreviewDelay", true },
-        { "shelve fixtures", [&](bool on) { p.enablesShelveMode.set(on); }, S::visibility, "enablesShelveMode", false, true },
-        { "backdrop", [&](bool on) { p.showsGroupedOpenedAppsInDock.set(on); }, S::appFolders, "showsGroupedOpenedAppsBackdrop", false },
+        { "autohide delay", [&](bool on) { p.autohidesWindow.set(on); }, BehaviorSub::visibility, "autohideWindowDelay", true },
+        { "reveal delay", [&](bool on) { p.hidesDuringFullscreen.set(on); }, BehaviorSub::visibility, "fullscreenRevealDelay", true },
+        { "separator", [&](bool on) { p.showsRunningApps.set(on); }, BehaviorSub::visibility, "showsActivePinnedSeparator", true },
+        { "sizes", [&](bool on) { p.enablesWidgetHoverPreview.set(on); }, BehaviorSub::widgets, "widgetHoverPreviewSpans", true },
+        { "hover delay", [&](bool on) { p.enablesWidgetHoverPreview.set(on); }, BehaviorSub::widgets, "widgetHoverPreviewDelay", true },
+        { "shelve fixtures", [&](bool on) { p.enablesShelveMode.set(on); }, BehaviorSub::visibility, "enablesShelveMode", false, true },
+        { "backdrop", [&](bool on) { p.showsGroupedOpenedAppsInDock.set(on); }, BehaviorSub::appFolders, "showsGroupedOpenedAppsBackdrop", false },
     };
     for (const Case& c : cases) {
         c.governor(true);
@@ -108,7 +108,7 @@ TEST_F(BehaviorPane, DependentControlsGreyOutAndKeepTheirValues)
             EXPECT_EQ(off.subToggles[i].checked, on.subToggles[i].checked) << c.name;
     }
     // The main shelve switch itself never greys out.
-    EXPECT_TRUE(row(S::visibility, "enablesShelveMode").controlEnabled);
+    EXPECT_TRUE(row(BehaviorSub::visibility, "enablesShelveMode").controlEnabled);
 }
 
 TEST_F(BehaviorPane, DelayTextsAndTheMaximizedWindowDescription)
@@ -116,25 +116,25 @@ TEST_F(BehaviorPane, DelayTextsAndTheMaximizedWindowDescription)
     auto& p = prefs();
     struct Case {
         const char* row;
-        S subsection;
+        BehaviorSub subsection;
         double seconds;
         const char* text;
     };
     const Case cases[] = {
-        { "widgetHoverPreviewDelay", S::widgets, 0, "Off" },
-        { "widgetHoverPreviewDelay", S::widgets, 0.05, "0.05 s" },
-        { "autohideWindowDelay", S::visibility, 0, "0.00 s" },
-        { "autohideWindowDelay", S::visibility, 5, "5.00 s" },
-        { "fullscreenRevealDelay", S::visibility, 0.5, "0.50 s" },
+        { "widgetHoverPreviewDelay", BehaviorSub::widgets, 0, "Off" },
+        { "widgetHoverPreviewDelay", BehaviorSub::widgets, 0.05, "0.05 s" },
+        { "autohideWindowDelay", BehaviorSub::visibility, 0, "0.00 s" },
+        { "autohideWindowDelay", BehaviorSub::visibility, 5, "5.00 s" },
+        { "fullscreenRevealDelay", BehaviorSub::visibility, 0.5, "0.50 s" },
     };
     for (const Case& c : cases) {
         setBehaviorSlider(p, QString::fromLatin1(c.row), c.seconds);
         EXPECT_EQ(row(c.subsection, c.row).valueText, QString::fromLatin1(c.text)) << c.row << " " << c.seconds;
     }
-    EXPECT_EQ(row(S::visibility, "maximizedWindowBehavior").help, QStringLiteral("Maximized windows render under Palvo."));
+    EXPECT_EQ(row(BehaviorSub::visibility, "maximizedWindowBehavior").help, QStringLiteral("Maximized windows render under Palvo."));
     setBehaviorChoice(p, QStringLiteral("maximizedWindowBehavior"), 1);
     EXPECT_EQ(p.maximizedWindowBehavior(), MaximizedWindowBehavior::hidePalvo);
-    EXPECT_EQ(row(S::visibility, "maximizedWindowBehavior").help,
+    EXPECT_EQ(row(BehaviorSub::visibility, "maximizedWindowBehavior").help,
         QStringLiteral("Slide Palvo off-screen while a maximized window is on its display, with edge-dwell to reveal."));
 }
 
@@ -169,12 +169,12 @@ TEST_F(BehaviorPane, SizeTogglesChangeOnlyTheirSpan)
     for (int i = 0; i < 3; ++i)
         setBehaviorSubToggle(p, sizes, i, false);
     EXPECT_EQ(p.widgetHoverPreviewSpans(), (std::set<TileSpan> { TileSpan::four })) << "no toggle for the widest span";
-    for (const BehaviorRow::SubToggle& t : row(S::widgets, "widgetHoverPreviewSpans").subToggles)
+    for (const BehaviorRow::SubToggle& t : row(BehaviorSub::widgets, "widgetHoverPreviewSpans").subToggles)
         EXPECT_FALSE(t.checked) << t.label.toStdString();
 
     setBehaviorSubToggle(p, sizes, 1, true);
     EXPECT_EQ(p.widgetHoverPreviewSpans(), (std::set<TileSpan> { TileSpan::two, TileSpan::four }));
-    EXPECT_TRUE(row(S::widgets, "widgetHoverPreviewSpans").subToggles[1].checked);
+    EXPECT_TRUE(row(BehaviorSub::widgets, "widgetHoverPreviewSpans").subToggles[1].checked);
     EXPECT_EQ(test::storedValue("palvo.widgetHoverPreviewSpans"), PlistValue(PlistValue::Array { 2, 4 }));
 }
 
@@ -196,11 +196,11 @@ TEST_F(BehaviorPane, ControlsWriteThroughWithTheirSideEffects)
     // "Restore System Dock" turns hiding off, with the restore.
     setBehaviorToggle(p, QStringLiteral("hidesSystemDock"), true);
     EXPECT_TRUE(SystemDockVisibilityService::shared().hasStoredSnapshot());
-    EXPECT_TRUE(row(S::systemDock, "hidesSystemDock").buttonEnabled);
+    EXPECT_TRUE(row(BehaviorSub::systemDock, "hidesSystemDock").buttonEnabled);
     pressBehaviorButton(p, QStringLiteral("hidesSystemDock"));
     EXPECT_FALSE(p.hidesSystemDock());
     EXPECT_FALSE(SystemDockVisibilityService::shared().hasStoredSnapshot());
-    EXPECT_FALSE(row(S::systemDock, "hidesSystemDock").buttonEnabled);
+    EXPECT_FALSE(row(BehaviorSub::systemDock, "hidesSystemDock").buttonEnabled);
 
     // Out-of-range choices and unknown rows change nothing.
     setBehaviorChoice(p, QStringLiteral("windowPosition"), 9);

@@ -13,7 +13,7 @@ using namespace palvo;
 
 namespace {
 
-QStringList identifiers(const std::vector<AppSettingsEntry>& entries)
+QStringList hiddenIdentifiers(const std::vector<AppSettingsEntry>& entries)
 {
     QStringList result;
     for (const AppSettingsEntry& entry : entries)
@@ -42,7 +42,7 @@ TEST_F(HiddenAppsPane, EntriesAreNamedAndSortedLikeTheFileManagerShowsThem)
         p.setAppHidden(QString::fromLatin1(id), true);
     const std::vector<AppSettingsEntry> entries = hiddenAppEntries();
     // Equal names in any letter case are ordered by bundle identifier; a missing app is named by its identifier.
-    EXPECT_EQ(identifiers(entries), (QStringList { "com.example.mail", "com.example.alpha", "com.example.zeta", "org.gone.App" }));
+    EXPECT_EQ(hiddenIdentifiers(entries), (QStringList { "com.example.mail", "com.example.alpha", "com.example.zeta", "org.gone.App" }));
     EXPECT_EQ(entries[0].displayName, QStringLiteral("Mail"));
     EXPECT_EQ(entries[0].subtitle, QStringLiteral("com.example.mail"));
     EXPECT_EQ(entries[3].displayName, QStringLiteral("org.gone.App"));

@@ -22,7 +22,7 @@ using namespace palvo::test;
 
 namespace {
 
-QStringList outline(const QList<ContextAction>& actions, bool expand = false) { return ContextAction::outline(actions, expand); }
+QStringList menuOutline(const QList<ContextAction>& actions, bool expand = false) { return ContextAction::outline(actions, expand); }
 
 // A fresh folder under the test root holding the named files ("name/" makes a folder).
 QString makeFolder(const QString& name, const QStringList& entries)
@@ -88,11 +88,11 @@ TEST(FileMenus, AFolderLevelListsUpToTheLimitAndMovesTheRestIntoShowMore)
     const QUrl exact = QUrl::fromLocalFile(makeFolder("exact", numbered(limit)));
     const QList<ContextAction> full = FileMenus::folderListLevel(exact, FolderTileSortMode::name, limit);
     EXPECT_EQ(full.size(), limit + 2) << "all items, a divider, Open in Finder";
-    EXPECT_EQ(outline(full).mid(limit), (QStringList { "---", "Open in Finder" }));
+    EXPECT_EQ(menuOutline(full).mid(limit), (QStringList { "---", "Open in Finder" }));
 
     const QUrl over = QUrl::fromLocalFile(makeFolder("over", numbered(limit + 1)));
     const QList<ContextAction> level = FileMenus::folderListLevel(over, FolderTileSortMode::name, limit);
-    EXPECT_EQ(outline(level, true).mid(limit), (QStringList { "Show More (1) >>", "  file 21.txt", "---", "Open in Finder" }));
+    EXPECT_EQ(menuOutline(level, true).mid(limit), (QStringList { "Show More (1) >>", "  file 21.txt", "---", "Open in Finder" }));
     // The rest becomes entries only when "Show More" opens.
     const ContextAction* more = entryTitled(level, "Show More (1)");
     ASSERT_NE(more, nullptr);
@@ -107,7 +107,7 @@ TEST(FileMenus, FolderLevelsRouteFoldersFilesAndNotices)
     TileWorld world;
     const QString path = makeFolder("mixed", { "b.txt", "Tools/", "Editor.app/", ".hidden", "Tools/inner.txt", "Empty/" });
     const QList<ContextAction> level = FileMenus::folderListLevel(QUrl::fromLocalFile(path), FolderTileSortMode::name, 20);
-    EXPECT_EQ(outline(level, true),
+    EXPECT_EQ(menuOutline(level, true),
         (QStringList { "b.txt", "Editor.app", "Empty >>", "  No visible items", "  ---", "  Open in Finder", "Tools >>", "  inner.txt", "  ---",
             "  Open in Finder", "---", "Open in Finder" }))
         << "a bundle is a file; subfolders have their own levels; hidden files stay out";
@@ -119,10 +119,10 @@ TEST(FileMenus, FolderLevelsRouteFoldersFilesAndNotices)
     const ContextAction tools = *entryTitled(level, "Tools");
     QFile(path + "/Tools/later.txt").open(QIODevice::WriteOnly);
     advance(FolderAccessService::staleAfter);
-    EXPECT_TRUE(outline(tools.childrenProvider()).contains("later.txt"));
+    EXPECT_TRUE(menuOutline(tools.childrenProvider()).contains("later.txt"));
 
     const QList<ContextAction> missing = FileMenus::folderListLevel(QUrl::fromLocalFile(path + "/gone"), FolderTileSortMode::name, 20);
-    EXPECT_EQ(outline(missing), (QStringList { "Can't read folder contents", "---", "Open in Finder" }));
+    EXPECT_EQ(menuOutline(missing), (QStringList { "Can't read folder contents", "---", "Open in Finder" }));
     EXPECT_FALSE(missing.first().handler) << "a notice cannot be chosen";
 
     entryTitled(level, "Open in Finder")->handler();
@@ -158,7 +158,7 @@ TEST(FileMenus, FileEntriesOpenIntoContentsOrActions)
     const QString path = makeFolder("entries", { "Tools/", "Tools/x.txt", "Editor.app/", "note.txt" });
     const QStringList actions { "[view]", "---", "Open", "Open With >>", "Reveal in Finder", "---", "Copy", "Share >>", "---",
         "Move to Trash (destructive)" };
-    const auto childrenOf = [](const ContextAction& entry) { return outline(entry.childrenProvider()); };
+    const auto childrenOf = [](const ContextAction& entry) { return menuOutline(entry.childrenProvider()); };
 
     const ContextAction folder = FileMenus::fileContextAction(QUrl::fromLocalFile(path + "/Tools"));
     EXPECT_EQ(folder.kind, ContextAction::Kind::lazySubmenu);
@@ -187,7 +187,7 @@ TEST(FileMenus, FileActionsActAndReportTheirFailures)
     runUntilIdle();
     EXPECT_TRUE(world.desktop->scripting().acts().contains("finder reveal " + path + "/keep.txt"));
 
-    EXPECT_EQ(outline(entryTitled(menu, "Share")->childrenProvider()), QStringList { "No Sharing Options" });
+    EXPECT_EQ(menuOutline(entryTitled(menu, "Share")->childrenProvider()), QStringList { "No Sharing Options" });
 
     // Moved into the desktop's Trash with its information, a second one under a new name.
     const QString trash = paths::trashFilesDirectory();

@@ -26,7 +26,7 @@ namespace {
 
 QUrl url(const QString& path) { return QUrl::fromLocalFile(path); }
 
-FolderTile tileFor(const QString& path)
+FolderTile popoverTileFor(const QString& path)
 {
     FolderTile tile;
     tile.url = url(path);
@@ -50,7 +50,7 @@ protected:
 
     FolderPopoverViewModel& startedModel()
     {
-        model.start(tileFor(root), FolderAccessService::shared().contents(url(root)));
+        model.start(popoverTileFor(root), FolderAccessService::shared().contents(url(root)));
         model.appear();
         return model;
     }
@@ -92,7 +92,7 @@ TEST_F(FolderPopover, ShowsMessagesAtTheirOwnSizesForEmptyAndUnreadableFolders)
     };
     for (const Case& c : cases) {
         FolderPopoverViewModel content;
-        content.start(tileFor(c.path), FolderAccessService::shared().contents(url(c.path)));
+        content.start(popoverTileFor(c.path), FolderAccessService::shared().contents(url(c.path)));
         EXPECT_EQ(content.contentState(), c.state);
         EXPECT_EQ(content.message(), c.message);
         EXPECT_EQ(content.preferredSize(), c.size);
@@ -255,7 +255,7 @@ TEST_F(FolderPopover, PresenterHoldsTheDockRemembersItsSizeAndClosesOnceForEvery
     FolderPopoverPresenter presenter;
     int closed = 0;
     presenter.onClosed = [&] { ++closed; };
-    FolderPopoverPresenter::Request request { tileFor(root), FolderAccessService::shared().contents(url(root)),
+    FolderPopoverPresenter::Request request { popoverTileFor(root), FolderAccessService::shared().contents(url(root)),
         QRect(500, 800, 48, 48), RectEdge::maxY, QRect(0, 0, 1440, 875), "pinned:root" };
     presenter.present(request);
     EXPECT_TRUE(presenter.isPresented());

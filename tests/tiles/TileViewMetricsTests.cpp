@@ -13,7 +13,7 @@ WidgetTile widget(WidgetKind kind, TileSpan span)
     return WidgetTile { "com.apple.weather:" + widgetKindRawValue(kind), "Weather", kind, "com.apple.weather", span };
 }
 
-AppTile app(const QString& bundle, const QString& name = "App") { return AppTile { bundle, name, std::nullopt }; }
+AppTile metricsApp(const QString& bundle, const QString& name = "App") { return AppTile { bundle, name, std::nullopt }; }
 
 TileViewInputs inputsFor(TileContent content, Size frame, std::function<void(TileViewSettings&)> adjust = {})
 {
@@ -30,7 +30,7 @@ TileViewInputs inputsFor(TileContent content, Size frame, std::function<void(Til
 TEST(TileViewMetrics, SizesInsetsRadiiAndTheFacesPlace)
 {
     using E = ResolvedDockWindowPosition;
-    AppTile withWidget = app("com.apple.weather", "Weather");
+    AppTile withWidget = metricsApp("com.apple.weather", "Weather");
     withWidget.displayedWidget = widget(WidgetKind::weather(), TileSpan::two);
     struct Case {
         const char* what;
@@ -39,7 +39,7 @@ TEST(TileViewMetrics, SizesInsetsRadiiAndTheFacesPlace)
         Rect face;
     };
     const QList<Case> cases {
-        { "application, bottom", inputsFor(app("a"), { 48, 64 }), 48, 8, 0, 0, 10.8, { 0, 8, 48, 48 } },
+        { "application, bottom", inputsFor(metricsApp("a"), { 48, 64 }), 48, 8, 0, 0, 10.8, { 0, 8, 48, 48 } },
         { "divider: no tile padding", inputsFor(TileContent::divider(), { 24, 64 }), 48, 0, 0, 0, 10.8, { 0, 0, 24, 64 } },
         { "trash: inset 3/32 of the tile", inputsFor(TileContent::trash(), { 48, 64 }), 48, 8, 0, 4, 10.8, { 0, 8, 48, 48 } },
         { "launchpad: centred", inputsFor(LaunchpadTile { "pinned:launchpad", "Launchpad" }, { 48, 64 }), 48, 8, 0, 0, 10.8, { 0, 8, 48, 48 } },
@@ -53,10 +53,10 @@ TEST(TileViewMetrics, SizesInsetsRadiiAndTheFacesPlace)
               [](TileViewSettings& s) { s.tileIconPadding = 5; s.widgetIgnoresAddedPaddings[1] = true; }), 48, 8, 0, 4, 10.8, { 4, 12, 88, 40 } },
         { "left dock: padded across, widget at span one", inputsFor(widget(WidgetKind::weather(), TileSpan::two), { 64, 48 },
               [](TileViewSettings& s) { s.edge = E::left; s.tileIconPadding = 5; s.widgetIgnoresAddedPaddings[0] = true; }), 48, 8, 0, 4, 10.8, { 12, 4, 40, 40 } },
-        { "application, left dock", inputsFor(app("a"), { 64, 48 }, [](TileViewSettings& s) { s.edge = E::left; }), 48, 8, 0, 0, 10.8, { 8, 0, 48, 48 } },
-        { "circle clip", inputsFor(app("a"), { 48, 64 }, [](TileViewSettings& s) { s.clipShape = DockClipShape::circle; }), 48, 8, 0, 0, 24, { 0, 8, 48, 48 } },
-        { "rendered size wins", [] { auto i = inputsFor(app("a"), { 60, 76 }); i.renderedTileSize = 60; return i; }(), 60, 8, 0, 0, 13.5, { 0, 8, 60, 60 } },
-        { "content scale and icon padding", inputsFor(app("a"), { 24, 32 }, [](TileViewSettings& s) { s.contentScale = 0.5; s.tileIconPadding = 6; }),
+        { "application, left dock", inputsFor(metricsApp("a"), { 64, 48 }, [](TileViewSettings& s) { s.edge = E::left; }), 48, 8, 0, 0, 10.8, { 8, 0, 48, 48 } },
+        { "circle clip", inputsFor(metricsApp("a"), { 48, 64 }, [](TileViewSettings& s) { s.clipShape = DockClipShape::circle; }), 48, 8, 0, 0, 24, { 0, 8, 48, 48 } },
+        { "rendered size wins", [] { auto i = inputsFor(metricsApp("a"), { 60, 76 }); i.renderedTileSize = 60; return i; }(), 60, 8, 0, 0, 13.5, { 0, 8, 60, 60 } },
+        { "content scale and icon padding", inputsFor(metricsApp("a"), { 24, 32 }, [](TileViewSettings& s) { s.contentScale = 0.5; s.tileIconPadding = 6; }),
             24, 4, 3, 0, 5.4, { 3, 7, 18, 18 } },
     };
     for (const Case& c : cases) {
@@ -82,10 +82,10 @@ TEST(TileViewMetrics, WidgetSpansAndDropHighlightRadius)
     EXPECT_EQ(renderedWidgetSpan(wide, compact), TileSpan::one);
     EXPECT_EQ(renderedWidgetSpan(wide, right), TileSpan::one);
     EXPECT_EQ(renderedWidgetSpan(SmartStackTile { "pinned:stack", "Stack", {}, TileSpan::two }, bottom), TileSpan::two);
-    EXPECT_EQ(renderedWidgetSpan(app("a"), bottom), std::nullopt);
+    EXPECT_EQ(renderedWidgetSpan(metricsApp("a"), bottom), std::nullopt);
 
     auto highlight = [](DockClipShape shape, double size) {
-        TileViewInputs inputs = inputsFor(app("a"), { size, size });
+        TileViewInputs inputs = inputsFor(metricsApp("a"), { size, size });
         inputs.renderedTileSize = size;
         inputs.settings.clipShape = shape;
         return tileViewMetrics(inputs).dropHighlightCornerRadius;
@@ -105,7 +105,7 @@ TEST(TileViewMetrics, NamesTooltipsAndEdges)
         std::optional<QString> tooltip;
     };
     const QList<Case> cases {
-        { app("com.apple.mail", "Mail"), "app", "Mail" },
+        { metricsApp("com.apple.mail", "Mail"), "app", "Mail" },
         { window, "minimizedWindow", "Downloads" },
         { AppFolderTile { "f", "Work", {} }, "appFolder", "Work" },
         { LaunchpadTile { "l", "Apps" }, "launchpad", "Apps" },
@@ -131,7 +131,7 @@ TEST(TileViewMetrics, NamesTooltipsAndEdges)
 TEST(TileViewMetrics, WhichTilesDarkenWhenPressed)
 {
     const QList<std::pair<TileContent, bool>> kinds {
-        { app("a"), true }, { AppFolderTile { "f", "F", {} }, true }, { FolderTile {}, true }, { TileContent::trash(), true },
+        { metricsApp("a"), true }, { AppFolderTile { "f", "F", {} }, true }, { FolderTile {}, true }, { TileContent::trash(), true },
         { TileContent::spacer(), false }, { TileContent::divider(), false }, { LaunchpadTile {}, false }, { AppWindow {}, false },
     };
     for (const auto& [content, darkens] : kinds) {
@@ -144,11 +144,11 @@ TEST(TileViewMetrics, WhichTilesDarkenWhenPressed)
 
 TEST(TileViewMetrics, WhatAHoverMayShow)
 {
-    AppTile withWidget = app("com.apple.weather");
+    AppTile withWidget = metricsApp("com.apple.weather");
     withWidget.displayedWidget = widget(WidgetKind::weather(), TileSpan::two);
-    const AppFolderTile folder { "f", "Work", { app("com.a"), app(""), app("com.b") } };
-    EXPECT_EQ(windowPreviewBundleIdentifiers(app("com.apple.mail")), QStringList { "com.apple.mail" });
-    EXPECT_TRUE(windowPreviewBundleIdentifiers(app("")).isEmpty());
+    const AppFolderTile folder { "f", "Work", { metricsApp("com.a"), metricsApp(""), metricsApp("com.b") } };
+    EXPECT_EQ(windowPreviewBundleIdentifiers(metricsApp("com.apple.mail")), QStringList { "com.apple.mail" });
+    EXPECT_TRUE(windowPreviewBundleIdentifiers(metricsApp("")).isEmpty());
     EXPECT_TRUE(windowPreviewBundleIdentifiers(withWidget).isEmpty());
     EXPECT_EQ(windowPreviewBundleIdentifiers(folder), QStringList({ "com.a", "com.b" }));
     EXPECT_TRUE(windowPreviewBundleIdentifiers(TileContent::trash()).isEmpty());
@@ -161,7 +161,7 @@ TEST(TileViewMetrics, WhatAHoverMayShow)
     for (const auto& [kind, expands] : kinds)
         EXPECT_EQ(expandableWidget(widget(kind, TileSpan::one)).has_value(), expands) << widgetKindRawValue(kind).toStdString();
     EXPECT_TRUE(expandableWidget(withWidget).has_value());
-    EXPECT_FALSE(expandableWidget(app("a")).has_value());
+    EXPECT_FALSE(expandableWidget(metricsApp("a")).has_value());
 
     TileViewSettings bottom;
     TileViewSettings left;
@@ -169,5 +169,5 @@ TEST(TileViewMetrics, WhatAHoverMayShow)
     EXPECT_EQ(expansionSpan(widget(WidgetKind::weather(), TileSpan::two), bottom), TileSpan::two);
     EXPECT_EQ(expansionSpan(withWidget, bottom), TileSpan::two);
     EXPECT_EQ(expansionSpan(widget(WidgetKind::weather(), TileSpan::two), left), TileSpan::one);
-    EXPECT_EQ(expansionSpan(app("a"), bottom), TileSpan::one);
+    EXPECT_EQ(expansionSpan(metricsApp("a"), bottom), TileSpan::one);
 }

@@ -12,9 +12,9 @@ using Due = ReminderDueState;
 
 namespace {
 
-QDateTime now() { return RunLoop::main().wallClock(); }
+QDateTime remindersNow() { return RunLoop::main().wallClock(); }
 // A local time of a day counted from today.
-QDateTime localDay(int days, QTime time) { return QDateTime(now().toLocalTime().date().addDays(days), time); }
+QDateTime localDay(int days, QTime time) { return QDateTime(remindersNow().toLocalTime().date().addDays(days), time); }
 
 ReminderRecord reminder(const QString& title, std::optional<QDateTime> due = std::nullopt, bool hasTime = true, int priority = 0,
     const QString& list = "Home")
@@ -33,8 +33,8 @@ QStringList titles(const std::optional<RemindersSnapshot>& snapshot)
 
 TEST(ReminderRules, DueCategories)
 {
-    const QTime later = now().toLocalTime().time().addSecs(3600);
-    const QTime earlier = now().toLocalTime().time().addSecs(-3600);
+    const QTime later = remindersNow().toLocalTime().time().addSecs(3600);
+    const QTime earlier = remindersNow().toLocalTime().time().addSecs(-3600);
     const struct {
         const char* label;
         std::optional<QDateTime> due;
@@ -49,7 +49,7 @@ TEST(ReminderRules, DueCategories)
         { "no date", std::nullopt, false, Due::unscheduled },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReminderItemSnapshot::fromRecord(reminder("x", c.due, c.hasTime)).dueCategory(now()), c.category) << c.label;
+        EXPECT_EQ(ReminderItemSnapshot::fromRecord(reminder("x", c.due, c.hasTime)).dueCategory(remindersNow()), c.category) << c.label;
 }
 
 TEST(ReminderRules, OrderAndCounts)
@@ -67,7 +67,7 @@ TEST(ReminderRules, OrderAndCounts)
              reminder("Soon", localDay(3, QTime(9, 0))),
          })
         items.append(ReminderItemSnapshot::fromRecord(record));
-    const auto snapshot = RemindersSnapshot::make(items, now());
+    const auto snapshot = RemindersSnapshot::make(items, remindersNow());
     EXPECT_EQ(titles(snapshot), (QStringList { "Later low", "Late high", "Soon", "home high", "a task", "b task", "Work high", "undated low", "undated none" }));
     EXPECT_EQ(snapshot.overdueCount, 2);
     EXPECT_EQ(snapshot.dueTodayCount, 0);

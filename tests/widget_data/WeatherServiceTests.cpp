@@ -34,14 +34,14 @@ struct LocaleScope {
     ~LocaleScope() { QLocale::setDefault(saved); }
 };
 
-struct World {
+struct WeatherWorld {
     LocaleScope locale { "de_DE" };
     std::shared_ptr<SimDesktop> desktop = SimDesktopBuilder().install();
     SimLocation& location = desktop->location();
     test::HttpStub stub;
     const LocationCoordinate here { 52.52, 13.405 };
 
-    World(Status status = Status::authorizedWhenInUse)
+    WeatherWorld(Status status = Status::authorizedWhenInUse)
     {
         location.setAuthorizationStatus(status);
         stub.respond("/v1/forecast", 200, forecastBody());
@@ -59,7 +59,7 @@ struct World {
 
 TEST(WeatherServiceTest, LoadsAndGatesFor900Seconds)
 {
-    World w;
+    WeatherWorld w;
     WeatherService& weather = w.weather();
     weather.refreshWeather(false);
     EXPECT_TRUE(weather.isLoading().get());
@@ -85,7 +85,7 @@ TEST(WeatherServiceTest, LoadsAndGatesFor900Seconds)
 
 TEST(WeatherServiceTest, LocaleChangeLoadsInTheNewUnits)
 {
-    World w;
+    WeatherWorld w;
     w.weather().refreshWeather(false);
     ASSERT_TRUE(w.loadsAfterLocation());
     const qsizetype downloads = w.stub.requestLines().size();
@@ -119,7 +119,7 @@ TEST(WeatherServiceTest, AuthorizationBranches)
         { "undecided during onboarding", Status::notDetermined, false, "", 1 },
     };
     for (const auto& c : cases) {
-        World w(c.status);
+        WeatherWorld w(c.status);
         UserDefaults::standard().set(QStringLiteral("palvo.initialOnboardingCompleted"), PlistValue(c.onboardingCompleted));
         const int promptsBefore = w.location.authorizationRequests();
         w.weather().refreshWeather(true);
@@ -131,7 +131,7 @@ TEST(WeatherServiceTest, AuthorizationBranches)
     }
 
     // The user allows location after the prompt: the waiting refresh goes on by itself.
-    World w(Status::notDetermined);
+    WeatherWorld w(Status::notDetermined);
     w.weather().refreshWeather(false);
     w.location.setAuthorizationStatus(Status::authorizedWhenInUse);
     test::runUntilIdle();
@@ -142,7 +142,7 @@ TEST(WeatherServiceTest, AuthorizationBranches)
 
 TEST(WeatherServiceTest, LocationFailuresAndTimeout)
 {
-    World w;
+    WeatherWorld w;
     w.weather().refreshWeather(false);
     ASSERT_TRUE(w.loadsAfterLocation());
     ASSERT_TRUE(w.weather().snapshot().get());
@@ -178,7 +178,7 @@ TEST(WeatherServiceTest, LocationFailuresAndTimeout)
 
 TEST(WeatherServiceTest, DownloadFailureAndNewerLocationWins)
 {
-    World w;
+    WeatherWorld w;
     w.stub.respond("/v1/forecast", 200, "not json");
     w.weather().refreshWeather(false);
     ASSERT_TRUE(w.loadsAfterLocation());
@@ -198,7 +198,7 @@ TEST(WeatherServiceTest, DownloadFailureAndNewerLocationWins)
 
 TEST(WeatherServiceTest, PlaceNameWithoutAnAnswer)
 {
-    World w;
+    WeatherWorld w;
     w.location.setGeocodingHangs(true);
     w.weather().refreshWeather(false);
     w.location.deliverLocations({ { 5e-05, -0.126 } });
@@ -222,7 +222,7 @@ TEST(WeatherServiceTest, PlaceNameWithoutAnAnswer)
 
 TEST(WeatherServiceTest, PermissionRequestAndTexts)
 {
-    World w(Status::notDetermined);
+    WeatherWorld w(Status::notDetermined);
     std::optional<bool> first;
     std::optional<bool> second;
     w.weather().requestLocationPermission([&](bool allowed) { first = allowed; });
@@ -232,7 +232,7 @@ TEST(WeatherServiceTest, PermissionRequestAndTexts)
     test::runUntilIdle();
     EXPECT_EQ(second, true);
 
-    World denied(Status::denied);
+    WeatherWorld denied(Status::denied);
     std::optional<bool> answer;
     SharedInstances::remove<WeatherService>();
     denied.weather().requestLocationPermission([&](bool allowed) { answer = allowed; });

@@ -11,7 +11,7 @@ RunningApp app(const QString& bundle, std::optional<QDateTime> launched = std::n
 {
     return RunningApp { bundle, bundle, 1, std::nullopt, launched, false };
 }
-const QDateTime t0(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC);
+const QDateTime kRunningT0(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC);
 } // namespace
 
 TEST(RunningApp, LaunchOrderTable)
@@ -22,15 +22,15 @@ TEST(RunningApp, LaunchOrderTable)
         bool before;
     };
     const QList<Case> cases {
-        { app("z.undated"), app("a.dated", t0), true },              // no date first, whatever the identifier
-        { app("a.dated", t0), app("z.undated"), false },
+        { app("z.undated"), app("a.dated", kRunningT0), true },              // no date first, whatever the identifier
+        { app("a.dated", kRunningT0), app("z.undated"), false },
         { app("b"), app("a"), false },                               // both undated: by identifier
         { app("a"), app("b"), true },
-        { app("late", t0.addSecs(1)), app("early", t0), false },     // earlier launch first
-        { app("early", t0), app("late", t0.addSecs(1)), true },
-        { app("com.Zeta", t0), app("com.alpha", t0), true },         // same instant: case-sensitive, Z before a
-        { app("com.alpha", t0), app("com.Zeta", t0), false },
-        { app("same", t0), app("same", t0), false },                 // never before itself
+        { app("late", kRunningT0.addSecs(1)), app("early", kRunningT0), false },     // earlier launch first
+        { app("early", kRunningT0), app("late", kRunningT0.addSecs(1)), true },
+        { app("com.Zeta", kRunningT0), app("com.alpha", kRunningT0), true },         // same instant: case-sensitive, Z before a
+        { app("com.alpha", kRunningT0), app("com.Zeta", kRunningT0), false },
+        { app("same", kRunningT0), app("same", kRunningT0), false },                 // never before itself
         { app("same"), app("same"), false },
     };
     for (const auto& c : cases)
@@ -51,7 +51,7 @@ TEST(RunningApp, IdentifiersCompareByScalarValuesNotCodeUnits)
 
 TEST(RunningApp, EqualityAndHashCoverEveryField)
 {
-    const RunningApp base { "com.example", "Example", 42, QUrl::fromLocalFile("/Applications/Example.app"), t0, false };
+    const RunningApp base { "com.example", "Example", 42, QUrl::fromLocalFile("/Applications/Example.app"), kRunningT0, false };
     RunningApp hidden = base;
     hidden.isHidden = true;
     RunningApp withoutURL = base;

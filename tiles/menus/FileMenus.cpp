@@ -55,7 +55,7 @@ void reportFailure(const QString& message, const QString& detail)
     alerts->runModal(alert);
 }
 
-QString displayName(const QUrl& url)
+QString fileDisplayName(const QUrl& url)
 {
     const QString name = QFileInfo(url.toLocalFile()).fileName();
     return name.isEmpty() ? url.fileName() : name;
@@ -187,15 +187,15 @@ ContextAction fileContextAction(const QUrl& url)
 {
     const QString image = IconCacheService::pathKey(url);
     if (isBrowsableFolder(url))
-        return ContextAction::makeLazySubmenu(displayName(url), [url] { return folderListLevel(url, FolderTileSortMode::name, inlineItemLimit(std::nullopt, std::nullopt)); }, image);
-    return ContextAction::makeLazySubmenu(displayName(url), [url] { return fileActionsMenu(url); }, image);
+        return ContextAction::makeLazySubmenu(fileDisplayName(url), [url] { return folderListLevel(url, FolderTileSortMode::name, inlineItemLimit(std::nullopt, std::nullopt)); }, image);
+    return ContextAction::makeLazySubmenu(fileDisplayName(url), [url] { return fileActionsMenu(url); }, image);
 }
 
 QList<ContextAction> fileContextActions(const QList<QUrl>& urls)
 {
     QList<ContextAction> list;
     for (const QUrl& url : urls)
-        list << ContextAction::makeLazySubmenu(displayName(url), [url] { return fileActionsMenu(url); }, IconCacheService::pathKey(url));
+        list << ContextAction::makeLazySubmenu(fileDisplayName(url), [url] { return fileActionsMenu(url); }, IconCacheService::pathKey(url));
     return list;
 }
 
@@ -275,19 +275,19 @@ void openFile(const QUrl& url)
 {
     auto workspace = Platform::find<Workspace>();
     if (!QFileInfo::exists(url.toLocalFile()) || !workspace || !workspace->openURL(url))
-        reportFailure(localized("The item couldn't be opened."), displayName(url));
+        reportFailure(localized("The item couldn't be opened."), fileDisplayName(url));
 }
 
 void openFileWith(const QUrl& url, const QUrl& applicationURL)
 {
     auto workspace = Platform::find<Workspace>();
     if (!workspace) {
-        reportFailure(localized("The item couldn't be opened."), displayName(url));
+        reportFailure(localized("The item couldn't be opened."), fileDisplayName(url));
         return;
     }
     workspace->openURLs({ url }, applicationURL, OpenConfiguration {}, [url](std::optional<PlatformError> error) {
         if (error)
-            reportFailure(localized("The item couldn't be opened."), displayName(url));
+            reportFailure(localized("The item couldn't be opened."), fileDisplayName(url));
     });
 }
 
@@ -303,7 +303,7 @@ void moveFileToTrash(const QUrl& url)
     const QString path = url.toLocalFile();
     const QFileInfo info(path);
     if (path.isEmpty() || (!info.exists() && !info.isSymLink())) {
-        reportFailure(localized("The item couldn't be moved to the Trash."), displayName(url));
+        reportFailure(localized("The item couldn't be moved to the Trash."), fileDisplayName(url));
         return;
     }
     // The desktop's own Trash (the one the Trash tile watches) takes the item when it is
@@ -312,7 +312,7 @@ void moveFileToTrash(const QUrl& url)
         return;
     QFile file(path);
     if (!file.moveToTrash())
-        reportFailure(localized("The item couldn't be moved to the Trash."), displayName(url) + QStringLiteral(": ") + file.errorString());
+        reportFailure(localized("The item couldn't be moved to the Trash."), fileDisplayName(url) + QStringLiteral(": ") + file.errorString());
 }
 
 void openFolderInFinder(const QUrl& url)

@@ -21,7 +21,7 @@ const QString finderIdentifier = QStringLiteral("com.apple.finder");
 
 QString pathImage(const QUrl& url) { return QStringLiteral("path:") + url.toLocalFile(); }
 
-QString displayName(const QUrl& url)
+QString finderDisplayName(const QUrl& url)
 {
     const QString name = QFileInfo(url.toLocalFile()).fileName();
     return name.isEmpty() ? url.toLocalFile() : name;
@@ -47,8 +47,8 @@ QList<ContextAction> fileEntries(const QUrl& url)
 ContextAction fileContextAction(const QUrl& url)
 {
     if (QFileInfo(url.toLocalFile()).isDir())
-        return ContextAction::makeLazySubmenu(displayName(url), [url] { return folderContentsEntries(url); }, pathImage(url));
-    return ContextAction::makeLazySubmenu(displayName(url), [url] { return fileEntries(url); }, pathImage(url));
+        return ContextAction::makeLazySubmenu(finderDisplayName(url), [url] { return folderContentsEntries(url); }, pathImage(url));
+    return ContextAction::makeLazySubmenu(finderDisplayName(url), [url] { return fileEntries(url); }, pathImage(url));
 }
 
 } // namespace
@@ -100,7 +100,7 @@ QList<ContextAction> finderHomeAndRecentEntries(QList<ContextAction> menu, const
     if (app.bundleIdentifier != finderIdentifier)
         return menu;
     const QUrl home = QUrl::fromLocalFile(QDir::homePath());
-    QList<ContextAction> block { ContextAction::makeLazySubmenu(displayName(home), [home] { return folderContentsEntries(home); }, pathImage(home)) };
+    QList<ContextAction> block { ContextAction::makeLazySubmenu(finderDisplayName(home), [home] { return folderContentsEntries(home); }, pathImage(home)) };
     const QList<ContextAction> recent = recentFileEntries();
     if (!recent.isEmpty()) {
         block << ContextAction::makeDivider();
