@@ -50,10 +50,7 @@ void DockMagnificationService::pointerMoved(Point location, bool insideChromeBan
             lastPointerPublish_ = now;
     } else {
         pendingPointer_ = location;
-        pointerPacing_ = RunLoop::main().schedule(lastPointerPublish_ + rampInterval - now, [this] {
-            pointerPacing_.cancel();
-            publishPendingPointer();
-        });
+        pointerPacing_ = RunLoop::main().schedule(lastPointerPublish_ + rampInterval - now, [this] { publishPendingPointer(); });
     }
     rampStrength(1);
 }
