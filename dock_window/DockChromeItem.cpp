@@ -5,19 +5,147 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace palvo {
 
-DockChromeItem::DockChromeItem(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+namespace {
+
+// A picture is painted this share longer than the chrome, so that it covers the lengths
+// around it.
+constexpr qreal kChromeLengthMargin = 0.03;
+// How long the length stays put before the picture is painted at the exact size.
+constexpr int kChromeSettleMilliseconds = 200;
+
+// The chrome's picture and the slices that show it; the texture lives as long as the node.
+class ChromeNode : public QSGNode {
+public:
+    std::unique_ptr<QSGTexture> texture;
+    qreal ratio = 0;
+
+    ~ChromeNode() override
+    {
+        // The slices go before the texture they show.
+        while (QSGNode* child = firstChild()) {
+            removeChildNode(child);
+            delete child;
+        }
+    }
+
+    // Three slices at most, all made with the node: the scene keeps them where they are
+    // (a slice added to a node already in the scene lost the item's position in the
+    // software renderer); those not needed show nothing.
+    void show(QQuickWindow& window, const std::vector<ChromeSlice>& slices)
+    {
+        if (!firstChild()) {
+            for (int i = 0; i < 3; ++i) {
+                // A slice holds its texture before it joins the scene.
+                QSGImageNode* piece = window.createImageNode();
+                piece->setOwnsTexture(false);
+                piece->setFiltering(QSGTexture::Linear);
+                piece->setFlag(QSGNode::OwnedByParent);
+                piece->setTexture(texture.get());
+                appendChildNode(piece);
+            }
+        }
+        QSGNode* child = firstChild();
+        for (size_t i = 0; child; ++i, child = child->nextSibling())
+            set(*static_cast<QSGImageNode*>(child), i < slices.size() ? slices[i] : ChromeSlice {});
+    }
+
+private:
+    void set(QSGImageNode& piece, const ChromeSlice& slice)
+    {
+        if (piece.texture() != texture.get())
+            piece.setTexture(texture.get());
+        if (piece.rect() != slice.target)
+            piece.setRect(slice.target);
+        if (piece.sourceRect() != slice.source)
+            piece.setSourceRect(slice.source);
+    }
+};
+
+} // namespace
+
+namespace {
+
+struct ChromeAxis {
+    bool horizontal;
+    qreal length;
+    qreal thickness;
+};
+
+ChromeAxis axisOf(const QSizeF& size)
 {
-    setAntialiasing(true);
-    setFillColor(Qt::transparent);
-    connect(this, &QQuickItem::widthChanged, this, [this] { update(); });
-    connect(this, &QQuickItem::heightChanged, this, [this] { update(); });
+    const bool horizontal = size.width() >= size.height();
+    return { horizontal, horizontal ? size.width() : size.height(), horizontal ? size.height() : size.width() };
 }
+
+} // namespace
+
+QSizeF chromePictureSize(const QSizeF& size, qreal capLength)
+{
+    const ChromeAxis axis = axisOf(size);
+    if (axis.length <= 2 * capLength)
+        return size;
+    const qreal longer = axis.length + std::ceil(axis.length * kChromeLengthMargin);
+    return axis.horizontal ? QSizeF(longer, size.height()) : QSizeF(size.width(), longer);
+}
+
+bool chromePictureFits(const QSizeF& pictureSize, const QSizeF& size, qreal capLength)
+{
+    if (pictureSize == size)
+        return true;
+    const ChromeAxis axis = axisOf(size);
+    const ChromeAxis picture = axisOf(pictureSize);
+    if (axis.horizontal != picture.horizontal || axis.thickness != picture.thickness || axis.length <= 2 * capLength)
+        return false;
+    // Up to twice the margin shorter: the chrome shrinks as much as it grew before.
+    return axis.length <= picture.length && picture.length <= axis.length + 2 * std::ceil(axis.length * kChromeLengthMargin) + 1;
+}
+
+std::vector<ChromeSlice> chromeSlices(const QSizeF& pictureSize, const QSizeF& size, qreal capLength, qreal ratio)
+{
+    const ChromeAxis axis = axisOf(size);
+    const ChromeAxis picture = axisOf(pictureSize);
+    if (pictureSize == size || axis.length <= 2 * capLength || picture.length < axis.length)
+        return { { QRectF(0, 0, pictureSize.width() * ratio, pictureSize.height() * ratio), QRectF(QPointF(0, 0), size) } };
+
+    // Along the long axis: the start cap, the middle's centre, the end cap; nothing scales.
+    auto along = [&axis](qreal from, qreal span, qreal thickness) {
+        return axis.horizontal ? QRectF(from, 0, span, thickness) : QRectF(0, from, thickness, span);
+    };
+    const qreal middle = axis.length - 2 * capLength;
+    const qreal skipped = (picture.length - axis.length) / 2;
+    return {
+        { along(0, capLength * ratio, picture.thickness * ratio), along(0, capLength, axis.thickness) },
+        { along((capLength + skipped) * ratio, middle * ratio, picture.thickness * ratio), along(capLength, middle, axis.thickness) },
+        { along((picture.length - capLength) * ratio, capLength * ratio, picture.thickness * ratio),
+            along(axis.length - capLength, capLength, axis.thickness) },
+    };
+}
+
+DockChromeItem::DockChromeItem(QQuickItem* parent)
+    : QQuickItem(parent)
+{
+    setFlag(ItemHasContents);
+    settle_.setSingleShot(true);
+    settle_.setInterval(kChromeSettleMilliseconds);
+    connect(&settle_, &QTimer::timeout, this, [this] {
+        if (pictureSize_ != size()) {
+            lookChanged_ = true;
+            update();
+        }
+    });
+}
+
+DockChromeItem::~DockChromeItem() = default;
 
 void DockChromeItem::setBackgroundImage(const QUrl& value)
 {
@@ -25,13 +153,88 @@ void DockChromeItem::setBackgroundImage(const QUrl& value)
         return;
     backgroundImage_ = value;
     image_ = value.isLocalFile() ? QImage(value.toLocalFile()) : QImage();
+    lookChanged();
+}
+
+void DockChromeItem::lookChanged()
+{
+    lookChanged_ = true;
     emit appearanceChanged();
     update();
 }
 
-void DockChromeItem::paint(QPainter* painter)
+qreal DockChromeItem::capLength() const
 {
-    const QRectF bounds(0, 0, width(), height());
+    // The largest corner (as the outline clamps it), the outline, a sprite's end caps.
+    const qreal most = std::max<qreal>(0, std::min(width(), height()) / 2);
+    const qreal corner = std::min(most, std::max({ radiusTopLeft_, radiusTopRight_, radiusBottomRight_, radiusBottomLeft_, qreal(0) }));
+    qreal cap = std::max(corner, borderWidth_);
+    if (spriteImage_ && !image_.isNull())
+        cap = std::max(cap, spriteCapWidth_);
+    return std::ceil(cap) + 1;
+}
+
+void DockChromeItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() == oldGeometry.size())
+        return;
+    update();
+    settle_.start();
+}
+
+QSGNode* DockChromeItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
+{
+    const QSizeF size = this->size();
+    QQuickWindow* window = this->window();
+    if (size.isEmpty() || !window) {
+        delete old;
+        return nullptr;
+    }
+    auto* node = static_cast<ChromeNode*>(old);
+    if (!node)
+        node = new ChromeNode;
+    const qreal ratio = window->effectiveDevicePixelRatio();
+    const qreal cap = capLength();
+    std::unique_ptr<QSGTexture> previous;
+    if (lookChanged_ || !node->texture || node->ratio != ratio || !chromePictureFits(pictureSize_, size, cap)) {
+        // The first picture and one at rest (the length settled) at exactly the chrome's size;
+        // one while the length changes a little longer, to cover the next lengths.
+        const bool changing = node->texture && settle_.isActive();
+        const QSizeF paintedSize = changing ? chromePictureSize(size, cap) : size;
+        QImage picture(QSize(std::ceil(paintedSize.width() * ratio), std::ceil(paintedSize.height() * ratio)),
+            QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        {
+            QPainter painter(&picture);
+            painter.scale(ratio, ratio);
+            paintAt(&painter, paintedSize);
+        }
+        // The slices let go of the previous picture before it goes.
+        previous = std::move(node->texture);
+        node->texture.reset(window->createTextureFromImage(picture, QQuickWindow::TextureHasAlphaChannel));
+        node->ratio = ratio;
+        pictureSize_ = paintedSize;
+        lookChanged_ = false;
+        ++picturesPainted_;
+    }
+    node->show(*window, chromeSlices(pictureSize_, size, cap, ratio));
+    return node;
+}
+
+void DockChromeItem::releaseResources()
+{
+    lookChanged_ = true;
+}
+
+void DockChromeItem::paint(QPainter* painter) const
+{
+    paintAt(painter, size());
+}
+
+void DockChromeItem::paintAt(QPainter* painter, const QSizeF& size) const
+{
+    const QRectF bounds(QPointF(0, 0), size);
     if (bounds.isEmpty())
         return;
     painter->setRenderHint(QPainter::Antialiasing);
@@ -71,7 +274,7 @@ void DockChromeItem::paint(QPainter* painter)
     painter->drawPath(outline.inset(borderWidth_ / 2).path());
 }
 
-void DockChromeItem::paintImage(QPainter* painter, const QRectF& bounds)
+void DockChromeItem::paintImage(QPainter* painter, const QRectF& bounds) const
 {
     // The image's frame: the sides swapped for a turned (side) dock, centred.
     const bool turned = std::abs(std::fmod(imageRotation_, 180.0)) > 1;

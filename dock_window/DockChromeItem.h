@@ -2,19 +2,52 @@
 
 #include <QColor>
 #include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
+#include <QTimer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <vector>
+
 namespace palvo {
 
-// Paints the dock's chrome: a rectangle with four independently rounded corners,
-// filled with the tint or a background image (stretched to cover, or as a three-slice
-// sprite whose end caps keep their size) over the system's glass where that applies,
-// turned for side docks, and outlined inside
-// its edge by a solid border or the glass look's gradient. It computes nothing: the
-// view model hands it every value.
-class DockChromeItem : public QQuickPaintedItem {
+// One piece of the chrome's picture drawn at one place: `source` in the picture's pixels,
+// `target` in the item's coordinates.
+struct ChromeSlice {
+    QRectF source;
+    QRectF target;
+    bool operator==(const ChromeSlice&) const = default;
+};
+
+// The size of a picture painted for a chrome of `size` whose length keeps changing: a
+// little longer, so that the next lengths show it without painting again.
+QSizeF chromePictureSize(const QSizeF& size, qreal capLength);
+
+// Whether a picture of the chrome made at `pictureSize` may show the chrome at `size`:
+// the same thickness, and a length a little shorter than the picture's.
+bool chromePictureFits(const QSizeF& pictureSize, const QSizeF& size, qreal capLength);
+
+// How a picture of the chrome made at `pictureSize` (logical, `ratio` pixels each) shows
+// the chrome at `size`: the two ends of `capLength` as they are (they hold the rounded
+// corners) and as much of the middle's centre as the chrome is long, along the long axis
+// (horizontal unless the chrome is taller than wide); nothing is scaled. A picture of the
+// same size, or a chrome too short to have a middle, shows whole.
+std::vector<ChromeSlice> chromeSlices(const QSizeF& pictureSize, const QSizeF& size, qreal capLength, qreal ratio);
+
+// Draws the dock's chrome: a rectangle with four independently rounded corners, filled
+// with the tint or a background image (stretched to cover, or as a three-slice sprite
+// whose end caps keep their size) over the system's glass where that applies, turned for
+// side docks, and outlined inside its edge by a solid border or the glass look's
+// gradient. It computes nothing: the view model hands it every value.
+//
+// The picture is painted once and reused: a magnified dock changes its length at every
+// frame, and painting the antialiased outline and the rim's gradient each time cost more
+// than drawing the rest of the dock. While the length changes, the picture is painted a
+// little longer than the chrome and shown in three unscaled pieces (the ends, and the
+// middle's centre), so that the next lengths reuse it; a length beyond it, another look
+// or thickness paints it again, and so does a length that settles, so that a dock at rest
+// is drawn exactly.
+class DockChromeItem : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal radiusTopLeft MEMBER radiusTopLeft_ WRITE setRadiusTopLeft NOTIFY appearanceChanged)
@@ -33,8 +66,10 @@ class DockChromeItem : public QQuickPaintedItem {
 
 public:
     explicit DockChromeItem(QQuickItem* parent = nullptr);
+    ~DockChromeItem() override;
 
-    void paint(QPainter* painter) override;
+    // Paints the chrome at the item's size.
+    void paint(QPainter* painter) const;
 
     void setRadiusTopLeft(qreal value) { assign(radiusTopLeft_, value); }
     void setRadiusTopRight(qreal value) { assign(radiusTopRight_, value); }
@@ -50,8 +85,19 @@ public:
     void setBorderWidth(qreal value) { assign(borderWidth_, value); }
     void setGlassLayer(bool value) { assign(glassLayer_, value); }
 
+    // The length of each end kept as it is when the picture stretches: the corners, the
+    // outline and a sprite's end caps.
+    qreal capLength() const;
+    // How many times the picture was painted (for tests).
+    int picturesPainted() const { return picturesPainted_; }
+
 signals:
     void appearanceChanged();
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void releaseResources() override;
 
 private:
     template <class T>
@@ -60,10 +106,11 @@ private:
         if (field == value)
             return;
         field = value;
-        emit appearanceChanged();
-        update();
+        lookChanged();
     }
-    void paintImage(QPainter* painter, const QRectF& bounds);
+    void lookChanged();
+    void paintAt(QPainter* painter, const QSizeF& size) const;
+    void paintImage(QPainter* painter, const QRectF& bounds) const;
 
     qreal radiusTopLeft_ = 0;
     qreal radiusTopRight_ = 0;
@@ -79,6 +126,13 @@ private:
     QColor borderColor_ = Qt::white;
     qreal borderWidth_ = 0;
     bool glassLayer_ = false;
+
+    // The picture's state: painted again when the look changed or the size no longer fits.
+    bool lookChanged_ = true;
+    QSizeF pictureSize_;
+    int picturesPainted_ = 0;
+    // Paints the picture at the exact size once the length stops changing.
+    QTimer settle_;
 };
 
 } // namespace palvo
