@@ -1,5 +1,7 @@
 #include "dock_model/IconCacheService.h"
 
+#include <algorithm>
+
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
 
@@ -208,6 +210,17 @@ QImage IconCacheService::fallbackAppIcon()
         return drawn;
     }();
     return image;
+}
+
+int IconCacheService::drawnPixelSize(double largestSide, double devicePixelRatio)
+{
+    // A hovered face may grow a little past its tile.
+    constexpr double hoverRoom = 1.25;
+    const double needed = largestSide * std::max(devicePixelRatio, 1.0) * hoverRoom;
+    for (int step : { 32, 48, 64, 96, 128, 192 })
+        if (needed <= step)
+            return step;
+    return largestDrawnPixelSize;
 }
 
 } // namespace palvo

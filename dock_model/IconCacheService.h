@@ -29,8 +29,9 @@ class Workspace;
 // image file). The path is the URL's path as given.
 //
 // Images are stored at most `largestDrawnPixelSize` pixels on their longer side: the
-// largest a tile is ever drawn. Views scale them down on the GPU; nothing decodes an
-// icon again when a tile changes size.
+// largest a tile is ever drawn. Views load them a step above the largest size their
+// tiles are drawn at (`drawnPixelSize`); nothing decodes an icon again when a magnified
+// tile changes size.
 //
 // The synchronous operations run on the main thread; `cachedAppIcon` asks the
 // workspace on a background queue. The cache itself is safe from any thread.
@@ -41,6 +42,13 @@ public:
     static constexpr int countLimit = 256;
     // 128 points, the largest magnified tile, at a backing scale of 2.
     static constexpr int largestDrawnPixelSize = 256;
+    // The pixel size views load an icon at for tiles drawn at most `largestSide` points
+    // on a screen of `devicePixelRatio`: the next of a few steps (each 1.5 times or twice
+    // the one before) above that size with room for a hover's growth, so that a picture is
+    // never scaled down much more than twice where it is drawn (drawing a large picture
+    // small costs time and loses detail) and a magnified tile's changing size reloads
+    // nothing. At most `largestDrawnPixelSize`.
+    static int drawnPixelSize(double largestSide, double devicePixelRatio);
 
     static QString bundleKey(const QString& bundleIdentifier) { return QStringLiteral("bundle:") + bundleIdentifier; }
     static QString pathKey(const QUrl& url) { return QStringLiteral("path:") + fileSystemPath(url); }

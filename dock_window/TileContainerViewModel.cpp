@@ -14,6 +14,7 @@
 #include "tiles/TileNeighbours.h"
 #include "tiles/TileViewModel.h"
 
+#include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
 #include <QQuickItem>
@@ -171,6 +172,13 @@ void TileContainerViewModel::update()
         reportMovedRows(next_, previous);
         reportChangedTiles(previousStructure, previousTiles, previous);
         reportDragRoles();
+    }
+    // Magnified or not, a tile is drawn no larger than this.
+    const double largestSide = std::max(metrics.tileSize * metrics.contentScale, inputs.magnificationEnabled ? inputs.largeSize : 0.0);
+    const int iconPixelSize = IconCacheService::drawnPixelSize(largestSide, qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
+    if (iconPixelSize != iconPixelSize_) {
+        iconPixelSize_ = iconPixelSize;
+        emit iconPixelSizeChanged();
     }
     if (inputs.editModeActive != lastEditModeActive_) {
         lastEditModeActive_ = inputs.editModeActive;
@@ -407,6 +415,5 @@ int TileContainerViewModel::tileTransitionOrigin() const
     return QQuickItem::Bottom;
 }
 
-int TileContainerViewModel::iconPixelSize() const { return IconCacheService::largestDrawnPixelSize; }
 
 } // namespace palvo

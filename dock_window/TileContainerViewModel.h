@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dock_model/IconCacheService.h"
 #include "dock_window/DockTileFeed.h"
 #include "dock_window/TileContainerLayout.h"
 #include "dock_window/TileDragController.h"
@@ -36,7 +37,8 @@ class TileContainerViewModel : public QAbstractListModel {
     // The point a tile joining the dock grows from: the middle of its side on the screen
     // edge (a `QQuickItem::TransformOrigin`).
     Q_PROPERTY(int tileTransitionOrigin READ tileTransitionOrigin NOTIFY layoutChanged)
-    Q_PROPERTY(int iconPixelSize READ iconPixelSize CONSTANT)
+    // The pixel size the tiles load their icons at: for the largest a tile is drawn.
+    Q_PROPERTY(int iconPixelSize READ iconPixelSize NOTIFY iconPixelSizeChanged)
     Q_PROPERTY(int tileAnimationMilliseconds READ tileAnimationMilliseconds CONSTANT)
     // The drag of the container's own tiles.
     Q_PROPERTY(palvo::TileDragController* tileDrag READ tileDrag CONSTANT)
@@ -76,7 +78,7 @@ public:
     qreal scrollContentLength() const { return layout_.scrollContentLength; }
     bool animatesTileChanges() const { return animatesTileChanges_; }
     int tileTransitionOrigin() const;
-    int iconPixelSize() const;
+    int iconPixelSize() const { return iconPixelSize_; }
     int tileAnimationMilliseconds() const { return static_cast<int>(tileMutationAnimationDuration * 1000); }
     TileDragController* tileDrag() const { return tileDrag_; }
 
@@ -92,6 +94,7 @@ public:
 signals:
     void layoutChanged();
     void animatesTileChangesChanged();
+    void iconPixelSizeChanged();
 
 private:
     void scheduleUpdate();
@@ -127,6 +130,7 @@ private:
     bool snapshotChanged_ = true;
     CoalescedMainCall scheduledUpdate_ { [this] { update(); } };
     bool animatesTileChanges_ = false;
+    int iconPixelSize_ = IconCacheService::largestDrawnPixelSize;
     int structureBuilds_ = 0;
     Cancellable animationEnd_;
     CancellableSet cancellables_;

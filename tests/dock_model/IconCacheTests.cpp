@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -264,6 +265,36 @@ TEST(IconCacheService, LargePicturesAreDecodedAtTheLargestDrawnSize)
     const auto picture = icons().imageFromFile(writePng("wide.png", solidImage(1024, 512, Qt::red)));
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->size(), QSize(256, 128));
+}
+
+// Views load an icon a step above the largest size it is drawn at (with a hover's room), so
+// that it is never drawn from a picture more than twice too large, and never enlarged.
+TEST(IconCacheService, IconsLoadAStepAboveTheirLargestDrawnSize)
+{
+    struct Case {
+        double side;
+        double ratio;
+        int expected;
+    };
+    const std::vector<Case> cases {
+        { 16, 1, 32 },
+        { 48, 1, 64 },
+        { 64, 1, 96 },
+        { 96, 1, 128 },
+        { 128, 1, 192 },
+        { 48, 2, 128 },
+        { 128, 2, 256 },
+        { 300, 1, 256 }, // never above what the cache keeps
+        { 48, 0, 64 }, // an unknown ratio counts as 1
+    };
+    for (const Case& c : cases) {
+        const int size = IconCacheService::drawnPixelSize(c.side, c.ratio);
+        EXPECT_EQ(size, c.expected) << c.side << " at " << c.ratio;
+        if (size < IconCacheService::largestDrawnPixelSize) {
+            EXPECT_GE(size, c.side * std::max(c.ratio, 1.0)) << "never enlarged";
+            EXPECT_LE(size, 2 * c.side * std::max(c.ratio, 1.0)) << "never more than twice too large";
+        }
+    }
 }
 
 TEST(IconCacheService, IsImageFileFollowsTheTypeOfTheFileOrItsName)

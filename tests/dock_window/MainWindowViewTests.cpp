@@ -181,6 +181,40 @@ TEST_F(MainWindowViewTest, PointerOverTheChromeMagnifiesWithoutRebuildingTheLayo
     EXPECT_DOUBLE_EQ(sceneRect(middle).width(), 48);
 }
 
+// A tile's icon is loaded for the largest size the tile is drawn at: magnified, a larger
+// picture; at rest, a smaller one (a large picture drawn small costs time and detail).
+TEST_F(MainWindowViewTest, IconsAreLoadedForTheLargestSizeTheirTilesAreDrawnAt)
+{
+    auto icon = [this] { return findItem(item("tile:pinned:B"), "icon"); };
+    auto check = [&](const char* when) {
+        QQuickItem* image = icon();
+        EXPECT_NE(image, nullptr) << when;
+        if (!image)
+            return 0;
+        const int loaded = image->property("sourceSize").toSize().width();
+        const double drawn = sceneRect(item("tile:pinned:B")).width();
+        EXPECT_GE(loaded, drawn) << when;
+        EXPECT_LE(loaded, 2.5 * drawn) << when;
+        return loaded;
+    };
+    DockSettingsService::shared().magnification.set(false);
+    runUntilIdle();
+    const int atRest = check("at rest");
+
+    DockSettingsService::shared().magnification.set(true);
+    runUntilIdle();
+    QQuickItem* middle = item("tile:pinned:B");
+    const QRectF before = sceneRect(middle);
+    const QPointF pointer(before.center().x(), before.bottom() - 10);
+    QEnterEvent enter(pointer, pointer, window->mapToGlobal(pointer));
+    QCoreApplication::sendEvent(window.get(), &enter);
+    movePointer(pointer);
+    advance(0.3);
+    runUntilIdle();
+    ASSERT_DOUBLE_EQ(sceneRect(middle).width(), 96);
+    EXPECT_GT(check("magnified"), atRest);
+}
+
 TEST_F(MainWindowViewTest, TilesKeepTheirSizeWhileTheDockIsEdited)
 {
     DockSettingsService::shared().magnification.set(true);
