@@ -45,6 +45,8 @@ Item {
             DockBackgroundMenuModel { id: backgroundMenu }
             TapHandler {
                 objectName: "backgroundMenuTap"
+                // Listening to presses only, like the tiles' handlers.
+                enabled: TilePointerButtons.down
                 acceptedButtons: Qt.RightButton
                 onTapped: (eventPoint, button) => backgroundMenu.open(button, point.modifiers, chrome.mapToGlobal(eventPoint.position))
             }

@@ -229,12 +229,13 @@ Item {
         onHoveredChanged: tileView.viewModel.handleHover(hovered, tileView.mapToGlobal(0, 0))
     }
 
-    // Four points of travel start a drag; a shorter move stays a click.
+    // Four points of travel start a drag; a shorter move stays a click. The gestures
+    // begin with a press: their handlers listen only while a button is down.
     DragHandler {
         id: dragGesture
         objectName: "dragGesture"
         target: null
-        enabled: tileView.draggable
+        enabled: tileView.draggable && TilePointerButtons.down
         dragThreshold: 4
         acceptedButtons: Qt.LeftButton
         onCentroidChanged: if (active) tileView.dragMoved(centroid.scenePosition, centroid.scenePressPosition)
@@ -244,6 +245,7 @@ Item {
     // A Control-click opens the tile's menu when it has one; any other click taps.
     TapHandler {
         id: primaryTap
+        enabled: TilePointerButtons.down
         acceptedButtons: Qt.LeftButton
         onTapped: (eventPoint, button) => { if (!tileView.viewModel.contextMenuRequested(button, primaryTap.point.modifiers, tileView.mapToGlobal(0, 0))) tileView.viewModel.handleTap() }
     }
@@ -252,6 +254,7 @@ Item {
     TapHandler {
         id: secondaryTap
         objectName: "secondaryTap"
+        enabled: TilePointerButtons.down
         acceptedButtons: Qt.RightButton
         gesturePolicy: TapHandler.WithinBounds
         onTapped: (eventPoint, button) => tileView.viewModel.contextMenuRequested(button, secondaryTap.point.modifiers, tileView.mapToGlobal(0, 0))
