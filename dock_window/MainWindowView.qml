@@ -43,12 +43,16 @@ Item {
             // A secondary click on the dock's background opens the dock's own menu;
             // clicks on tiles stay with the tiles.
             DockBackgroundMenuModel { id: backgroundMenu }
-            TapHandler {
-                objectName: "backgroundMenuTap"
-                // Listening to presses only, like the tiles' handlers.
+            Item {
+                anchors.fill: parent
+                // Enabled only while a button is down, like the tiles' gestures: the scene
+                // asks an enabled item's handlers about every hover move.
                 enabled: TilePointerButtons.down
-                acceptedButtons: Qt.RightButton
-                onTapped: (eventPoint, button) => backgroundMenu.open(button, point.modifiers, chrome.mapToGlobal(eventPoint.position))
+                TapHandler {
+                    objectName: "backgroundMenuTap"
+                    acceptedButtons: Qt.RightButton
+                    onTapped: (eventPoint, button) => backgroundMenu.open(button, point.modifiers, chrome.mapToGlobal(eventPoint.position))
+                }
             }
 
             Behavior on x {

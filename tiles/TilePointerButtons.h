@@ -9,12 +9,13 @@ class QQmlEngine;
 namespace palvo {
 
 // Whether a pointer button is down or a touch is on the screen, anywhere in the
-// application. A tile's tap and drag handlers (and the dock background's) listen only
-// then: every move of a hovering pointer asked each handler under it whether it wants the
-// point (its bounds, how far the point travelled, the platform's drag distance), which
-// cost more than the rest of a hover move together, for gestures that all begin with a
-// press. The state turns on as a press or touch arrives, before any item sees it, and off
-// once the release has been delivered.
+// application. The items holding a tile's tap and drag handlers (and the dock
+// background's) are enabled only then: for every move of a hovering pointer the scene
+// asks each handler of every enabled item whether it wants the point (its bounds, how far
+// the point travelled, the platform's drag distance), which cost more than the rest of a
+// hover move together, for gestures that all begin with a press. The state turns on as a
+// press or touch arrives, before any item sees it, and off once the release has been
+// delivered.
 class TilePointerButtons : public QObject {
     Q_OBJECT
     QML_ELEMENT

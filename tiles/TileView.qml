@@ -80,9 +80,12 @@ Item {
         view: tileView
     }
 
+    // The pictures take no input: disabled, the scene skips them when it looks for the
+    // items under the pointer.
     TileBackground {
         objectName: "activeBackground"
         anchors.fill: parent
+        enabled: false
         visible: tileView.viewModel.showsActiveBackground
         fillColor: tileView.viewModel.activeBackgroundColor
         image: tileView.viewModel.activeBackgroundImage
@@ -93,6 +96,7 @@ Item {
     TileBackground {
         objectName: "hoverBackground"
         anchors.fill: parent
+        enabled: false
         visible: tileView.viewModel.showsHoverBackground
         fillColor: tileView.viewModel.hoverBackgroundColor
         image: tileView.viewModel.hoverBackgroundImage
@@ -104,6 +108,8 @@ Item {
         id: faceLayer
         objectName: "faceLayer"
         anchors.fill: parent
+        // Only a widget's face takes input.
+        enabled: face.sourceComponent === widgetFace
         scale: tileView.viewModel.faceScale
         opacity: tileView.viewModel.faceOpacity
         Behavior on scale { NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }
@@ -196,6 +202,7 @@ Item {
 
     Rectangle {
         objectName: "runningIndicator"
+        enabled: false
         visible: tileView.viewModel.showsIndicator && !tileView.viewModel.indicatorIsImage
         x: tileView.viewModel.indicatorRect.x
         y: tileView.viewModel.indicatorRect.y
@@ -207,6 +214,7 @@ Item {
 
     Image {
         objectName: "runningIndicatorImage"
+        enabled: false
         visible: tileView.viewModel.showsIndicator && tileView.viewModel.indicatorIsImage
         x: tileView.viewModel.indicatorRect.x + (tileView.viewModel.indicatorRect.width - width) / 2
         y: tileView.viewModel.indicatorRect.y + (tileView.viewModel.indicatorRect.height - height) / 2
@@ -221,6 +229,7 @@ Item {
     DockBadgeView {
         objectName: "badge"
         anchors.fill: parent
+        enabled: false
         visible: tileView.viewModel.showsBadge
         model: tileView.viewModel.badge
     }
@@ -229,35 +238,41 @@ Item {
         onHoveredChanged: tileView.viewModel.handleHover(hovered, tileView.mapToGlobal(0, 0))
     }
 
-    // Four points of travel start a drag; a shorter move stays a click. The gestures
-    // begin with a press: their handlers listen only while a button is down.
-    DragHandler {
-        id: dragGesture
-        objectName: "dragGesture"
-        target: null
-        enabled: tileView.draggable && TilePointerButtons.down
-        dragThreshold: 4
-        acceptedButtons: Qt.LeftButton
-        onCentroidChanged: if (active) tileView.dragMoved(centroid.scenePosition, centroid.scenePressPosition)
-        onActiveChanged: if (active) tileView.dragMoved(centroid.scenePosition, centroid.scenePressPosition); else tileView.dragReleased()
-    }
-
-    // A Control-click opens the tile's menu when it has one; any other click taps.
-    TapHandler {
-        id: primaryTap
+    // The gestures begin with a press. Their handlers live in an item enabled only while a
+    // button is down: the scene asks every handler of every enabled item whether it wants
+    // each hover move (this was most of a hover move's cost), and skips disabled items.
+    Item {
+        objectName: "gestures"
+        anchors.fill: parent
         enabled: TilePointerButtons.down
-        acceptedButtons: Qt.LeftButton
-        onTapped: (eventPoint, button) => { if (!tileView.viewModel.contextMenuRequested(button, primaryTap.point.modifiers, tileView.mapToGlobal(0, 0))) tileView.viewModel.handleTap() }
-    }
 
-    // A secondary click opens the tile's menu; it never reaches the dock's background.
-    TapHandler {
-        id: secondaryTap
-        objectName: "secondaryTap"
-        enabled: TilePointerButtons.down
-        acceptedButtons: Qt.RightButton
-        gesturePolicy: TapHandler.WithinBounds
-        onTapped: (eventPoint, button) => tileView.viewModel.contextMenuRequested(button, secondaryTap.point.modifiers, tileView.mapToGlobal(0, 0))
+        // Four points of travel start a drag; a shorter move stays a click.
+        DragHandler {
+            id: dragGesture
+            objectName: "dragGesture"
+            target: null
+            enabled: tileView.draggable
+            dragThreshold: 4
+            acceptedButtons: Qt.LeftButton
+            onCentroidChanged: if (active) tileView.dragMoved(centroid.scenePosition, centroid.scenePressPosition)
+            onActiveChanged: if (active) tileView.dragMoved(centroid.scenePosition, centroid.scenePressPosition); else tileView.dragReleased()
+        }
+
+        // A Control-click opens the tile's menu when it has one; any other click taps.
+        TapHandler {
+            id: primaryTap
+            acceptedButtons: Qt.LeftButton
+            onTapped: (eventPoint, button) => { if (!tileView.viewModel.contextMenuRequested(button, primaryTap.point.modifiers, tileView.mapToGlobal(0, 0))) tileView.viewModel.handleTap() }
+        }
+
+        // A secondary click opens the tile's menu; it never reaches the dock's background.
+        TapHandler {
+            id: secondaryTap
+            objectName: "secondaryTap"
+            acceptedButtons: Qt.RightButton
+            gesturePolicy: TapHandler.WithinBounds
+            onTapped: (eventPoint, button) => tileView.viewModel.contextMenuRequested(button, secondaryTap.point.modifiers, tileView.mapToGlobal(0, 0))
+        }
     }
 
     // The dock's one tooltip window follows the tile whose tooltip shows.
