@@ -3,6 +3,7 @@
 #include "dock_model/IconCacheService.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace palvo {
 
@@ -54,6 +55,11 @@ void AppTileViewModel::update(const Inputs& inputs)
         return;
     if (!hasInputs_ || inputs.iconOverrideURL != inputs_.iconOverrideURL || inputs.settingsIconURL != inputs_.settingsIconURL)
         files_.reset();
+    const bool first = !hasInputs_;
+    auto look = [this] { return std::tuple(iconSource(), pressedIconSource(), fills(), iconOpacity(), showsGlass(), shadowSource()); };
+    auto geometry = [this] { return std::tuple(iconRect(), glassRect(), shadowRect()); };
+    const auto lookBefore = look();
+    const auto geometryBefore = geometry();
     inputs_ = inputs;
     hasInputs_ = true;
 
@@ -86,7 +92,10 @@ void AppTileViewModel::update(const Inputs& inputs)
         }
     }
     shadow_ = iconShadowImage(request_, iconRect_, inputs.shadow);
-    emit changed();
+    if (first || geometry() != geometryBefore)
+        emit geometryChanged();
+    if (first || look() != lookBefore)
+        emit changed();
 }
 
 QUrl AppTileViewModel::pressedIconSource() const { return withDarkening(request_).url(); }

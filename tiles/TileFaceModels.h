@@ -62,15 +62,18 @@ class AppTileViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Tile view models create their faces.")
-    Q_PROPERTY(QUrl iconSource READ iconSource NOTIFY changed)
-    Q_PROPERTY(QUrl pressedIconSource READ pressedIconSource NOTIFY changed)
-    Q_PROPERTY(QRectF iconRect READ iconRect NOTIFY changed)
-    Q_PROPERTY(bool fills READ fills NOTIFY changed)
-    Q_PROPERTY(qreal iconOpacity READ iconOpacity NOTIFY changed)
-    Q_PROPERTY(bool showsGlass READ showsGlass NOTIFY changed)
-    Q_PROPERTY(QRectF glassRect READ glassRect NOTIFY changed)
-    Q_PROPERTY(QUrl shadowSource READ shadowSource NOTIFY changed)
-    Q_PROPERTY(QRectF shadowRect READ shadowRect NOTIFY changed)
+    // The rectangles move with the tile's size (at every step of a magnification); the
+    // rest changes rarely: each has its own signal, so that a size change re-evaluates
+    // only what depends on it.
+    Q_PROPERTY(QUrl iconSource READ iconSource NOTIFY changed FINAL)
+    Q_PROPERTY(QUrl pressedIconSource READ pressedIconSource NOTIFY changed FINAL)
+    Q_PROPERTY(QRectF iconRect READ iconRect NOTIFY geometryChanged FINAL)
+    Q_PROPERTY(bool fills READ fills NOTIFY changed FINAL)
+    Q_PROPERTY(qreal iconOpacity READ iconOpacity NOTIFY changed FINAL)
+    Q_PROPERTY(bool showsGlass READ showsGlass NOTIFY changed FINAL)
+    Q_PROPERTY(QRectF glassRect READ glassRect NOTIFY geometryChanged FINAL)
+    Q_PROPERTY(QUrl shadowSource READ shadowSource NOTIFY changed FINAL)
+    Q_PROPERTY(QRectF shadowRect READ shadowRect NOTIFY geometryChanged FINAL)
 
 public:
     struct Inputs {
@@ -110,6 +113,7 @@ public:
 
 signals:
     void changed();
+    void geometryChanged();
 
 private:
     Inputs inputs_;
@@ -127,20 +131,20 @@ class MinimizedWindowTileViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Tile view models create their faces.")
-    Q_PROPERTY(bool hasPreview READ hasPreview NOTIFY changed)
-    Q_PROPERTY(QUrl previewSource READ previewSource NOTIFY changed)
-    Q_PROPERTY(QRectF previewLayerRect READ previewLayerRect NOTIFY changed)
-    Q_PROPERTY(QRectF previewImageRect READ previewImageRect NOTIFY changed)
-    Q_PROPERTY(qreal previewCornerRadius READ previewCornerRadius NOTIFY changed)
-    Q_PROPERTY(qreal symbolSize READ symbolSize NOTIFY changed)
-    Q_PROPERTY(QRectF symbolRect READ symbolRect NOTIFY changed)
-    Q_PROPERTY(qreal symbolCornerRadius READ symbolCornerRadius NOTIFY changed)
-    Q_PROPERTY(qreal symbolBorderWidth READ symbolBorderWidth NOTIFY changed)
-    Q_PROPERTY(qreal symbolInnerInset READ symbolInnerInset NOTIFY changed)
-    Q_PROPERTY(qreal symbolInnerCornerRadius READ symbolInnerCornerRadius NOTIFY changed)
-    Q_PROPERTY(QUrl appIconSource READ appIconSource NOTIFY changed)
-    Q_PROPERTY(QRectF appIconRect READ appIconRect NOTIFY changed)
-    Q_PROPERTY(qreal appIconCornerRadius READ appIconCornerRadius NOTIFY changed)
+    Q_PROPERTY(bool hasPreview READ hasPreview NOTIFY changed FINAL)
+    Q_PROPERTY(QUrl previewSource READ previewSource NOTIFY changed FINAL)
+    Q_PROPERTY(QRectF previewLayerRect READ previewLayerRect NOTIFY changed FINAL)
+    Q_PROPERTY(QRectF previewImageRect READ previewImageRect NOTIFY changed FINAL)
+    Q_PROPERTY(qreal previewCornerRadius READ previewCornerRadius NOTIFY changed FINAL)
+    Q_PROPERTY(qreal symbolSize READ symbolSize NOTIFY changed FINAL)
+    Q_PROPERTY(QRectF symbolRect READ symbolRect NOTIFY changed FINAL)
+    Q_PROPERTY(qreal symbolCornerRadius READ symbolCornerRadius NOTIFY changed FINAL)
+    Q_PROPERTY(qreal symbolBorderWidth READ symbolBorderWidth NOTIFY changed FINAL)
+    Q_PROPERTY(qreal symbolInnerInset READ symbolInnerInset NOTIFY changed FINAL)
+    Q_PROPERTY(qreal symbolInnerCornerRadius READ symbolInnerCornerRadius NOTIFY changed FINAL)
+    Q_PROPERTY(QUrl appIconSource READ appIconSource NOTIFY changed FINAL)
+    Q_PROPERTY(QRectF appIconRect READ appIconRect NOTIFY changed FINAL)
+    Q_PROPERTY(qreal appIconCornerRadius READ appIconCornerRadius NOTIFY changed FINAL)
 
 public:
     struct Inputs {
@@ -190,13 +194,13 @@ class TrashTileViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Tile view models create their faces.")
-    Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY changed)
-    Q_PROPERTY(bool isDropTarget READ isDropTarget NOTIFY changed)
-    Q_PROPERTY(QUrl iconSource READ iconSource NOTIFY changed)
-    Q_PROPERTY(QUrl pressedIconSource READ pressedIconSource NOTIFY changed)
-    Q_PROPERTY(QRectF iconRect READ iconRect NOTIFY changed)
-    Q_PROPERTY(QUrl shadowSource READ shadowSource NOTIFY changed)
-    Q_PROPERTY(QRectF shadowRect READ shadowRect NOTIFY changed)
+    Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY changed FINAL)
+    Q_PROPERTY(bool isDropTarget READ isDropTarget NOTIFY changed FINAL)
+    Q_PROPERTY(QUrl iconSource READ iconSource NOTIFY changed FINAL)
+    Q_PROPERTY(QUrl pressedIconSource READ pressedIconSource NOTIFY changed FINAL)
+    Q_PROPERTY(QRectF iconRect READ iconRect NOTIFY changed FINAL)
+    Q_PROPERTY(QUrl shadowSource READ shadowSource NOTIFY changed FINAL)
+    Q_PROPERTY(QRectF shadowRect READ shadowRect NOTIFY changed FINAL)
 
 public:
     struct Inputs {
@@ -223,6 +227,7 @@ public:
 
 signals:
     void changed();
+    void geometryChanged();
 
 private:
     Inputs inputs_;
@@ -239,15 +244,15 @@ class DividerTileViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Tile view models create their faces.")
-    Q_PROPERTY(bool showsImage READ showsImage NOTIFY changed)
-    Q_PROPERTY(QUrl imageSource READ imageSource NOTIFY changed)
-    Q_PROPERTY(QRectF imageBox READ imageBox NOTIFY changed)
-    Q_PROPERTY(qreal imageRotation READ imageRotation NOTIFY changed)
-    Q_PROPERTY(qreal imageScaleX READ imageScaleX NOTIFY changed)
-    Q_PROPERTY(qreal imageScaleY READ imageScaleY NOTIFY changed)
-    Q_PROPERTY(QRectF lineRect READ lineRect NOTIFY changed)
-    Q_PROPERTY(QColor color READ color NOTIFY changed)
-    Q_PROPERTY(qreal contentOpacity READ contentOpacity NOTIFY changed)
+    Q_PROPERTY(bool showsImage READ showsImage NOTIFY changed FINAL)
+    Q_PROPERTY(QUrl imageSource READ imageSource NOTIFY changed FINAL)
+    Q_PROPERTY(QRectF imageBox READ imageBox NOTIFY changed FINAL)
+    Q_PROPERTY(qreal imageRotation READ imageRotation NOTIFY changed FINAL)
+    Q_PROPERTY(qreal imageScaleX READ imageScaleX NOTIFY changed FINAL)
+    Q_PROPERTY(qreal imageScaleY READ imageScaleY NOTIFY changed FINAL)
+    Q_PROPERTY(QRectF lineRect READ lineRect NOTIFY changed FINAL)
+    Q_PROPERTY(QColor color READ color NOTIFY changed FINAL)
+    Q_PROPERTY(qreal contentOpacity READ contentOpacity NOTIFY changed FINAL)
 
 public:
     struct Inputs {
@@ -295,20 +300,20 @@ class DockBadgeViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Tile view models create their badges.")
-    Q_PROPERTY(QString displayText READ displayText NOTIFY changed)
-    Q_PROPERTY(qreal badgeHeight READ badgeHeight NOTIFY changed)
-    Q_PROPERTY(qreal fontSize READ fontSize NOTIFY changed)
-    Q_PROPERTY(qreal horizontalPadding READ horizontalPadding NOTIFY changed)
-    Q_PROPERTY(qreal trailingX READ trailingX NOTIFY changed)
+    Q_PROPERTY(QString displayText READ displayText NOTIFY changed FINAL)
+    Q_PROPERTY(qreal badgeHeight READ badgeHeight NOTIFY changed FINAL)
+    Q_PROPERTY(qreal fontSize READ fontSize NOTIFY changed FINAL)
+    Q_PROPERTY(qreal horizontalPadding READ horizontalPadding NOTIFY changed FINAL)
+    Q_PROPERTY(qreal trailingX READ trailingX NOTIFY changed FINAL)
     // The text's width as the view measures it; the capsule's width and leading edge
     // follow from it (never narrower than it is tall).
     // They tell their own change, so measuring the text redraws nothing else.
-    Q_PROPERTY(qreal textWidth READ textWidth WRITE setTextWidth NOTIFY widthChanged)
-    Q_PROPERTY(qreal badgeWidth READ badgeWidth NOTIFY widthChanged)
-    Q_PROPERTY(qreal leadingX READ leadingX NOTIFY widthChanged)
-    Q_PROPERTY(qreal topY READ topY NOTIFY changed)
-    Q_PROPERTY(qreal shadowRadius READ shadowRadius NOTIFY changed)
-    Q_PROPERTY(qreal shadowOffsetY READ shadowOffsetY NOTIFY changed)
+    Q_PROPERTY(qreal textWidth READ textWidth WRITE setTextWidth NOTIFY widthChanged FINAL)
+    Q_PROPERTY(qreal badgeWidth READ badgeWidth NOTIFY widthChanged FINAL)
+    Q_PROPERTY(qreal leadingX READ leadingX NOTIFY widthChanged FINAL)
+    Q_PROPERTY(qreal topY READ topY NOTIFY changed FINAL)
+    Q_PROPERTY(qreal shadowRadius READ shadowRadius NOTIFY changed FINAL)
+    Q_PROPERTY(qreal shadowOffsetY READ shadowOffsetY NOTIFY changed FINAL)
 
 public:
     explicit DockBadgeViewModel(QObject* parent = nullptr);
@@ -349,15 +354,15 @@ class PlaceholderTileViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Tile view models create their faces.")
-    Q_PROPERTY(QUrl iconSource READ iconSource NOTIFY changed)
-    Q_PROPERTY(QUrl pressedIconSource READ pressedIconSource NOTIFY changed)
-    Q_PROPERTY(QList<QUrl> memberIconSources READ memberIconSources NOTIFY changed)
-    Q_PROPERTY(QString title READ title NOTIFY changed)
-    Q_PROPERTY(qreal cornerRadius READ cornerRadius NOTIFY changed)
+    Q_PROPERTY(QUrl iconSource READ iconSource NOTIFY changed FINAL)
+    Q_PROPERTY(QUrl pressedIconSource READ pressedIconSource NOTIFY changed FINAL)
+    Q_PROPERTY(QList<QUrl> memberIconSources READ memberIconSources NOTIFY changed FINAL)
+    Q_PROPERTY(QString title READ title NOTIFY changed FINAL)
+    Q_PROPERTY(qreal cornerRadius READ cornerRadius NOTIFY changed FINAL)
     // The members' grid (two columns) and the title's type, by the face's size.
-    Q_PROPERTY(qreal memberIconSize READ memberIconSize NOTIFY changed)
-    Q_PROPERTY(qreal memberSpacing READ memberSpacing NOTIFY changed)
-    Q_PROPERTY(qreal titlePixelSize READ titlePixelSize NOTIFY changed)
+    Q_PROPERTY(qreal memberIconSize READ memberIconSize NOTIFY changed FINAL)
+    Q_PROPERTY(qreal memberSpacing READ memberSpacing NOTIFY changed FINAL)
+    Q_PROPERTY(qreal titlePixelSize READ titlePixelSize NOTIFY changed FINAL)
 
 public:
     struct Inputs {

@@ -286,36 +286,52 @@ TEST(TileAppearance, ANewValueOfTheTileUpdatesTheViewInPlace)
     EXPECT_TRUE(view.isHovering()) << "the view's state stays with its tile";
 }
 
+// The values of `object`'s properties announced by `signal`.
+static QVariantMap valuesAnnouncedBy(const QObject& object, const QMetaMethod& signal)
+{
+    QVariantMap values;
+    const QMetaObject* meta = object.metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i)
+        if (meta->property(i).notifySignal() == signal)
+            values.insert(QString::fromLatin1(meta->property(i).name()), meta->property(i).read(&object));
+    return values;
+}
+
 TEST(TileAppearance, AMagnifiedSizeChangesOnlyWhatTheGeometrySignalAnnounces)
 {
     TileWorld world;
     auto view = world.view(appTile("com.example.viewer", "Viewer"));
     ASSERT_TRUE(view->showsIndicator());
-    const QMetaObject* meta = view->metaObject();
     const QMetaMethod lookSignal = QMetaMethod::fromSignal(&TileViewModel::appearanceChanged);
-    auto lookValues = [&] {
-        QVariantMap values;
-        for (int i = 0; i < meta->propertyCount(); ++i)
-            if (meta->property(i).notifySignal() == lookSignal)
-                values.insert(QString::fromLatin1(meta->property(i).name()), meta->property(i).read(view.get()));
-        return values;
-    };
-    const QVariantMap before = lookValues();
+    const QVariantMap before = valuesAnnouncedBy(*view, lookSignal);
     ASSERT_FALSE(before.isEmpty());
     const QRectF faceBefore = view->faceRect();
     const QRectF indicatorBefore = view->indicatorRect();
+    // The application face likewise: its rectangles have a signal of their own.
+    AppTileViewModel& face = *view->appFace();
+    const QMetaMethod faceLookSignal = QMetaMethod::fromSignal(&AppTileViewModel::changed);
+    const QVariantMap faceLookBefore = valuesAnnouncedBy(face, faceLookSignal);
+    const QRectF iconBefore = face.iconRect();
 
     int geometryChanges = 0;
     int lookChanges = 0;
+    int faceGeometryChanges = 0;
+    int faceLookChanges = 0;
     QObject::connect(view.get(), &TileViewModel::geometryChanged, [&geometryChanges] { ++geometryChanges; });
     QObject::connect(view.get(), &TileViewModel::appearanceChanged, [&lookChanges] { ++lookChanges; });
+    QObject::connect(&face, &AppTileViewModel::geometryChanged, [&faceGeometryChanges] { ++faceGeometryChanges; });
+    QObject::connect(&face, &AppTileViewModel::changed, [&faceLookChanges] { ++faceLookChanges; });
     view->setRenderedTileSize(72);
     view->setFrameSize({ 72, 88 });
     EXPECT_NE(view->faceRect(), faceBefore);
     EXPECT_NE(view->indicatorRect(), indicatorBefore);
     EXPECT_GE(geometryChanges, 1);
     EXPECT_EQ(lookChanges, 0) << "a size change re-evaluates no colour, image or visibility";
-    EXPECT_EQ(lookValues(), before) << "every property that moved is announced by the geometry signal";
+    EXPECT_EQ(valuesAnnouncedBy(*view, lookSignal), before) << "every property that moved is announced by the geometry signal";
+    EXPECT_NE(face.iconRect(), iconBefore);
+    EXPECT_GE(faceGeometryChanges, 1);
+    EXPECT_EQ(faceLookChanges, 0);
+    EXPECT_EQ(valuesAnnouncedBy(face, faceLookSignal), faceLookBefore);
 
     view->setAppFolderDropTarget(true);
     EXPECT_EQ(lookChanges, 1);
