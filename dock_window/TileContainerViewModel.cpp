@@ -263,17 +263,30 @@ void TileContainerViewModel::moveRows(const std::vector<int>& previous, int prev
 void TileContainerViewModel::reportMovedRows(const TileContainerLayout& previousLayout, const std::vector<int>& previous)
 {
     const int n = static_cast<int>(layout_.frames.size());
-    auto moved = [&](int i) {
+    // The previous pass's index of row `i`'s tile, or -1 when it has none to compare with
+    // (a new row reads everything when it is made).
+    auto before = [&](int i) {
         const int o = previous[i];
+        return o >= 0 && o < static_cast<int>(previousLayout.frames.size()) ? o : -1;
+    };
+    auto moved = [&](int i) {
+        const int o = before(i);
         if (o < 0)
-            return false; // a new row reads everything when it is made
-        if (o >= static_cast<int>(previousLayout.frames.size()))
-            return true;
-        return previousLayout.frames[o] != layout_.frames[i] || previousLayout.renderedSizes[o] != layout_.renderedSizes[i];
+            return previous[i] >= 0;
+        return previousLayout.frames[o].frame != layout_.frames[i].frame || previousLayout.renderedSizes[o] != layout_.renderedSizes[i];
+    };
+    // A magnified dock moves its tiles at every frame; their stacking and section rarely
+    // change, and each role reported re-evaluates what binds to it.
+    auto restacked = [&](int i) {
+        const int o = before(i);
+        if (o < 0)
+            return previous[i] >= 0;
+        return previousLayout.frames[o].z != layout_.frames[i].z || previousLayout.frames[o].scrolls != layout_.frames[i].scrolls;
     };
     // Each moved tile takes its frame and its rendered size, then recomputes once.
     TileViewModel::LayoutBatch batch;
-    reportRuns(n, moved, frameRoles());
+    reportRuns(n, restacked, { ZOrderRole, ScrollsRole });
+    reportRuns(n, moved, { FrameRole, RenderedSizeRole });
 }
 
 void TileContainerViewModel::reportChangedTiles(const TileContainerStructure& previousStructure, const DockShownTiles& previousTiles,
@@ -303,11 +316,6 @@ void TileContainerViewModel::reportRuns(int count, const std::function<bool(int)
             first = -1;
         }
     }
-}
-
-QList<int> TileContainerViewModel::frameRoles()
-{
-    return { FrameRole, RenderedSizeRole, ZOrderRole, ScrollsRole };
 }
 
 int TileContainerViewModel::dragFlags(int row) const

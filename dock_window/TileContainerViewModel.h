@@ -110,7 +110,6 @@ private:
     void reportChangedTiles(const TileContainerStructure& previousStructure, const DockShownTiles& previousTiles,
         const std::vector<int>& previous);
     void reportRuns(int count, const std::function<bool(int)>& changed, const QList<int>& roles);
-    static QList<int> frameRoles();
 
     // Reports the rows whose drag roles changed since they were last reported.
     void reportDragRoles();

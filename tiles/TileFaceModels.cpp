@@ -56,7 +56,8 @@ void AppTileViewModel::update(const Inputs& inputs)
     if (!hasInputs_ || inputs.iconOverrideURL != inputs_.iconOverrideURL || inputs.settingsIconURL != inputs_.settingsIconURL)
         files_.reset();
     const bool first = !hasInputs_;
-    auto look = [this] { return std::tuple(iconSource(), pressedIconSource(), fills(), iconOpacity(), showsGlass(), shadowSource()); };
+    // The request stands for both icon sources (building their URLs costs more).
+    auto look = [this] { return std::tuple(request_, fills(), iconOpacity(), showsGlass(), shadowSource()); };
     auto geometry = [this] { return std::tuple(iconRect(), glassRect(), shadowRect()); };
     const auto lookBefore = look();
     const auto geometryBefore = geometry();

@@ -22,6 +22,7 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QQuickItem>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -285,9 +286,12 @@ TEST_F(MainWindowViewTest, OnlyTheRowsWhoseFramesMovedAreReported)
     runUntilIdle();
     TileContainerViewModel& model = *window->containerModel();
     std::vector<int> changedRows;
-    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
+    QSet<int> changedRoles;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
         for (int row = from.row(); row <= to.row(); ++row)
             changedRows.push_back(row);
+        for (int role : roles)
+            changedRoles.insert(role);
     });
     DockMagnificationService& magnification = DockMagnificationService::shared();
     const QRectF first = sceneRect(item("tile:pinned:A"));
@@ -307,6 +311,8 @@ TEST_F(MainWindowViewTest, OnlyTheRowsWhoseFramesMovedAreReported)
     std::vector<int> sorted = changedRows;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    // Only their frames and sizes: the stacking and the section did not change.
+    EXPECT_EQ(changedRoles, (QSet<int> { TileContainerViewModel::FrameRole, TileContainerViewModel::RenderedSizeRole }));
 }
 
 TEST_F(MainWindowViewTest, PositionsFollowATileListChange)
