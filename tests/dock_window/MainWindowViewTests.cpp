@@ -69,6 +69,16 @@ protected:
     QQuickItem* item(const QString& name) const { return findItem(window->rootObject(), name); }
     static QRectF sceneRect(QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
 
+    // The pointer enters the window at `point`, and the magnification ramps up there.
+    void enterAndMagnify(QPointF point)
+    {
+        QEnterEvent enter(point, point, window->mapToGlobal(point));
+        QCoreApplication::sendEvent(window.get(), &enter);
+        movePointer(point);
+        advance(0.3); // the strength ramp
+        runUntilIdle();
+    }
+
     void movePointer(QPointF point)
     {
         QMouseEvent move(QEvent::MouseMove, point, window->mapToGlobal(point), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -152,11 +162,7 @@ TEST_F(MainWindowViewTest, PointerOverTheChromeMagnifiesWithoutRebuildingTheLayo
     ASSERT_NE(middle, nullptr);
     const QRectF before = sceneRect(middle);
     const QPointF pointer(before.center().x(), before.bottom() - 10);
-    QEnterEvent enter(pointer, pointer, window->mapToGlobal(pointer));
-    QCoreApplication::sendEvent(window.get(), &enter);
-    movePointer(pointer);
-    advance(0.3); // the strength ramp
-    runUntilIdle();
+    enterAndMagnify(pointer);
 
     EXPECT_EQ(DockMagnificationService::shared().strength(), 1);
     const QRectF after = sceneRect(middle);
@@ -207,11 +213,7 @@ TEST_F(MainWindowViewTest, IconsAreLoadedForTheLargestSizeTheirTilesAreDrawnAt)
     QQuickItem* middle = item("tile:pinned:B");
     const QRectF before = sceneRect(middle);
     const QPointF pointer(before.center().x(), before.bottom() - 10);
-    QEnterEvent enter(pointer, pointer, window->mapToGlobal(pointer));
-    QCoreApplication::sendEvent(window.get(), &enter);
-    movePointer(pointer);
-    advance(0.3);
-    runUntilIdle();
+    enterAndMagnify(pointer);
     ASSERT_DOUBLE_EQ(sceneRect(middle).width(), 96);
     EXPECT_GT(check("magnified"), atRest);
 }
@@ -223,11 +225,7 @@ TEST_F(MainWindowViewTest, TilesKeepTheirSizeWhileTheDockIsEdited)
     QQuickItem* middle = item("tile:pinned:B");
     ASSERT_NE(middle, nullptr);
     const QPointF pointer(sceneRect(middle).center().x(), sceneRect(middle).bottom() - 10);
-    QEnterEvent enter(pointer, pointer, window->mapToGlobal(pointer));
-    QCoreApplication::sendEvent(window.get(), &enter);
-    movePointer(pointer);
-    advance(0.3);
-    runUntilIdle();
+    enterAndMagnify(pointer);
     ASSERT_DOUBLE_EQ(sceneRect(middle).width(), 96);
 
     TileDockEditing::shared().setEditModeActive(true);
@@ -258,11 +256,7 @@ TEST_F(MainWindowViewTest, OnlyTheChromeTakesThePointerUnlessTilesAreMagnified)
     // Magnified tiles grow out of the chrome: the whole window is drawn and takes the pointer.
     const QRectF middle = sceneRect(item("tile:pinned:B"));
     const QPointF pointer(middle.center().x(), middle.bottom() - 10);
-    QEnterEvent enter(pointer, pointer, window->mapToGlobal(pointer));
-    QCoreApplication::sendEvent(window.get(), &enter);
-    movePointer(pointer);
-    advance(0.3);
-    runUntilIdle();
+    enterAndMagnify(pointer);
     EXPECT_TRUE(window->inputRegion().isEmpty());
 
     // Once they shrank back, only the chrome again.
