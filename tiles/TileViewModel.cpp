@@ -305,6 +305,17 @@ void TileViewModel::setWindowFrame(QRectF frame)
         updateFaces();
 }
 
+namespace {
+
+int layoutBatchDepth = 0;
+std::vector<QPointer<TileViewModel>>& layoutBatchMembers()
+{
+    static std::vector<QPointer<TileViewModel>> pending;
+    return pending;
+}
+
+} // namespace
+
 void TileViewModel::setView(QQuickItem* item)
 {
     if (view_ == item)
@@ -326,6 +337,13 @@ void TileViewModel::followView()
 {
     if (!view_)
         return;
+    // A layout pass moves and resizes the item one side at a time: follow it once, when
+    // the pass ends.
+    if (layoutBatchDepth > 0) {
+        followPending_ = true;
+        joinLayoutBatch();
+        return;
+    }
     QQuickItem* parent = view_->parentItem();
     const QPointF inWindow = parent ? parent->mapToScene(view_->position()) : view_->position();
     setWindowFrame(QRectF(inWindow, view_->size()));
@@ -341,17 +359,6 @@ void TileViewModel::refresh()
 
 // ---- What it draws ----
 
-namespace {
-
-int layoutBatchDepth = 0;
-std::vector<QPointer<TileViewModel>>& pendingRecomputes()
-{
-    static std::vector<QPointer<TileViewModel>> pending;
-    return pending;
-}
-
-} // namespace
-
 TileViewModel::LayoutBatch::LayoutBatch()
 {
     ++layoutBatchDepth;
@@ -361,10 +368,25 @@ TileViewModel::LayoutBatch::~LayoutBatch()
 {
     if (--layoutBatchDepth > 0)
         return;
-    const std::vector<QPointer<TileViewModel>> pending = std::exchange(pendingRecomputes(), {});
-    for (const QPointer<TileViewModel>& view : pending)
+    const std::vector<QPointer<TileViewModel>> pending = std::exchange(layoutBatchMembers(), {});
+    for (const QPointer<TileViewModel>& view : pending) {
+        if (!view)
+            continue;
+        view->inLayoutBatch_ = false;
+        // Its frames first: the faces read them.
+        if (std::exchange(view->followPending_, false))
+            view->followView();
         if (view && view->recomputePending_)
             view->recompute();
+    }
+}
+
+void TileViewModel::joinLayoutBatch()
+{
+    if (inLayoutBatch_)
+        return;
+    inLayoutBatch_ = true;
+    layoutBatchMembers().emplace_back(this);
 }
 
 void TileViewModel::recomputeAfterSizeChange()
@@ -373,10 +395,8 @@ void TileViewModel::recomputeAfterSizeChange()
         recompute();
         return;
     }
-    if (!recomputePending_) {
-        recomputePending_ = true;
-        pendingRecomputes().emplace_back(this);
-    }
+    recomputePending_ = true;
+    joinLayoutBatch();
 }
 
 void TileViewModel::recompute()

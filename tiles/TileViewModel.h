@@ -280,6 +280,8 @@ private:
     void recompute();
     // Recomputes now, or when the running layout batch ends.
     void recomputeAfterSizeChange();
+    // Runs what waits for the current layout pass when it ends (once, however often asked).
+    void joinLayoutBatch();
     void updateFaces();
 
     void setHovering(bool hovering);
@@ -318,6 +320,9 @@ private:
     CancellableSet cancellables_;
     QPointer<QQuickItem> view_;
     bool recomputePending_ = false;
+    // Waiting for the layout pass to end to follow its item.
+    bool followPending_ = false;
+    bool inLayoutBatch_ = false;
 };
 
 } // namespace palvo

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <QQuickItem>
 
 #include <gtest/gtest.h>
 
@@ -377,4 +378,30 @@ TEST(TileAppearance, ALayoutBatchRecomputesEachTileOnceWithBothItsSizes)
     }
     first->setFrameSize({ 48, 64 });
     EXPECT_EQ(firstChanges, 2) << "outside a batch a size recomputes at once";
+}
+
+// A layout pass moves a tile's item one side at a time; its view model follows the item
+// once, when the pass ends, before it recomputes (the faces read the frames).
+TEST(TileAppearance, AViewModelFollowsItsItemOncePerLayoutBatch)
+{
+    TileWorld world;
+    auto view = world.view(appTile("com.example.viewer", "Viewer"));
+    QQuickItem item;
+    view->setView(&item);
+    int frameChanges = 0;
+    QObject::connect(view.get(), &TileViewModel::inputsChanged, [&] { ++frameChanges; });
+    {
+        TileViewModel::LayoutBatch batch;
+        item.setX(10);
+        item.setY(4);
+        item.setWidth(72);
+        item.setHeight(88);
+        EXPECT_EQ(view->windowFrame(), QRectF()) << "not before the pass ends";
+    }
+    EXPECT_EQ(view->windowFrame(), QRectF(10, 4, 72, 88));
+    EXPECT_EQ(frameChanges, 1);
+    // Outside a pass it follows each change at once.
+    item.setX(20);
+    EXPECT_EQ(view->windowFrame(), QRectF(20, 4, 72, 88));
+    view->setView(nullptr);
 }
