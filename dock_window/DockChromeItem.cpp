@@ -197,10 +197,15 @@ QSGNode* DockChromeItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     const qreal ratio = window->effectiveDevicePixelRatio();
     const qreal cap = capLength();
     std::unique_ptr<QSGTexture> previous;
-    if (lookChanged_ || !node->texture || node->ratio != ratio || !chromePictureFits(pictureSize_, size, cap)) {
+    // A picture that covers the chrome (scaled to its size) shifts with every length: only
+    // a chrome whose middle is the same all along (a tint, the glass, a sprite's stretched
+    // middle) reuses a longer picture.
+    const bool reusable = image_.isNull() || spriteImage_;
+    const bool fits = reusable ? chromePictureFits(pictureSize_, size, cap) : pictureSize_ == size;
+    if (lookChanged_ || !node->texture || node->ratio != ratio || !fits) {
         // The first picture and one at rest (the length settled) at exactly the chrome's size;
         // one while the length changes a little longer, to cover the next lengths.
-        const bool changing = node->texture && settle_.isActive();
+        const bool changing = reusable && node->texture && settle_.isActive();
         const QSizeF paintedSize = changing ? chromePictureSize(size, cap) : size;
         QImage picture(QSize(std::ceil(paintedSize.width() * ratio), std::ceil(paintedSize.height() * ratio)),
             QImage::Format_ARGB32_Premultiplied);

@@ -46,7 +46,8 @@ std::vector<ChromeSlice> chromeSlices(const QSizeF& pictureSize, const QSizeF& s
 // little longer than the chrome and shown in three unscaled pieces (the ends, and the
 // middle's centre), so that the next lengths reuse it; a length beyond it, another look
 // or thickness paints it again, and so does a length that settles, so that a dock at rest
-// is drawn exactly.
+// is drawn exactly. A background image that covers the chrome (scaled to its length) is
+// painted at every length: a longer picture would show it shifted.
 class DockChromeItem : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -84,7 +85,7 @@ protected:
         DockChromeItem* chrome = nullptr;
     };
 
-    static Shown show(qreal width)
+    static Shown show(qreal width, const QUrl& image = {})
     {
         Shown shown { std::make_unique<QQuickWindow>() };
         shown.window->resize(700, 100);
@@ -99,6 +100,7 @@ protected:
         chrome.setTintColor(QColor(40, 90, 160, 200));
         chrome.setBorderKind(static_cast<int>(ChromeBorder::Kind::glassGradient));
         chrome.setBorderWidth(1);
+        chrome.setBackgroundImage(image);
         shown.window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(shown.window.get()));
         return shown;
@@ -112,7 +114,7 @@ protected:
     }
 
     // The chrome at `width` in a window of its own: its first picture, at its size.
-    static QImage exactly(qreal width) { return grab(show(width)); }
+    static QImage exactly(qreal width, const QUrl& image = {}) { return grab(show(width, image)); }
 
     static int largestDifference(const QImage& a, const QImage& b)
     {
@@ -156,6 +158,29 @@ TEST_F(ChromeWindowTest, AChangingLengthReusesThePictureAndAStillOneIsPaintedExa
     chrome.setTintColor(Qt::red);
     grab(shown);
     EXPECT_EQ(chrome.picturesPainted(), first + 4);
+}
+
+// A background image covers the chrome, scaled to its length: a longer picture would show
+// it shifted, so every length paints it again.
+TEST_F(ChromeWindowTest, ACoveringImagePaintsEveryLength)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage photo(120, 40, QImage::Format_RGB32);
+    for (int x = 0; x < photo.width(); ++x)
+        for (int y = 0; y < photo.height(); ++y)
+            photo.setPixel(x, y, qRgb(x * 2, y * 5, 255 - x * 2));
+    const QString path = folder.filePath("photo.png");
+    ASSERT_TRUE(photo.save(path));
+    const QUrl image = QUrl::fromLocalFile(path);
+
+    Shown shown = show(400, image);
+    const int first = shown.chrome->picturesPainted();
+    for (qreal width : { 404.0, 409.0, 403.0 }) {
+        shown.chrome->setWidth(width);
+        EXPECT_EQ(largestDifference(grab(shown), exactly(width, image)), 0) << width;
+    }
+    EXPECT_EQ(shown.chrome->picturesPainted(), first + 3);
 }
 
 } // namespace
