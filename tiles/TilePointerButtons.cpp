@@ -35,6 +35,10 @@ TilePointerButtons::TilePointerButtons()
 
 bool TilePointerButtons::eventFilter(QObject* watched, QEvent* event)
 {
+    // A window receives each press and release first; the copies it hands to its items
+    // tell nothing new.
+    if (!watched->isWindowType())
+        return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
