@@ -29,19 +29,19 @@ class TileContainerViewModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The dock window creates the tile container's model.")
-    Q_PROPERTY(bool vertical READ vertical NOTIFY layoutChanged)
-    Q_PROPERTY(bool hasScrollingSection READ hasScrollingSection NOTIFY layoutChanged)
-    Q_PROPERTY(QRectF scrollViewport READ scrollViewport NOTIFY layoutChanged)
-    Q_PROPERTY(qreal scrollContentLength READ scrollContentLength NOTIFY layoutChanged)
-    Q_PROPERTY(bool animatesTileChanges READ animatesTileChanges NOTIFY animatesTileChangesChanged)
+    Q_PROPERTY(bool vertical READ vertical NOTIFY layoutChanged FINAL)
+    Q_PROPERTY(bool hasScrollingSection READ hasScrollingSection NOTIFY layoutChanged FINAL)
+    Q_PROPERTY(QRectF scrollViewport READ scrollViewport NOTIFY layoutChanged FINAL)
+    Q_PROPERTY(qreal scrollContentLength READ scrollContentLength NOTIFY layoutChanged FINAL)
+    Q_PROPERTY(bool animatesTileChanges READ animatesTileChanges NOTIFY animatesTileChangesChanged FINAL)
     // The point a tile joining the dock grows from: the middle of its side on the screen
     // edge (a `QQuickItem::TransformOrigin`).
-    Q_PROPERTY(int tileTransitionOrigin READ tileTransitionOrigin NOTIFY layoutChanged)
+    Q_PROPERTY(int tileTransitionOrigin READ tileTransitionOrigin NOTIFY layoutChanged FINAL)
     // The pixel size the tiles load their icons at: for the largest a tile is drawn.
-    Q_PROPERTY(int iconPixelSize READ iconPixelSize NOTIFY iconPixelSizeChanged)
-    Q_PROPERTY(int tileAnimationMilliseconds READ tileAnimationMilliseconds CONSTANT)
+    Q_PROPERTY(int iconPixelSize READ iconPixelSize NOTIFY iconPixelSizeChanged FINAL)
+    Q_PROPERTY(int tileAnimationMilliseconds READ tileAnimationMilliseconds CONSTANT FINAL)
     // The drag of the container's own tiles.
-    Q_PROPERTY(palvo::TileDragController* tileDrag READ tileDrag CONSTANT)
+    Q_PROPERTY(palvo::TileDragController* tileDrag READ tileDrag CONSTANT FINAL)
 
 public:
     enum Role {

@@ -27,9 +27,9 @@ class StackedPickupIconItem final : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The tile drag makes the stacked icons.")
-    Q_PROPERTY(palvo::AppTileViewModel* face READ face CONSTANT)
-    Q_PROPERTY(qreal rotation READ rotation CONSTANT)
-    Q_PROPERTY(QPointF offset READ offset CONSTANT)
+    Q_PROPERTY(palvo::AppTileViewModel* face READ face CONSTANT FINAL)
+    Q_PROPERTY(qreal rotation READ rotation CONSTANT FINAL)
+    Q_PROPERTY(QPointF offset READ offset CONSTANT FINAL)
 
 public:
     StackedPickupIconItem(const StackedPickupIcon& icon, double tileSize, QObject* parent);
@@ -53,11 +53,11 @@ class TileDragController final : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The tile container makes its tile drag.")
-    Q_PROPERTY(bool active READ isActive NOTIFY activeChanged)
-    Q_PROPERTY(QVariant draggedTile READ draggedTileValue NOTIFY activeChanged)
+    Q_PROPERTY(bool active READ isActive NOTIFY activeChanged FINAL)
+    Q_PROPERTY(QVariant draggedTile READ draggedTileValue NOTIFY activeChanged FINAL)
     // The floating tile's frame in the container's coordinates.
-    Q_PROPERTY(QRectF floatingFrame READ floatingFrame NOTIFY floatingFrameChanged)
-    Q_PROPERTY(QList<QObject*> stackedIcons READ stackedIcons NOTIFY stackedIconsChanged)
+    Q_PROPERTY(QRectF floatingFrame READ floatingFrame NOTIFY floatingFrameChanged FINAL)
+    Q_PROPERTY(QList<QObject*> stackedIcons READ stackedIcons NOTIFY stackedIconsChanged FINAL)
 
 public:
     explicit TileDragController(TileContainerViewModel* container, QObject* parent = nullptr);

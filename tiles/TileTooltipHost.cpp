@@ -11,6 +11,12 @@ namespace palvo {
 TileTooltipHost::TileTooltipHost(QQmlEngine* engine)
     : engine_(engine)
 {
+    hide_.setSingleShot(true);
+    hide_.setInterval(0);
+    connect(&hide_, &QTimer::timeout, this, [this] {
+        if (window_ && !(presenter_ && presenter_->isPresented()))
+            window_->setVisible(false);
+    });
 }
 
 TileTooltipHost::~TileTooltipHost()
@@ -39,7 +45,26 @@ void TileTooltipHost::present(TileTooltipPopoverPresenter* presenter)
         }
         QQmlEngine::setObjectOwnership(window_, QQmlEngine::CppOwnership);
     }
-    window_->setProperty("presenter", QVariant::fromValue(presenter));
+    if (presenter != presenter_) {
+        disconnect(presenterChanged_);
+        presenter_ = presenter;
+        presenterChanged_ = connect(presenter, &TileTooltipPopoverPresenter::changed, this, &TileTooltipHost::followPresentation);
+        connect(presenter, &QObject::destroyed, this, &TileTooltipHost::followPresentation, Qt::UniqueConnection);
+        window_->setProperty("presenter", QVariant::fromValue(presenter));
+    }
+    followPresentation();
+}
+
+void TileTooltipHost::followPresentation()
+{
+    if (!window_)
+        return;
+    if (presenter_ && presenter_->isPresented()) {
+        hide_.stop();
+        window_->setVisible(true);
+    } else if (window_->isVisible()) {
+        hide_.start();
+    }
 }
 
 } // namespace palvo

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
@@ -15,7 +16,9 @@ namespace palvo {
 // The one tooltip window of a dock's QML engine. Every tile hands its tooltip presenter
 // here when its tooltip shows; the window is made on the first showing and then only
 // retargeted, moved, retitled, shown and hidden. A window per hover would cost a new
-// surface and rendering context each time the pointer crosses a tile.
+// surface and rendering context each time the pointer crosses a tile. The pointer leaves
+// one tile as it enters the next: the window hides only when no tooltip shows once that
+// turn of the event loop is over, so that crossing tiles never unmaps and maps it again.
 class TileTooltipHost : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -34,8 +37,13 @@ public:
     QWindow* window() const { return window_; }
 
 private:
+    void followPresentation();
+
     QQmlEngine* engine_;
     QPointer<QWindow> window_;
+    QPointer<TileTooltipPopoverPresenter> presenter_;
+    QMetaObject::Connection presenterChanged_;
+    QTimer hide_;
 };
 
 } // namespace palvo

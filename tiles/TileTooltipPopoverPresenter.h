@@ -21,16 +21,16 @@ class TileTooltipPopoverPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Tile view models create their tooltip presenters.")
-    Q_PROPERTY(QString title READ title NOTIFY changed)
-    Q_PROPERTY(bool isPresented READ isPresented NOTIFY changed)
-    Q_PROPERTY(qreal repositionKey READ repositionKey NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed FINAL)
+    Q_PROPERTY(bool isPresented READ isPresented NOTIFY changed FINAL)
+    Q_PROPERTY(qreal repositionKey READ repositionKey NOTIFY changed FINAL)
     // The text's size as the window measures it; the content is the text with the padding
     // around it, in whole points.
-    Q_PROPERTY(QSizeF textSize READ textSize WRITE setTextSize NOTIFY changed)
-    Q_PROPERTY(QSizeF contentSize READ contentSize NOTIFY changed)
-    Q_PROPERTY(qreal horizontalPadding READ horizontalPadding CONSTANT)
-    Q_PROPERTY(qreal verticalPadding READ verticalPadding CONSTANT)
-    Q_PROPERTY(QPointF windowPosition READ windowPosition NOTIFY changed)
+    Q_PROPERTY(QSizeF textSize READ textSize WRITE setTextSize NOTIFY changed FINAL)
+    Q_PROPERTY(QSizeF contentSize READ contentSize NOTIFY changed FINAL)
+    Q_PROPERTY(qreal horizontalPadding READ horizontalPadding CONSTANT FINAL)
+    Q_PROPERTY(qreal verticalPadding READ verticalPadding CONSTANT FINAL)
+    Q_PROPERTY(QPointF windowPosition READ windowPosition NOTIFY changed FINAL)
 
 public:
     // Between the tile and the tooltip.

@@ -15,7 +15,7 @@ Window {
     objectName: "tileTooltip"
     flags: Qt.ToolTip | Qt.FramelessWindowHint | Qt.WindowDoesNotAcceptFocus | Qt.WindowTransparentForInput
     color: "transparent"
-    visible: presenter !== null && presenter.isPresented
+    // `TileTooltipHost` shows and hides it.
     x: presenter ? presenter.windowPosition.x : 0
     y: presenter ? presenter.windowPosition.y : 0
     width: background.width

@@ -301,7 +301,8 @@ void TileViewModel::setWindowFrame(QRectF frame)
     if (!assign(state_.windowFrame, Rect::fromQt(frame)))
         return;
     emit inputsChanged();
-    if (state_.tile.content.is(Case::divider))
+    // A divider's face reads the frame; a recompute that waits updates the faces anyway.
+    if (state_.tile.content.is(Case::divider) && !recomputePending_)
         updateFaces();
 }
 

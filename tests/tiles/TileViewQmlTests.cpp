@@ -309,12 +309,17 @@ TEST_F(TileViewQml, OneTooltipWindowFollowsTheHoveredTileAndHidesWhenThePointerL
         QCoreApplication::processEvents();
     };
     QStringList titles;
-    // Across the row and back: every hover retargets the same window.
+    // Across the row and back: every hover retargets the same window, which stays shown
+    // from tile to tile (never unmapped and mapped again).
+    int shownOrHidden = 0;
+    QObject counting;
     for (int i : { 0, 1, 2, 1, 0 }) {
         hover(i);
         const QList<QWindow*> windows = tooltipWindows();
         ASSERT_EQ(windows.size(), 1) << "hover " << i;
         EXPECT_TRUE(windows[0]->isVisible()) << "hover " << i;
+        if (titles.isEmpty())
+            QObject::connect(windows[0], &QWindow::visibleChanged, &counting, [&] { ++shownOrHidden; });
         TileViewModel* hoveredModel = model(i);
         ASSERT_TRUE(hoveredModel);
         EXPECT_EQ(windows[0]->property("presenter").value<QObject*>(), hoveredModel->tooltip()) << "hover " << i;
@@ -325,6 +330,7 @@ TEST_F(TileViewQml, OneTooltipWindowFollowsTheHoveredTileAndHidesWhenThePointerL
     }
     EXPECT_NE(titles[0], titles[1]);
     EXPECT_NE(titles[1], titles[2]);
+    EXPECT_EQ(shownOrHidden, 0) << "crossing from tile to tile keeps the window shown";
 
     // Off the tiles, onto the bare plate: the tooltip hides and its window stays for reuse.
     hover(-1);
