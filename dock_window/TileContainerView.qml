@@ -28,6 +28,7 @@ Item {
     Repeater {
         model: container.model
         delegate: TileView {
+            id: tile
             scrollContent: scroller.contentItem
             containerItem: container
             iconPixelSize: container.model.iconPixelSize
@@ -42,6 +43,8 @@ Item {
             trashDropTarget: model.trashDropTarget
             onDragMoved: (scenePosition, scenePressPosition) => container.model.tileDrag.tileDragMoved(tileId, scenePosition, scenePressPosition)
             onDragReleased: container.model.tileDrag.tileDragReleased(tileId)
+            // Made at its row's frame; from then on the layout places it.
+            Component.onCompleted: container.model.attachTileView(tile.tileId, tile, tile.viewModel)
         }
     }
 

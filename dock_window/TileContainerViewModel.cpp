@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
+#include <QQmlProperty>
 #include <QQuickItem>
 
 #include <algorithm>
@@ -286,7 +287,45 @@ void TileContainerViewModel::reportMovedRows(const TileContainerLayout& previous
     // Each moved tile takes its frame and its rendered size, then recomputes once.
     TileViewModel::LayoutBatch batch;
     reportRuns(n, restacked, { ZOrderRole, ScrollsRole });
-    reportRuns(n, moved, { FrameRole, RenderedSizeRole });
+    std::vector<char> reported(static_cast<size_t>(n), 0);
+    for (int i = 0; i < n; ++i)
+        reported[i] = moved(i) && !placeAttachedView(i);
+    reportRuns(n, [&](int i) { return reported[i] != 0; }, { FrameRole, RenderedSizeRole });
+}
+
+void TileContainerViewModel::attachTileView(const QString& tileId, QQuickItem* item, TileViewModel* viewModel)
+{
+    if (!item || !viewModel) {
+        attachedViews_.remove(tileId);
+        return;
+    }
+    attachedViews_.insert(tileId, AttachedView { item, viewModel });
+}
+
+bool TileContainerViewModel::placeAttachedView(int row)
+{
+    if (row < 0 || row >= static_cast<int>(structure_.tiles.size()) || row >= static_cast<int>(layout_.frames.size()))
+        return false;
+    auto found = attachedViews_.find(structure_.tiles[row].id);
+    if (found == attachedViews_.end())
+        return false;
+    if (!found->item || !found->viewModel) {
+        attachedViews_.erase(found);
+        return false;
+    }
+    QQuickItem* item = found->item;
+    const QRectF frame = layout_.frames[row].frame.toQt();
+    if (animatesTileChanges_) {
+        // Through the property system, so that the view's animations of its place run.
+        QQmlProperty::write(item, QStringLiteral("x"), frame.x());
+        QQmlProperty::write(item, QStringLiteral("y"), frame.y());
+    } else {
+        item->setPosition(frame.topLeft());
+    }
+    item->setSize(frame.size());
+    found->viewModel->setFrameSize(frame.size());
+    found->viewModel->setRenderedTileSize(layout_.renderedSizes[row]);
+    return true;
 }
 
 void TileContainerViewModel::reportChangedTiles(const TileContainerStructure& previousStructure, const DockShownTiles& previousTiles,

@@ -6,8 +6,11 @@
 #include "dock_window/TileDragController.h"
 #include "foundation/Cancellable.h"
 #include "foundation/RunLoop.h"
+#include "tiles/TileViewModel.h"
 
 #include <QAbstractListModel>
+#include <QPointer>
+#include <QQuickItem>
 #include <QRectF>
 
 #include <functional>
@@ -91,6 +94,13 @@ public:
     // The structures built so far (tests check that magnifying builds none).
     int structureBuildCount() const { return structureBuilds_; }
 
+    // The view of the row showing `tileId`, which takes its frame and rendered size from
+    // the row when it is made. From then on the layout pass places it itself: a magnified
+    // dock moves its tiles at every frame, and a role reported through the model
+    // re-evaluated every binding on the row's frame and size. A row without a view is
+    // reported through the model as before.
+    Q_INVOKABLE void attachTileView(const QString& tileId, QQuickItem* item, palvo::TileViewModel* viewModel);
+
 signals:
     void layoutChanged();
     void animatesTileChangesChanged();
@@ -110,6 +120,8 @@ private:
     void reportChangedTiles(const TileContainerStructure& previousStructure, const DockShownTiles& previousTiles,
         const std::vector<int>& previous);
     void reportRuns(int count, const std::function<bool(int)>& changed, const QList<int>& roles);
+    // Places row `row`'s attached view at its frame and size; false when it has none.
+    bool placeAttachedView(int row);
 
     // Reports the rows whose drag roles changed since they were last reported.
     void reportDragRoles();
@@ -131,6 +143,11 @@ private:
     bool animatesTileChanges_ = false;
     int iconPixelSize_ = IconCacheService::largestDrawnPixelSize;
     int structureBuilds_ = 0;
+    struct AttachedView {
+        QPointer<QQuickItem> item;
+        QPointer<TileViewModel> viewModel;
+    };
+    QHash<QString, AttachedView> attachedViews_;
     Cancellable animationEnd_;
     CancellableSet cancellables_;
 };

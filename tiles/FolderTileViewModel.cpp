@@ -40,7 +40,7 @@ void FolderTileViewModel::update(const Inputs& inputs)
         updateWatch();
         observe();
     }
-    emit changed();
+    announce();
 }
 
 void FolderTileViewModel::setOnScreen(bool onScreen)
@@ -49,7 +49,7 @@ void FolderTileViewModel::setOnScreen(bool onScreen)
         return;
     onScreen_ = onScreen;
     updateWatch();
-    emit changed();
+    announce();
 }
 
 void FolderTileViewModel::updateWatch()
@@ -88,6 +88,12 @@ void FolderTileViewModel::reload()
     preview_ = std::move(items);
     // A file may have changed what it is without changing its name.
     stackImages_.reset();
+    announce();
+}
+
+void FolderTileViewModel::announce()
+{
+    stackValue_.reset();
     emit changed();
 }
 
@@ -170,6 +176,9 @@ QList<FolderStackImage> FolderTileViewModel::stack() const
 
 QVariantList FolderTileViewModel::stackValue() const
 {
+    // The view reads the list once for its count and once per stacked picture.
+    if (stackValue_)
+        return *stackValue_;
     QVariantList list;
     for (const FolderStackImage& image : stack())
         list.append(QVariantMap {
@@ -182,6 +191,7 @@ QVariantList FolderTileViewModel::stackValue() const
             { QStringLiteral("scale"), image.scale },
             { QStringLiteral("z"), image.z },
         });
+    stackValue_ = list;
     return list;
 }
 

@@ -40,13 +40,13 @@ class FolderTileViewModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Tile view models create their faces.")
     // "open", "folder" or "contents".
-    Q_PROPERTY(QString face READ face NOTIFY changed)
-    Q_PROPERTY(QUrl folderIconSource READ folderIconSource NOTIFY changed)
-    Q_PROPERTY(qreal iconPadding READ iconPadding NOTIFY changed)
+    Q_PROPERTY(QString face READ face NOTIFY changed FINAL)
+    Q_PROPERTY(QUrl folderIconSource READ folderIconSource NOTIFY changed FINAL)
+    Q_PROPERTY(qreal iconPadding READ iconPadding NOTIFY changed FINAL)
     // Each a map of "source", "x", "y", "width", "height", "opacity", "scale", "z".
-    Q_PROPERTY(QVariantList stack READ stackValue NOTIFY changed)
-    Q_PROPERTY(QRectF openPlateRect READ openPlateRect NOTIFY changed)
-    Q_PROPERTY(bool onScreen READ onScreen WRITE setOnScreen NOTIFY changed)
+    Q_PROPERTY(QVariantList stack READ stackValue NOTIFY changed FINAL)
+    Q_PROPERTY(QRectF openPlateRect READ openPlateRect NOTIFY changed FINAL)
+    Q_PROPERTY(bool onScreen READ onScreen WRITE setOnScreen NOTIFY changed FINAL)
 
 public:
     static constexpr double openPlateInset = 6;
@@ -90,6 +90,8 @@ signals:
 private:
     void reload();
     void observe();
+    // Emits `changed` with the cached list of the stack forgotten.
+    void announce();
     // The pictures of the first items a stack shows.
     static QList<TileImageRequest> stackItemImages(const QList<QUrl>& items);
     void updateWatch();
@@ -107,6 +109,7 @@ private:
         TileImageRequest folderImage;
     };
     mutable std::optional<StackImages> stackImages_;
+    mutable std::optional<QVariantList> stackValue_;
     QString ownerID_;
     std::optional<QUrl> watchedURL_;
     Cancellable observation_;

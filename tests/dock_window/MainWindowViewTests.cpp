@@ -274,18 +274,15 @@ TEST_F(MainWindowViewTest, OnlyTheChromeTakesThePointerUnlessTilesAreMagnified)
     EXPECT_TRUE(window->inputRegion().isEmpty());
 }
 
-TEST_F(MainWindowViewTest, OnlyTheRowsWhoseFramesMovedAreReported)
+TEST_F(MainWindowViewTest, AMagnifiedMovePlacesTheMovedTilesWithoutReportingRows)
 {
     DockSettingsService::shared().magnification.set(true);
     runUntilIdle();
     TileContainerViewModel& model = *window->containerModel();
     std::vector<int> changedRows;
-    QSet<int> changedRoles;
-    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
         for (int row = from.row(); row <= to.row(); ++row)
             changedRows.push_back(row);
-        for (int role : roles)
-            changedRoles.insert(role);
     });
     DockMagnificationService& magnification = DockMagnificationService::shared();
     const QRectF first = sceneRect(item("tile:pinned:A"));
@@ -293,20 +290,41 @@ TEST_F(MainWindowViewTest, OnlyTheRowsWhoseFramesMovedAreReported)
     magnification.rampStrength(1);
     advance(0.3);
     runUntilIdle();
-
     changedRows.clear();
-    model.update(); // nothing moved: nothing reported
+
+    // Each tile's item stands at its row's frame, and its view model has the row's sizes:
+    // the tiles that are not, described.
+    auto misplaced = [&] {
+        QStringList found;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QString id = model.data(model.index(row), TileContainerViewModel::TileIdRole).toString();
+            QQuickItem* tile = item("tile:" + id);
+            auto* viewModel = tile ? tile->property("viewModel").value<TileViewModel*>() : nullptr;
+            const QRectF frame = model.data(model.index(row), TileContainerViewModel::FrameRole).toRectF();
+            const double renderedSize = model.data(model.index(row), TileContainerViewModel::RenderedSizeRole).toDouble();
+            if (!viewModel || QRectF(tile->position(), tile->size()) != frame || viewModel->frameSize() != frame.size()
+                || viewModel->renderedTileSizeValue() != renderedSize)
+                found << id;
+        }
+        return found;
+    };
+    EXPECT_EQ(misplaced(), QStringList()) << "magnified";
+
+    // A move of the pointer moves the tiles; the rows are not reported through the model.
+    const QRectF before = QRectF(item("tile:pinned:A")->position(), item("tile:pinned:A")->size());
+    magnification.setPointerLocation(Point { first.center().x() + 12, 60 });
+    model.update();
+    EXPECT_NE(QRectF(item("tile:pinned:A")->position(), item("tile:pinned:A")->size()), before);
+    EXPECT_EQ(misplaced(), QStringList()) << "moved";
     EXPECT_TRUE(changedRows.empty());
 
-    // A move of the pointer reports the rows it moved, once each.
-    magnification.setPointerLocation(Point { first.center().x() + 3, 60 });
-    model.update();
-    EXPECT_FALSE(changedRows.empty());
-    std::vector<int> sorted = changedRows;
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
-    // Only their frames and sizes: the stacking and the section did not change.
-    EXPECT_EQ(changedRoles, (QSet<int> { TileContainerViewModel::FrameRole, TileContainerViewModel::RenderedSizeRole }));
+    // A changed tile list glides the kept tiles to their new places.
+    StoreTiles store;
+    store.tiles.removeAt(1);
+    store.pinned.removeAt(1);
+    store.show();
+    runUntilIdle();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return misplaced().isEmpty(); })) << misplaced().join(", ").toStdString();
 }
 
 TEST_F(MainWindowViewTest, PositionsFollowATileListChange)

@@ -108,6 +108,13 @@ TEST_F(FolderTileFace, ShowsTheFirstItemsInTheTileOrderAndFollowsSettingsAndChan
     face.update({ tileFor(path, FolderTileSortMode::name), false, { 60, 60 } });
     EXPECT_EQ(previewNames(face), (QStringList { "a.txt", "b.txt", "c.txt" }));
     EXPECT_EQ(face.face(), "contents");
+    // The list the view reads follows the face's size (a magnified tile).
+    auto stackWidth = [&] { return face.stackValue().value(0).toMap().value("width").toDouble(); };
+    const double atRest = stackWidth();
+    face.update({ tileFor(path, FolderTileSortMode::name), false, { 90, 90 } });
+    EXPECT_NEAR(stackWidth(), atRest * 1.5, 1e-9);
+    face.update({ tileFor(path, FolderTileSortMode::name), false, { 60, 60 } });
+    EXPECT_NEAR(stackWidth(), atRest, 1e-9);
 
     // A new sort mode reorders without any file-system event.
     face.update({ tileFor(path, FolderTileSortMode::dateModified), false, { 60, 60 } });
@@ -126,6 +133,7 @@ TEST_F(FolderTileFace, ShowsTheFirstItemsInTheTileOrderAndFollowsSettingsAndChan
     FolderAccessService::shared().folderDidChange(QUrl::fromLocalFile(path));
     runUntilIdle();
     EXPECT_EQ(previewNames(face).value(0), "0 newest.txt");
+    EXPECT_TRUE(face.stackValue().value(0).toMap().value("source").toString().contains("newest")) << "the view's list follows the folder";
 
     // An unreadable folder shows the placeholder.
     face.update({ tileFor(temporaryFolder() + "/gone"), false, { 60, 60 } });
