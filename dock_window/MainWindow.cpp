@@ -110,10 +110,11 @@ void MainWindow::setUp()
 
     viewModel_ = new MainWindowViewModel(this);
     // The compositor's blur (where there is one) lies behind the chrome only.
-    connect(viewModel_, &MainWindowViewModel::changed, this, [this] {
-        updateWindowBlur(*this, chromeInWindow(), backgroundBlurRadius);
-        updateInputRegion(true);
-    });
+    for (auto changed : { &MainWindowViewModel::changed, &MainWindowViewModel::geometryChanged })
+        connect(viewModel_, changed, this, [this] {
+            updateWindowBlur(*this, chromeInWindow(), backgroundBlurRadius);
+            updateInputRegion(true);
+        });
     containerModel_ = new TileContainerViewModel(this);
     dropTarget_ = new DockDropTarget(containerModel_, this);
     {

@@ -16,6 +16,9 @@
 #include <QPalette>
 #include <QPointer>
 
+#include <tuple>
+#include <utility>
+
 
 namespace palvo {
 
@@ -70,6 +73,15 @@ void MainWindowViewModel::update()
     PalvoPreferences& prefs = PalvoPreferences::shared();
     DockSettingsService& dock = DockSettingsService::shared();
     DockLayoutService& layout = DockLayoutService::shared();
+    // A magnified dock changes the chrome's length at every frame, and rarely its look:
+    // each is announced when it changed, so that bindings on the other stay put.
+    auto geometry = [this] { return std::tuple(hostRect_, chromeRect_, animatesChromeResize_); };
+    auto look = [this] {
+        return std::tuple(edge_, radii_, tintColor_, backgroundImage_, spriteImage_, spriteCapWidth_, imageRotation_, border_,
+            borderColor_, glassLayer_);
+    };
+    const auto geometryBefore = geometry();
+    const auto lookBefore = look();
 
     edge_ = resolvedDockWindowPosition();
     const bool vertical = edge_ == ResolvedDockWindowPosition::left || edge_ == ResolvedDockWindowPosition::right;
@@ -131,7 +143,11 @@ void MainWindowViewModel::update()
     borderColor_ = border_.color ? resolveColor(*border_.color, dark) : QColor(Qt::white);
     glassLayer_ = chromeGlassLayerApplies(prefs.effectiveDisablesGlassLook(), platformGlassAvailable());
 
-    emit changed();
+    const bool firstUpdate = std::exchange(updated_, true) == false;
+    if (firstUpdate || geometry() != geometryBefore)
+        emit geometryChanged();
+    if (firstUpdate || look() != lookBefore)
+        emit changed();
 }
 
 QString MainWindowViewModel::edge() const

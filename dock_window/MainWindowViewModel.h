@@ -23,11 +23,11 @@ class MainWindowViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The dock window creates its view model.")
-    Q_PROPERTY(QRectF hostRect READ hostRect NOTIFY changed FINAL)
+    Q_PROPERTY(QRectF hostRect READ hostRect NOTIFY geometryChanged FINAL)
     Q_PROPERTY(QString edge READ edge NOTIFY changed FINAL)
     Q_PROPERTY(bool vertical READ vertical NOTIFY changed FINAL)
-    Q_PROPERTY(QRectF chromeRect READ chromeRect NOTIFY changed FINAL)
-    Q_PROPERTY(bool animatesChromeResize READ animatesChromeResize NOTIFY changed FINAL)
+    Q_PROPERTY(QRectF chromeRect READ chromeRect NOTIFY geometryChanged FINAL)
+    Q_PROPERTY(bool animatesChromeResize READ animatesChromeResize NOTIFY geometryChanged FINAL)
     Q_PROPERTY(qreal radiusTopLeft READ radiusTopLeft NOTIFY changed FINAL)
     Q_PROPERTY(qreal radiusTopRight READ radiusTopRight NOTIFY changed FINAL)
     Q_PROPERTY(qreal radiusBottomRight READ radiusBottomRight NOTIFY changed FINAL)
@@ -82,7 +82,10 @@ public:
     void update();
 
 signals:
+    // The look: the edge, the radii, colours, image and border.
     void changed();
+    // Where the chrome stands: at every step of magnification.
+    void geometryChanged();
 
 private:
     void scheduleUpdate();
@@ -93,6 +96,7 @@ private:
     ResolvedDockWindowPosition edge_ = ResolvedDockWindowPosition::bottom;
     bool animatesChromeResize_ = false;
     bool hadChromeSize_ = false;
+    bool updated_ = false;
     ChromeCornerRadii radii_;
     QColor tintColor_;
     QUrl backgroundImage_;

@@ -72,12 +72,15 @@ TEST(ChromeGlass, TheChromeFollowsAThemeAsSoonAsItIsActivated)
     MainWindowViewModel model;
     model.update();
     const QColor before = model.tintColor();
+    int lookChanges = 0;
+    QObject::connect(&model, &MainWindowViewModel::changed, [&] { ++lookChanges; });
     test::activateTheme("scarlet",
         R"({"window":{"tintColor":{"r":1,"g":0,"b":0},"tintOpacity":1,"cornerRadius":3,"borderColor":{"r":0,"g":1,"b":0},"borderWidth":2}})");
     test::runUntilIdle();
     EXPECT_EQ(model.tintColor(), QColor(255, 0, 0));
     EXPECT_EQ(model.borderKind(), static_cast<int>(ChromeBorder::Kind::solid));
     EXPECT_EQ(model.borderColor(), QColor(0, 255, 0));
+    EXPECT_GE(lookChanges, 1) << "the new look is announced";
 
     ThemeManager::shared().deactivateTheme();
     test::runUntilIdle();

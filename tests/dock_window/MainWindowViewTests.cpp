@@ -311,12 +311,23 @@ TEST_F(MainWindowViewTest, AMagnifiedMovePlacesTheMovedTilesWithoutReportingRows
     EXPECT_EQ(misplaced(), QStringList()) << "magnified";
 
     // A move of the pointer moves the tiles; the rows are not reported through the model.
+    // The chrome's new length is announced without its look.
     const QRectF before = QRectF(item("tile:pinned:A")->position(), item("tile:pinned:A")->size());
+    const QRectF chromeBefore = window->viewModel()->chromeRect();
+    int chromeMoves = 0;
+    int lookChanges = 0;
+    QObject counting;
+    QObject::connect(window->viewModel(), &MainWindowViewModel::geometryChanged, &counting, [&] { ++chromeMoves; });
+    QObject::connect(window->viewModel(), &MainWindowViewModel::changed, &counting, [&] { ++lookChanges; });
     magnification.setPointerLocation(Point { first.center().x() + 12, 60 });
     model.update();
+    runUntilIdle();
     EXPECT_NE(QRectF(item("tile:pinned:A")->position(), item("tile:pinned:A")->size()), before);
     EXPECT_EQ(misplaced(), QStringList()) << "moved";
     EXPECT_TRUE(changedRows.empty());
+    EXPECT_NE(window->viewModel()->chromeRect(), chromeBefore);
+    EXPECT_GE(chromeMoves, 1);
+    EXPECT_EQ(lookChanges, 0);
 
     // A changed tile list glides the kept tiles to their new places.
     StoreTiles store;
