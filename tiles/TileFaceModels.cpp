@@ -177,6 +177,10 @@ void DividerTileViewModel::update(const Inputs& inputs)
         return;
     if (!hasInputs_ || inputs.images != inputs_.images)
         files_.reset();
+    // A divider moves at every step of magnification; what it draws rarely changes.
+    auto shown = [this] { return std::tuple(layout_, image_, inputs_.color, inputs_.opacity); };
+    const bool first = !hasInputs_;
+    const auto before = shown();
     inputs_ = inputs;
     hasInputs_ = true;
     segment_ = dividerSegment(inputs.windowFrame, inputs.canvasFrame, inputs.face.vertical);
@@ -188,7 +192,8 @@ void DividerTileViewModel::update(const Inputs& inputs)
         face.mirrored = image->second;
     }
     layout_ = dividerFaceLayout(face);
-    emit changed();
+    if (first || shown() != before)
+        emit changed();
 }
 
 QUrl DividerTileViewModel::imageSource() const { return image_ ? fileRequest(*image_).url() : QUrl(); }

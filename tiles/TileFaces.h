@@ -113,6 +113,7 @@ struct DividerFaceLayout {
     double imageScaleY = 1;
     // The drawing's move (the hit area stays on the frame).
     Point offset;
+    bool operator==(const DividerFaceLayout&) const = default;
 };
 
 DividerFaceLayout dividerFaceLayout(const DividerFaceInputs& inputs);

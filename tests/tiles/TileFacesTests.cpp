@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace palvo;
 
 namespace {
@@ -163,6 +165,43 @@ TEST(TileFaces, DividerSegments)
     EXPECT_EQ(dividerSegment(at(200), canvas, false), DividerSegment::right) << "two thirds is the right";
     EXPECT_EQ(dividerSegment(at(50), Rect(), false), DividerSegment::center) << "no canvas yet";
     EXPECT_EQ(dividerSegment(Rect(0, 20, 64, 24), Rect(0, 0, 64, 600), true), DividerSegment::left) << "the top end of a side dock";
+}
+
+// A divider moves at every step of magnification: its face is announced only when what
+// it draws changed.
+TEST(TileFaces, ADividerFaceIsAnnouncedWhenWhatItDrawsChanges)
+{
+    DividerTileViewModel face;
+    int announced = 0;
+    QObject::connect(&face, &DividerTileViewModel::changed, [&] { ++announced; });
+    DividerTileViewModel::Inputs in;
+    in.face.frame = { 24, 64 };
+    in.face.paddingFraction = 0.25;
+    in.color = Qt::gray;
+    in.canvasFrame = Rect(0, 0, 300, 64);
+    in.windowFrame = Rect(140, 0, 24, 64);
+    face.update(in);
+    EXPECT_EQ(announced, 1) << "the first face";
+
+    struct Step {
+        const char* what;
+        std::function<void(DividerTileViewModel::Inputs&)> change;
+        bool announces;
+    } steps[] = {
+        { "moved within its segment", [](auto& i) { i.windowFrame = Rect(146, 0, 24, 64); }, false },
+        { "moved into another segment, with no images", [](auto& i) { i.windowFrame = Rect(20, 0, 24, 64); }, false },
+        { "another colour", [](auto& i) { i.color = Qt::red; }, true },
+        { "another opacity", [](auto& i) { i.opacity = 0.5; }, true },
+        { "a taller frame", [](auto& i) { i.face.frame = { 24, 80 }; }, true },
+    };
+    for (const Step& step : steps) {
+        announced = 0;
+        step.change(in);
+        face.update(in);
+        EXPECT_EQ(announced, step.announces ? 1 : 0) << step.what;
+    }
+    EXPECT_EQ(face.color(), QColor(Qt::red));
+    EXPECT_EQ(face.lineRect().height(), dividerFaceLayout(in.face).lineRect.height());
 }
 
 TEST(TileFaces, DividerLayout)
