@@ -326,6 +326,10 @@ TEST_F(TileViewQml, OneTooltipWindowFollowsTheHoveredTileAndHidesWhenThePointerL
         auto* text = windows[0]->findChild<QObject*>("tooltipText");
         ASSERT_TRUE(text);
         EXPECT_EQ(text->property("text").toString(), hoveredModel->tooltip()->title());
+        const TileTooltipPopoverPresenter* presenter = hoveredModel->tooltip();
+        EXPECT_FALSE(presenter->contentSize().isEmpty());
+        EXPECT_EQ(windows[0]->geometry(), QRect(presenter->windowPosition().toPoint(), presenter->contentSize().toSize()))
+            << "beside the tile, the size of its text with the padding";
         titles.append(hoveredModel->tooltip()->title());
     }
     EXPECT_NE(titles[0], titles[1]);
