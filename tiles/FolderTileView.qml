@@ -49,22 +49,21 @@ Item {
         smooth: true
     }
 
-    // The model is a count, so a change of the tile's size moves the stacked items
-    // instead of building them anew.
+    // The face updates each picture in place, so a change of the tile's size moves the
+    // stacked pictures instead of building them anew.
     Repeater {
         objectName: "stack"
-        model: face.model.face === "contents" ? face.model.stack.length : 0
+        model: face.model.face === "contents" ? face.model.stackEntries : []
         delegate: Image {
-            required property int index
-            readonly property var entry: face.model.stack[index] || ({})
-            x: entry.x || 0
-            y: entry.y || 0
-            z: entry.z || 0
-            width: entry.width || 0
-            height: entry.height || 0
-            opacity: entry.opacity === undefined ? 1 : entry.opacity
-            scale: entry.scale === undefined ? 1 : entry.scale
-            source: entry.source || ""
+            required property FolderStackEntry modelData
+            x: modelData.rect.x
+            y: modelData.rect.y
+            z: modelData.z
+            width: modelData.rect.width
+            height: modelData.rect.height
+            opacity: modelData.opacity
+            scale: modelData.scale
+            source: modelData.source
             sourceSize: Qt.size(face.iconPixelSize, face.iconPixelSize)
             fillMode: Image.PreserveAspectFit
             smooth: true

@@ -93,7 +93,20 @@ void FolderTileViewModel::reload()
 
 void FolderTileViewModel::announce()
 {
-    stackValue_.reset();
+    const QList<FolderStackImage> images = stack();
+    QList<QObject*> removed;
+    while (stackEntries_.size() > images.size())
+        removed.append(stackEntries_.takeLast());
+    const bool added = stackEntries_.size() < images.size();
+    while (stackEntries_.size() < images.size())
+        stackEntries_.append(new FolderStackEntry(this));
+    for (qsizetype i = 0; i < images.size(); ++i)
+        static_cast<FolderStackEntry*>(stackEntries_[i])->set(images[i]);
+    if (added || !removed.isEmpty())
+        emit stackEntriesChanged();
+    // The views of the removed pictures go with the list they were made from.
+    for (QObject* entry : removed)
+        entry->deleteLater();
     emit changed();
 }
 
@@ -174,25 +187,19 @@ QList<FolderStackImage> FolderTileViewModel::stack() const
     return stackLayout(stackImages_->images, stackImages_->folderImage, inputs_.size);
 }
 
-QVariantList FolderTileViewModel::stackValue() const
+FolderStackEntry::FolderStackEntry(QObject* parent)
+    : QObject(parent)
 {
-    // The view reads the list once for its count and once per stacked picture.
-    if (stackValue_)
-        return *stackValue_;
-    QVariantList list;
-    for (const FolderStackImage& image : stack())
-        list.append(QVariantMap {
-            { QStringLiteral("source"), image.image.url() },
-            { QStringLiteral("x"), image.rect.origin.x },
-            { QStringLiteral("y"), image.rect.origin.y },
-            { QStringLiteral("width"), image.rect.size.width },
-            { QStringLiteral("height"), image.rect.size.height },
-            { QStringLiteral("opacity"), image.opacity },
-            { QStringLiteral("scale"), image.scale },
-            { QStringLiteral("z"), image.z },
-        });
-    stackValue_ = list;
-    return list;
+}
+
+void FolderStackEntry::set(const FolderStackImage& image)
+{
+    if (image == image_ && !source_.isEmpty())
+        return;
+    if (source_.isEmpty() || image.image != image_.image)
+        source_ = image.image.url();
+    image_ = image;
+    emit changed();
 }
 
 QRectF FolderTileViewModel::openPlateRect() const

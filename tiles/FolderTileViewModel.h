@@ -26,6 +26,39 @@ struct FolderStackImage {
     bool operator==(const FolderStackImage&) const = default;
 };
 
+// One picture of a folder face's stack, as the view draws it. The face keeps one per
+// picture and updates it in place: a magnified tile changes its stack at every frame.
+class FolderStackEntry : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Folder faces make their stack entries.")
+    Q_PROPERTY(QUrl source READ source NOTIFY changed FINAL)
+    Q_PROPERTY(QRectF rect READ rect NOTIFY changed FINAL)
+    Q_PROPERTY(qreal opacity READ opacity NOTIFY changed FINAL)
+    Q_PROPERTY(qreal scale READ scale NOTIFY changed FINAL)
+    Q_PROPERTY(int z READ z NOTIFY changed FINAL)
+
+public:
+    explicit FolderStackEntry(QObject* parent = nullptr);
+
+    // Announces the picture when it differs from the one shown.
+    void set(const FolderStackImage& image);
+    const FolderStackImage& image() const { return image_; }
+
+    QUrl source() const { return source_; }
+    QRectF rect() const { return image_.rect.toQt(); }
+    qreal opacity() const { return image_.opacity; }
+    qreal scale() const { return image_.scale; }
+    int z() const { return image_.z; }
+
+signals:
+    void changed();
+
+private:
+    FolderStackImage image_;
+    QUrl source_;
+};
+
 // The face of a file-system folder tile: the open plate with a chevron while its
 // popover or fan is up; the folder's icon (or the user's icon for it) in folder mode;
 // in contents mode a small stack of its first three items in the tile's sort order,
@@ -43,8 +76,8 @@ class FolderTileViewModel : public QObject {
     Q_PROPERTY(QString face READ face NOTIFY changed FINAL)
     Q_PROPERTY(QUrl folderIconSource READ folderIconSource NOTIFY changed FINAL)
     Q_PROPERTY(qreal iconPadding READ iconPadding NOTIFY changed FINAL)
-    // Each a map of "source", "x", "y", "width", "height", "opacity", "scale", "z".
-    Q_PROPERTY(QVariantList stack READ stackValue NOTIFY changed FINAL)
+    // The stack's pictures in contents mode (`FolderStackEntry`).
+    Q_PROPERTY(QList<QObject*> stackEntries READ stackEntries NOTIFY stackEntriesChanged FINAL)
     Q_PROPERTY(QRectF openPlateRect READ openPlateRect NOTIFY changed FINAL)
     Q_PROPERTY(bool onScreen READ onScreen WRITE setOnScreen NOTIFY changed FINAL)
 
@@ -74,7 +107,7 @@ public:
     qreal iconPadding() const;
     const QList<QUrl>& preview() const { return preview_; }
     QList<FolderStackImage> stack() const;
-    QVariantList stackValue() const;
+    QList<QObject*> stackEntries() const { return stackEntries_; }
     QRectF openPlateRect() const;
     QString watcherOwnerID() const { return ownerID_; }
 
@@ -86,11 +119,13 @@ public:
 
 signals:
     void changed();
+    // The number of pictures in the stack changed.
+    void stackEntriesChanged();
 
 private:
     void reload();
     void observe();
-    // Emits `changed` with the cached list of the stack forgotten.
+    // Brings the stack's entries up to date, then emits `changed`.
     void announce();
     // The pictures of the first items a stack shows.
     static QList<TileImageRequest> stackItemImages(const QList<QUrl>& items);
@@ -109,7 +144,7 @@ private:
         TileImageRequest folderImage;
     };
     mutable std::optional<StackImages> stackImages_;
-    mutable std::optional<QVariantList> stackValue_;
+    QList<QObject*> stackEntries_;
     QString ownerID_;
     std::optional<QUrl> watchedURL_;
     Cancellable observation_;

@@ -108,13 +108,21 @@ TEST_F(FolderTileFace, ShowsTheFirstItemsInTheTileOrderAndFollowsSettingsAndChan
     face.update({ tileFor(path, FolderTileSortMode::name), false, { 60, 60 } });
     EXPECT_EQ(previewNames(face), (QStringList { "a.txt", "b.txt", "c.txt" }));
     EXPECT_EQ(face.face(), "contents");
-    // The list the view reads follows the face's size (a magnified tile).
-    auto stackWidth = [&] { return face.stackValue().value(0).toMap().value("width").toDouble(); };
-    const double atRest = stackWidth();
+    // The entries the view draws follow the face's size (a magnified tile), in place.
+    auto entry = [&](int i) { return qobject_cast<FolderStackEntry*>(face.stackEntries().value(i)); };
+    ASSERT_EQ(face.stackEntries().size(), 3);
+    FolderStackEntry* first = entry(0);
+    const double atRest = first->rect().width();
+    int moves = 0;
+    QObject::connect(first, &FolderStackEntry::changed, [&] { ++moves; });
     face.update({ tileFor(path, FolderTileSortMode::name), false, { 90, 90 } });
-    EXPECT_NEAR(stackWidth(), atRest * 1.5, 1e-9);
+    EXPECT_EQ(entry(0), first) << "the same entry, updated";
+    EXPECT_NEAR(first->rect().width(), atRest * 1.5, 1e-9);
+    EXPECT_EQ(moves, 1);
     face.update({ tileFor(path, FolderTileSortMode::name), false, { 60, 60 } });
-    EXPECT_NEAR(stackWidth(), atRest, 1e-9);
+    EXPECT_NEAR(first->rect().width(), atRest, 1e-9);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(entry(i)->image(), face.stack()[i]) << i;
 
     // A new sort mode reorders without any file-system event.
     face.update({ tileFor(path, FolderTileSortMode::dateModified), false, { 60, 60 } });
@@ -133,12 +141,14 @@ TEST_F(FolderTileFace, ShowsTheFirstItemsInTheTileOrderAndFollowsSettingsAndChan
     FolderAccessService::shared().folderDidChange(QUrl::fromLocalFile(path));
     runUntilIdle();
     EXPECT_EQ(previewNames(face).value(0), "0 newest.txt");
-    EXPECT_TRUE(face.stackValue().value(0).toMap().value("source").toString().contains("newest")) << "the view's list follows the folder";
+    EXPECT_EQ(qobject_cast<FolderStackEntry*>(face.stackEntries().value(0))->source(), face.stack()[0].image.url())
+        << "the entries follow the folder";
 
     // An unreadable folder shows the placeholder.
     face.update({ tileFor(temporaryFolder() + "/gone"), false, { 60, 60 } });
     EXPECT_TRUE(face.preview().isEmpty());
     EXPECT_EQ(face.stack().size(), 3);
+    EXPECT_EQ(face.stackEntries().size(), 3);
 }
 
 TEST_F(FolderTileFace, EachFaceWatchesUnderItsOwnOwnerSoOneLeavingKeepsTheOthersWatch)
