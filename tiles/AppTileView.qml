@@ -15,10 +15,11 @@ Item {
     Rectangle {
         objectName: "glass"
         visible: face.model.showsGlass
-        x: face.model.glassRect.x
-        y: face.model.glassRect.y
-        width: face.model.glassRect.width
-        height: face.model.glassRect.height
+        // Hidden, it keeps its last place (not updated at every step of magnification).
+        x: visible ? face.model.glassRect.x : 0
+        y: visible ? face.model.glassRect.y : 0
+        width: visible ? face.model.glassRect.width : 0
+        height: visible ? face.model.glassRect.height : 0
         radius: width / 2
         color: Qt.rgba(1, 1, 1, 0.14)
         border.color: Qt.rgba(1, 1, 1, 0.3)
@@ -53,10 +54,10 @@ Item {
 
     Image {
         objectName: "pressedIcon"
-        x: face.model.iconRect.x
-        y: face.model.iconRect.y
-        width: face.model.iconRect.width
-        height: face.model.iconRect.height
+        x: visible ? face.model.iconRect.x : 0
+        y: visible ? face.model.iconRect.y : 0
+        width: visible ? face.model.iconRect.width : 0
+        height: visible ? face.model.iconRect.height : 0
         source: (face.pressed || opacity > 0) ? face.model.pressedIconSource : ""
         sourceSize: Qt.size(face.iconPixelSize, face.iconPixelSize)
         fillMode: face.model.fills ? Image.PreserveAspectCrop : Image.PreserveAspectFit

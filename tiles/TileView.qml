@@ -82,9 +82,11 @@ Item {
 
     // The pictures take no input: disabled, the scene skips them when it looks for the
     // items under the pointer.
+    // A hidden picture keeps its last size: resized at every step of magnification, it
+    // would still be updated and redrawn into its cache.
     TileBackground {
         objectName: "activeBackground"
-        anchors.fill: parent
+        anchors.fill: visible ? parent : undefined
         enabled: false
         visible: tileView.viewModel.showsActiveBackground
         fillColor: tileView.viewModel.activeBackgroundColor
@@ -95,7 +97,7 @@ Item {
 
     TileBackground {
         objectName: "hoverBackground"
-        anchors.fill: parent
+        anchors.fill: visible ? parent : undefined
         enabled: false
         visible: tileView.viewModel.showsHoverBackground
         fillColor: tileView.viewModel.hoverBackgroundColor
@@ -117,11 +119,11 @@ Item {
 
         Rectangle {
             objectName: "dropHighlight"
-            x: tileView.viewModel.dropHighlightRect.x
-            y: tileView.viewModel.dropHighlightRect.y
-            width: tileView.viewModel.dropHighlightRect.width
-            height: tileView.viewModel.dropHighlightRect.height
-            radius: tileView.viewModel.dropHighlightRadius
+            x: visible ? tileView.viewModel.dropHighlightRect.x : 0
+            y: visible ? tileView.viewModel.dropHighlightRect.y : 0
+            width: visible ? tileView.viewModel.dropHighlightRect.width : 0
+            height: visible ? tileView.viewModel.dropHighlightRect.height : 0
+            radius: visible ? tileView.viewModel.dropHighlightRadius : 0
             color: Qt.rgba(0, 0, 0, 0.18)
             scale: tileView.viewModel.showsDropHighlight ? 1 : 0.00001
             visible: scale > 0.001
@@ -204,10 +206,10 @@ Item {
         objectName: "runningIndicator"
         enabled: false
         visible: tileView.viewModel.showsIndicator && !tileView.viewModel.indicatorIsImage
-        x: tileView.viewModel.indicatorRect.x
-        y: tileView.viewModel.indicatorRect.y
-        width: tileView.viewModel.indicatorRect.width
-        height: tileView.viewModel.indicatorRect.height
+        x: visible ? tileView.viewModel.indicatorRect.x : 0
+        y: visible ? tileView.viewModel.indicatorRect.y : 0
+        width: visible ? tileView.viewModel.indicatorRect.width : 0
+        height: visible ? tileView.viewModel.indicatorRect.height : 0
         radius: tileView.viewModel.indicatorRadius
         color: tileView.viewModel.indicatorColor
     }
@@ -216,10 +218,10 @@ Item {
         objectName: "runningIndicatorImage"
         enabled: false
         visible: tileView.viewModel.showsIndicator && tileView.viewModel.indicatorIsImage
-        x: tileView.viewModel.indicatorRect.x + (tileView.viewModel.indicatorRect.width - width) / 2
-        y: tileView.viewModel.indicatorRect.y + (tileView.viewModel.indicatorRect.height - height) / 2
-        width: tileView.viewModel.indicatorImageBox.width
-        height: tileView.viewModel.indicatorImageBox.height
+        x: visible ? tileView.viewModel.indicatorRect.x + (tileView.viewModel.indicatorRect.width - width) / 2 : 0
+        y: visible ? tileView.viewModel.indicatorRect.y + (tileView.viewModel.indicatorRect.height - height) / 2 : 0
+        width: visible ? tileView.viewModel.indicatorImageBox.width : 0
+        height: visible ? tileView.viewModel.indicatorImageBox.height : 0
         rotation: tileView.viewModel.indicatorRotation
         source: visible ? tileView.viewModel.indicatorImage : ""
         fillMode: Image.PreserveAspectFit
@@ -228,7 +230,7 @@ Item {
 
     DockBadgeView {
         objectName: "badge"
-        anchors.fill: parent
+        anchors.fill: visible ? parent : undefined
         enabled: false
         visible: tileView.viewModel.showsBadge
         model: tileView.viewModel.badge
