@@ -25,10 +25,18 @@ Item {
         contentHeight: container.model.vertical ? container.model.scrollContentLength : height
     }
 
+    // The pointer over the tiles: the model hands the hover to the tile under it.
+    HoverHandler {
+        id: hover
+        onPointChanged: container.model.hoverAt(hover.hovered ? hover.point.scenePosition : Qt.point(NaN, NaN))
+        onHoveredChanged: if (!hover.hovered) container.model.hoverAt(Qt.point(NaN, NaN))
+    }
+
     Repeater {
         model: container.model
         delegate: TileView {
             id: tile
+            hoverFromContainer: true
             scrollContent: scroller.contentItem
             containerItem: container
             iconPixelSize: container.model.iconPixelSize

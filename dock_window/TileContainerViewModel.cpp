@@ -284,13 +284,60 @@ void TileContainerViewModel::reportMovedRows(const TileContainerLayout& previous
             return previous[i] >= 0;
         return previousLayout.frames[o].z != layout_.frames[i].z || previousLayout.frames[o].scrolls != layout_.frames[i].scrolls;
     };
-    // Each moved tile takes its frame and its rendered size, then recomputes once.
-    TileViewModel::LayoutBatch batch;
-    reportRuns(n, restacked, { ZOrderRole, ScrollsRole });
-    std::vector<char> reported(static_cast<size_t>(n), 0);
-    for (int i = 0; i < n; ++i)
-        reported[i] = moved(i) && !placeAttachedView(i);
-    reportRuns(n, [&](int i) { return reported[i] != 0; }, { FrameRole, RenderedSizeRole });
+    {
+        // Each moved tile takes its frame and its rendered size, then recomputes once.
+        TileViewModel::LayoutBatch batch;
+        reportRuns(n, restacked, { ZOrderRole, ScrollsRole });
+        std::vector<char> reported(static_cast<size_t>(n), 0);
+        for (int i = 0; i < n; ++i)
+            reported[i] = moved(i) && !placeAttachedView(i);
+        reportRuns(n, [&](int i) { return reported[i] != 0; }, { FrameRole, RenderedSizeRole });
+    }
+    // The tiles moved under the pointer.
+    updateHover();
+}
+
+void TileContainerViewModel::hoverAt(QPointF scenePosition)
+{
+    hoverPosition_ = scenePosition;
+    updateHover();
+}
+
+void TileContainerViewModel::updateHover()
+{
+    QString under;
+    const QQuickItem* underItem = nullptr;
+    if (!qIsNaN(hoverPosition_.x()) && !qIsNaN(hoverPosition_.y())) {
+        for (auto view = attachedViews_.cbegin(); view != attachedViews_.cend(); ++view) {
+            QQuickItem* item = view->item;
+            if (!item || !view->viewModel || !item->isVisible() || !item->contains(item->mapFromScene(hoverPosition_)))
+                continue;
+            // A tile scrolled out of its section's viewport is not under the pointer.
+            bool clipped = false;
+            for (QQuickItem* ancestor = item->parentItem(); ancestor && !clipped; ancestor = ancestor->parentItem())
+                clipped = ancestor->clip() && !ancestor->contains(ancestor->mapFromScene(hoverPosition_));
+            if (clipped)
+                continue;
+            // Tiles overlap only while they move; the one drawn on top takes the hover.
+            if (!underItem || item->z() > underItem->z()) {
+                under = view.key();
+                underItem = item;
+            }
+        }
+    }
+    if (under == hoveredTileId_)
+        return;
+    const QString left = std::exchange(hoveredTileId_, under);
+    auto hand = [this](const QString& tileId, bool hovering) {
+        auto view = attachedViews_.constFind(tileId);
+        if (view == attachedViews_.constEnd() || !view->item || !view->viewModel)
+            return;
+        view->viewModel->handleHover(hovering, view->item->mapToGlobal(QPointF(0, 0)));
+    };
+    if (!left.isEmpty())
+        hand(left, false);
+    if (!under.isEmpty())
+        hand(under, true);
 }
 
 void TileContainerViewModel::attachTileView(const QString& tileId, QQuickItem* item, TileViewModel* viewModel)

@@ -100,6 +100,12 @@ public:
     // re-evaluated every binding on the row's frame and size. A row without a view is
     // reported through the model as before.
     Q_INVOKABLE void attachTileView(const QString& tileId, QQuickItem* item, palvo::TileViewModel* viewModel);
+    // The pointer over the container, in the scene's coordinates; NaN when it left. The
+    // container hands the hover to the attached view under it (one hover handler for the
+    // dock instead of one per tile, which the scene asked at every move), again after
+    // each layout pass, as tiles move under a pointer at rest.
+    Q_INVOKABLE void hoverAt(QPointF scenePosition);
+    QString hoveredTileId() const { return hoveredTileId_; }
 
 signals:
     void layoutChanged();
@@ -122,6 +128,8 @@ private:
     void reportRuns(int count, const std::function<bool(int)>& changed, const QList<int>& roles);
     // Places row `row`'s attached view at its frame and size; false when it has none.
     bool placeAttachedView(int row);
+    // Hands the hover to the attached view under the last pointer position.
+    void updateHover();
 
     // Reports the rows whose drag roles changed since they were last reported.
     void reportDragRoles();
@@ -148,6 +156,8 @@ private:
         QPointer<TileViewModel> viewModel;
     };
     QHash<QString, AttachedView> attachedViews_;
+    QPointF hoverPosition_ { qQNaN(), qQNaN() };
+    QString hoveredTileId_;
     Cancellable animationEnd_;
     CancellableSet cancellables_;
 };

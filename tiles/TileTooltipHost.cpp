@@ -46,6 +46,8 @@ void TileTooltipHost::present(TileTooltipPopoverPresenter* presenter)
         QQmlEngine::setObjectOwnership(window_, QQmlEngine::CppOwnership);
     }
     if (presenter != presenter_) {
+        // Above the windows shown since it was mapped (a hint chip, a preview).
+        window_->raise();
         disconnect(presenterChanged_);
         presenter_ = presenter;
         presenterChanged_ = connect(presenter, &TileTooltipPopoverPresenter::changed, this, &TileTooltipHost::followPresentation);

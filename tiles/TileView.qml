@@ -24,6 +24,7 @@ Item {
     property int iconPixelSize: 256
     // Whether the tile's drag gesture may start a drag within the dock.
     property bool draggable: false
+    property bool hoverFromContainer: false
     // The dragged and the picked-up tiles keep their places, drawn clear.
     property bool hiddenWhileDragging: false
     // The floating copy of the dragged tile.
@@ -236,8 +237,15 @@ Item {
         model: tileView.viewModel.badge
     }
 
-    HoverHandler {
-        onHoveredChanged: tileView.viewModel.handleHover(hovered, tileView.mapToGlobal(0, 0))
+    // In the dock, the container hands each tile its hover (`hoverFromContainer`): one
+    // handler for the dock instead of one per tile, each asked at every move. Disabled,
+    // the item of this one is skipped.
+    Item {
+        anchors.fill: parent
+        enabled: !tileView.hoverFromContainer
+        HoverHandler {
+            onHoveredChanged: tileView.viewModel.handleHover(hovered, tileView.mapToGlobal(0, 0))
+        }
     }
 
     // The gestures begin with a press. Their handlers live in an item enabled only while a

@@ -338,6 +338,47 @@ TEST_F(MainWindowViewTest, AMagnifiedMovePlacesTheMovedTilesWithoutReportingRows
     EXPECT_TRUE(QTest::qWaitFor([&] { return misplaced().isEmpty(); })) << misplaced().join(", ").toStdString();
 }
 
+TEST_F(MainWindowViewTest, TheContainerHandsTheHoverToTheTileUnderThePointer)
+{
+    TileContainerViewModel& model = *window->containerModel();
+    auto hovering = [&](const char* id) { return item(QStringLiteral("tile:") + id)->property("viewModel").value<TileViewModel*>()->isHovering(); };
+    const QPointF a = sceneRect(item("tile:pinned:A")).center();
+    // Near B's trailing side: tiles that move along the dock bring another under it.
+    const QPointF b = sceneRect(item("tile:pinned:B")).center() + QPointF(sceneRect(item("tile:pinned:B")).width() / 2 - 3, 0);
+
+    QTest::mouseMove(window.get(), a.toPoint());
+    runUntilIdle();
+    EXPECT_EQ(model.hoveredTileId(), "pinned:A");
+    EXPECT_TRUE(hovering("pinned:A"));
+    EXPECT_FALSE(hovering("pinned:B"));
+
+    QTest::mouseMove(window.get(), b.toPoint());
+    runUntilIdle();
+    EXPECT_EQ(model.hoveredTileId(), "pinned:B");
+    EXPECT_FALSE(hovering("pinned:A")) << "left as the next one is entered";
+    EXPECT_TRUE(hovering("pinned:B"));
+
+    // The pointer at rest while the tiles move under it (larger tiles): the tile that comes
+    // under the pointer takes the hover, and only it.
+    DockSettingsService::shared().tileSize.set(64);
+    runUntilIdle();
+    const QString under = model.hoveredTileId();
+    ASSERT_FALSE(under.isEmpty());
+    EXPECT_NE(under, "pinned:B") << "the tiles moved";
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QString id = model.data(model.index(row), TileContainerViewModel::TileIdRole).toString();
+        EXPECT_EQ(hovering(id.toUtf8().constData()), sceneRect(item("tile:" + id)).contains(b)) << id.toStdString();
+    }
+
+    // Leaving the window leaves the tile.
+    const QString last = model.hoveredTileId();
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window.get(), &leave);
+    runUntilIdle();
+    EXPECT_TRUE(model.hoveredTileId().isEmpty());
+    EXPECT_FALSE(hovering(last.toUtf8().constData()));
+}
+
 TEST_F(MainWindowViewTest, PositionsFollowATileListChange)
 {
     StoreTiles store;
