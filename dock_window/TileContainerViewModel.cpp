@@ -347,19 +347,21 @@ void TileContainerViewModel::attachTileView(const QString& tileId, QQuickItem* i
         return;
     }
     attachedViews_.insert(tileId, AttachedView { item, viewModel });
+    // Tiles come and go (running applications): a view's entry goes with it.
+    connect(item, &QObject::destroyed, this, [this, tileId] {
+        auto found = attachedViews_.find(tileId);
+        if (found != attachedViews_.end() && !found->item)
+            attachedViews_.erase(found);
+    });
 }
 
 bool TileContainerViewModel::placeAttachedView(int row)
 {
     if (row < 0 || row >= static_cast<int>(structure_.tiles.size()) || row >= static_cast<int>(layout_.frames.size()))
         return false;
-    auto found = attachedViews_.find(structure_.tiles[row].id);
-    if (found == attachedViews_.end())
+    auto found = attachedViews_.constFind(structure_.tiles[row].id);
+    if (found == attachedViews_.constEnd() || !found->item || !found->viewModel)
         return false;
-    if (!found->item || !found->viewModel) {
-        attachedViews_.erase(found);
-        return false;
-    }
     QQuickItem* item = found->item;
     const QRectF frame = layout_.frames[row].frame.toQt();
     if (animatesTileChanges_) {

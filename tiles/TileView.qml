@@ -241,7 +241,7 @@ Item {
     // handler for the dock instead of one per tile, each asked at every move. Disabled,
     // the item of this one is skipped.
     Item {
-        anchors.fill: parent
+        anchors.fill: enabled ? parent : undefined
         enabled: !tileView.hoverFromContainer
         HoverHandler {
             onHoveredChanged: tileView.viewModel.handleHover(hovered, tileView.mapToGlobal(0, 0))
