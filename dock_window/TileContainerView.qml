@@ -4,11 +4,10 @@ import Palvo.DockWindow
 import Palvo.Tiles
 
 // The tiles at the frames the layout computed. Tiles of a section that scrolls live in
-// the scrolling view's content; the others directly in the container.
-Item {
+// the scrolling view's content; the others directly in the container, which hands the
+// pointer's hover to the tile under it.
+TileContainerItem {
     id: container
-
-    required property TileContainerViewModel model
 
     Flickable {
         id: scroller
@@ -23,13 +22,6 @@ Item {
         flickableDirection: container.model.vertical ? Flickable.VerticalFlick : Flickable.HorizontalFlick
         contentWidth: container.model.vertical ? width : container.model.scrollContentLength
         contentHeight: container.model.vertical ? container.model.scrollContentLength : height
-    }
-
-    // The pointer over the tiles: the model hands the hover to the tile under it.
-    HoverHandler {
-        id: hover
-        onPointChanged: container.model.hoverAt(hover.hovered ? hover.point.scenePosition : Qt.point(NaN, NaN))
-        onHoveredChanged: if (!hover.hovered) container.model.hoverAt(Qt.point(NaN, NaN))
     }
 
     Repeater {

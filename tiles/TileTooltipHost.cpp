@@ -61,6 +61,13 @@ void TileTooltipHost::followPresentation()
 {
     if (!window_)
         return;
+    if (presenter_) {
+        // Both coordinates at once: one move of the window, not one per coordinate, as
+        // the tooltip follows its tile at every frame of a magnified dock.
+        const QPoint position = presenter_->windowPosition().toPoint();
+        if (window_->position() != position)
+            window_->setPosition(position);
+    }
     if (presenter_ && presenter_->isPresented()) {
         hide_.stop();
         window_->setVisible(true);

@@ -5,8 +5,8 @@ import QtQuick.Window
 
 // The tooltip beside a tile: a small frameless window of its own, outside the dock
 // window, that never takes the focus or the pointer. The dock has one, which
-// `TileTooltipHost` points at the presenter of the tile whose tooltip shows; that
-// presenter places it.
+// `TileTooltipHost` points at the presenter of the tile whose tooltip shows and moves
+// where that presenter places it.
 Window {
     id: window
 
@@ -15,9 +15,7 @@ Window {
     objectName: "tileTooltip"
     flags: Qt.ToolTip | Qt.FramelessWindowHint | Qt.WindowDoesNotAcceptFocus | Qt.WindowTransparentForInput
     color: "transparent"
-    // `TileTooltipHost` shows and hides it.
-    x: presenter ? presenter.windowPosition.x : 0
-    y: presenter ? presenter.windowPosition.y : 0
+    // `TileTooltipHost` shows, hides and moves it.
     width: background.width
     height: background.height
 

@@ -238,13 +238,16 @@ Item {
     }
 
     // In the dock, the container hands each tile its hover (`hoverFromContainer`): one
-    // handler for the dock instead of one per tile, each asked at every move. Disabled,
-    // the item of this one is skipped.
-    Item {
-        anchors.fill: enabled ? parent : undefined
-        enabled: !tileView.hoverFromContainer
-        HoverHandler {
-            onHoveredChanged: tileView.viewModel.handleHover(hovered, tileView.mapToGlobal(0, 0))
+    // item for the dock instead of a handler per tile. Never made there, this one leaves
+    // the tile out of the scene's hover delivery, which otherwise visits its items at
+    // every move.
+    Loader {
+        anchors.fill: active ? parent : undefined
+        active: !tileView.hoverFromContainer
+        sourceComponent: Item {
+            HoverHandler {
+                onHoveredChanged: tileView.viewModel.handleHover(hovered, tileView.mapToGlobal(0, 0))
+            }
         }
     }
 

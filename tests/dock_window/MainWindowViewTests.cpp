@@ -21,6 +21,8 @@
 #include <QCursor>
 #include <QEnterEvent>
 #include <QMouseEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QSet>
 
@@ -346,17 +348,29 @@ TEST_F(MainWindowViewTest, TheContainerHandsTheHoverToTheTileUnderThePointer)
     // Near B's trailing side: tiles that move along the dock bring another under it.
     const QPointF b = sceneRect(item("tile:pinned:B")).center() + QPointF(sceneRect(item("tile:pinned:B")).width() / 2 - 3, 0);
 
+    // A hover handler inside a tile (a widget's controls) still sees the pointer: the
+    // container takes the hover after the tiles.
+    QQmlComponent component(qmlEngine(window->rootObject()));
+    component.setData("import QtQuick\nItem { property alias hovered: handler.hovered; HoverHandler { id: handler } }", QUrl());
+    std::unique_ptr<QQuickItem> inner(qobject_cast<QQuickItem*>(component.create()));
+    ASSERT_TRUE(inner) << component.errorString().toStdString();
+    inner->setParentItem(item("tile:pinned:A"));
+    inner->setSize(item("tile:pinned:A")->size());
+
     QTest::mouseMove(window.get(), a.toPoint());
     runUntilIdle();
     EXPECT_EQ(model.hoveredTileId(), "pinned:A");
     EXPECT_TRUE(hovering("pinned:A"));
     EXPECT_FALSE(hovering("pinned:B"));
+    EXPECT_TRUE(inner->property("hovered").toBool());
 
     QTest::mouseMove(window.get(), b.toPoint());
     runUntilIdle();
     EXPECT_EQ(model.hoveredTileId(), "pinned:B");
     EXPECT_FALSE(hovering("pinned:A")) << "left as the next one is entered";
     EXPECT_TRUE(hovering("pinned:B"));
+    EXPECT_FALSE(inner->property("hovered").toBool());
+    inner.reset();
 
     // The pointer at rest while the tiles move under it (larger tiles): the tile that comes
     // under the pointer takes the hover, and only it.
