@@ -61,14 +61,17 @@ void TileTooltipHost::followPresentation()
 {
     if (!window_)
         return;
-    if (presenter_) {
-        // Both coordinates at once: one move of the window, not one per coordinate, as
-        // the tooltip follows its tile at every frame of a magnified dock.
-        const QPoint position = presenter_->windowPosition().toPoint();
-        if (window_->position() != position)
-            window_->setPosition(position);
+    // The place and the size at once: each change of the window's geometry is a request
+    // to the window system and an answer to handle (and a resize, a repaint of the whole
+    // window), and the tooltip follows its tile at every frame of a magnified dock.
+    const QSize size = presenter_ ? presenter_->contentSize().toSize() : QSize();
+    if (presenter_ && !size.isEmpty()) {
+        const QRect geometry(presenter_->windowPosition().toPoint(), size);
+        if (window_->geometry() != geometry)
+            window_->setGeometry(geometry);
     }
-    if (presenter_ && presenter_->isPresented()) {
+    // Not before its text is measured: a window without a size cannot be shown.
+    if (presenter_ && presenter_->isPresented() && !size.isEmpty()) {
         hide_.stop();
         window_->setVisible(true);
     } else if (window_->isVisible()) {

@@ -15,9 +15,7 @@ Window {
     objectName: "tileTooltip"
     flags: Qt.ToolTip | Qt.FramelessWindowHint | Qt.WindowDoesNotAcceptFocus | Qt.WindowTransparentForInput
     color: "transparent"
-    // `TileTooltipHost` shows, hides and moves it.
-    width: background.width
-    height: background.height
+    // `TileTooltipHost` shows, hides, places and sizes it (at the size of `background`).
 
     Binding {
         target: window.presenter
