@@ -2,14 +2,9 @@
 
 #include "tiles/TileTooltipPopoverPresenter.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QWindow>
-
 namespace palvo {
 
-TileTooltipHost::TileTooltipHost(QQmlEngine* engine)
-    : engine_(engine)
+TileTooltipHost::TileTooltipHost()
 {
     hide_.setSingleShot(true);
     hide_.setInterval(0);
@@ -24,27 +19,17 @@ TileTooltipHost::~TileTooltipHost()
     delete window_.data();
 }
 
-TileTooltipHost* TileTooltipHost::create(QQmlEngine* engine, QJSEngine*)
+TileTooltipHost* TileTooltipHost::create(QQmlEngine*, QJSEngine*)
 {
-    return new TileTooltipHost(engine);
+    return new TileTooltipHost();
 }
 
 void TileTooltipHost::present(TileTooltipPopoverPresenter* presenter)
 {
-    if (!presenter || !engine_)
+    if (!presenter)
         return;
-    if (!window_) {
-        QQmlComponent component(engine_);
-        component.setData("import Palvo.Tiles\nTileTooltipWindow {}\n", QUrl());
-        QObject* made = component.create();
-        window_ = qobject_cast<QWindow*>(made);
-        if (!window_) {
-            qWarning("TileTooltipHost: the tooltip window could not be made: %s", qPrintable(component.errorString()));
-            delete made;
-            return;
-        }
-        QQmlEngine::setObjectOwnership(window_, QQmlEngine::CppOwnership);
-    }
+    if (!window_)
+        window_ = new TileTooltipWindow();
     if (presenter != presenter_) {
         // Above the windows shown since it was mapped (a hint chip, a preview).
         window_->raise();
@@ -52,7 +37,6 @@ void TileTooltipHost::present(TileTooltipPopoverPresenter* presenter)
         presenter_ = presenter;
         presenterChanged_ = connect(presenter, &TileTooltipPopoverPresenter::changed, this, &TileTooltipHost::followPresentation);
         connect(presenter, &QObject::destroyed, this, &TileTooltipHost::followPresentation, Qt::UniqueConnection);
-        window_->setProperty("presenter", QVariant::fromValue(presenter));
     }
     followPresentation();
 }
@@ -61,6 +45,12 @@ void TileTooltipHost::followPresentation()
 {
     if (!window_)
         return;
+    if (presenter_) {
+        // The text measured gives the presenter its size, and so its place (a change is
+        // announced, and followed again here).
+        window_->setText(presenter_->title());
+        presenter_->setTextSize(window_->measure(presenter_->title()));
+    }
     // The place and the size at once: each change of the window's geometry is a request
     // to the window system and an answer to handle (and a resize, a repaint of the whole
     // window), and the tooltip follows its tile at every frame of a magnified dock.

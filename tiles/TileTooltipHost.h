@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tiles/TileTooltipPopoverPresenter.h"
+#include "tiles/TileTooltipWindow.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,7 +14,7 @@ class QJSEngine;
 
 namespace palvo {
 
-// The one tooltip window of a dock's QML engine. Every tile hands its tooltip presenter
+// The one tooltip window of a dock's QML engine (its singleton). Every tile hands its tooltip presenter
 // here when its tooltip shows; the window is made on the first showing and then only
 // retargeted, moved, retitled, shown and hidden. A window per hover would cost a new
 // surface and rendering context each time the pointer crosses a tile. The pointer leaves
@@ -25,7 +26,7 @@ class TileTooltipHost : public QObject {
     QML_SINGLETON
 
 public:
-    explicit TileTooltipHost(QQmlEngine* engine);
+    TileTooltipHost();
     ~TileTooltipHost() override;
 
     static TileTooltipHost* create(QQmlEngine* engine, QJSEngine*);
@@ -34,13 +35,12 @@ public:
     // presentation, title and position until another presenter takes it.
     Q_INVOKABLE void present(palvo::TileTooltipPopoverPresenter* presenter);
 
-    QWindow* window() const { return window_; }
+    TileTooltipWindow* window() const { return window_; }
 
 private:
     void followPresentation();
 
-    QQmlEngine* engine_;
-    QPointer<QWindow> window_;
+    QPointer<TileTooltipWindow> window_;
     QPointer<TileTooltipPopoverPresenter> presenter_;
     QMetaObject::Connection presenterChanged_;
     QTimer hide_;

@@ -322,10 +322,7 @@ TEST_F(TileViewQml, OneTooltipWindowFollowsTheHoveredTileAndHidesWhenThePointerL
             QObject::connect(windows[0], &QWindow::visibleChanged, &counting, [&] { ++shownOrHidden; });
         TileViewModel* hoveredModel = model(i);
         ASSERT_TRUE(hoveredModel);
-        EXPECT_EQ(windows[0]->property("presenter").value<QObject*>(), hoveredModel->tooltip()) << "hover " << i;
-        auto* text = windows[0]->findChild<QObject*>("tooltipText");
-        ASSERT_TRUE(text);
-        EXPECT_EQ(text->property("text").toString(), hoveredModel->tooltip()->title());
+        EXPECT_EQ(windows[0]->property("text").toString(), hoveredModel->tooltip()->title());
         const TileTooltipPopoverPresenter* presenter = hoveredModel->tooltip();
         EXPECT_FALSE(presenter->contentSize().isEmpty());
         EXPECT_EQ(windows[0]->geometry(), QRect(presenter->windowPosition().toPoint(), presenter->contentSize().toSize()))

@@ -52,6 +52,7 @@
 #include "tiles/DockBackgroundMenuModel.h"
 #include "tiles/FolderQuickLookController.h"
 #include "tiles/TileViewModel.h"
+#include "tiles/TileTooltipWindow.h"
 #include "tiles/menus/ContextMenuPresenter.h"
 #include "tiles/menus/TileContextMenus.h"
 #include "workspace/WindowRegistry.h"
@@ -551,10 +552,10 @@ int main(int argc, char** argv)
 
         // The hovered tile's tooltip, a window of its own beside the dock.
         for (QWindow* candidate : QGuiApplication::allWindows()) {
-            auto* tooltip = qobject_cast<QQuickWindow*>(candidate);
-            if (tooltip && tooltip->objectName() == QStringLiteral("tileTooltip") && tooltip->isVisible()) {
+            auto* tooltip = qobject_cast<TileTooltipWindow*>(candidate);
+            if (tooltip && tooltip->isVisible()) {
                 const QString path = QDir(folder).filePath(QStringLiteral("tile-tooltip.png"));
-                if (tooltip->grabWindow().save(path))
+                if (tooltip->picture().save(path))
                     out << "palvo-snapshot: wrote " << QDir::cleanPath(QDir::current().absoluteFilePath(path)) << '\n';
             }
         }

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QRasterWindow>
+#include <QSizeF>
+#include <QString>
+
+class QPainter;
+
+namespace palvo {
+
+// The tooltip beside a tile: a small frameless window of its own, outside the dock
+// window, that never takes the focus or the pointer; a rounded plate with the title in
+// it, each line centred. `TileTooltipHost` retitles, places, sizes, shows and hides it.
+// It paints itself directly rather than through a scene: the pointer sweeping over a
+// magnified dock retitles it at every tile it crosses and moves it at every frame.
+class TileTooltipWindow : public QRasterWindow {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text NOTIFY textChanged FINAL)
+
+public:
+    static constexpr double cornerRadius = 6;
+    static constexpr int pixelSize = 13;
+
+    TileTooltipWindow();
+
+    QString text() const { return text_; }
+    void setText(const QString& text);
+
+    // The size of `text` in the tooltip's font, measured once per text.
+    QSizeF measure(const QString& text);
+
+    // The window's picture at its size (for pictures of the dock taken without a screen).
+    QImage picture() const;
+
+signals:
+    void textChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void paint(QPainter& painter) const;
+
+    QString text_;
+    QFont font_;
+    QHash<QString, QSizeF> measured_;
+};
+
+} // namespace palvo
