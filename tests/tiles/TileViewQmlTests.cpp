@@ -3,6 +3,7 @@
 #include "dock_model/DockBadgeService.h"
 #include "dock_model/TileStore.h"
 #include "settings_store/PalvoPreferences.h"
+#include "tiles/TileTooltipWindow.h"
 #include "tiles/menus/ContextMenuPresenter.h"
 
 #include <QDir>
@@ -338,4 +339,39 @@ TEST_F(TileViewQml, OneTooltipWindowFollowsTheHoveredTileAndHidesWhenThePointerL
     const QList<QWindow*> windows = tooltipWindows();
     ASSERT_EQ(windows.size(), 1);
     EXPECT_FALSE(windows[0]->isVisible()) << "the tooltip hides when the pointer leaves the tiles";
+}
+
+TEST(TileTooltipWindow, MeasuresEachLineAndPaintsThePlateWithItsTitle)
+{
+    TileTooltipWindow window;
+    const QSizeF one = window.measure("Calendar");
+    const QSizeF two = window.measure("Mail\nCalendar");
+    EXPECT_GT(one.width(), window.measure("Mail").width());
+    EXPECT_DOUBLE_EQ(two.width(), one.width()) << "as wide as its longer line";
+    EXPECT_GT(two.height(), 1.5 * one.height()) << "each line below the last";
+
+    window.resize(80, 24);
+    auto litColumns = [](const QImage& picture) {
+        // The columns holding light text pixels in the plate's middle row band.
+        QList<int> columns;
+        for (int x = 0; x < picture.width(); ++x)
+            for (int y = 6; y < 18; ++y)
+                if (qGray(picture.pixel(x, y)) > 160 && qAlpha(picture.pixel(x, y)) > 200) {
+                    columns.append(x);
+                    break;
+                }
+        return columns;
+    };
+    window.setText("Mail");
+    const QImage picture = window.picture().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0) << "a rounded corner";
+    const QRgb plate = picture.pixel(3, 12);
+    EXPECT_GT(qAlpha(plate), 220);
+    EXPECT_LT(qGray(plate), 80) << "a dark plate";
+    const QList<int> text = litColumns(picture);
+    ASSERT_FALSE(text.isEmpty()) << "the title is drawn";
+    EXPECT_NEAR((text.front() + text.back()) / 2.0, 40, 3) << "centred";
+
+    window.setText(QString());
+    EXPECT_TRUE(litColumns(window.picture().convertToFormat(QImage::Format_ARGB32)).isEmpty());
 }
