@@ -100,11 +100,10 @@ public:
     // re-evaluated every binding on the row's frame and size. A row without a view is
     // reported through the model as before.
     Q_INVOKABLE void attachTileView(const QString& tileId, QQuickItem* item, palvo::TileViewModel* viewModel);
-    // The pointer over the container, in the scene's coordinates; NaN when it left. The
-    // container hands the hover to the attached view under it (one hover handler for the
-    // dock instead of one per tile, which the scene asked at every move), again after
-    // each layout pass, as tiles move under a pointer at rest.
-    Q_INVOKABLE void hoverAt(QPointF scenePosition);
+    // The pointer over the container, in the scene's coordinates (from the container's
+    // item); NaN when it left. The model hands the hover to the attached view under it,
+    // again after each layout pass, as tiles move under a pointer at rest.
+    void hoverAt(QPointF scenePosition);
     QString hoveredTileId() const { return hoveredTileId_; }
 
 signals:

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
-#include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -14,9 +13,9 @@ class QJSEngine;
 
 namespace palvo {
 
-// The one tooltip window of a dock's QML engine (its singleton). Every tile hands its tooltip presenter
-// here when its tooltip shows; the window is made on the first showing and then only
-// retargeted, moved, retitled, shown and hidden. A window per hover would cost a new
+// The one tooltip window of a dock's QML engine (its singleton). Every tile hands its
+// tooltip presenter here when its tooltip shows; the window is made on the first showing
+// and then only retargeted, moved, retitled, shown and hidden. A window per hover would cost a new
 // surface and rendering context each time the pointer crosses a tile. The pointer leaves
 // one tile as it enters the next: the window hides only when no tooltip shows once that
 // turn of the event loop is over, so that crossing tiles never unmaps and maps it again.

@@ -15,8 +15,8 @@ namespace palvo {
 // The tooltip beside a tile: a small frameless window of its own, outside the dock
 // window, on the tile's side facing away from the dock's edge. The tile view model
 // presents it; the tooltip host measures its text in the tooltip window and places
-// that window at `windowPosition`. Positions are computed in the bottom-left screen space and handed
-// to the window in Qt's top-left global coordinates. Main thread only.
+// that window at `windowPosition`. Positions are computed in the bottom-left screen
+// space and handed to the window in Qt's top-left global coordinates. Main thread only.
 class TileTooltipPopoverPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT

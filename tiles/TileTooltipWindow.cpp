@@ -33,7 +33,6 @@ void TileTooltipWindow::setText(const QString& text)
         return;
     text_ = text;
     update();
-    emit textChanged();
 }
 
 QSizeF TileTooltipWindow::measure(const QString& text)

@@ -18,7 +18,7 @@ namespace palvo {
 // magnified dock retitles it at every tile it crosses and moves it at every frame.
 class TileTooltipWindow : public QRasterWindow {
     Q_OBJECT
-    Q_PROPERTY(QString text READ text NOTIFY textChanged FINAL)
+    Q_PROPERTY(QString text READ text FINAL)
 
 public:
     static constexpr double cornerRadius = 6;
@@ -34,9 +34,6 @@ public:
 
     // The window's picture at its size (for pictures of the dock taken without a screen).
     QImage picture() const;
-
-signals:
-    void textChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
