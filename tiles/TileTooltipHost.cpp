@@ -45,21 +45,16 @@ void TileTooltipHost::followPresentation()
 {
     if (!window_)
         return;
-    if (presenter_) {
-        // The text measured gives the presenter its size, and so its place (a change is
-        // announced, and followed again here).
-        window_->setText(presenter_->title());
+    // The text measured gives the presenter its size, and so its place (a change is
+    // announced, and followed again here).
+    if (presenter_)
         presenter_->setTextSize(window_->measure(presenter_->title()));
-    }
-    // The place and the size at once: each change of the window's geometry is a request
-    // to the window system and an answer to handle (and a resize, a repaint of the whole
-    // window), and the tooltip follows its tile at every frame of a magnified dock.
+    // The title, the place and the size at once: each change of the window's geometry is
+    // a request to the window system and an answer to handle (and a resize, a repaint of
+    // the whole window), and the tooltip follows its tile at every frame of a magnified dock.
     const QSize size = presenter_ ? presenter_->contentSize().toSize() : QSize();
-    if (presenter_ && !size.isEmpty()) {
-        const QRect geometry(presenter_->windowPosition().toPoint(), size);
-        if (window_->geometry() != geometry)
-            window_->setGeometry(geometry);
-    }
+    if (presenter_ && !size.isEmpty())
+        window_->present(presenter_->title(), QRect(presenter_->windowPosition().toPoint(), size));
     // Not before its text is measured: a window without a size cannot be shown.
     if (presenter_ && presenter_->isPresented() && !size.isEmpty()) {
         hide_.stop();

@@ -27,12 +27,16 @@ TileTooltipWindow::TileTooltipWindow()
     font_.setPixelSize(pixelSize);
 }
 
-void TileTooltipWindow::setText(const QString& text)
+void TileTooltipWindow::present(const QString& text, const QRect& target)
 {
+    const bool resized = target.size() != size();
+    if (target != geometry())
+        setGeometry(target);
     if (text == text_)
         return;
     text_ = text;
-    update();
+    if (isVisible() && !resized)
+        update();
 }
 
 QSizeF TileTooltipWindow::measure(const QString& text)

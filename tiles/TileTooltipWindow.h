@@ -27,7 +27,10 @@ public:
     TileTooltipWindow();
 
     QString text() const { return text_; }
-    void setText(const QString& text);
+    // Retitles, places and sizes the window in one step. It paints once per change: a new
+    // size repaints the whole window anyway (and a hidden window paints when it shows), so
+    // only a new title at the same size asks for a repaint of its own.
+    void present(const QString& text, const QRect& geometry);
 
     // The size of `text` in the tooltip's font, measured once per text.
     QSizeF measure(const QString& text);

@@ -350,7 +350,6 @@ TEST(TileTooltipWindow, MeasuresEachLineAndPaintsThePlateWithItsTitle)
     EXPECT_DOUBLE_EQ(two.width(), one.width()) << "as wide as its longer line";
     EXPECT_GT(two.height(), 1.5 * one.height()) << "each line below the last";
 
-    window.resize(80, 24);
     auto litColumns = [](const QImage& picture) {
         // The columns holding light text pixels in the plate's middle row band.
         QList<int> columns;
@@ -362,7 +361,7 @@ TEST(TileTooltipWindow, MeasuresEachLineAndPaintsThePlateWithItsTitle)
                 }
         return columns;
     };
-    window.setText("Mail");
+    window.present("Mail", QRect(0, 0, 80, 24));
     const QImage picture = window.picture().convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0) << "a rounded corner";
     const QRgb plate = picture.pixel(3, 12);
@@ -372,6 +371,6 @@ TEST(TileTooltipWindow, MeasuresEachLineAndPaintsThePlateWithItsTitle)
     ASSERT_FALSE(text.isEmpty()) << "the title is drawn";
     EXPECT_NEAR((text.front() + text.back()) / 2.0, 40, 3) << "centred";
 
-    window.setText(QString());
+    window.present(QString(), QRect(0, 0, 80, 24));
     EXPECT_TRUE(litColumns(window.picture().convertToFormat(QImage::Format_ARGB32)).isEmpty());
 }
