@@ -110,7 +110,7 @@ void MainWindow::setUp()
 
     viewModel_ = new MainWindowViewModel(this);
     // The compositor's blur (where there is one) lies behind the chrome only.
-    for (auto changed : { &MainWindowViewModel::changed, &MainWindowViewModel::geometryChanged })
+    for (auto changed : { &MainWindowViewModel::changed, &MainWindowViewModel::hostRectChanged, &MainWindowViewModel::chromeRectChanged })
         connect(viewModel_, changed, this, [this] {
             updateWindowBlur(*this, chromeInWindow(), backgroundBlurRadius);
             updateInputRegion(true);

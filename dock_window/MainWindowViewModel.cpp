@@ -73,14 +73,15 @@ void MainWindowViewModel::update()
     PalvoPreferences& prefs = PalvoPreferences::shared();
     DockSettingsService& dock = DockSettingsService::shared();
     DockLayoutService& layout = DockLayoutService::shared();
-    // A magnified dock changes the chrome's length at every frame, and rarely its look:
-    // each is announced when it changed, so that bindings on the other stay put.
-    auto geometry = [this] { return std::tuple(hostRect_, chromeRect_, animatesChromeResize_); };
+    // A magnified dock changes the chrome's length at every frame, and rarely anything
+    // else: each is announced when it changed, so that bindings on the others stay put.
     auto look = [this] {
         return std::tuple(edge_, radii_, tintColor_, backgroundImage_, spriteImage_, spriteCapWidth_, imageRotation_, border_,
             borderColor_, glassLayer_);
     };
-    const auto geometryBefore = geometry();
+    const Rect hostBefore = hostRect_;
+    const Rect chromeBefore = chromeRect_;
+    const bool animatesBefore = animatesChromeResize_;
     const auto lookBefore = look();
 
     edge_ = resolvedDockWindowPosition();
@@ -144,8 +145,12 @@ void MainWindowViewModel::update()
     glassLayer_ = chromeGlassLayerApplies(prefs.effectiveDisablesGlassLook(), platformGlassAvailable());
 
     const bool firstUpdate = std::exchange(updated_, true) == false;
-    if (firstUpdate || geometry() != geometryBefore)
-        emit geometryChanged();
+    if (firstUpdate || hostRect_ != hostBefore)
+        emit hostRectChanged();
+    if (firstUpdate || chromeRect_ != chromeBefore)
+        emit chromeRectChanged();
+    if (firstUpdate || animatesChromeResize_ != animatesBefore)
+        emit animatesChromeResizeChanged();
     if (firstUpdate || look() != lookBefore)
         emit changed();
 }

@@ -23,11 +23,11 @@ class MainWindowViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The dock window creates its view model.")
-    Q_PROPERTY(QRectF hostRect READ hostRect NOTIFY geometryChanged FINAL)
+    Q_PROPERTY(QRectF hostRect READ hostRect NOTIFY hostRectChanged FINAL)
     Q_PROPERTY(QString edge READ edge NOTIFY changed FINAL)
     Q_PROPERTY(bool vertical READ vertical NOTIFY changed FINAL)
-    Q_PROPERTY(QRectF chromeRect READ chromeRect NOTIFY geometryChanged FINAL)
-    Q_PROPERTY(bool animatesChromeResize READ animatesChromeResize NOTIFY geometryChanged FINAL)
+    Q_PROPERTY(QRectF chromeRect READ chromeRect NOTIFY chromeRectChanged FINAL)
+    Q_PROPERTY(bool animatesChromeResize READ animatesChromeResize NOTIFY animatesChromeResizeChanged FINAL)
     Q_PROPERTY(qreal radiusTopLeft READ radiusTopLeft NOTIFY changed FINAL)
     Q_PROPERTY(qreal radiusTopRight READ radiusTopRight NOTIFY changed FINAL)
     Q_PROPERTY(qreal radiusBottomRight READ radiusBottomRight NOTIFY changed FINAL)
@@ -85,7 +85,9 @@ signals:
     // The look: the edge, the radii, colours, image and border.
     void changed();
     // Where the chrome stands: at every step of magnification.
-    void geometryChanged();
+    void hostRectChanged();
+    void chromeRectChanged();
+    void animatesChromeResizeChanged();
 
 private:
     void scheduleUpdate();

@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <functional>
 #include <numeric>
+#include <tuple>
+#include <utility>
 
 namespace palvo {
 
@@ -128,6 +130,12 @@ void TileContainerViewModel::update()
     metrics.axisSizing = prefs.effectiveWindowAxisSizing();
     metrics.showsActivePinnedSeparator = prefs.effectiveShowsActivePinnedSeparator();
 
+    // What the view binds to, announced when it changed (not at every magnified frame).
+    auto bound = [this] {
+        return std::tuple(vertical(), hasScrollingSection(), scrollViewport(), scrollContentLength(), tileTransitionOrigin());
+    };
+    const auto boundBefore = bound();
+
     TileMagnificationInputs inputs;
     inputs.magnificationEnabled = dock.magnification.get();
     inputs.largeSize = dock.largeSize.get();
@@ -185,7 +193,8 @@ void TileContainerViewModel::update()
         lastEditModeActive_ = inputs.editModeActive;
         reportDragRoles();
     }
-    emit layoutChanged();
+    if (!std::exchange(layoutAnnounced_, true) || bound() != boundBefore)
+        emit layoutChanged();
 
     DockChromeMetricsService::shared().reportAlongAxisGrowth(layout_.growth);
 }

@@ -149,6 +149,7 @@ private:
     CoalescedMainCall scheduledUpdate_ { [this] { update(); } };
     bool animatesTileChanges_ = false;
     int iconPixelSize_ = IconCacheService::largestDrawnPixelSize;
+    bool layoutAnnounced_ = false;
     int structureBuilds_ = 0;
     struct AttachedView {
         QPointer<QQuickItem> item;

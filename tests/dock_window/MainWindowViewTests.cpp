@@ -313,14 +313,18 @@ TEST_F(MainWindowViewTest, AMagnifiedMovePlacesTheMovedTilesWithoutReportingRows
     EXPECT_EQ(misplaced(), QStringList()) << "magnified";
 
     // A move of the pointer moves the tiles; the rows are not reported through the model.
-    // The chrome's new length is announced without its look.
+    // The chrome's new length is announced without its look or the hosting area.
     const QRectF before = QRectF(item("tile:pinned:A")->position(), item("tile:pinned:A")->size());
     const QRectF chromeBefore = window->viewModel()->chromeRect();
     int chromeMoves = 0;
     int lookChanges = 0;
+    int hostMoves = 0;
     QObject counting;
-    QObject::connect(window->viewModel(), &MainWindowViewModel::geometryChanged, &counting, [&] { ++chromeMoves; });
+    QObject::connect(window->viewModel(), &MainWindowViewModel::chromeRectChanged, &counting, [&] { ++chromeMoves; });
     QObject::connect(window->viewModel(), &MainWindowViewModel::changed, &counting, [&] { ++lookChanges; });
+    QObject::connect(window->viewModel(), &MainWindowViewModel::hostRectChanged, &counting, [&] { ++hostMoves; });
+    int containerLayoutChanges = 0;
+    QObject::connect(&model, &TileContainerViewModel::layoutChanged, &counting, [&] { ++containerLayoutChanges; });
     magnification.setPointerLocation(Point { first.center().x() + 12, 60 });
     model.update();
     runUntilIdle();
@@ -330,6 +334,8 @@ TEST_F(MainWindowViewTest, AMagnifiedMovePlacesTheMovedTilesWithoutReportingRows
     EXPECT_NE(window->viewModel()->chromeRect(), chromeBefore);
     EXPECT_GE(chromeMoves, 1);
     EXPECT_EQ(lookChanges, 0);
+    EXPECT_EQ(hostMoves, 0);
+    EXPECT_EQ(containerLayoutChanges, 0) << "nothing the container's view binds to moved";
 
     // A changed tile list glides the kept tiles to their new places.
     StoreTiles store;
