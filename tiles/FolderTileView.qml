@@ -17,10 +17,11 @@ Item {
     Item {
         objectName: "openFace"
         visible: face.model.face === "open"
-        x: face.model.openPlateRect.x
-        y: face.model.openPlateRect.y
-        width: face.model.openPlateRect.width
-        height: face.model.openPlateRect.height
+        // Hidden, it rests at no size rather than following every step of magnification.
+        x: visible ? face.model.openPlateRect.x : 0
+        y: visible ? face.model.openPlateRect.y : 0
+        width: visible ? face.model.openPlateRect.width : 0
+        height: visible ? face.model.openPlateRect.height : 0
 
         Rectangle {
             anchors.fill: parent
@@ -42,7 +43,7 @@ Item {
         objectName: "folderIcon"
         visible: face.model.face === "folder"
         anchors.fill: parent
-        anchors.margins: face.model.iconPadding
+        anchors.margins: visible ? face.model.iconPadding : 0
         source: visible ? face.model.folderIconSource : ""
         sourceSize: Qt.size(face.iconPixelSize, face.iconPixelSize)
         fillMode: Image.PreserveAspectFit

@@ -34,13 +34,15 @@ void FolderTileViewModel::update(const Inputs& inputs)
     if (hasInputs_ && inputs == inputs_)
         return;
     const bool listingChanged = !hasInputs_ || inputs.tile.url != inputs_.tile.url || inputs.tile.sortMode != inputs_.tile.sortMode;
+    // A magnified tile changes only its size, at every frame: what the face shows stays.
+    const bool resizedOnly = hasInputs_ && inputs.tile == inputs_.tile && inputs.isOpen == inputs_.isOpen;
     inputs_ = inputs;
     hasInputs_ = true;
     if (listingChanged) {
         updateWatch();
         observe();
     }
-    announce();
+    announce(!resizedOnly);
 }
 
 void FolderTileViewModel::setOnScreen(bool onScreen)
@@ -49,7 +51,7 @@ void FolderTileViewModel::setOnScreen(bool onScreen)
         return;
     onScreen_ = onScreen;
     updateWatch();
-    announce();
+    announce(true);
 }
 
 void FolderTileViewModel::updateWatch()
@@ -88,10 +90,10 @@ void FolderTileViewModel::reload()
     preview_ = std::move(items);
     // A file may have changed what it is without changing its name.
     stackImages_.reset();
-    announce();
+    announce(true);
 }
 
-void FolderTileViewModel::announce()
+void FolderTileViewModel::announce(bool lookMayChange)
 {
     const QList<FolderStackImage> images = stack();
     QList<QObject*> removed;
@@ -107,7 +109,19 @@ void FolderTileViewModel::announce()
     // The views of the removed pictures go with the list they were made from.
     for (QObject* entry : removed)
         entry->deleteLater();
-    emit changed();
+    // The folder's icon is looked up on disk: not at every frame of a magnified tile.
+    if (lookMayChange || !announcedLook_) {
+        const auto look = std::tuple(face(), folderIconSource(), onScreen_);
+        if (look != announcedLook_) {
+            announcedLook_ = look;
+            emit changed();
+        }
+    }
+    const auto geometry = std::pair(iconPadding(), openPlateRect());
+    if (geometry != announcedGeometry_) {
+        announcedGeometry_ = geometry;
+        emit geometryChanged();
+    }
 }
 
 QString FolderTileViewModel::face() const
@@ -196,10 +210,18 @@ void FolderStackEntry::set(const FolderStackImage& image)
 {
     if (image == image_ && !source_.isEmpty())
         return;
-    if (source_.isEmpty() || image.image != image_.image)
+    const bool first = source_.isEmpty();
+    const bool moved = image.rect != image_.rect;
+    FolderStackImage look = image;
+    look.rect = image_.rect;
+    const bool restyled = first || look != image_;
+    if (first || image.image != image_.image)
         source_ = image.image.url();
     image_ = image;
-    emit changed();
+    if (restyled)
+        emit changed();
+    if (first || moved)
+        emit rectChanged();
 }
 
 QRectF FolderTileViewModel::openPlateRect() const

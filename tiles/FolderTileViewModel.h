@@ -13,6 +13,8 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
+#include <tuple>
+#include <utility>
 
 namespace palvo {
 
@@ -33,7 +35,7 @@ class FolderStackEntry : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Folder faces make their stack entries.")
     Q_PROPERTY(QUrl source READ source NOTIFY changed FINAL)
-    Q_PROPERTY(QRectF rect READ rect NOTIFY changed FINAL)
+    Q_PROPERTY(QRectF rect READ rect NOTIFY rectChanged FINAL)
     Q_PROPERTY(qreal opacity READ opacity NOTIFY changed FINAL)
     Q_PROPERTY(qreal scale READ scale NOTIFY changed FINAL)
     Q_PROPERTY(int z READ z NOTIFY changed FINAL)
@@ -52,7 +54,10 @@ public:
     int z() const { return image_.z; }
 
 signals:
+    // The picture, its opacity, scale or order.
     void changed();
+    // Its place and size alone (at every step of a magnified tile).
+    void rectChanged();
 
 private:
     FolderStackImage image_;
@@ -75,10 +80,10 @@ class FolderTileViewModel : public QObject {
     // "open", "folder" or "contents".
     Q_PROPERTY(QString face READ face NOTIFY changed FINAL)
     Q_PROPERTY(QUrl folderIconSource READ folderIconSource NOTIFY changed FINAL)
-    Q_PROPERTY(qreal iconPadding READ iconPadding NOTIFY changed FINAL)
+    Q_PROPERTY(qreal iconPadding READ iconPadding NOTIFY geometryChanged FINAL)
     // The stack's pictures in contents mode (`FolderStackEntry`).
     Q_PROPERTY(QList<QObject*> stackEntries READ stackEntries NOTIFY stackEntriesChanged FINAL)
-    Q_PROPERTY(QRectF openPlateRect READ openPlateRect NOTIFY changed FINAL)
+    Q_PROPERTY(QRectF openPlateRect READ openPlateRect NOTIFY geometryChanged FINAL)
     Q_PROPERTY(bool onScreen READ onScreen WRITE setOnScreen NOTIFY changed FINAL)
 
 public:
@@ -118,21 +123,28 @@ public:
     static QList<FolderStackImage> stackLayout(const QList<TileImageRequest>& itemImages, const TileImageRequest& folderIcon, Size size);
 
 signals:
+    // What the face shows: its kind, the folder's icon, whether it is on screen.
     void changed();
+    // The icon's padding and the open plate: they follow the tile's size.
+    void geometryChanged();
     // The number of pictures in the stack changed.
     void stackEntriesChanged();
 
 private:
     void reload();
     void observe();
-    // Brings the stack's entries up to date, then emits `changed`.
-    void announce();
+    // Brings the stack's entries up to date, then announces what else changed (what the
+    // face shows only when `lookMayChange`).
+    void announce(bool lookMayChange);
     // The pictures of the first items a stack shows.
     static QList<TileImageRequest> stackItemImages(const QList<QUrl>& items);
     void updateWatch();
 
     Inputs inputs_;
     bool hasInputs_ = false;
+    // What was last announced.
+    std::optional<std::tuple<QString, QUrl, bool>> announcedLook_;
+    std::optional<std::pair<qreal, QRectF>> announcedGeometry_;
     bool onScreen_ = false;
     QList<QUrl> preview_;
     // The pictures of the stack, decided once per listing: the face is laid out again at

@@ -13,10 +13,12 @@ Item {
     Image {
         objectName: "preview"
         visible: face.model.hasPreview
-        x: face.model.previewImageRect.x
-        y: face.model.previewImageRect.y
-        width: face.model.previewImageRect.width
-        height: face.model.previewImageRect.height
+        // Hidden, the preview and the symbol rest at no size rather than following every
+        // step of magnification.
+        x: visible ? face.model.previewImageRect.x : 0
+        y: visible ? face.model.previewImageRect.y : 0
+        width: visible ? face.model.previewImageRect.width : 0
+        height: visible ? face.model.previewImageRect.height : 0
         source: visible ? face.model.previewSource : ""
         sourceSize: Qt.size(face.iconPixelSize * 2, face.iconPixelSize * 2)
         fillMode: Image.PreserveAspectFit
@@ -27,10 +29,10 @@ Item {
     Rectangle {
         objectName: "previewSymbol"
         visible: !face.model.hasPreview
-        x: face.model.symbolRect.x
-        y: face.model.symbolRect.y
-        width: face.model.symbolRect.width
-        height: face.model.symbolRect.height
+        x: visible ? face.model.symbolRect.x : 0
+        y: visible ? face.model.symbolRect.y : 0
+        width: visible ? face.model.symbolRect.width : 0
+        height: visible ? face.model.symbolRect.height : 0
         radius: face.model.symbolCornerRadius
         color: "transparent"
         border.color: Qt.rgba(1, 1, 1, 0.75)

@@ -55,18 +55,31 @@ bool isDarkDesktopAppearance()
 
 bool TileAppearance::sameGeometry(const TileAppearance& o) const
 {
+    return sameFaceGeometry(o) && sameIndicatorGeometry(o) && sameBackgroundGeometry(o);
+}
+
+bool TileAppearance::sameFaceGeometry(const TileAppearance& o) const
+{
     const TileViewMetrics& a = metrics;
     const TileViewMetrics& b = o.metrics;
     const bool sameMetrics = a.tileSize == b.tileSize && a.tilePadding == b.tilePadding && a.iconPadding == b.iconPadding
         && a.contentInset == b.contentInset && a.faceCornerRadius == b.faceCornerRadius
         && a.dropHighlightCornerRadius == b.dropHighlightCornerRadius && a.renderedWidgetSpan == b.renderedWidgetSpan
         && a.faceRect == b.faceRect;
+    return sameMetrics && shadowRadius == o.shadowRadius && badgeSpace == o.badgeSpace;
+}
+
+bool TileAppearance::sameIndicatorGeometry(const TileAppearance& o) const
+{
     const RunningIndicatorLayout& i = indicator;
     const RunningIndicatorLayout& j = o.indicator;
-    const bool sameIndicator = i.shape == j.shape && i.rect == j.rect && i.cornerRadius == j.cornerRadius && i.imageBox == j.imageBox
+    return i.shape == j.shape && i.rect == j.rect && i.cornerRadius == j.cornerRadius && i.imageBox == j.imageBox
         && i.imageRotation == j.imageRotation;
-    return sameMetrics && sameIndicator && shadowRadius == o.shadowRadius && hover.radius == o.hover.radius
-        && active.radius == o.active.radius && badgeSpace == o.badgeSpace;
+}
+
+bool TileAppearance::sameBackgroundGeometry(const TileAppearance& o) const
+{
+    return hover.radius == o.hover.radius && active.radius == o.active.radius;
 }
 
 bool TileAppearance::sameLook(const TileAppearance& o) const

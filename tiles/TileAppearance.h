@@ -58,7 +58,13 @@ struct TileAppearance {
 
     bool operator==(const TileAppearance& other) const;
     // Where things stand and how large they are: what a change of the tile's size moves.
+    // It falls in three parts, each announced apart, since a magnified tile moves them at
+    // every frame while most of them stay put: the face's frame and shapes, the running
+    // indicator, and the backgrounds' corners.
     bool sameGeometry(const TileAppearance& other) const;
+    bool sameFaceGeometry(const TileAppearance& other) const;
+    bool sameIndicatorGeometry(const TileAppearance& other) const;
+    bool sameBackgroundGeometry(const TileAppearance& other) const;
     // Everything else: colours, images, visibility, the badge's text.
     bool sameLook(const TileAppearance& other) const;
 

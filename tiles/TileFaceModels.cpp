@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 namespace palvo {
 
@@ -114,13 +115,21 @@ void MinimizedWindowTileViewModel::update(const Inputs& inputs)
         return;
     if (!hasInputs_ || inputs.settingsIconURL != inputs_.settingsIconURL)
         files_.reset();
+    const bool first = !hasInputs_;
+    // A magnified tile changes its layout at every frame, and rarely its pictures.
+    auto look = [this] { return std::tuple(inputs_.hasPreview, inputs_.window.previewIdentifier(), inputs_.previewRevision, appIcon_); };
+    const auto lookBefore = look();
+    const MinimizedWindowFaceLayout layoutBefore = layout_;
     inputs_ = inputs;
     hasInputs_ = true;
     const bool settingsIcon = inputs.settingsIconURL && files_.loads(*inputs.settingsIconURL);
     appIcon_ = settingsIcon ? fileRequest(*inputs.settingsIconURL) : TileImageRequest { TileImageRequest::Source::app, inputs.window.bundleIdentifier };
     const double fraction = inputs.settingsIconURL && inputs.userOverride ? inputs.userOverride->paddingFraction.value_or(0) : 0;
     layout_ = minimizedWindowFaceLayout(inputs.offered, fraction);
-    emit changed();
+    if (first || layout_ != layoutBefore)
+        emit geometryChanged();
+    if (first || look() != lookBefore)
+        emit changed();
 }
 
 QUrl MinimizedWindowTileViewModel::previewSource() const
@@ -145,6 +154,11 @@ void TrashTileViewModel::update(const Inputs& inputs)
         return;
     if (!hasInputs_ || inputs.iconOverride != inputs_.iconOverride)
         files_.reset();
+    const bool first = !hasInputs_;
+    auto look = [this] { return std::tuple(inputs_.isEmpty, inputs_.isDropTarget, request_, shadow_.source); };
+    auto geometry = [this] { return std::pair(iconRect_, shadow_.rect); };
+    const auto lookBefore = look();
+    const auto geometryBefore = geometry();
     inputs_ = inputs;
     hasInputs_ = true;
     const Size& offered = inputs.offered;
@@ -159,7 +173,10 @@ void TrashTileViewModel::update(const Inputs& inputs)
         iconRect_ = Rect(0, 0, offered.width, offered.height);
     }
     shadow_ = iconShadowImage(request_, iconRect_, inputs.shadow);
-    emit changed();
+    if (first || geometry() != geometryBefore)
+        emit geometryChanged();
+    if (first || look() != lookBefore)
+        emit changed();
 }
 
 QUrl TrashTileViewModel::pressedIconSource() const { return withDarkening(request_).url(); }

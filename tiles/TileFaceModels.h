@@ -133,18 +133,18 @@ class MinimizedWindowTileViewModel : public QObject {
     QML_UNCREATABLE("Tile view models create their faces.")
     Q_PROPERTY(bool hasPreview READ hasPreview NOTIFY changed FINAL)
     Q_PROPERTY(QUrl previewSource READ previewSource NOTIFY changed FINAL)
-    Q_PROPERTY(QRectF previewLayerRect READ previewLayerRect NOTIFY changed FINAL)
-    Q_PROPERTY(QRectF previewImageRect READ previewImageRect NOTIFY changed FINAL)
-    Q_PROPERTY(qreal previewCornerRadius READ previewCornerRadius NOTIFY changed FINAL)
-    Q_PROPERTY(qreal symbolSize READ symbolSize NOTIFY changed FINAL)
-    Q_PROPERTY(QRectF symbolRect READ symbolRect NOTIFY changed FINAL)
-    Q_PROPERTY(qreal symbolCornerRadius READ symbolCornerRadius NOTIFY changed FINAL)
-    Q_PROPERTY(qreal symbolBorderWidth READ symbolBorderWidth NOTIFY changed FINAL)
-    Q_PROPERTY(qreal symbolInnerInset READ symbolInnerInset NOTIFY changed FINAL)
-    Q_PROPERTY(qreal symbolInnerCornerRadius READ symbolInnerCornerRadius NOTIFY changed FINAL)
+    Q_PROPERTY(QRectF previewLayerRect READ previewLayerRect NOTIFY geometryChanged FINAL)
+    Q_PROPERTY(QRectF previewImageRect READ previewImageRect NOTIFY geometryChanged FINAL)
+    Q_PROPERTY(qreal previewCornerRadius READ previewCornerRadius NOTIFY geometryChanged FINAL)
+    Q_PROPERTY(qreal symbolSize READ symbolSize NOTIFY geometryChanged FINAL)
+    Q_PROPERTY(QRectF symbolRect READ symbolRect NOTIFY geometryChanged FINAL)
+    Q_PROPERTY(qreal symbolCornerRadius READ symbolCornerRadius NOTIFY geometryChanged FINAL)
+    Q_PROPERTY(qreal symbolBorderWidth READ symbolBorderWidth NOTIFY geometryChanged FINAL)
+    Q_PROPERTY(qreal symbolInnerInset READ symbolInnerInset NOTIFY geometryChanged FINAL)
+    Q_PROPERTY(qreal symbolInnerCornerRadius READ symbolInnerCornerRadius NOTIFY geometryChanged FINAL)
     Q_PROPERTY(QUrl appIconSource READ appIconSource NOTIFY changed FINAL)
-    Q_PROPERTY(QRectF appIconRect READ appIconRect NOTIFY changed FINAL)
-    Q_PROPERTY(qreal appIconCornerRadius READ appIconCornerRadius NOTIFY changed FINAL)
+    Q_PROPERTY(QRectF appIconRect READ appIconRect NOTIFY geometryChanged FINAL)
+    Q_PROPERTY(qreal appIconCornerRadius READ appIconCornerRadius NOTIFY geometryChanged FINAL)
 
 public:
     struct Inputs {
@@ -178,7 +178,10 @@ public:
     TileImageRequest appIconRequest() const { return appIcon_; }
 
 signals:
+    // The preview and the application's icon.
     void changed();
+    // Where everything lies: it follows the tile's size.
+    void geometryChanged();
 
 private:
     Inputs inputs_;
@@ -198,9 +201,9 @@ class TrashTileViewModel : public QObject {
     Q_PROPERTY(bool isDropTarget READ isDropTarget NOTIFY changed FINAL)
     Q_PROPERTY(QUrl iconSource READ iconSource NOTIFY changed FINAL)
     Q_PROPERTY(QUrl pressedIconSource READ pressedIconSource NOTIFY changed FINAL)
-    Q_PROPERTY(QRectF iconRect READ iconRect NOTIFY changed FINAL)
+    Q_PROPERTY(QRectF iconRect READ iconRect NOTIFY geometryChanged FINAL)
     Q_PROPERTY(QUrl shadowSource READ shadowSource NOTIFY changed FINAL)
-    Q_PROPERTY(QRectF shadowRect READ shadowRect NOTIFY changed FINAL)
+    Q_PROPERTY(QRectF shadowRect READ shadowRect NOTIFY geometryChanged FINAL)
 
 public:
     struct Inputs {

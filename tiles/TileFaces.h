@@ -60,6 +60,7 @@ struct MinimizedWindowFaceLayout {
     // The application icon at the bottom-trailing corner, and its shadow plate's radius.
     Rect appIconRect;
     double appIconCornerRadius = 0;
+    bool operator==(const MinimizedWindowFaceLayout&) const = default;
 };
 
 MinimizedWindowFaceLayout minimizedWindowFaceLayout(Size offered, double appIconPaddingFraction);

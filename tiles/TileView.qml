@@ -223,7 +223,7 @@ Item {
         y: visible ? tileView.viewModel.indicatorRect.y + (tileView.viewModel.indicatorRect.height - height) / 2 : 0
         width: visible ? tileView.viewModel.indicatorImageBox.width : 0
         height: visible ? tileView.viewModel.indicatorImageBox.height : 0
-        rotation: tileView.viewModel.indicatorRotation
+        rotation: visible ? tileView.viewModel.indicatorRotation : 0
         source: visible ? tileView.viewModel.indicatorImage : ""
         fillMode: Image.PreserveAspectFit
         smooth: true

@@ -405,12 +405,18 @@ void TileViewModel::recompute()
     recomputePending_ = false;
     state_.inputs.tile = state_.tile;
     TileAppearance next = TileAppearance::compute(state_.inputs, state_.isHovering, services_, themeImages_);
-    const bool geometryMoved = !next.sameGeometry(appearance_);
+    const bool faceMoved = !next.sameFaceGeometry(appearance_);
+    const bool indicatorMoved = !next.sameIndicatorGeometry(appearance_);
+    const bool backgroundsReshaped = !next.sameBackgroundGeometry(appearance_);
     const bool lookChanged = !next.sameLook(appearance_);
     appearance_ = std::move(next);
     updateFaces();
-    if (geometryMoved)
+    if (faceMoved)
         emit geometryChanged();
+    if (indicatorMoved)
+        emit indicatorGeometryChanged();
+    if (backgroundsReshaped)
+        emit backgroundGeometryChanged();
     if (lookChanged)
         emit appearanceChanged();
     // A hidden tooltip takes the tile's size and title when it is presented.

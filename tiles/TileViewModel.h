@@ -91,20 +91,20 @@ class TileViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QColor hoverBackgroundColor READ hoverBackgroundColor NOTIFY appearanceChanged FINAL)
     Q_PROPERTY(QUrl hoverBackgroundImage READ hoverBackgroundImage NOTIFY appearanceChanged FINAL)
     Q_PROPERTY(qreal hoverBackgroundOpacity READ hoverBackgroundOpacity NOTIFY appearanceChanged FINAL)
-    Q_PROPERTY(qreal hoverBackgroundRadius READ hoverBackgroundRadius NOTIFY geometryChanged FINAL)
+    Q_PROPERTY(qreal hoverBackgroundRadius READ hoverBackgroundRadius NOTIFY backgroundGeometryChanged FINAL)
     Q_PROPERTY(bool showsActiveBackground READ showsActiveBackground NOTIFY appearanceChanged FINAL)
     Q_PROPERTY(QColor activeBackgroundColor READ activeBackgroundColor NOTIFY appearanceChanged FINAL)
     Q_PROPERTY(QUrl activeBackgroundImage READ activeBackgroundImage NOTIFY appearanceChanged FINAL)
     Q_PROPERTY(qreal activeBackgroundOpacity READ activeBackgroundOpacity NOTIFY appearanceChanged FINAL)
-    Q_PROPERTY(qreal activeBackgroundRadius READ activeBackgroundRadius NOTIFY geometryChanged FINAL)
+    Q_PROPERTY(qreal activeBackgroundRadius READ activeBackgroundRadius NOTIFY backgroundGeometryChanged FINAL)
     Q_PROPERTY(bool showsIndicator READ showsIndicator NOTIFY appearanceChanged FINAL)
-    Q_PROPERTY(bool indicatorIsImage READ indicatorIsImage NOTIFY geometryChanged FINAL)
-    Q_PROPERTY(QRectF indicatorRect READ indicatorRect NOTIFY geometryChanged FINAL)
-    Q_PROPERTY(qreal indicatorRadius READ indicatorRadius NOTIFY geometryChanged FINAL)
+    Q_PROPERTY(bool indicatorIsImage READ indicatorIsImage NOTIFY indicatorGeometryChanged FINAL)
+    Q_PROPERTY(QRectF indicatorRect READ indicatorRect NOTIFY indicatorGeometryChanged FINAL)
+    Q_PROPERTY(qreal indicatorRadius READ indicatorRadius NOTIFY indicatorGeometryChanged FINAL)
     Q_PROPERTY(QColor indicatorColor READ indicatorColor NOTIFY appearanceChanged FINAL)
     Q_PROPERTY(QUrl indicatorImage READ indicatorImage NOTIFY appearanceChanged FINAL)
-    Q_PROPERTY(QSizeF indicatorImageBox READ indicatorImageBox NOTIFY geometryChanged FINAL)
-    Q_PROPERTY(qreal indicatorRotation READ indicatorRotation NOTIFY geometryChanged FINAL)
+    Q_PROPERTY(QSizeF indicatorImageBox READ indicatorImageBox NOTIFY indicatorGeometryChanged FINAL)
+    Q_PROPERTY(qreal indicatorRotation READ indicatorRotation NOTIFY indicatorGeometryChanged FINAL)
     Q_PROPERTY(bool showsBadge READ showsBadge NOTIFY appearanceChanged FINAL)
 
     // ---- View state ----
@@ -265,9 +265,13 @@ signals:
     void tileChanged();
     void inputsChanged();
     void appearanceChanged();
-    // The properties a change of the tile's size moves (a magnified dock changes them at
-    // every frame; the others keep theirs and their bindings are not evaluated).
+    // The properties a change of the tile's size moves, in three groups (a magnified dock
+    // changes some of them at every frame; the others keep theirs and their bindings are
+    // not evaluated): the face's frame and shapes, the running indicator's, and the
+    // backgrounds' corners.
     void geometryChanged();
+    void indicatorGeometryChanged();
+    void backgroundGeometryChanged();
     void stateChanged();
     void viewChanged();
 

@@ -38,10 +38,10 @@ Item {
 
     Image {
         objectName: "pressedIcon"
-        x: face.model.iconRect.x
-        y: face.model.iconRect.y
-        width: face.model.iconRect.width
-        height: face.model.iconRect.height
+        x: visible ? face.model.iconRect.x : 0
+        y: visible ? face.model.iconRect.y : 0
+        width: visible ? face.model.iconRect.width : 0
+        height: visible ? face.model.iconRect.height : 0
         source: (face.darkened || opacity > 0) ? face.model.pressedIconSource : ""
         sourceSize: Qt.size(face.iconPixelSize, face.iconPixelSize)
         fillMode: Image.PreserveAspectFit

@@ -113,12 +113,22 @@ TEST_F(FolderTileFace, ShowsTheFirstItemsInTheTileOrderAndFollowsSettingsAndChan
     ASSERT_EQ(face.stackEntries().size(), 3);
     FolderStackEntry* first = entry(0);
     const double atRest = first->rect().width();
+    // Only what follows the size is announced: the pictures' looks and the face's kind stay put.
     int moves = 0;
-    QObject::connect(first, &FolderStackEntry::changed, [&] { ++moves; });
+    int restyles = 0;
+    int faceChanges = 0;
+    int faceGeometryChanges = 0;
+    QObject::connect(first, &FolderStackEntry::rectChanged, [&] { ++moves; });
+    QObject::connect(first, &FolderStackEntry::changed, [&] { ++restyles; });
+    QObject::connect(&face, &FolderTileViewModel::changed, [&] { ++faceChanges; });
+    QObject::connect(&face, &FolderTileViewModel::geometryChanged, [&] { ++faceGeometryChanges; });
     face.update({ tileFor(path, FolderTileSortMode::name), false, { 90, 90 } });
     EXPECT_EQ(entry(0), first) << "the same entry, updated";
     EXPECT_NEAR(first->rect().width(), atRest * 1.5, 1e-9);
     EXPECT_EQ(moves, 1);
+    EXPECT_EQ(restyles, 0);
+    EXPECT_EQ(faceChanges, 0);
+    EXPECT_EQ(faceGeometryChanges, 1) << "the open plate follows the size";
     face.update({ tileFor(path, FolderTileSortMode::name), false, { 60, 60 } });
     EXPECT_NEAR(first->rect().width(), atRest, 1e-9);
     for (int i = 0; i < 3; ++i)

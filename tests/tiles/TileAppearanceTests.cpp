@@ -314,11 +314,20 @@ TEST(TileAppearance, AMagnifiedSizeChangesOnlyWhatTheGeometrySignalAnnounces)
     const QVariantMap faceLookBefore = valuesAnnouncedBy(face, faceLookSignal);
     const QRectF iconBefore = face.iconRect();
 
+    // The backgrounds' corners do not follow the size: neither announced nor changed.
+    const QMetaMethod cornersSignal = QMetaMethod::fromSignal(&TileViewModel::backgroundGeometryChanged);
+    const QVariantMap cornersBefore = valuesAnnouncedBy(*view, cornersSignal);
+    ASSERT_FALSE(cornersBefore.isEmpty());
+
     int geometryChanges = 0;
+    int indicatorChanges = 0;
+    int cornerChanges = 0;
     int lookChanges = 0;
     int faceGeometryChanges = 0;
     int faceLookChanges = 0;
     QObject::connect(view.get(), &TileViewModel::geometryChanged, [&geometryChanges] { ++geometryChanges; });
+    QObject::connect(view.get(), &TileViewModel::indicatorGeometryChanged, [&indicatorChanges] { ++indicatorChanges; });
+    QObject::connect(view.get(), &TileViewModel::backgroundGeometryChanged, [&cornerChanges] { ++cornerChanges; });
     QObject::connect(view.get(), &TileViewModel::appearanceChanged, [&lookChanges] { ++lookChanges; });
     QObject::connect(&face, &AppTileViewModel::geometryChanged, [&faceGeometryChanges] { ++faceGeometryChanges; });
     QObject::connect(&face, &AppTileViewModel::changed, [&faceLookChanges] { ++faceLookChanges; });
@@ -327,8 +336,11 @@ TEST(TileAppearance, AMagnifiedSizeChangesOnlyWhatTheGeometrySignalAnnounces)
     EXPECT_NE(view->faceRect(), faceBefore);
     EXPECT_NE(view->indicatorRect(), indicatorBefore);
     EXPECT_GE(geometryChanges, 1);
+    EXPECT_GE(indicatorChanges, 1);
     EXPECT_EQ(lookChanges, 0) << "a size change re-evaluates no colour, image or visibility";
-    EXPECT_EQ(valuesAnnouncedBy(*view, lookSignal), before) << "every property that moved is announced by the geometry signal";
+    EXPECT_EQ(valuesAnnouncedBy(*view, lookSignal), before) << "every property that moved is announced by a geometry signal";
+    EXPECT_EQ(cornerChanges, 0);
+    EXPECT_EQ(valuesAnnouncedBy(*view, cornersSignal), cornersBefore);
     EXPECT_NE(face.iconRect(), iconBefore);
     EXPECT_GE(faceGeometryChanges, 1);
     EXPECT_EQ(faceLookChanges, 0);
