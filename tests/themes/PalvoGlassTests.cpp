@@ -28,6 +28,7 @@ void runningSystem(int major, int minor = 0, int patch = 0)
 class RecordingBlur final : public WindowBackgroundBlur {
 public:
     void setBackgroundBlurRadius(QWindow& window, int radius) override { radii[&window] = radius; }
+    void setBackgroundBlurRegion(QWindow&, const QRect&) override { }
     std::map<QWindow*, int> radii;
 };
 
