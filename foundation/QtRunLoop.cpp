@@ -3,14 +3,28 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
-#include <QTimer>
+#include <QTimerEvent>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <mutex>
 
 namespace palvo {
+
+// What a timer's token and the loop share. A token cancelled on the loop's thread stops
+// the timer at once; one cancelled on another thread only sets the flag, and the loop
+// stops the timer when it next fires, without running its job.
+struct QtRunLoop::Timer {
+    std::atomic<bool> cancelled { false };
+    // The loop's thread only: the loop (until it ends) and the running timer's id.
+    QtRunLoop* loop = nullptr;
+    int id = 0;
+    bool repeating = false;
+    Job job;
+};
 
 QtRunLoop::QtRunLoop()
 {
@@ -19,6 +33,9 @@ QtRunLoop::QtRunLoop()
 
 QtRunLoop::~QtRunLoop()
 {
+    // Tokens that outlive the loop no longer reach it.
+    for (const std::shared_ptr<Timer>& timer : std::as_const(timers_))
+        timer->loop = nullptr;
     // Waits outside the lock: a job still running may hand work to another queue,
     // which then starts afresh and is waited for in the next round.
     for (;;) {
@@ -41,56 +58,20 @@ void QtRunLoop::post(Job job)
     QMetaObject::invokeMethod(this, std::move(job), Qt::QueuedConnection);
 }
 
-namespace {
-
-// What a timer's token and the timer share. The QTimer lives on the loop's thread
-// and is created, stopped and deleted there only; `timer` is set while it exists,
-// under `mutex`, so a token on another thread never reaches a deleted timer.
-struct TimerState {
-    std::atomic<bool> cancelled { false };
-    std::mutex mutex;
-    QTimer* timer = nullptr;
-};
-
-void retire(QTimer* timer)
-{
-    timer->stop();
-    timer->deleteLater();
-}
-
-} // namespace
-
 Cancellable QtRunLoop::startTimer(double seconds, bool repeating, Job job)
 {
-    auto state = std::make_shared<TimerState>();
+    auto timer = std::make_shared<Timer>();
+    timer->loop = this;
+    timer->repeating = repeating;
+    timer->job = std::move(job);
     const double ms = std::isfinite(seconds) ? std::max(0.0, seconds * 1000.0) : 0.0;
-    const int interval = static_cast<int>(std::min(ms, 2.0e9));
-    auto arm = [this, state, interval, repeating, job = std::move(job)]() mutable {
-        if (state->cancelled)
+    const auto interval = std::chrono::milliseconds(static_cast<qint64>(std::min(ms, 2.0e9)));
+    auto arm = [this, timer, interval] {
+        if (timer->cancelled)
             return;
-        auto* timer = new QTimer(this);
-        timer->setTimerType(Qt::PreciseTimer);
-        timer->setSingleShot(!repeating);
-        timer->setInterval(interval);
-        QObject::connect(timer, &QObject::destroyed, [state] {
-            std::lock_guard lock(state->mutex);
-            state->timer = nullptr;
-        });
-        QObject::connect(timer, &QTimer::timeout, this, [timer, state, repeating, job = std::move(job)] {
-            // A token cancelled on another thread only sets the flag: the job never runs after that.
-            if (state->cancelled) {
-                retire(timer);
-                return;
-            }
-            if (!repeating)
-                retire(timer);
-            job();
-        });
-        {
-            std::lock_guard lock(state->mutex);
-            state->timer = timer;
-        }
-        timer->start();
+        timer->id = QObject::startTimer(interval, Qt::PreciseTimer);
+        if (timer->id != 0)
+            timers_.insert(timer->id, timer);
     };
     if (QThread::currentThread() == thread())
         arm();
@@ -98,16 +79,31 @@ Cancellable QtRunLoop::startTimer(double seconds, bool repeating, Job job)
         post(std::move(arm));
 
     QThread* loopThread = thread();
-    return Cancellable([state, loopThread] {
-        state->cancelled = true;
-        std::lock_guard lock(state->mutex);
-        if (!state->timer)
+    return Cancellable([timer, loopThread] {
+        if (timer->cancelled.exchange(true) || QThread::currentThread() != loopThread || !timer->loop || timer->id == 0)
             return;
-        if (QThread::currentThread() == loopThread)
-            retire(state->timer);
-        else // the timer is not deleted while the lock is held, so it is safe to address
-            QMetaObject::invokeMethod(state->timer, [timer = state->timer] { retire(timer); }, Qt::QueuedConnection);
+        timer->loop->killTimer(timer->id);
+        timer->loop->timers_.remove(timer->id);
+        timer->id = 0;
     });
+}
+
+void QtRunLoop::timerEvent(QTimerEvent* event)
+{
+    const std::shared_ptr<Timer> timer = timers_.value(event->timerId());
+    if (!timer) {
+        QObject::timerEvent(event);
+        return;
+    }
+    if (timer->cancelled || !timer->repeating) {
+        killTimer(timer->id);
+        timers_.remove(timer->id);
+        timer->id = 0;
+    }
+    if (timer->cancelled)
+        return;
+    // The job may cancel its own timer or start others; the timer is held meanwhile.
+    timer->job();
 }
 
 Cancellable QtRunLoop::schedule(double delaySeconds, Job job) { return startTimer(delaySeconds, false, std::move(job)); }

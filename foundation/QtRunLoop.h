@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
 #include <mutex>
 
 class QThreadPool;
@@ -14,7 +15,9 @@ class QThreadPool;
 namespace palvo {
 
 // The application's run loop on top of the Qt event loop of the thread that creates
-// it. Timers are QTimers, so they keep firing while a menu or a drag runs a nested loop.
+// it. Timers are the loop object's own Qt timers, so they keep firing while a menu or a
+// drag runs a nested loop; a timer costs no object of its own (a magnified dock paces the
+// pointer with one at every frame).
 class QtRunLoop final : public QObject, public RunLoop {
     Q_OBJECT
 public:
@@ -29,10 +32,16 @@ public:
     bool isMainThread() const override;
     void runInBackground(const QString& label, Job job) override;
 
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
 private:
+    struct Timer;
     Cancellable startTimer(double seconds, bool repeating, Job job);
 
     QElapsedTimer clock_;
+    // The running timers by their Qt timer id (the loop's thread only).
+    QHash<int, std::shared_ptr<Timer>> timers_;
     std::mutex queuesMutex_; // background queues are asked for from any thread
     QHash<QString, QThreadPool*> queues_;
 };

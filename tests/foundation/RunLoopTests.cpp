@@ -289,6 +289,32 @@ TEST_F(QtRunLoopTest, TimersScheduledOrCancelledOnAnotherThreadFireOnlyOnTheLoop
     EXPECT_EQ(ticks, ticksAtCancel) << "a timer cancelled on another thread runs its job no more";
 }
 
+// A job may end its own timer, or start another; a token may outlive its loop.
+TEST_F(QtRunLoopTest, AJobEndsItsOwnTimerAndATokenOutlivesItsLoop)
+{
+    int ticks = 0;
+    int chained = 0;
+    Cancellable repeating;
+    Cancellable next;
+    repeating = loop->scheduleRepeating(0.001, [&] {
+        if (++ticks == 3) {
+            repeating.cancel();
+            next = loop->schedule(0.001, [&] { ++chained; });
+        }
+    });
+    ASSERT_TRUE(runUntil([&] { return chained == 1; }));
+    settle();
+    EXPECT_EQ(ticks, 3) << "ended by its own job";
+    EXPECT_EQ(chained, 1);
+
+    int late = 0;
+    auto own = std::make_shared<QtRunLoop>();
+    Cancellable outliving = own->schedule(60, [&] { ++late; });
+    own.reset();
+    outliving.cancel(); // reaches no loop (the sanitizer build would see it if it did)
+    EXPECT_EQ(late, 0);
+}
+
 // Work may be handed to a background queue from any thread, also while the main
 // thread is busy (waiting for that thread, or not yet running its event loop).
 TEST_F(QtRunLoopTest, BackgroundQueuesTakeWorkFromAnyThreadWithoutTheMainThread)
