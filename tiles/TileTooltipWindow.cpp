@@ -10,8 +10,9 @@ namespace palvo {
 namespace {
 
 // Titles come and go with the running applications and their windows; the measurements
-// kept are bounded.
+// and pictures kept are bounded.
 constexpr qsizetype maxMeasuredTexts = 256;
+constexpr qsizetype maxPictures = 32;
 
 } // namespace
 
@@ -64,11 +65,16 @@ QImage TileTooltipWindow::picture() const
 
 void TileTooltipWindow::paintEvent(QPaintEvent*)
 {
+    auto cached = pictures_.constFind(text_);
+    if (cached == pictures_.constEnd() || cached->size() != size() * devicePixelRatio()
+        || cached->devicePixelRatio() != devicePixelRatio()) {
+        if (pictures_.size() >= maxPictures)
+            pictures_.clear();
+        cached = pictures_.insert(text_, picture());
+    }
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(QRect(QPoint(0, 0), size()), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    paint(painter);
+    painter.drawImage(QPoint(0, 0), *cached);
 }
 
 void TileTooltipWindow::paint(QPainter& painter) const

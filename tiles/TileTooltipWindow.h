@@ -47,6 +47,9 @@ private:
     QString text_;
     QFont font_;
     QHash<QString, QSizeF> measured_;
+    // The pictures painted last, by title: crossing the tiles back and forth shows the
+    // same few titles again and again, and a copy costs less than laying the text out.
+    QHash<QString, QImage> pictures_;
 };
 
 } // namespace palvo
