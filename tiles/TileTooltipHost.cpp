@@ -2,17 +2,11 @@
 
 #include "tiles/TileTooltipPopoverPresenter.h"
 
+#include <utility>
+
 namespace palvo {
 
-TileTooltipHost::TileTooltipHost()
-{
-    hide_.setSingleShot(true);
-    hide_.setInterval(0);
-    connect(&hide_, &QTimer::timeout, this, [this] {
-        if (window_ && !(presenter_ && presenter_->isPresented()))
-            window_->setVisible(false);
-    });
-}
+TileTooltipHost::TileTooltipHost() = default;
 
 TileTooltipHost::~TileTooltipHost()
 {
@@ -43,10 +37,18 @@ void TileTooltipHost::present(TileTooltipPopoverPresenter* presenter)
 
 void TileTooltipHost::followPresentation()
 {
-    if (!window_)
+    if (!window_ || std::exchange(applyPending_, true))
         return;
-    // The text measured gives the presenter its size, and so its place (a change is
-    // announced, and followed again here).
+    QMetaObject::invokeMethod(this, &TileTooltipHost::applyPresentation, Qt::QueuedConnection);
+}
+
+void TileTooltipHost::applyPresentation()
+{
+    if (!window_) {
+        applyPending_ = false;
+        return;
+    }
+    // The text measured gives the presenter its size, and so its place.
     if (presenter_)
         presenter_->setTextSize(window_->measure(presenter_->title()));
     // The title, the place and the size at once: each change of the window's geometry is
@@ -56,12 +58,9 @@ void TileTooltipHost::followPresentation()
     if (presenter_ && !size.isEmpty())
         window_->present(presenter_->title(), QRect(presenter_->windowPosition().toPoint(), size));
     // Not before its text is measured: a window without a size cannot be shown.
-    if (presenter_ && presenter_->isPresented() && !size.isEmpty()) {
-        hide_.stop();
-        window_->setVisible(true);
-    } else if (window_->isVisible()) {
-        hide_.start();
-    }
+    window_->setVisible(presenter_ && presenter_->isPresented() && !size.isEmpty());
+    // The changes it made itself (the measured text) are followed already.
+    applyPending_ = false;
 }
 
 } // namespace palvo

@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -16,9 +15,11 @@ namespace palvo {
 // The one tooltip window of a dock's QML engine (its singleton). Every tile hands its
 // tooltip presenter here when its tooltip shows; the window is made on the first showing
 // and then only retargeted, moved, retitled, shown and hidden. A window per hover would cost a new
-// surface and rendering context each time the pointer crosses a tile. The pointer leaves
-// one tile as it enters the next: the window hides only when no tooltip shows once that
-// turn of the event loop is over, so that crossing tiles never unmaps and maps it again.
+// surface and rendering context each time the pointer crosses a tile. The window follows
+// the presenters once per turn of the event loop, when that turn's changes are made: a
+// layout pass moves and resizes the tile and retitles its tooltip one change at a time,
+// and the pointer leaves one tile as it enters the next, so that crossing tiles never
+// unmaps and maps the window again.
 class TileTooltipHost : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -38,11 +39,12 @@ public:
 
 private:
     void followPresentation();
+    void applyPresentation();
 
     QPointer<TileTooltipWindow> window_;
     QPointer<TileTooltipPopoverPresenter> presenter_;
     QMetaObject::Connection presenterChanged_;
-    QTimer hide_;
+    bool applyPending_ = false;
 };
 
 } // namespace palvo
