@@ -204,6 +204,56 @@ TEST(TileFaces, ADividerFaceIsAnnouncedWhenWhatItDrawsChanges)
     EXPECT_EQ(face.lineRect().height(), dividerFaceLayout(in.face).lineRect.height());
 }
 
+// A magnified tile resizes its face at every frame: the Trash and minimized-window faces
+// announce a new size apart from what they show, so that their pictures' bindings stay put.
+TEST(TileFaces, TrashAndMinimizedWindowFacesAnnounceASizeApartFromWhatTheyShow)
+{
+    TrashTileViewModel trash;
+    TrashTileViewModel::Inputs bin;
+    bin.offered = { 48, 48 };
+    trash.update(bin);
+    MinimizedWindowTileViewModel window;
+    MinimizedWindowTileViewModel::Inputs minimized;
+    minimized.window.bundleIdentifier = "com.example.viewer";
+    minimized.offered = { 48, 48 };
+    window.update(minimized);
+
+    struct Announced {
+        int look = 0;
+        int geometry = 0;
+    } trashAnnounced, windowAnnounced;
+    QObject::connect(&trash, &TrashTileViewModel::changed, [&] { ++trashAnnounced.look; });
+    QObject::connect(&trash, &TrashTileViewModel::geometryChanged, [&] { ++trashAnnounced.geometry; });
+    QObject::connect(&window, &MinimizedWindowTileViewModel::changed, [&] { ++windowAnnounced.look; });
+    QObject::connect(&window, &MinimizedWindowTileViewModel::geometryChanged, [&] { ++windowAnnounced.geometry; });
+    const QUrl binSource = trash.iconSource();
+    const QUrl appIconSource = window.appIconSource();
+
+    bin.offered = { 64, 64 };
+    trash.update(bin);
+    minimized.offered = { 64, 64 };
+    window.update(minimized);
+    EXPECT_EQ(trash.iconRect(), QRectF(0, 0, 64, 64));
+    EXPECT_EQ(trash.iconSource(), binSource);
+    EXPECT_EQ(window.appIconSource(), appIconSource);
+    EXPECT_EQ(trashAnnounced.look, 0);
+    EXPECT_EQ(trashAnnounced.geometry, 1);
+    EXPECT_EQ(windowAnnounced.look, 0);
+    EXPECT_EQ(windowAnnounced.geometry, 1);
+
+    // What they show, at the same size.
+    bin.isEmpty = false;
+    trash.update(bin);
+    minimized.hasPreview = true;
+    window.update(minimized);
+    EXPECT_NE(trash.iconSource(), binSource);
+    EXPECT_TRUE(window.hasPreview());
+    EXPECT_EQ(trashAnnounced.look, 1);
+    EXPECT_EQ(trashAnnounced.geometry, 1);
+    EXPECT_EQ(windowAnnounced.look, 1);
+    EXPECT_EQ(windowAnnounced.geometry, 1);
+}
+
 TEST(TileFaces, DividerLayout)
 {
     struct Case {
