@@ -33,9 +33,11 @@ QtRunLoop::QtRunLoop()
 
 QtRunLoop::~QtRunLoop()
 {
-    // Tokens that outlive the loop no longer reach it.
-    for (const std::shared_ptr<Timer>& timer : std::as_const(timers_))
+    // Tokens that outlive the loop no longer reach it, and hold no job.
+    for (const std::shared_ptr<Timer>& timer : std::as_const(timers_)) {
         timer->loop = nullptr;
+        timer->job = nullptr;
+    }
     // Waits outside the lock: a job still running may hand work to another queue,
     // which then starts afresh and is waited for in the next round.
     for (;;) {
@@ -85,6 +87,7 @@ Cancellable QtRunLoop::startTimer(double seconds, bool repeating, Job job)
         timer->loop->killTimer(timer->id);
         timer->loop->timers_.remove(timer->id);
         timer->id = 0;
+        timer->job = nullptr; // what it holds goes now, not with the token
     });
 }
 
@@ -99,11 +102,16 @@ void QtRunLoop::timerEvent(QTimerEvent* event)
         killTimer(timer->id);
         timers_.remove(timer->id);
         timer->id = 0;
-    }
-    if (timer->cancelled)
+        // A job that has run its last time goes with what it holds (the token may live on).
+        Job last = std::move(timer->job);
+        timer->job = nullptr;
+        if (!timer->cancelled && last)
+            last();
         return;
+    }
     // The job may cancel its own timer or start others; the timer is held meanwhile.
-    timer->job();
+    const Job job = timer->job;
+    job();
 }
 
 Cancellable QtRunLoop::schedule(double delaySeconds, Job job) { return startTimer(delaySeconds, false, std::move(job)); }

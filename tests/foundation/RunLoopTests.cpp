@@ -289,7 +289,7 @@ TEST_F(QtRunLoopTest, TimersScheduledOrCancelledOnAnotherThreadFireOnlyOnTheLoop
     EXPECT_EQ(ticks, ticksAtCancel) << "a timer cancelled on another thread runs its job no more";
 }
 
-// A job may end its own timer, or start another; a token may outlive its loop.
+// A job may end its own timer, or start another; a token may outlive its job and its loop.
 TEST_F(QtRunLoopTest, AJobEndsItsOwnTimerAndATokenOutlivesItsLoop)
 {
     int ticks = 0;
@@ -306,6 +306,21 @@ TEST_F(QtRunLoopTest, AJobEndsItsOwnTimerAndATokenOutlivesItsLoop)
     settle();
     EXPECT_EQ(ticks, 3) << "ended by its own job";
     EXPECT_EQ(chained, 1);
+
+    // A job that has run, or was cancelled, lets go of what it holds while its token lives.
+    auto ranHeld = std::make_shared<int>(1);
+    auto cancelledHeld = std::make_shared<int>(2);
+    const std::weak_ptr<int> ranWatch = ranHeld;
+    const std::weak_ptr<int> cancelledWatch = cancelledHeld;
+    bool ran = false;
+    Cancellable ranToken = loop->schedule(0.001, [ranHeld, &ran] { ran = *ranHeld == 1; });
+    Cancellable cancelledToken = loop->schedule(60, [cancelledHeld] { (void)cancelledHeld; });
+    ranHeld.reset();
+    cancelledHeld.reset();
+    ASSERT_TRUE(runUntil([&] { return ran; }));
+    cancelledToken.cancel();
+    EXPECT_TRUE(ranWatch.expired());
+    EXPECT_TRUE(cancelledWatch.expired());
 
     int late = 0;
     auto own = std::make_shared<QtRunLoop>();
