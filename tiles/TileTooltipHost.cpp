@@ -2,6 +2,8 @@
 
 #include "tiles/TileTooltipPopoverPresenter.h"
 
+#include <QScopeGuard>
+
 #include <utility>
 
 namespace palvo {
@@ -44,10 +46,10 @@ void TileTooltipHost::followPresentation()
 
 void TileTooltipHost::applyPresentation()
 {
-    if (!window_) {
-        applyPending_ = false;
+    // The changes it makes itself (the measured text) are followed in this same pass.
+    const auto done = qScopeGuard([this] { applyPending_ = false; });
+    if (!window_)
         return;
-    }
     // The text measured gives the presenter its size, and so its place.
     if (presenter_)
         presenter_->setTextSize(window_->measure(presenter_->title()));
@@ -59,8 +61,6 @@ void TileTooltipHost::applyPresentation()
         window_->present(presenter_->title(), QRect(presenter_->windowPosition().toPoint(), size));
     // Not before its text is measured: a window without a size cannot be shown.
     window_->setVisible(presenter_ && presenter_->isPresented() && !size.isEmpty());
-    // The changes it made itself (the measured text) are followed already.
-    applyPending_ = false;
 }
 
 } // namespace palvo

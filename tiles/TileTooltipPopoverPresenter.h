@@ -26,10 +26,8 @@ class TileTooltipPopoverPresenter : public QObject {
     Q_PROPERTY(qreal repositionKey READ repositionKey NOTIFY changed FINAL)
     // The text's size as the window measures it; the content is the text with the padding
     // around it, in whole points.
-    Q_PROPERTY(QSizeF textSize READ textSize WRITE setTextSize NOTIFY changed FINAL)
+    Q_PROPERTY(QSizeF textSize READ textSize NOTIFY changed FINAL)
     Q_PROPERTY(QSizeF contentSize READ contentSize NOTIFY changed FINAL)
-    Q_PROPERTY(qreal horizontalPadding READ horizontalPadding CONSTANT FINAL)
-    Q_PROPERTY(qreal verticalPadding READ verticalPadding CONSTANT FINAL)
     Q_PROPERTY(QPointF windowPosition READ windowPosition NOTIFY changed FINAL)
 
 public:
@@ -44,8 +42,6 @@ public:
     qreal repositionKey() const { return repositionKey_; }
     static constexpr double textHorizontalPadding = 10;
     static constexpr double textVerticalPadding = 4;
-    qreal horizontalPadding() const { return textHorizontalPadding; }
-    qreal verticalPadding() const { return textVerticalPadding; }
     QSizeF textSize() const { return textSize_; }
     void setTextSize(QSizeF size);
     QSizeF contentSize() const { return contentSize_.toQt(); }
