@@ -1,9 +1,13 @@
 #include "tiles/TileTooltipWindow.h"
 
+#include <QEvent>
+#include <QExposeEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QSurfaceFormat>
+
+#include <algorithm>
 
 namespace palvo {
 
@@ -13,12 +17,18 @@ namespace {
 // and pictures kept are bounded.
 constexpr qsizetype maxMeasuredTexts = 256;
 constexpr qsizetype maxPictures = 32;
+// The backing store grows in steps, so that a few longer titles do not each grow it.
+constexpr int storeStep = 64;
+
+int roundedUp(int length) { return (length + storeStep - 1) / storeStep * storeStep; }
 
 } // namespace
 
 TileTooltipWindow::TileTooltipWindow()
-    : font_(QGuiApplication::font())
+    : store_(this)
+    , font_(QGuiApplication::font())
 {
+    setSurfaceType(QSurface::RasterSurface);
     setObjectName(QStringLiteral("tileTooltip"));
     setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
     // The plate's rounded corners show what lies behind them.
@@ -30,15 +40,17 @@ TileTooltipWindow::TileTooltipWindow()
 
 void TileTooltipWindow::present(const QString& text, const QRect& target)
 {
-    const bool resized = target.size() != size();
+    size_ = target.size();
     if (target != geometry())
         setGeometry(target);
-    if (text == text_)
-        return;
     text_ = text;
-    if (isVisible() && !resized)
-        update();
+    // A window that grows is exposed where it grew (and painted then); one that shrinks or
+    // keeps its size is not.
+    if (isVisible() && (text_ != paintedText_ || size_ != paintedSize_))
+        requestUpdate();
 }
+
+QSize TileTooltipWindow::plateSize() const { return size_.isEmpty() ? size() : size_; }
 
 QSizeF TileTooltipWindow::measure(const QString& text)
 {
@@ -55,7 +67,7 @@ QSizeF TileTooltipWindow::measure(const QString& text)
 QImage TileTooltipWindow::picture() const
 {
     const qreal ratio = devicePixelRatio();
-    QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    QImage image(plateSize() * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -63,31 +75,61 @@ QImage TileTooltipWindow::picture() const
     return image;
 }
 
-void TileTooltipWindow::paintEvent(QPaintEvent*)
+bool TileTooltipWindow::event(QEvent* event)
 {
+    if (event->type() == QEvent::UpdateRequest) {
+        if (text_ != paintedText_ || plateSize() != paintedSize_)
+            repaint();
+        return true;
+    }
+    return QWindow::event(event);
+}
+
+void TileTooltipWindow::exposeEvent(QExposeEvent*)
+{
+    if (isExposed())
+        repaint();
+}
+
+void TileTooltipWindow::repaint()
+{
+    const QSize size = plateSize();
+    if (!isExposed() || size.isEmpty())
+        return;
     auto cached = pictures_.constFind(text_);
-    if (cached == pictures_.constEnd() || cached->size() != size() * devicePixelRatio()
+    if (cached == pictures_.constEnd() || cached->size() != size * devicePixelRatio()
         || cached->devicePixelRatio() != devicePixelRatio()) {
         if (pictures_.size() >= maxPictures)
             pictures_.clear();
         cached = pictures_.insert(text_, picture());
     }
-    QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPoint(0, 0), *cached);
+    const QSize stored = store_.size();
+    if (stored.width() < size.width() || stored.height() < size.height())
+        store_.resize(QSize(roundedUp(std::max(stored.width(), size.width())), roundedUp(std::max(stored.height(), size.height()))));
+    const QRect area(QPoint(0, 0), size);
+    store_.beginPaint(area);
+    {
+        QPainter painter(store_.paintDevice());
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPoint(0, 0), *cached);
+    }
+    store_.endPaint();
+    store_.flush(area);
+    paintedText_ = text_;
+    paintedSize_ = size;
 }
 
 void TileTooltipWindow::paint(QPainter& painter) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
     // The outline lies inside the plate's edge.
-    const QRectF plate = QRectF(QPointF(0, 0), QSizeF(size())).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF plate = QRectF(QPointF(0, 0), QSizeF(plateSize())).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.16), 1));
     painter.setBrush(QColor::fromRgbF(0.16f, 0.16f, 0.17f, 0.94f));
     painter.drawRoundedRect(plate, cornerRadius - 0.5, cornerRadius - 0.5);
     painter.setPen(Qt::white);
     painter.setFont(font_);
-    painter.drawText(QRectF(QPointF(0, 0), QSizeF(size())), Qt::AlignCenter, text_);
+    painter.drawText(QRectF(QPointF(0, 0), QSizeF(plateSize())), Qt::AlignCenter, text_);
 }
 
 } // namespace palvo

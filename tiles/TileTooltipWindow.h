@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QBackingStore>
 #include <QFont>
 #include <QHash>
 #include <QImage>
-#include <QRasterWindow>
 #include <QSizeF>
 #include <QString>
+#include <QWindow>
 
 class QPainter;
 
@@ -16,7 +17,9 @@ namespace palvo {
 // it, each line centred. `TileTooltipHost` retitles, places, sizes, shows and hides it.
 // It paints itself directly rather than through a scene: the pointer sweeping over a
 // magnified dock retitles it at every tile it crosses and moves it at every frame.
-class TileTooltipWindow : public QRasterWindow {
+// Its backing store only grows: each new size of a window's own store is a new image
+// shared with the window system, and nearly every title has a width of its own.
+class TileTooltipWindow : public QWindow {
     Q_OBJECT
     Q_PROPERTY(QString text READ text FINAL)
 
@@ -39,11 +42,23 @@ public:
     QImage picture() const;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    void exposeEvent(QExposeEvent* event) override;
 
 private:
+    // The size last asked for: the window's own geometry follows only once the window
+    // system has answered.
+    QSize plateSize() const;
     void paint(QPainter& painter) const;
+    // Draws the title's picture into the backing store and shows it.
+    void repaint();
 
+    QBackingStore store_;
+    QSize size_;
+    // What the window shows, so that an update asked for before an exposure painted the
+    // same picture is not painted again.
+    QString paintedText_;
+    QSize paintedSize_;
     QString text_;
     QFont font_;
     QHash<QString, QSizeF> measured_;

@@ -244,6 +244,8 @@ Item {
     Loader {
         anchors.fill: active ? parent : undefined
         active: !tileView.hoverFromContainer
+        // Inactive, it stays out of the scene's search for the items under the pointer.
+        visible: active
         sourceComponent: Item {
             HoverHandler {
                 onHoveredChanged: tileView.viewModel.handleHover(hovered, tileView.mapToGlobal(0, 0))

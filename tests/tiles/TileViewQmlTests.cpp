@@ -13,6 +13,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
@@ -373,4 +374,45 @@ TEST(TileTooltipWindow, MeasuresEachLineAndPaintsThePlateWithItsTitle)
 
     window.present(QString(), QRect(0, 0, 80, 24));
     EXPECT_TRUE(litColumns(window.picture().convertToFormat(QImage::Format_ARGB32)).isEmpty());
+}
+
+TEST(TileTooltipWindow, ShowsEachTitleAtItsSizeWhetherTheWindowGrowsOrShrinks)
+{
+    TileTooltipWindow window;
+    // The first and last columns of the title's light pixels, in what the window shows.
+    auto shownText = [&window]() -> std::pair<int, int> {
+        const QImage shown = window.screen()->grabWindow(window.winId()).toImage().copy(QRect(QPoint(0, 0), window.size())).convertToFormat(QImage::Format_RGB32);
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < shown.width(); ++x)
+            for (int y = 6; y < std::min(18, shown.height()); ++y)
+                if (qGray(shown.pixel(x, y)) > 160) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                    break;
+                }
+        return { first, last };
+    };
+    auto centredAt = [&](double centre) {
+        return QTest::qWaitFor([&] {
+            const auto [first, last] = shownText();
+            return first >= 0 && std::abs((first + last) / 2.0 - centre) <= 3;
+        });
+    };
+    window.present("Calendar", QRect(20, 20, 100, 24));
+    window.show();
+    ASSERT_TRUE(centredAt(50));
+    // Shrinking exposes nothing new: the window repaints for the new title all the same.
+    window.present("Mail", QRect(20, 20, 50, 24));
+    EXPECT_TRUE(centredAt(25));
+    window.present("Reminders", QRect(20, 20, 160, 24));
+    ASSERT_TRUE(centredAt(80));
+    const auto [first, last] = shownText();
+    // A new title at the same size.
+    window.present("Mail", QRect(20, 20, 160, 24));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const auto [mailFirst, mailLast] = shownText();
+        return mailFirst > first + 10 && mailLast < last - 10;
+    }));
 }
