@@ -12,6 +12,7 @@
 #include "platform/Scripting.h"
 #include "platform/SystemDockControl.h"
 #include "platform/UsageReporting.h"
+#include "platform/PopupWindowMover.h"
 #include "platform/WindowBackgroundBlur.h"
 #include "platform/linux/LinuxMediaRemote.h"
 #include "platform/linux/LinuxProcessLauncher.h"
@@ -24,6 +25,7 @@
 #include "platform/linux/GnomeDesktopPictures.h"
 #include "platform/linux/LinuxUsageReporter.h"
 #include "platform/linux/X11GlobalHotKeys.h"
+#include "platform/linux/X11PopupWindowMover.h"
 #include "platform/linux/X11WindowBackgroundBlur.h"
 #include "platform/linux/X11PointerMonitor.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
@@ -127,6 +129,7 @@ void installDisplayFacilities()
     else
         Platform::install<GlobalHotKeys>(std::make_shared<SimGlobalHotKeys>());
     Platform::install<WindowBackgroundBlur>(std::make_shared<X11WindowBackgroundBlur>());
+    Platform::install<PopupWindowMover>(std::make_shared<X11PopupWindowMover>());
     // The pointer of the X11 session the dock is shown on.
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         if (auto pointer = X11PointerMonitor::connect())

@@ -1,5 +1,8 @@
 #include "tiles/TileTooltipWindow.h"
 
+#include "platform/Platform.h"
+#include "platform/PopupWindowMover.h"
+
 #include <QEvent>
 #include <QExposeEvent>
 #include <QFontMetricsF>
@@ -40,17 +43,23 @@ TileTooltipWindow::TileTooltipWindow()
 
 void TileTooltipWindow::present(const QString& text, const QRect& target)
 {
-    size_ = target.size();
-    if (target != geometry())
-        setGeometry(target);
+    if (target != placed_) {
+        // Following its tile, the tooltip moves at every frame of a magnified dock: where
+        // the platform can, without Qt's move and what comes with it.
+        const auto mover = Platform::find<PopupWindowMover>();
+        const bool moved = target.size() == placed_.size() && handle() && mover && mover->move(*this, target.topLeft());
+        if (!moved)
+            setGeometry(target);
+        placed_ = target;
+    }
     text_ = text;
     // A window that grows is exposed where it grew (and painted then); one that shrinks or
     // keeps its size is not.
-    if (isVisible() && (text_ != paintedText_ || size_ != paintedSize_))
+    if (isVisible() && (text_ != paintedText_ || placed_.size() != paintedSize_))
         requestUpdate();
 }
 
-QSize TileTooltipWindow::plateSize() const { return size_.isEmpty() ? size() : size_; }
+QSize TileTooltipWindow::plateSize() const { return placed_.isEmpty() ? size() : placed_.size(); }
 
 QSizeF TileTooltipWindow::measure(const QString& text)
 {

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QRect>
 #include <QSizeF>
 #include <QString>
 #include <QWindow>
@@ -46,15 +47,16 @@ protected:
     void exposeEvent(QExposeEvent* event) override;
 
 private:
-    // The size last asked for: the window's own geometry follows only once the window
-    // system has answered.
+    // The size last asked for.
     QSize plateSize() const;
     void paint(QPainter& painter) const;
     // Draws the title's picture into the backing store and shows it.
     void repaint();
 
     QBackingStore store_;
-    QSize size_;
+    // Where the window was last asked to be: its own geometry follows once the window
+    // system has answered.
+    QRect placed_;
     // What the window shows, so that an update asked for before an exposure painted the
     // same picture is not painted again.
     QString paintedText_;

@@ -127,7 +127,8 @@ TEST_F(X11Blur, ACompositorThatStartsAgainGetsTheRegionAgain)
 
 int main(int argc, char** argv)
 {
-    // The blur is the X server's: these tests draw on xcb, in the session x11-session starts.
+    // The blur and the moves are the X server's: these tests draw on xcb, in the session
+    // x11-session starts.
     qputenv("QT_QPA_PLATFORM", "xcb");
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         std::fprintf(stderr, "runs inside tests/platform_x11/x11-session\n");

@@ -2,6 +2,8 @@
 
 #include "dock_model/DockBadgeService.h"
 #include "dock_model/TileStore.h"
+#include "platform/Platform.h"
+#include "platform/PopupWindowMover.h"
 #include "settings_store/PalvoPreferences.h"
 #include "tiles/TileTooltipWindow.h"
 #include "tiles/menus/ContextMenuPresenter.h"
@@ -13,6 +15,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -374,6 +377,37 @@ TEST(TileTooltipWindow, MeasuresEachLineAndPaintsThePlateWithItsTitle)
 
     window.present(QString(), QRect(0, 0, 80, 24));
     EXPECT_TRUE(litColumns(window.picture().convertToFormat(QImage::Format_ARGB32)).isEmpty());
+}
+
+TEST(TileTooltipWindow, MovesThroughThePlatformAtTheSameSizeAndThroughQtOtherwise)
+{
+    struct RecordingMover final : PopupWindowMover {
+        bool accepts = true;
+        QList<QPoint> moves;
+        bool move(QWindow&, const QPoint& position) override
+        {
+            if (accepts)
+                moves.append(position);
+            return accepts;
+        }
+    };
+    auto mover = std::make_shared<RecordingMover>();
+    Platform::install<PopupWindowMover>(mover);
+    const auto uninstall = qScopeGuard([] { Platform::install<PopupWindowMover>(nullptr); });
+
+    TileTooltipWindow window;
+    window.present("Mail", QRect(20, 20, 60, 24));
+    EXPECT_TRUE(mover->moves.isEmpty()) << "a window not made yet is placed through Qt";
+    window.show();
+    window.present("Mail", QRect(40, 20, 60, 24));
+    EXPECT_EQ(mover->moves, QList<QPoint> { QPoint(40, 20) });
+    EXPECT_EQ(window.geometry(), QRect(20, 20, 60, 24)) << "Qt's move is not asked for";
+    window.present("Calendar", QRect(60, 20, 90, 24));
+    EXPECT_EQ(mover->moves.size(), 1) << "a new size goes through Qt";
+    EXPECT_EQ(window.geometry(), QRect(60, 20, 90, 24));
+    mover->accepts = false;
+    window.present("Calendar", QRect(80, 20, 90, 24));
+    EXPECT_EQ(window.geometry(), QRect(80, 20, 90, 24)) << "where the platform declines, Qt moves it";
 }
 
 TEST(TileTooltipWindow, ShowsEachTitleAtItsSizeWhetherTheWindowGrowsOrShrinks)
