@@ -15,10 +15,12 @@ Item {
     Image {
         objectName: "iconShadow"
         visible: face.model.shadowSource.toString() !== ""
-        x: face.model.shadowRect.x
-        y: face.model.shadowRect.y
-        width: face.model.shadowRect.width
-        height: face.model.shadowRect.height
+        // Without a shadow it rests at no size rather than following every step of
+        // magnification.
+        x: visible ? face.model.shadowRect.x : 0
+        y: visible ? face.model.shadowRect.y : 0
+        width: visible ? face.model.shadowRect.width : 0
+        height: visible ? face.model.shadowRect.height : 0
         source: face.model.shadowSource
         smooth: true
     }

@@ -228,7 +228,11 @@ TEST_F(TileViewQml, PressedHiddenAndCircularFaces)
     load({ { "pinned:app:com.example.editor", { 8, 0, 48, 64 } }, { "pinned:app:com.example.viewer", { 56, 0, 48, 64 } } }, { 112, 64 });
 
     EXPECT_TRUE(find("pinned:app:com.example.editor", "glass")->isVisible());
-    EXPECT_TRUE(find("pinned:app:com.example.editor", "iconShadow")->isVisible());
+    const QQuickItem* shadow = find("pinned:app:com.example.editor", "iconShadow");
+    const QQuickItem* icon = find("pinned:app:com.example.editor", "icon");
+    EXPECT_TRUE(shadow->isVisible());
+    EXPECT_LT(shadow->x(), icon->x());
+    EXPECT_GT(shadow->width(), icon->width()) << "the shadow spreads around the icon";
     EXPECT_NEAR(find("pinned:app:com.example.viewer", "icon")->opacity(), 0.5, 1e-9) << "a hidden application is dimmed";
 
     QTest::mouseMove(view.get(), QPoint(30, 30));
