@@ -1,6 +1,6 @@
 #include "platform/linux/X11WindowBackgroundBlur.h"
+#include "tests/platform_x11/X11WindowTestSupport.h"
 
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QRasterWindow>
 #include <QRect>
@@ -11,13 +11,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace palvo {
 namespace {
+
+using test::eventually;
 
 // The blur-behind property as the compositor reads it: what a window asks for, written
 // only while the compositor announces the blur on the root window.
@@ -30,11 +31,8 @@ protected:
             GTEST_SKIP() << "runs on xcb inside tests/platform_x11/x11-session";
         connection_ = x11->connection();
         root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-        static const char name[] = "_KDE_NET_WM_BLUR_BEHIND_REGION";
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, sizeof(name) - 1, name), nullptr);
-        ASSERT_TRUE(reply);
-        atom_ = reply->atom;
-        std::free(reply);
+        atom_ = test::internAtom(connection_, "_KDE_NET_WM_BLUR_BEHIND_REGION");
+        ASSERT_NE(atom_, XCB_ATOM_NONE);
         announce(false);
         window_.resize(200, 60);
         window_.show();
@@ -67,18 +65,6 @@ protected:
         }
         std::free(reply);
         return values;
-    }
-
-    // Serves the events (the root window's changes among them) until `condition` holds.
-    static bool eventually(const std::function<bool()>& condition)
-    {
-        QDeadlineTimer deadline(5000);
-        while (!condition()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return true;
     }
 
     xcb_connection_t* connection_ = nullptr;

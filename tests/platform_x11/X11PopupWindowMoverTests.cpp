@@ -1,6 +1,6 @@
 #include "platform/linux/X11PopupWindowMover.h"
+#include "tests/platform_x11/X11WindowTestSupport.h"
 
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QRasterWindow>
 #include <QtGui/qguiapplication_platform.h>
@@ -9,22 +9,11 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <functional>
 
 namespace palvo {
 namespace {
 
-// Serves Qt's events until `condition` holds.
-bool eventually(const std::function<bool()>& condition)
-{
-    QDeadlineTimer deadline(5000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using test::eventually;
 
 // A tooltip moved on the server itself, watched from a connection of its own: where the
 // server puts it, what Qt believes, and the property changes the moves cause.
@@ -38,11 +27,8 @@ protected:
         watcher_ = xcb_connect(nullptr, nullptr);
         ASSERT_EQ(xcb_connection_has_error(watcher_), 0);
         root_ = xcb_setup_roots_iterator(xcb_get_setup(watcher_)).data->root;
-        static const char name[] = "WM_NORMAL_HINTS";
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(watcher_, xcb_intern_atom(watcher_, 1, sizeof(name) - 1, name), nullptr);
-        ASSERT_TRUE(atom);
-        hints_ = atom->atom;
-        std::free(atom);
+        hints_ = test::internAtom(watcher_, "WM_NORMAL_HINTS");
+        ASSERT_NE(hints_, XCB_ATOM_NONE);
 
         tooltip_.setFlags(Qt::ToolTip | Qt::FramelessWindowHint);
         tooltip_.setGeometry(100, 100, 120, 30);
