@@ -8,9 +8,9 @@
 #include <QWindow>
 
 #ifdef PALVO_PLATFORM_HAS_XCB
+#include "platform/linux/QtXcbConnection.h"
+
 #include <QAbstractNativeEventFilter>
-#include <QtGui/qguiapplication_platform.h>
-#include <xcb/xcb.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -121,19 +121,17 @@ bool X11PopupWindowMover::move(QWindow& window, const QPoint& position)
 {
 #ifdef PALVO_PLATFORM_HAS_XCB
     // On a scaled screen Qt's logical pixels are not the server's.
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window.handle() || window.devicePixelRatio() != 1.0)
+    xcb_connection_t* connection = qtXcbConnection();
+    if (!connection || !window.handle() || window.devicePixelRatio() != 1.0)
         return false;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return false;
-    if (!windows_ || windows_->connection() != x11->connection())
-        windows_ = std::make_unique<Windows>(x11->connection());
+    if (!windows_ || windows_->connection() != connection)
+        windows_ = std::make_unique<Windows>(connection);
     const auto id = static_cast<xcb_window_t>(window.winId());
     if (!windows_->isPopup(window, id))
         return false;
     const uint32_t values[] = { static_cast<uint32_t>(position.x()), static_cast<uint32_t>(position.y()) };
-    xcb_configure_window(x11->connection(), id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-    xcb_flush(x11->connection());
+    xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    xcb_flush(connection);
     return true;
 #else
     (void)window;

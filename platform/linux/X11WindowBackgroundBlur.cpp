@@ -7,9 +7,9 @@
 #include <QWindow>
 
 #ifdef PALVO_PLATFORM_HAS_XCB
+#include "platform/linux/QtXcbConnection.h"
+
 #include <QAbstractNativeEventFilter>
-#include <QtGui/qguiapplication_platform.h>
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <optional>
@@ -160,13 +160,11 @@ void X11WindowBackgroundBlur::setBackgroundBlurRegion(QWindow& window, const QRe
 void X11WindowBackgroundBlur::request(QWindow& window, bool blurs, const QRect& region)
 {
 #ifdef PALVO_PLATFORM_HAS_XCB
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    xcb_connection_t* connection = qtXcbConnection();
+    if (!connection)
         return;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return;
-    if (!requests_ || requests_->connection() != x11->connection())
-        requests_ = std::make_unique<Requests>(x11->connection());
+    if (!requests_ || requests_->connection() != connection)
+        requests_ = std::make_unique<Requests>(connection);
     requests_->request(window, { blurs, region });
 #else
     (void)window;
