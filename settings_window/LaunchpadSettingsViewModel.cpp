@@ -2,6 +2,7 @@
 
 #include "foundation/Localization.h"
 #include "foundation/QmlBridge.h"
+#include "foundation/RunLoop.h"
 #include "settings_store/PalvoPreferences.h"
 #include "settings_store/model/KeyboardShortcut.h"
 
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -121,6 +123,15 @@ QString LaunchpadSettingsViewModel::backgroundImagePanelDirectory() const
 }
 
 void LaunchpadSettingsViewModel::chooseBackgroundImage()
+{
+    // The open panel runs an event loop of its own: never inside the click that asked for it.
+    postToMain([self = QPointer<LaunchpadSettingsViewModel>(this)] {
+        if (self)
+            self->runBackgroundImagePanel();
+    });
+}
+
+void LaunchpadSettingsViewModel::runBackgroundImagePanel()
 {
     QStringList patterns;
     for (const QByteArray& format : QImageReader::supportedImageFormats())

@@ -87,6 +87,7 @@ signals:
     void changed();
 
 private:
+    void runBackgroundImagePanel();
     bool hidesAvailabilitySection_ = false;
     bool isRecordingShortcut_ = false;
     Cancellable observation_;

@@ -1,5 +1,6 @@
 #include "start_menu/StartMenuViewModel.h"
 
+#include "foundation/RunLoop.h"
 #include "launchpad/LaunchpadOverlayService.h"
 #include "start_menu/RecentAppsService.h"
 #include "start_menu/RecentFilesService.h"
@@ -137,7 +138,10 @@ bool StartMenuViewModel::performPowerCommand(int command)
 {
     if (command < int(PowerCommand::sleep) || command > int(PowerCommand::logOut))
         return false;
-    return StartMenuActions::performPowerCommand(PowerCommand(command));
+    // The confirmation runs an event loop of its own: never inside the menu item's click,
+    // whose window the loop may close.
+    postToMain([command] { StartMenuActions::performPowerCommand(PowerCommand(command)); });
+    return true;
 }
 
 } // namespace palvo
