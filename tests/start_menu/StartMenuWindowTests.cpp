@@ -1,7 +1,7 @@
 #include "launchpad/LaunchpadOverlayService.h"
+#include "launchpad/LaunchpadScan.h"
 #include "platform/Platform.h"
 #include "platform/sim/SimDesktopBuilder.h"
-#include "launchpad/LaunchpadScan.h"
 #include "start_menu/RecentAppsService.h"
 #include "start_menu/StartMenuOverlayWindowController.h"
 #include "start_menu/StartMenuService.h"
