@@ -140,7 +140,7 @@ void LaunchpadSettingsViewModel::runBackgroundImagePanel()
         localized("Images") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(")"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setLabelText(QFileDialog::Accept, localized("Choose Image"));
-    // Above the launchpad and its settings panel, which float over other windows.
+    // Above the launchpad and its inspector, which float over other windows.
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
     const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     applyBackgroundImagePanelResponse(accepted, accepted ? dialog.selectedFiles().first() : QString());

@@ -73,7 +73,8 @@ void StartMenuViewModel::rebuild()
 {
     visibleRecentFiles_ = StartMenuCatalog::visibleRecentFiles(RecentFilesService::shared().recentURLs().get(), query_);
     visibleHomeFolders_ = StartMenuCatalog::filteredHomeShortcuts(StartMenuCatalog::homeFolderShortcuts(), query_);
-    visibleApps_ = StartMenuCatalog::visibleApps(RecentAppsService::shared().recentBundleIdentifiers().get(), flattened_, query_);
+    visibleApps_ = StartMenuCatalog::visibleApps(RecentAppsService::shared().recentBundleIdentifiers().get(), flattened_, query_,
+        StartMenuCatalog::workspaceApplicationLocator());
     visibleAllApps_ = StartMenuCatalog::matching(sorted_, query_);
     emit listsChanged();
 }
