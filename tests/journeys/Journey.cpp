@@ -211,6 +211,25 @@ void Journey::waitForWindow(const QString& title, double seconds)
     waitForUi([&](const UiSnapshot& ui) { return ui.windowTitled(title) != nullptr; }, seconds, QStringLiteral("the window \"%1\"").arg(title));
 }
 
+void Journey::waitForDrawnWindow(const QString& titleOrObjectName, double seconds)
+{
+    waitUntil([&] {
+        const UiSnapshot shown = ui();
+        const UiWindow* window = shown.window([&](const UiWindow& w) { return w.title == titleOrObjectName || w.objectName == titleOrObjectName; });
+        if (!window)
+            return false;
+        const QImage image = x_.screenshot(window->frame);
+        if (image.isNull())
+            return false;
+        const QRgb first = image.pixel(0, 0);
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                if (image.pixel(x, y) != first)
+                    return true;
+        return false;
+    }, seconds, QStringLiteral("\"%1\" drawn on the screen").arg(titleOrObjectName));
+}
+
 void Journey::waitForNoWindow(const QString& title, double seconds)
 {
     waitForUi([&](const UiSnapshot& ui) { return ui.windowTitled(title) == nullptr; }, seconds, QStringLiteral("the window \"%1\" to go").arg(title));

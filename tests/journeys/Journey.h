@@ -80,6 +80,9 @@ public:
     void waitForText(const QString& text, double seconds = 10);
     void waitForNoWindow(const QString& title, double seconds = 10);
     void waitForWindow(const QString& title, double seconds = 10);
+    // Waits until Palvo's window with that title or object name is on the screen and
+    // drawn: its area shows more than one colour.
+    void waitForDrawnWindow(const QString& titleOrObjectName, double seconds = 10);
     void pressKey(const QString& key, const QStringList& modifiers = {});
     // Moves the pointer away from the dock and everything Palvo shows.
     void restPointer();
