@@ -4,6 +4,8 @@
 #include "tests/journeys/JourneyHome.h"
 #include "tests/journeys/JourneySteps.h"
 
+#include <QFile>
+
 namespace palvo::journey {
 
 namespace {
@@ -97,9 +99,31 @@ QList<Step> dockSteps()
             { tiles::documents, QStringLiteral("Open in Finder"), QStringLiteral("Documents"), false },
             { tiles::documents, QStringLiteral("Show in Enclosing Folder"), QStringLiteral("[Tt]hunar"), false },
             { tiles::fileManager, QStringLiteral("Open"), QStringLiteral("[Tt]hunar"), false },
+            { tiles::terminal, QStringLiteral("Options/Show in Finder"), QStringLiteral("[Tt]hunar"), false },
+            { tiles::trash, QStringLiteral("Open"), QStringLiteral("[Tt]hunar"), false },
         };
         for (const MenuCase& c : cases)
             chooseAndClose(journey, c);
+    } };
+
+    steps << Step { "Empty Trash asks first, and a cancel keeps what is there", [](Journey& journey) {
+        const QString trashed = journey.home() + QStringLiteral("/.local/share/Trash/files/old draft.txt");
+        journey.expect(QFile::exists(trashed), QStringLiteral("something in the Trash to begin with"));
+        const auto confirmation = [](const UiSnapshot& ui) {
+            return ui.window([](const UiWindow& w) { return w.widgetClass == QLatin1String("QMessageBox"); }) != nullptr;
+        };
+        for (const QString& answer : { QStringLiteral("Cancel"), QStringLiteral("Empty Trash") }) {
+            journey.openTileMenu(tiles::trash);
+            journey.chooseMenuEntry(QStringLiteral("Empty Trash"));
+            const UiItem button = journey.settledItem([&](const UiWindow& w, const UiItem& i) {
+                return w.widgetClass == QLatin1String("QMessageBox") && i.type == QLatin1String("QPushButton") && i.text == answer;
+            }, QStringLiteral("the button \"%1\" of the confirmation").arg(answer));
+            journey.x().click(button.frame.center());
+            journey.waitForUi([&](const UiSnapshot& ui) { return !confirmation(ui); }, 10, QStringLiteral("the confirmation to close"));
+            if (answer == QLatin1String("Cancel"))
+                journey.expect(QFile::exists(trashed), QStringLiteral("the Trash kept after a cancel"));
+        }
+        journey.waitUntil([&] { return !QFile::exists(trashed); }, 10, QStringLiteral("the Trash to be emptied"));
     } };
 
     steps << Step { "The settings window shows every pane", [](Journey& journey) {
@@ -230,7 +254,7 @@ QList<Step> dockSteps()
         const UiItem terminal = journey.tile(tiles::terminal);
         const UiItem launchpad = journey.tile(tiles::launchpad);
         journey.expect(terminal.frame.x() > launchpad.frame.x(), QStringLiteral("the terminal after the launchpad to begin with"));
-        journey.x().drag(terminal.frame.center(), QPoint(launchpad.frame.left() + 4, launchpad.frame.center().y()), 20);
+        journey.drag(terminal.frame.center(), QPoint(launchpad.frame.left() + 4, launchpad.frame.center().y()));
         journey.restPointer();
         journey.waitForUi([&](const UiSnapshot& ui) {
             const auto t = ui.tile(tiles::terminal);
