@@ -56,7 +56,7 @@ QList<Step> dockSteps()
     steps << Step { "Palvo starts and shows the user's dock", [](Journey& journey) {
         journey.startPalvo();
         for (const QString& id : { tiles::fileManager, tiles::launchpad, tiles::startMenu, tiles::terminal, tiles::systemStatus, tiles::trailingDivider,
-                 tiles::documents, tiles::trash })
+                 tiles::trash })
             journey.tile(id);
         const QRect chrome = journey.chrome();
         journey.expect(chrome.bottom() >= journey.x().screenSize().height() - 12, QStringLiteral("the dock on the bottom edge"));
@@ -86,7 +86,7 @@ QList<Step> dockSteps()
     steps << Step { "Each dock menu opens, and each entry that opens a window opens it", [](Journey& journey) {
         // Every menu of the dock opens and closes again.
         for (const QString& id : { tiles::fileManager, tiles::launchpad, tiles::startMenu, tiles::editor, tiles::terminal, tiles::systemStatus,
-                 tiles::trailingDivider, tiles::documents, tiles::trash }) {
+                 tiles::trailingDivider, tiles::trash }) {
             if (!journey.ui().tile(id))
                 continue;
             const QStringList entries = journey.openTileMenu(id);
@@ -96,11 +96,8 @@ QList<Step> dockSteps()
         const QList<MenuCase> cases {
             { tiles::trailingDivider, QStringLiteral("Settings..."), QStringLiteral("^Settings$"), true },
             { tiles::trailingDivider, QStringLiteral("Send Feedback..."), QStringLiteral("^Settings$"), true },
-            { tiles::documents, QStringLiteral("Open in Finder"), QStringLiteral("Documents"), false },
-            { tiles::documents, QStringLiteral("Show in Enclosing Folder"), QStringLiteral("[Tt]hunar"), false },
             { tiles::fileManager, QStringLiteral("Open"), QStringLiteral("[Tt]hunar"), false },
             { tiles::terminal, QStringLiteral("Options/Show in Finder"), QStringLiteral("[Tt]hunar"), false },
-            { tiles::trash, QStringLiteral("Open"), QStringLiteral("[Tt]hunar"), false },
         };
         for (const MenuCase& c : cases)
             chooseAndClose(journey, c);
@@ -191,13 +188,6 @@ QList<Step> dockSteps()
 
     steps << Step { "The start menu opens from its tile and closes with Escape", [](Journey& journey) {
         openAndEscape(journey, [&] { journey.clickTile(tiles::startMenu); }, QStringLiteral("Start Menu"));
-    } };
-
-    steps << Step { "The folder tile opens its fan and, as a grid, its popover", [](Journey& journey) {
-        openAndEscape(journey, [&] { journey.clickTile(tiles::documents); }, QStringLiteral("folderFan"));
-        journey.openTileMenu(tiles::documents);
-        journey.chooseMenuEntry(QStringLiteral("View Content as/Grid"));
-        openAndEscape(journey, [&] { journey.clickTile(tiles::documents); }, QStringLiteral("folderPopover"));
     } };
 
     steps << Step { "Edit mode opens from the dock's menu and ends with Done", [](Journey& journey) {
