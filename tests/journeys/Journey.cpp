@@ -225,11 +225,14 @@ void Journey::waitForWindow(const QString& title, double seconds)
 
 void Journey::waitForDrawnWindow(const QString& titleOrObjectName, double seconds)
 {
-    waitUntil([&] {
+    QString state = QStringLiteral("not shown");
+    const auto drawn = [&] {
         const UiSnapshot shown = ui();
         const UiWindow* window = shown.window([&](const UiWindow& w) { return w.title == titleOrObjectName || w.objectName == titleOrObjectName; });
         if (!window)
             return false;
+        state = QStringLiteral("shown at %1,%2 %3x%4, opacity %5, %6").arg(window->frame.x()).arg(window->frame.y()).arg(window->frame.width())
+                    .arg(window->frame.height()).arg(window->opacity).arg(window->exposed ? QStringLiteral("exposed") : QStringLiteral("not exposed"));
         const QImage image = x_.screenshot(window->frame);
         if (image.isNull())
             return false;
@@ -239,7 +242,12 @@ void Journey::waitForDrawnWindow(const QString& titleOrObjectName, double second
                 if (image.pixel(x, y) != first)
                     return true;
         return false;
-    }, seconds, QStringLiteral("\"%1\" drawn on the screen").arg(titleOrObjectName));
+    };
+    try {
+        waitUntil(drawn, seconds, QStringLiteral("\"%1\" drawn on the screen").arg(titleOrObjectName));
+    } catch (const StepFailure& failure) {
+        throw StepFailure(QStringLiteral("%1 (it was %2)").arg(QString::fromUtf8(failure.what()), state).toStdString());
+    }
 }
 
 void Journey::waitForNoWindow(const QString& title, double seconds)
