@@ -167,7 +167,7 @@ QString LinuxApplicationInstallation::moveFilesInto(const QString& from, const Q
     auto undo = [&](const QString& reason) {
         for (auto move = moves.crbegin(); move != moves.crend(); ++move) {
             if (move->moved)
-                QFile::remove(move->target);
+                renameFile(move->target, QDir(from).filePath(QDir(into).relativeFilePath(move->target)));
             if (!move->replaced.isEmpty())
                 renameFile(move->replaced, move->target);
         }

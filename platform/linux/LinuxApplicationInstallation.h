@@ -36,7 +36,8 @@ public:
     static QString programIn(const QString& prefix);
     // Moves every file below `from` to the same place below `into`, creating folders as
     // needed; a file it replaces goes below `aside` first. All or nothing: on failure every
-    // file moved so far goes back, the replaced ones return and the new folders go away.
+    // file moved so far goes back below `from`, the replaced ones return and the folders
+    // it made go away.
     // Answers an empty text on success, else the reason.
     static QString moveFilesInto(const QString& from, const QString& into, const QString& aside);
 
