@@ -33,10 +33,15 @@ TEST_F(InstalledLayout, TheProgramsAndTheirDataLieWhereTheProgramsLookForThem)
     // Every file of the built-in themes and the onboarding videos, as they are in the sources.
     for (const char* data : { "themes", "onboarding" }) {
         const QString source = QDir(PALVO_SOURCE_DIR "/resources").filePath(data);
-        const QString installed = tree.path(QStringLiteral("share/palvo/") + (QLatin1String(data) == "themes" ? "Themes" : "onboarding"));
+        const QString installed = tree.path(QStringLiteral("share/palvo/") + (QLatin1String(data) == "themes" ? "BuiltInThemes" : "onboarding"));
         ASSERT_FALSE(filesBelow(source).isEmpty()) << data;
         EXPECT_EQ(contentsBelow(installed), contentsBelow(source)) << data;
     }
+    // Installed for one user (prefix ~/.local), share/palvo is also the folder where Palvo
+    // keeps the user's own themes, widget plug-ins and its watchdog state file: the
+    // installed data takes none of their names.
+    for (const char* usersOwn : { "Themes", "Widgets", "SystemDockVisibilityState.plist" })
+        EXPECT_FALSE(QFileInfo::exists(tree.path(QStringLiteral("share/palvo/") + usersOwn))) << usersOwn;
 }
 
 TEST_F(InstalledLayout, TheDesktopEntryIsValidAndStartsTheInstalledPalvoForPalvoLinks)
