@@ -28,9 +28,9 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <optional>
-#include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
 
