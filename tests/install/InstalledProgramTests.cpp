@@ -98,7 +98,7 @@ TEST_F(InstalledPalvo, StartsOffscreenAndFindsItsThemesAndItsWatchdogBesideItsel
     EXPECT_TRUE(waitFor([&] { return !watchdogRuns(); })) << "the watchdog ends once Palvo gave the system Dock back";
 }
 
-TEST_F(InstalledPalvo, OnTheUsersDesktopItPointsTheLoginItemAndTheUrlHandlerAtItself)
+TEST_F(InstalledPalvo, OnTheUsersDesktopItPointsTheSessionEntriesAtItselfAndStartsItsHelper)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "needs an X11 session with a window manager (tests/platform_x11/x11-session)";
@@ -114,6 +114,11 @@ TEST_F(InstalledPalvo, OnTheUsersDesktopItPointsTheLoginItemAndTheUrlHandlerAtIt
     const QString installed = tree.path("bin/Palvo");
     EXPECT_TRUE(waitWhileRunning(palvo, [&] { return programOfEntry(autostart) == installed && programOfEntry(handler) == installed; }))
         << readFile(autostart).toStdString() << readFile(handler).toStdString() << palvo.readAllStandardError().toStdString();
+    // With a session bus, the now-playing helper from beside the program follows the
+    // desktop's media players.
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        EXPECT_TRUE(waitWhileRunning(palvo, [&] { return !processesRunning(tree.path("bin/palvo-now-playing")).isEmpty(); }));
+    }
     quit();
 
     EXPECT_EQ(desktopEntryComplaints(autostart), QString());
