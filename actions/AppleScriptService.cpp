@@ -29,15 +29,7 @@ const QString kFinderPrologue = QStringLiteral("tell application id \"com.apple.
 
 void showWarning(const QString& message, const QString& text)
 {
-    auto alerts = Platform::find<Alerts>();
-    if (!alerts)
-        return;
-    Alert alert;
-    alert.messageText = message;
-    alert.informativeText = text;
-    alert.buttons = { localized("OK") };
-    alert.style = AlertStyle::warning;
-    alerts->runModal(alert);
+    presentAlert(Alert { message, text, { localized("OK") }, AlertStyle::warning });
 }
 
 // Fills "%1$@" and "%2$@" in one pass over the format, so an inserted text that
@@ -331,9 +323,6 @@ void AppleScriptService::runActionScript(const QString& script, const QList<Perm
 
 void AppleScriptService::showAutomationAlert(const QString& bundleIdentifier, const QString& actionTitle, bool systemEventsWording)
 {
-    auto alerts = Platform::find<Alerts>();
-    if (!alerts)
-        return;
     const QString format = systemEventsWording
         ? localized("Allow Palvo to control System Events and %1$@ in Privacy & Security > Automation, then try %2$@ again.")
         : localized("Allow Palvo to control %1$@ in Privacy & Security > Automation, then try %2$@ again.");
@@ -342,10 +331,12 @@ void AppleScriptService::showAutomationAlert(const QString& bundleIdentifier, co
     alert.informativeText = fillFormat(format, applicationDisplayName(bundleIdentifier), actionTitle.toLower());
     alert.buttons = { localized("Open System Settings"), localized("Cancel") };
     alert.style = AlertStyle::warning;
-    if (alerts->runModal(alert) == 0) {
+    presentAlert(std::move(alert), [](int answer) {
+        if (answer != 0)
+            return;
         if (auto workspace = Platform::find<Workspace>())
             workspace->openURL(PermissionsService::privacyPaneURL(Permission::finderAutomation));
-    }
+    });
 }
 
 } // namespace palvo

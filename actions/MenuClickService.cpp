@@ -26,15 +26,9 @@ void clickAfterActivation(const CatalogActionDefinition& action, std::function<v
     const QString target = *action.targetApp;
     const auto name = MenuClickService::processName(target);
     if (!name) {
-        if (auto alerts = Platform::find<Alerts>()) {
-            Alert alert;
-            alert.messageText = QStringLiteral("Menu action unavailable");
-            alert.informativeText = QStringLiteral("Palvo couldn't find a running process for ") + target + QStringLiteral(" to perform ")
-                + action.title.toLower() + QLatin1Char('.');
-            alert.buttons = { localized("OK") };
-            alert.style = AlertStyle::warning;
-            alerts->runModal(alert);
-        }
+        presentAlert(Alert { QStringLiteral("Menu action unavailable"),
+            QStringLiteral("Palvo couldn't find a running process for ") + target + QStringLiteral(" to perform ") + action.title.toLower() + QLatin1Char('.'),
+            { localized("OK") }, AlertStyle::warning });
         finishClick(completion, false);
         return;
     }

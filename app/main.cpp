@@ -6,6 +6,7 @@
 #include "app/QtScreensFollower.h"
 #include "app/QuickBackend.h"
 #include "app/SingleInstance.h"
+#include "app/UiInspector.h"
 #include "app/UrlCommands.h"
 #include "app/UrlSchemeRegistration.h"
 #include "dock_window/DockWindowStartup.h"
@@ -133,6 +134,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "[Palvo] Palvo is already running in this session; this start ends and leaves it as it is.\n");
         return 0;
     }
+
+    // What the user-journey tests ask of the screen, when they ask.
+    const std::unique_ptr<UiInspector> inspector = UiInspector::fromEnvironment();
 
     auto loop = std::make_shared<QtRunLoop>();
     RunLoop::install(loop);

@@ -6,7 +6,7 @@
 #include "dock_window/WindowSpaces.h"
 #include "folders/AppFolderPresenters.h"
 #include "folders/SmartOrganizeProgressChip.h"
-#include "launchpad/LaunchpadSettingsPanelWindowController.h"
+#include "launchpad/LaunchpadInspectorWindowController.h"
 #include "launchpad/LaunchpadOverlayWindowController.h"
 #include "tiles/TileNeighbours.h"
 
@@ -54,7 +54,7 @@ MainWindowController::MainWindowController(std::unique_ptr<MainWindow> window)
     // The start menu's service exists from here on at the latest (its hot key with it).
     StartMenuService::shared();
     profileSwitcherWindowController_ = std::make_unique<ProfileSwitcherWindowController>(window_.get());
-    launchpadSettingsPanelWindowController_ = std::make_unique<LaunchpadSettingsPanelWindowController>();
+    launchpadInspectorWindowController_ = std::make_unique<LaunchpadInspectorWindowController>();
     // The search widget's field may make the dock window key while it is typed into.
     linkSearchKeyWindow(*window_);
     // The application folders' tiles open their popovers and list menus beside this window.

@@ -6,7 +6,7 @@ namespace palvo {
 
 class DockEditorHintWindowController;
 class DockEditorOverlayWindowController;
-class LaunchpadSettingsPanelWindowController;
+class LaunchpadInspectorWindowController;
 class LaunchpadOverlayWindowController;
 class MainWindow;
 class ProfileSwitcherWindowController;
@@ -27,7 +27,7 @@ class WindowSwitcherOverlayWindowController;
 //   5. windowSwitcherOverlayWindowController   (window previews: registers the switcher's hot keys)
 //   6. startMenuOverlayWindowController        (start menu: its hot key, recent applications and files)
 //   7. profileSwitcherWindowController         (profiles)
-//   8. launchpadSettingsPanelWindowController      (launchpad; created without the dock window)
+//   8. launchpadInspectorWindowController      (launchpad; created without the dock window)
 // and then the shared start menu service is made to exist (its creation registers the
 // start-menu hot key). An overlay whose subsystem this build lacks is absent.
 // Main thread only.
@@ -48,7 +48,7 @@ public:
     {
         return (dockEditorOverlayWindowController_ ? 1 : 0) + (dockEditorHintWindowController_ ? 1 : 0) + (launchpadOverlayWindowController_ ? 1 : 0)
             + (smartOrganizeProgressChipWindowController_ ? 1 : 0) + (windowSwitcherOverlayWindowController_ ? 1 : 0) + (startMenuOverlayWindowController_ ? 1 : 0)
-            + (profileSwitcherWindowController_ ? 1 : 0) + (launchpadSettingsPanelWindowController_ ? 1 : 0);
+            + (profileSwitcherWindowController_ ? 1 : 0) + (launchpadInspectorWindowController_ ? 1 : 0);
     }
     DockEditorOverlayWindowController* dockEditorOverlayWindowController() const { return dockEditorOverlayWindowController_.get(); }
     DockEditorHintWindowController* dockEditorHintWindowController() const { return dockEditorHintWindowController_.get(); }
@@ -57,7 +57,7 @@ public:
     StartMenuOverlayWindowController* startMenuOverlayWindowController() const { return startMenuOverlayWindowController_.get(); }
     ProfileSwitcherWindowController* profileSwitcherWindowController() const { return profileSwitcherWindowController_.get(); }
     SmartOrganizeProgressChipWindowController* smartOrganizeProgressChipWindowController() const { return smartOrganizeProgressChipWindowController_.get(); }
-    LaunchpadSettingsPanelWindowController* launchpadSettingsPanelWindowController() const { return launchpadSettingsPanelWindowController_.get(); }
+    LaunchpadInspectorWindowController* launchpadInspectorWindowController() const { return launchpadInspectorWindowController_.get(); }
 
 private:
     std::unique_ptr<MainWindow> window_;
@@ -68,7 +68,7 @@ private:
     std::unique_ptr<WindowSwitcherOverlayWindowController> windowSwitcherOverlayWindowController_;
     std::unique_ptr<StartMenuOverlayWindowController> startMenuOverlayWindowController_;
     std::unique_ptr<ProfileSwitcherWindowController> profileSwitcherWindowController_;
-    std::unique_ptr<LaunchpadSettingsPanelWindowController> launchpadSettingsPanelWindowController_;
+    std::unique_ptr<LaunchpadInspectorWindowController> launchpadInspectorWindowController_;
 };
 
 } // namespace palvo

@@ -230,6 +230,8 @@ void ProfileSwitcherWindowController::updateVisibility(bool force)
         return;
     isStripVisible_ = show;
     if (!show) {
+        // A hidden strip takes no pointer, also while its window is ordered out.
+        updateInputRegion();
         if (window_)
             window_->hide();
         setHoldingMainInteraction(false);

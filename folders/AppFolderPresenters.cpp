@@ -294,10 +294,15 @@ QList<ContextAction> AppFolderListMenuPresenter::makeMenu(const QString& tileID,
     QStringList members;
     for (const AppTile& app : folder.apps)
         members << app.bundleIdentifier;
-    menu << ContextAction::makeAction(QStringLiteral("Open All"), [members] {
+    ContextAction openAll = ContextAction::makeAction(QStringLiteral("Open All"), [members] {
         for (const QString& bundleIdentifier : members)
             WorkspaceService::shared().activateApplication(bundleIdentifier);
     });
+    // A folder without applications has nothing to open: the entry shows, disabled (as an
+    // entry without a handler is).
+    if (folder.apps.isEmpty())
+        openAll.handler = nullptr;
+    menu << openAll;
     if (folder.apps.isEmpty())
         return menu;
     QList<ContextAction> removals;

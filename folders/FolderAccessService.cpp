@@ -254,8 +254,9 @@ QList<QUrl> FolderAccessService::sortedURLs(const QList<QUrl>& urls, FolderTileS
             attributes = listed ? *listed : Attributes::ofPath(path);
             entries.emplace_back(i, displayNameAtPath(path), attributes);
         }
+        // An item whose attributes cannot be read has no kind, whatever its name says.
         if (mode == FolderTileSortMode::kind)
-            kinds.push_back(kindOf.kindOf(fileName, attributes.isDirectory));
+            kinds.push_back(attributes.exists ? kindOf.kindOf(fileName, attributes.isDirectory) : QString());
     }
     if (mode == FolderTileSortMode::kind)
         rankKinds(entries, kinds);

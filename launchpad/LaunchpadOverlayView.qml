@@ -380,7 +380,7 @@ Item {
                         onClicked: vm.clearSearch()
                     }
                 }
-                // The options: the sort order, the navigation and the settings panel.
+                // The options: the sort order, the navigation and the inspector.
                 Item {
                     id: optionsButton
                     objectName: "optionsButton"
@@ -433,7 +433,7 @@ Item {
                         MenuSeparator {}
                         MenuItem {
                             text: qsTr("Launchpad Settings…")
-                            onTriggered: vm.toggleSettingsPanel()
+                            onTriggered: vm.toggleInspector()
                         }
                     }
                 }

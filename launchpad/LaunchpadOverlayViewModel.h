@@ -191,13 +191,13 @@ public:
     Q_INVOKABLE QVariantList contextMenuItems(const QString& entryID) const;
     Q_INVOKABLE void performContextCommand(const QString& entryID, const QString& command);
     // The options menu: the sort order ("Default", "Alphabetical", "Date Created",
-    // "Date Modified" by index), the navigation, and the settings panel.
+    // "Date Modified" by index), the navigation, and the inspector.
     Q_INVOKABLE QStringList sortModeTitles() const;
     int sortModeIndex() const;
     Q_INVOKABLE void setSortModeIndex(int index);
     bool continuousNavigation() const;
     Q_INVOKABLE void setContinuousNavigation(bool continuous);
-    Q_INVOKABLE void toggleSettingsPanel();
+    Q_INVOKABLE void toggleInspector();
     void setExpandedFolderRenameDraft(const QString& draft) { expandedFolderRenameDraft_ = draft; }
     QString openedFolderRenameDraft() const { return expandedFolderRenameDraft_; }
 

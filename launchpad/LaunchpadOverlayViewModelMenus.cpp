@@ -3,7 +3,7 @@
 
 #include "dock_model/TileStore.h"
 #include "foundation/Localization.h"
-#include "launchpad/LaunchpadSettingsPanelService.h"
+#include "launchpad/LaunchpadInspectorService.h"
 #include "launchpad/LaunchpadLayoutService.h"
 #include "settings_store/PalvoPreferences.h"
 
@@ -101,6 +101,6 @@ void LaunchpadOverlayViewModel::setContinuousNavigation(bool continuous)
     PalvoPreferences::shared().launchpadLayoutAxis.set(continuous ? LaunchpadLayoutAxis::vertical : LaunchpadLayoutAxis::horizontal);
 }
 
-void LaunchpadOverlayViewModel::toggleSettingsPanel() { LaunchpadSettingsPanelService::shared().toggle(); }
+void LaunchpadOverlayViewModel::toggleInspector() { LaunchpadInspectorService::shared().toggle(); }
 
 } // namespace palvo

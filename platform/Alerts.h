@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace palvo {
@@ -51,5 +52,12 @@ public:
         return { runModal(alert), alert.textField ? alert.textField->text : QString() };
     }
 };
+
+// Shows the alert from the main queue, once the event being handled now (a click, a key,
+// a menu's choice) is over, and hands the button pressed to `answered`. A modal alert
+// runs an event loop of its own; inside the handler of a window, an item or a menu that
+// this loop may close and delete, it would return into freed memory. Nothing is shown
+// when no alerts are installed by then.
+void presentAlert(Alert alert, std::function<void(int)> answered = {});
 
 } // namespace palvo

@@ -2,6 +2,7 @@
 
 #include "foundation/Localization.h"
 #include "foundation/QmlBridge.h"
+#include "foundation/RunLoop.h"
 #include "settings_store/PalvoPreferences.h"
 #include "settings_window/SettingsImageProvider.h"
 #include "themes/ThemeManager.h"
@@ -127,8 +128,11 @@ void AppIconsSettingsViewModel::chooseImage(const QString& kind, const QString& 
     const auto rowKind = iconOverrideRowKind(kind);
     if (!rowKind)
         return;
-    if (const std::optional<QString> path = imageChooser()())
-        chooseOverrideImage(*rowKind, key, *path);
+    // The open panel runs an event loop of its own: never inside the click that asked for it.
+    postToMain([chooser = imageChooser(), kind = *rowKind, key] {
+        if (const std::optional<QString> path = chooser())
+            chooseOverrideImage(kind, key, *path);
+    });
 }
 
 void AppIconsSettingsViewModel::setPadding(const QString& kind, const QString& key, double value)

@@ -10,6 +10,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace palvo {
 
@@ -74,8 +75,11 @@ void FeedbackSettingsViewModel::setAttachmentPath(std::optional<QString> path)
 
 void FeedbackSettingsViewModel::chooseAttachment()
 {
-    if (auto path = attachmentChooser()())
-        setAttachmentPath(std::move(path));
+    // The open panel runs an event loop of its own: never inside the click that asked for it.
+    postToMain([self = QPointer<FeedbackSettingsViewModel>(this), chooser = attachmentChooser()] {
+        if (auto path = chooser(); path && self)
+            self->setAttachmentPath(std::move(path));
+    });
 }
 
 void FeedbackSettingsViewModel::clearAttachment() { setAttachmentPath(std::nullopt); }

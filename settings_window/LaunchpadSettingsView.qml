@@ -4,7 +4,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Palvo.SettingsWindow
 
-// The launchpad's pane: availability, shortcut, layout and backdrop. The settings panel beside
+// The launchpad's pane: availability, shortcut, layout and backdrop. The inspector beside
 // the open launchpad shows it without the availability section.
 ScrollView {
     id: pane

@@ -2,6 +2,7 @@
 
 #include "foundation/Localization.h"
 #include "foundation/QmlBridge.h"
+#include "foundation/RunLoop.h"
 #include "settings_store/PalvoPreferences.h"
 #include "settings_store/model/KeyboardShortcut.h"
 
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -122,6 +124,15 @@ QString LaunchpadSettingsViewModel::backgroundImagePanelDirectory() const
 
 void LaunchpadSettingsViewModel::chooseBackgroundImage()
 {
+    // The open panel runs an event loop of its own: never inside the click that asked for it.
+    postToMain([self = QPointer<LaunchpadSettingsViewModel>(this)] {
+        if (self)
+            self->runBackgroundImagePanel();
+    });
+}
+
+void LaunchpadSettingsViewModel::runBackgroundImagePanel()
+{
     QStringList patterns;
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
@@ -129,7 +140,7 @@ void LaunchpadSettingsViewModel::chooseBackgroundImage()
         localized("Images") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(")"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setLabelText(QFileDialog::Accept, localized("Choose Image"));
-    // Above the launchpad and its settings panel, which float over other windows.
+    // Above the launchpad and its inspector, which float over other windows.
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
     const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     applyBackgroundImagePanelResponse(accepted, accepted ? dialog.selectedFiles().first() : QString());

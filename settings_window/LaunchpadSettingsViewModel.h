@@ -9,7 +9,7 @@
 namespace palvo {
 
 // The model of LaunchpadSettingsView.qml, in the settings window and in the launchpad's
-// settings panel (there without the availability section): whether the launchpad is on, its
+// inspector (there without the availability section): whether the launchpad is on, its
 // shortcut, the layout (scroll direction, grid, icon size, spacing) and the backdrop
 // (transparency, background image, blur). Every control writes its setting at once;
 // every control but the availability switch is off while the launchpad is.
@@ -87,6 +87,7 @@ signals:
     void changed();
 
 private:
+    void runBackgroundImagePanel();
     bool hidesAvailabilitySection_ = false;
     bool isRecordingShortcut_ = false;
     Cancellable observation_;

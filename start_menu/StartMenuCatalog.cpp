@@ -1,11 +1,14 @@
 #include "start_menu/StartMenuCatalog.h"
 
 #include "platform/ApplicationFolders.h"
+#include "platform/FileDisplayName.h"
 #include "platform/Platform.h"
+#include "platform/Workspace.h"
 
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -109,17 +112,64 @@ QList<HomeFolderShortcut> filteredHomeShortcuts(const QList<HomeFolderShortcut>&
     return kept;
 }
 
-QList<AppTile> visibleApps(const QStringList& recentIdentifiers, const QList<AppTile>& flattened, const QString& query)
+const QStringList& recentAppFolders()
+{
+    // Recent applications are those of the system-wide "/Applications" and the user's
+    // "~/Applications", never those of the operating system's own "/System/Applications".
+    // On a desktop of XDG data folders the applications are desktop entries, and the
+    // mapping is: the user's data folder's "applications" ($XDG_DATA_HOME/applications)
+    // stands for "~/Applications", each system data folder's "applications"
+    // ($XDG_DATA_DIRS/…/applications) for "/Applications"; that desktop has no folder of
+    // the system's own, so every desktop entry the workspace finds there counts.
+    static const QStringList folders = [] {
+        QStringList made { QStringLiteral("/Applications"), QDir::cleanPath(QDir::homePath() + QStringLiteral("/Applications")) };
+        for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+            const QString clean = QDir::cleanPath(folder);
+            if (!made.contains(clean))
+                made.append(clean);
+        }
+        return made;
+    }();
+    return folders;
+}
+
+bool liesInFolders(const QString& path, const QStringList& folders)
+{
+    return std::any_of(folders.begin(), folders.end(), [&](const QString& folder) {
+        return path == folder || path.startsWith(folder + QLatin1Char('/'));
+    });
+}
+
+ApplicationLocator workspaceApplicationLocator()
+{
+    return [](const QString& bundleIdentifier) -> std::optional<QUrl> {
+        if (auto workspace = Platform::find<Workspace>())
+            return workspace->urlForApplication(bundleIdentifier);
+        return std::nullopt;
+    };
+}
+
+QList<AppTile> recentAppTiles(const QStringList& recentIdentifiers, const ApplicationLocator& locate, const QStringList& folders)
+{
+    QList<AppTile> apps;
+    for (const QString& identifier : recentIdentifiers.mid(0, visibleRecentAppLimit)) {
+        const std::optional<QUrl> url = locate ? locate(identifier) : std::nullopt;
+        if (!url || !url->isLocalFile())
+            continue;
+        const QString path = url->toLocalFile();
+        if (!liesInFolders(QDir::cleanPath(path), folders))
+            continue;
+        apps.append(AppTile { identifier, displayNameAtPath(path), std::nullopt });
+    }
+    return apps;
+}
+
+QList<AppTile> visibleApps(const QStringList& recentIdentifiers, const QList<AppTile>& flattened, const QString& query,
+    const ApplicationLocator& locate, const QStringList& folders)
 {
     if (!query.isEmpty())
         return matching(flattened, query);
-    QList<AppTile> apps;
-    for (const QString& identifier : recentIdentifiers.mid(0, visibleRecentAppLimit)) {
-        const auto found = std::find_if(flattened.begin(), flattened.end(), [&](const AppTile& tile) { return tile.bundleIdentifier == identifier; });
-        if (found != flattened.end())
-            apps.append(AppTile { found->bundleIdentifier, found->displayName, std::nullopt });
-    }
-    return apps;
+    return recentAppTiles(recentIdentifiers, locate, folders);
 }
 
 QString appsSectionTitle(const QString& query)

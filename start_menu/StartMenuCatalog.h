@@ -51,10 +51,26 @@ inline QList<AppTile> allApps(const QList<AppTile>& flattened, const QString& qu
 // The recent files whose file name matches, at most eight.
 QList<QUrl> visibleRecentFiles(const QList<QUrl>& recentURLs, const QString& query);
 QList<HomeFolderShortcut> filteredHomeShortcuts(const QList<HomeFolderShortcut>& shortcuts, const QString& query);
-// Empty query: the first eight recent identifiers that are installed applications
-// listed by the launchpad (a dropped one is not replaced), named as the launchpad
-// names them. Otherwise every launchpad application whose name matches, in order.
-QList<AppTile> visibleApps(const QStringList& recentIdentifiers, const QList<AppTile>& flattened, const QString& query);
+// The folders whose applications "Recent Apps" shows, built once: the system-wide and
+// the user's application folders ("/Applications", "~/Applications"), and on a desktop of
+// XDG data folders the "applications" folders of the user's and the system's data folders.
+const QStringList& recentAppFolders();
+// Whether the path is one of the folders or lies inside one (a folder "/Applications"
+// holds "/Applications/Utilities/…", not "/ApplicationsOld/…").
+bool liesInFolders(const QString& path, const QStringList& folders);
+
+// Where an installed application lies; none for an identifier of no installed one.
+using ApplicationLocator = std::function<std::optional<QUrl>(const QString& bundleIdentifier)>;
+// The workspace's answer.
+ApplicationLocator workspaceApplicationLocator();
+
+// The first eight recent identifiers, each kept when its application is installed in one
+// of `folders` (a dropped one is not replaced), named as the file manager names it.
+QList<AppTile> recentAppTiles(const QStringList& recentIdentifiers, const ApplicationLocator& locate, const QStringList& folders);
+// Empty query: the recent applications. Otherwise every launchpad application whose name
+// matches, in order, wherever it lies.
+QList<AppTile> visibleApps(const QStringList& recentIdentifiers, const QList<AppTile>& flattened, const QString& query,
+    const ApplicationLocator& locate, const QStringList& folders = recentAppFolders());
 QString appsSectionTitle(const QString& query);
 
 // The two lines of a recent-file row: the name without its last extension, and the

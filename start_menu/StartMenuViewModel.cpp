@@ -1,5 +1,6 @@
 #include "start_menu/StartMenuViewModel.h"
 
+#include "foundation/RunLoop.h"
 #include "launchpad/LaunchpadOverlayService.h"
 #include "start_menu/RecentAppsService.h"
 #include "start_menu/RecentFilesService.h"
@@ -72,7 +73,8 @@ void StartMenuViewModel::rebuild()
 {
     visibleRecentFiles_ = StartMenuCatalog::visibleRecentFiles(RecentFilesService::shared().recentURLs().get(), query_);
     visibleHomeFolders_ = StartMenuCatalog::filteredHomeShortcuts(StartMenuCatalog::homeFolderShortcuts(), query_);
-    visibleApps_ = StartMenuCatalog::visibleApps(RecentAppsService::shared().recentBundleIdentifiers().get(), flattened_, query_);
+    visibleApps_ = StartMenuCatalog::visibleApps(RecentAppsService::shared().recentBundleIdentifiers().get(), flattened_, query_,
+        StartMenuCatalog::workspaceApplicationLocator());
     visibleAllApps_ = StartMenuCatalog::matching(sorted_, query_);
     emit listsChanged();
 }
@@ -137,7 +139,10 @@ bool StartMenuViewModel::performPowerCommand(int command)
 {
     if (command < int(PowerCommand::sleep) || command > int(PowerCommand::logOut))
         return false;
-    return StartMenuActions::performPowerCommand(PowerCommand(command));
+    // The confirmation runs an event loop of its own: never inside the menu item's click,
+    // whose window the loop may close.
+    postToMain([command] { StartMenuActions::performPowerCommand(PowerCommand(command)); });
+    return true;
 }
 
 } // namespace palvo

@@ -64,6 +64,8 @@ public:
     Q_INVOKABLE void toggleAllApps();
     Q_INVOKABLE void hideAllApps();
     Q_INVOKABLE void openSettings();
+    // Asks for the confirmation of a power command once the click is over; false for a
+    // command that does not exist.
     Q_INVOKABLE bool performPowerCommand(int command);
 
 signals:

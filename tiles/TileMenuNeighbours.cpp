@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace palvo {
 
@@ -30,9 +31,21 @@ void TileApplicationCommands::showAboutPanel()
         menuLog().notice(QStringLiteral("No About panel without a widget application"));
         return;
     }
-    const QString version = QCoreApplication::applicationVersion();
-    QMessageBox::about(nullptr, localized("About Palvo"),
-        version.isEmpty() ? QStringLiteral("Palvo") : QStringLiteral("Palvo %1").arg(version));
+    // One panel, ordered front: an ordinary window rather than a modal dialog, so that
+    // nothing waits in a nested event loop while it is up.
+    static QPointer<QMessageBox> panel;
+    if (!panel) {
+        const QString version = QCoreApplication::applicationVersion();
+        panel = new QMessageBox(QMessageBox::Information, localized("About Palvo"),
+            version.isEmpty() ? QStringLiteral("Palvo") : QStringLiteral("Palvo %1").arg(version), QMessageBox::Ok);
+        if (!QApplication::windowIcon().isNull())
+            panel->setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
+        panel->setWindowModality(Qt::NonModal);
+        panel->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    panel->show();
+    panel->raise();
+    panel->activateWindow();
 }
 
 void TileApplicationCommands::terminate()

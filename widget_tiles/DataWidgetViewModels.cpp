@@ -3,6 +3,7 @@
 #include "foundation/Localization.h"
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
+#include "tiles/menus/ContextMenuPresenter.h"
 #include "widget_data/BatteriesService.h"
 #include "widget_data/RemindersService.h"
 #include "widget_data/SystemStatusService.h"
@@ -15,7 +16,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QMenu>
 
 #include <cmath>
 
@@ -194,15 +194,17 @@ void CalendarWidgetTileViewModel::openEvent(int section, int row)
         openURL(calendar_widget::calendarEventURL(*event), QStringLiteral("A calendar application"));
 }
 
-QStringList CalendarWidgetTileViewModel::eventMenuTitles(const CalendarEventSnapshot& event)
+QList<ContextAction> CalendarWidgetTileViewModel::eventMenu(const CalendarEventSnapshot& e)
 {
-    QStringList titles { localized("Open in Calendar") };
-    if (event.quickJoinURL)
-        titles << localized("Join Meeting") << localized("Copy Meeting Link");
-    titles << QString() << localized("Copy Title");
-    if (!event.location.isEmpty())
-        titles << localized("Copy Location");
-    return titles;
+    QList<ContextAction> actions { ContextAction::makeAction(localized("Open in Calendar"), [e] { openURL(calendar_widget::calendarEventURL(e), QStringLiteral("A calendar application")); }) };
+    if (e.quickJoinURL) {
+        actions << ContextAction::makeAction(localized("Join Meeting"), [e] { openURL(*e.quickJoinURL, QStringLiteral("The meeting link")); })
+                << ContextAction::makeAction(localized("Copy Meeting Link"), [e] { copyText(e.quickJoinURL->toString(QUrl::FullyEncoded)); });
+    }
+    actions << ContextAction::makeDivider() << ContextAction::makeAction(localized("Copy Title"), [e] { copyText(e.title); });
+    if (!e.location.isEmpty())
+        actions << ContextAction::makeAction(localized("Copy Location"), [e] { copyText(e.location); });
+    return actions;
 }
 
 void CalendarWidgetTileViewModel::showEventMenu(int section, int row)
@@ -210,19 +212,13 @@ void CalendarWidgetTileViewModel::showEventMenu(int section, int row)
     const std::optional<CalendarEventSnapshot> event = eventAt(section, row);
     if (!event)
         return;
-    auto* menu = new QMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const CalendarEventSnapshot e = *event;
-    menu->addAction(localized("Open in Calendar"), [e] { openURL(calendar_widget::calendarEventURL(e), QStringLiteral("A calendar application")); });
-    if (e.quickJoinURL) {
-        menu->addAction(localized("Join Meeting"), [e] { openURL(*e.quickJoinURL, QStringLiteral("The meeting link")); });
-        menu->addAction(localized("Copy Meeting Link"), [e] { copyText(e.quickJoinURL->toString(QUrl::FullyEncoded)); });
-    }
-    menu->addSeparator();
-    menu->addAction(localized("Copy Title"), [e] { copyText(e.title); });
-    if (!e.location.isEmpty())
-        menu->addAction(localized("Copy Location"), [e] { copyText(e.location); });
-    menu->popup(QCursor::pos());
+    // The presenter releases the menu before the chosen entry runs (an entry may raise an alert).
+    ContextMenuPresenter::Request request;
+    request.actions = eventMenu(*event);
+    request.anchor = QRect(QCursor::pos(), QSize(1, 1));
+    request.preferredEdge = RectEdge::minY;
+    request.holdsDock = false;
+    ContextMenuPresenter::shared().present(std::move(request));
 }
 
 // ---- Reminders ----

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dock_model/model/ContextAction.h"
 #include "dock_model/model/TileSpan.h"
 #include "foundation/Cancellable.h"
 #include "foundation/Geometry.h"
@@ -125,8 +126,8 @@ public:
     Q_INVOKABLE void openMeetingLink();
     Q_INVOKABLE void openEvent(int section, int row);
     Q_INVOKABLE void showEventMenu(int section, int row);
-    // The entries of an agenda row's menu, in order ("" for the divider).
-    static QStringList eventMenuTitles(const CalendarEventSnapshot& event);
+    // The entries of an agenda row's menu, in order.
+    static QList<ContextAction> eventMenu(const CalendarEventSnapshot& event);
 
 protected:
     void recompute() override;

@@ -32,17 +32,7 @@ bool isWebURL(const QUrl& url)
 
 void showAlert(const QString& message, const QString& informative, const QStringList& buttons, std::function<void(int)> answered = {})
 {
-    auto alerts = Platform::find<Alerts>();
-    if (!alerts)
-        return;
-    Alert alert;
-    alert.messageText = message;
-    alert.informativeText = informative;
-    alert.buttons = buttons;
-    alert.style = AlertStyle::informational;
-    const int answer = alerts->runModal(alert);
-    if (answered)
-        answered(answer);
+    presentAlert(Alert { message, informative, buttons, AlertStyle::informational }, std::move(answered));
 }
 
 } // namespace

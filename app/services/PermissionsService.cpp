@@ -375,11 +375,10 @@ void PermissionsService::showPermissionRequiredAlert(Permission permission, cons
     alert.informativeText = localized("Allow Palvo in Privacy & Security so it can perform ") + reason.toLower() + QLatin1Char('.');
     alert.buttons = { localized("Open System Settings"), localized("Cancel") };
     alert.style = AlertStyle::informational;
-    auto alerts = Platform::find<Alerts>();
-    if (!alerts)
-        return;
-    if (alerts->runModal(alert) == 0)
-        openSystemSettings(permission);
+    presentAlert(std::move(alert), [permission](int answer) {
+        if (answer == 0)
+            openSystemSettings(permission);
+    });
 }
 
 QString PermissionsService::explanation(Permission permission)

@@ -43,11 +43,14 @@ void BM_SearchKeystroke500Applications(benchmark::State& state)
     // Flattened and sorted once per change of the launchpad, as the view model does.
     const QList<AppTile> flat = StartMenuCatalog::flattenedAppTiles(entries);
     const QList<AppTile> sorted = StartMenuCatalog::sortedByName(flat);
+    const StartMenuCatalog::ApplicationLocator locate = [](const QString& id) {
+        return std::optional(QUrl::fromLocalFile(QStringLiteral("/usr/share/applications/%1.desktop").arg(id)));
+    };
     qsizetype shown = 0;
     int k = 0;
     for (auto _ : state) {
         const QString& query = queries[k++ % queries.size()];
-        shown += StartMenuCatalog::visibleApps(recent, flat, query).size();
+        shown += StartMenuCatalog::visibleApps(recent, flat, query, locate).size();
         shown += StartMenuCatalog::matching(sorted, query).size();
         shown += StartMenuCatalog::visibleRecentFiles(files, query).size();
         shown += StartMenuCatalog::filteredHomeShortcuts(shortcuts, query).size();

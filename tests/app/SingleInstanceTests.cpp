@@ -1,5 +1,6 @@
 #include "app/SingleInstance.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/ProcessUntil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,7 +22,7 @@ constexpr int kDeadlineMs = 10000;
 
 // Runs Qt's events until `condition` holds or the deadline passed; whether it held.
 template <class Condition>
-bool processEventsUntil(Condition condition)
+bool processUntil(Condition condition)
 {
     QElapsedTimer elapsed;
     elapsed.start();
@@ -69,7 +70,7 @@ TEST(SingleInstance, ALaterStartHandsItsArgumentsToTheRunningInstance)
     const QStringList arguments { QStringLiteral("palvo://settings/appearance"), QStringLiteral("/home/user/Notes ü.txt"), QString() };
     std::atomic<int> answered = -1;
     std::thread later([&] { answered = SingleInstance::forward(instanceFolder(), arguments, kDeadlineMs) ? 1 : 0; });
-    const bool done = processEventsUntil([&] { return answered != -1; });
+    const bool done = processUntil([&] { return answered != -1; });
     later.join();
 
     ASSERT_TRUE(done);
@@ -103,10 +104,10 @@ TEST(SingleInstance, AnOversizedOrMalformedMessageIsRefused)
         SCOPED_TRACE(c.what);
         QLocalSocket socket;
         socket.connectToServer(running.socketPath());
-        ASSERT_TRUE(processEventsUntil([&] { return socket.state() == QLocalSocket::ConnectedState; }));
+        ASSERT_TRUE(processUntil([&] { return socket.state() == QLocalSocket::ConnectedState; }));
         socket.write(c.bytes);
         socket.flush();
-        EXPECT_TRUE(processEventsUntil([&] { return socket.state() == QLocalSocket::UnconnectedState; })) << "the instance hangs up";
+        EXPECT_TRUE(processUntil([&] { return socket.state() == QLocalSocket::UnconnectedState; })) << "the instance hangs up";
         EXPECT_EQ(socket.readAll(), QByteArray()) << "no acknowledgement";
     }
     EXPECT_EQ(received, 0);

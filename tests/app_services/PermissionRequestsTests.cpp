@@ -111,6 +111,7 @@ TEST(PermissionRequiredAlert, NamesThePermissionAndTheActionAndOpensItsSettings)
     auto desktop = SimDesktopBuilder().install();
     desktop->answerNextAlert(0);
     PermissionsService::shared().showPermissionRequiredAlert(Permission::accessibility, "Finder Action");
+    test::runUntilIdle();
     ASSERT_EQ(desktop->alertsShown().size(), 1);
     const Alert& alert = desktop->alertsShown().first();
     EXPECT_EQ(alert.messageText, "Accessibility is required");
@@ -122,6 +123,8 @@ TEST(PermissionRequiredAlert, NamesThePermissionAndTheActionAndOpensItsSettings)
     desktop->clearRequests();
     desktop->answerNextAlert(1);
     PermissionsService::shared().showPermissionRequiredAlert(Permission::screenCapture, "show previews");
+    test::runUntilIdle();
+    EXPECT_EQ(desktop->alertsShown().size(), 2);
     EXPECT_TRUE(desktop->requests().filter("openURL").isEmpty());
 }
 

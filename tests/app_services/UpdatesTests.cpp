@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "platform/sim/SimDesktopBuilder.h"
 #include "tests/support/HttpStub.h"
+#include "tests/support/ProcessUntil.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -139,7 +140,7 @@ TEST_F(AppcastUpdaterTest, TellsTheUserAboutANewerVersionAndOpensItsPage)
     desktop->answerNextAlert(0);
     updater.checkForUpdatesInBackground();
     EXPECT_FALSE(updater.canCheckForUpdates()) << "one check at a time";
-    ASSERT_TRUE(test::processEventsUntil([&] { return !desktop->alertsShown().isEmpty(); }));
+    ASSERT_TRUE(test::processUntil([&] { return !desktop->alertsShown().isEmpty(); }));
     EXPECT_EQ(desktop->alertsShown().first().messageText, "A new version of Palvo is available");
     EXPECT_EQ(desktop->alertsShown().first().informativeText, "Palvo 1.4.0 is available; you have 1.3.9.");
     EXPECT_TRUE(desktop->requests().contains("openURL https://example.com/download"));
@@ -152,11 +153,11 @@ TEST_F(AppcastUpdaterTest, ABackgroundCheckStaysQuietWhenUpToDateAndTheUsersChec
     UserDefaults::standard().set(AppcastUpdater::feedURLKey, PlistValue(feed.url().toString()));
     AppcastUpdater updater(QStringLiteral("1.3.9"));
     updater.checkForUpdatesInBackground();
-    ASSERT_TRUE(test::processEventsUntil([&] { return feed.requests() == 1 && updater.canCheckForUpdates(); }));
+    ASSERT_TRUE(test::processUntil([&] { return feed.requests() == 1 && updater.canCheckForUpdates(); }));
     EXPECT_TRUE(desktop->alertsShown().isEmpty());
 
     updater.checkForUpdates();
-    ASSERT_TRUE(test::processEventsUntil([&] { return !desktop->alertsShown().isEmpty(); }));
+    ASSERT_TRUE(test::processUntil([&] { return !desktop->alertsShown().isEmpty(); }));
     EXPECT_EQ(desktop->alertsShown().first().messageText, "You're up to date");
 }
 
@@ -166,7 +167,7 @@ TEST_F(AppcastUpdaterTest, AFailedCheckIsShownOnlyToTheUserWhoAskedForIt)
     UserDefaults::standard().set(AppcastUpdater::feedURLKey, PlistValue(feed.url().toString()));
     AppcastUpdater updater(QStringLiteral("1.0"));
     updater.checkForUpdates();
-    ASSERT_TRUE(test::processEventsUntil([&] { return !desktop->alertsShown().isEmpty(); }));
+    ASSERT_TRUE(test::processUntil([&] { return !desktop->alertsShown().isEmpty(); }));
     EXPECT_EQ(desktop->alertsShown().first().messageText, "Update check failed");
 }
 

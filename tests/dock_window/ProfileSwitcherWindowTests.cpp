@@ -196,6 +196,42 @@ TEST_F(ProfileSwitcherWindow, TheWindowIsMadeWhenThereIsSomethingToSwitchAndThen
     EXPECT_EQ(test::windowsNamed(QStringLiteral("Palvo Profiles")), 1);
 }
 
+// A hidden strip ignores the mouse: its window takes the pointer nowhere, whichever way it
+// was hidden, and takes it again where the strip shows once it is back.
+TEST_F(ProfileSwitcherWindow, TheHiddenStripTakesNoInput)
+{
+    addProfile(QStringLiteral("Work"));
+    open();
+    QQuickView* made = switcher->window();
+    ASSERT_FALSE(switcher->inputRegion().isEmpty());
+    const auto hide = [](bool byDeleting) {
+        if (byDeleting)
+            ProfileService::shared().deleteProfile(ProfileService::shared().profiles()[1].id);
+        else
+            PalvoPreferences::shared().hidesProfileStrip.set(true);
+        runUntilIdle();
+    };
+    const auto showAgain = [](bool byDeleting) {
+        if (byDeleting)
+            ProfileService::shared().createProfile(QStringLiteral("Work"), QStringLiteral("star"));
+        else
+            PalvoPreferences::shared().hidesProfileStrip.set(false);
+        runUntilIdle();
+    };
+    for (const bool byDeleting : { true, false }) {
+        const char* what = byDeleting ? "back to one profile" : "the strip turned off";
+        hide(byDeleting);
+        EXPECT_FALSE(made->isVisible()) << what;
+        EXPECT_TRUE(switcher->inputRegion().isEmpty()) << what;
+        EXPECT_TRUE(made->flags().testFlag(Qt::WindowTransparentForInput)) << what;
+
+        showAgain(byDeleting);
+        EXPECT_TRUE(made->isVisible()) << what;
+        EXPECT_FALSE(switcher->inputRegion().isEmpty()) << what;
+        EXPECT_FALSE(made->flags().testFlag(Qt::WindowTransparentForInput)) << what;
+    }
+}
+
 TEST_F(ProfileSwitcherWindow, ManageProfilesAsksForTheProfilesPane)
 {
     addProfile(QStringLiteral("Work"));

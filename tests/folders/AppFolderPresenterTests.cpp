@@ -6,6 +6,7 @@
 #include "tests/support/QuickItems.h"
 #include "tiles/menus/ContextMenuPresenter.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QQuickItem>
@@ -161,6 +162,26 @@ TEST(AppFolderPresenters, TheListMenuListsOpensAndRemoves)
 
     EXPECT_EQ(ContextAction::outline(AppFolderListMenuPresenter::makeMenu(kFolderTileID, AppFolderTile {})), QStringList { "Open All" });
     EXPECT_EQ(AppFolderListMenuPresenter::menuIcon("com.example.a"), "bundle:com.example.a");
+}
+
+// The menu as it is shown: "Open All" can be chosen only when there is something to open.
+TEST(AppFolderPresenters, OpenAllIsDisabledInAFolderWithoutApplications)
+{
+    auto desktop = folderWorld();
+    const struct {
+        const char* what;
+        AppFolderTile folder;
+        bool enabled;
+    } cases[] = { { "three applications", storedFolder(), true }, { "no applications", AppFolderTile {}, false } };
+    for (const auto& c : cases) {
+        std::unique_ptr<QMenu> menu(ContextMenuPresenter::makeMenu(AppFolderListMenuPresenter::makeMenu(kFolderTileID, c.folder)));
+        QAction* openAll = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == "Open All")
+                openAll = action;
+        ASSERT_TRUE(openAll) << c.what;
+        EXPECT_EQ(openAll->isEnabled(), c.enabled) << c.what;
+    }
 }
 
 TEST(AppFolderPresenters, ARepeatedListMenuRequestIsIgnored)

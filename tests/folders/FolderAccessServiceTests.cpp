@@ -213,3 +213,30 @@ TEST(FolderAccessService, SortsByEveryModeWithNameAndPathAsTieBreakers)
     const QList<QUrl> same = { url(folder + "/same.txt"), url(other + "/same.txt") };
     EXPECT_EQ(FolderAccessService::sortedURLs(same, FolderTileSortMode::size), (QList<QUrl> { same[1], same[0] }));
 }
+
+// An item whose attributes cannot be read (a link to nothing, an item gone since it was
+// listed) has no kind, whatever its name: in kind order it comes before every item with
+// one, by name among its like.
+TEST(FolderAccessService, InKindOrderItemsWithoutAKindComeFirst)
+{
+    const QString folder = freshFolder("kinds");
+    fileAged(folder + "/a.txt", 30);
+    fileAged(folder + "/b.png", 20);
+    ASSERT_TRUE(QFile::link(folder + "/missing-target.txt", folder + "/z link.txt"));
+    const QList<QUrl> listed = service().contents(url(folder)).items;
+    ASSERT_EQ(listed.size(), 3);
+
+    const struct {
+        const char* what;
+        QList<QUrl> urls;
+        QStringList first;
+    } cases[] = {
+        { "the listing as given out", listed, { "z link.txt" } },
+        { "items looked at one by one", { url(folder + "/a.txt"), url(folder + "/gone.txt"), url(folder + "/b.png"), url(folder + "/z link.txt") },
+            { "gone.txt", "z link.txt" } },
+    };
+    for (const auto& c : cases) {
+        const QStringList byKind = names(FolderAccessService::sortedURLs(c.urls, FolderTileSortMode::kind));
+        EXPECT_EQ(byKind.mid(0, c.first.size()), c.first) << c.what << ": " << byKind.join(", ").toStdString();
+    }
+}

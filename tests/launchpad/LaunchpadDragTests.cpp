@@ -1,5 +1,5 @@
 #include "launchpad/LaunchpadDrag.h"
-#include "launchpad/LaunchpadSettingsPanelService.h"
+#include "launchpad/LaunchpadInspectorService.h"
 #include "launchpad/LaunchpadOverlayViewModel.h"
 #include "platform/sim/SimDesktopBuilder.h"
 #include "settings_store/PalvoPreferences.h"
@@ -333,7 +333,7 @@ TEST_F(LaunchpadMenus, FoldersRenameThroughTheDialogAndUngroupInPlace)
     EXPECT_EQ(stored(), "a c g d b");
 }
 
-TEST_F(LaunchpadMenus, OptionsWriteTheSortOrderNavigationAndSettingsPanel)
+TEST_F(LaunchpadMenus, OptionsWriteTheSortOrderNavigationAndInspector)
 {
     auto vm = model("d c b a");
     vm->setSortModeIndex(1);
@@ -350,9 +350,9 @@ TEST_F(LaunchpadMenus, OptionsWriteTheSortOrderNavigationAndSettingsPanel)
     runUntilIdle();
     EXPECT_TRUE(vm->paged());
 
-    const bool shown = LaunchpadSettingsPanelService::shared().isPresented().get();
-    vm->toggleSettingsPanel();
-    EXPECT_NE(LaunchpadSettingsPanelService::shared().isPresented().get(), shown);
+    const bool shown = LaunchpadInspectorService::shared().isPresented().get();
+    vm->toggleInspector();
+    EXPECT_NE(LaunchpadInspectorService::shared().isPresented().get(), shown);
 }
 
 } // namespace

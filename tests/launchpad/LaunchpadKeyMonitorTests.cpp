@@ -1,4 +1,4 @@
-#include "launchpad/LaunchpadSettingsPanelService.h"
+#include "launchpad/LaunchpadInspectorService.h"
 #include "launchpad/LaunchpadOverlayKeyMonitor.h"
 #include "tests/support/TestWorld.h"
 
@@ -124,9 +124,9 @@ TEST_F(LaunchpadKeyMonitor, StartsOnceStopsCleanlyAndTakesANewHandler)
     EXPECT_EQ(newHandler, 1);
 }
 
-TEST(LaunchpadSettingsPanelFlag, TogglesFromFalse)
+TEST(LaunchpadInspectorFlag, TogglesFromFalse)
 {
-    LaunchpadSettingsPanelService& panel = LaunchpadSettingsPanelService::shared();
+    LaunchpadInspectorService& panel = LaunchpadInspectorService::shared();
     EXPECT_FALSE(panel.isPresented().get());
     panel.toggle();
     EXPECT_TRUE(panel.isPresented().get());

@@ -1,4 +1,5 @@
 #include "dock_model/IconCacheService.h"
+#include "launchpad/LaunchpadInspectorService.h"
 #include "launchpad/LaunchpadOverlayViewModel.h"
 #include "launchpad/LaunchpadOverlayWindowController.h"
 #include "platform/sim/SimDesktopBuilder.h"
@@ -398,4 +399,28 @@ TEST_F(LaunchpadWindow, AnOpenedFolderLaysItsCellsWhereTheDragLooksForThem)
     QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(20, 1100));
     QTRY_VERIFY(vm.openedFolder().isEmpty());
     EXPECT_TRUE(LaunchpadOverlayService::shared().isPresented().get());
+}
+
+// The options menu's "Launchpad Settings…" shows the inspector, and hides it the second time.
+TEST_F(LaunchpadWindow, LaunchpadSettingsInTheOptionsMenuTogglesTheInspector)
+{
+    auto controller = makeController(fades.fader());
+    present(true);
+    ASSERT_TRUE(controller->window()->rootObject());
+    QObject* menu = controller->window()->rootObject()->findChild<QObject*>(QStringLiteral("optionsMenu"));
+    ASSERT_TRUE(menu);
+    QQuickItem* settings = nullptr;
+    for (int i = 0; i < menu->property("count").toInt(); ++i) {
+        QQuickItem* item = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
+        if (item && item->property("text").toString() == QStringLiteral("Launchpad Settings…"))
+            settings = item;
+    }
+    ASSERT_TRUE(settings);
+    const LaunchpadInspectorService& inspector = LaunchpadInspectorService::shared();
+    ASSERT_FALSE(inspector.isPresented().get());
+    QMetaObject::invokeMethod(settings, "triggered");
+    EXPECT_TRUE(inspector.isPresented().get());
+    QMetaObject::invokeMethod(settings, "triggered");
+    EXPECT_FALSE(inspector.isPresented().get());
 }

@@ -218,9 +218,12 @@ TEST_F(FeedbackPane, AttachmentsAreChosenAndCleared)
     FeedbackSettingsViewModel model;
     FeedbackSettingsViewModel::setAttachmentChooser([] { return std::optional<QString>("/tmp/clip.mp4"); });
     model.chooseAttachment();
+    EXPECT_FALSE(model.hasAttachment()) << "the panel runs after the click";
+    test::runUntilIdle();
     EXPECT_EQ(model.attachmentFileName(), QStringLiteral("clip.mp4"));
     FeedbackSettingsViewModel::setAttachmentChooser([] { return std::optional<QString>(); });
     model.chooseAttachment(); // cancelled: unchanged
+    test::runUntilIdle();
     EXPECT_TRUE(model.hasAttachment());
     model.clearAttachment();
     EXPECT_FALSE(model.hasAttachment());

@@ -1,5 +1,5 @@
-#include "launchpad/LaunchpadSettingsPanelService.h"
-#include "launchpad/LaunchpadSettingsPanelWindowController.h"
+#include "launchpad/LaunchpadInspectorService.h"
+#include "launchpad/LaunchpadInspectorWindowController.h"
 #include "launchpad/LaunchpadOverlayService.h"
 #include "platform/sim/SimDesktopBuilder.h"
 #include "settings_store/PalvoPreferences.h"
@@ -118,10 +118,10 @@ TEST_F(LaunchpadPane, ThePaneShowsInTheSettingsWindow)
 
 namespace {
 
-TEST_F(LaunchpadPane, TheSettingsPanelShowsThePaneBesideTheOpenLaunchpadAndClosesWithIt)
+TEST_F(LaunchpadPane, TheInspectorShowsThePaneBesideTheOpenLaunchpadAndClosesWithIt)
 {
-    LaunchpadSettingsPanelWindowController controller;
-    LaunchpadSettingsPanelService& flag = LaunchpadSettingsPanelService::shared();
+    LaunchpadInspectorWindowController controller;
+    LaunchpadInspectorService& flag = LaunchpadInspectorService::shared();
     LaunchpadOverlayService::shared().setPresented(true);
     test::runUntilIdle();
     EXPECT_FALSE(controller.hasWindow()) << "made on its first showing";

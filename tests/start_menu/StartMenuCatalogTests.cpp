@@ -1,5 +1,9 @@
 #include "start_menu/StartMenuCatalog.h"
 
+#include <QDir>
+#include <QHash>
+#include <QStandardPaths>
+
 #include <gtest/gtest.h>
 
 using namespace palvo;
@@ -81,24 +85,70 @@ TEST(StartMenuCatalog, FoldersFlattenAndAllAppsSortStablyAndFollowTheQuery)
     EXPECT_EQ(names(allApps(flat, "ter")), QStringList { "Terminal" });
 }
 
-TEST(StartMenuCatalog, RecentAppsShowTheFirstEightListedOnesAndASearchShowsMatches)
+TEST(StartMenuCatalog, RecentAppsShowTheFirstEightInstalledOnesAndASearchShowsMatches)
 {
     QList<AppTile> flat;
     QStringList recent;
+    QHash<QString, QUrl> installed;
     for (int i = 0; i < 10; ++i) {
-        recent << QStringLiteral("id%1").arg(i);
+        const QString id = QStringLiteral("id%1").arg(i);
+        recent << id;
+        flat << app(id, QStringLiteral("App %1").arg(i));
         if (i != 2)
-            flat << app(QStringLiteral("id%1").arg(i), QStringLiteral("App %1").arg(i));
+            installed.insert(id, QUrl::fromLocalFile(QStringLiteral("/Applications/Tool %1.app").arg(i)));
     }
+    const ApplicationLocator locate = [&](const QString& id) { return installed.contains(id) ? std::optional(installed.value(id)) : std::nullopt; };
     // The third identifier is no longer installed: it is dropped, not replaced.
-    const QList<AppTile> shown = visibleApps(recent, flat, "");
-    EXPECT_EQ(names(shown), (QStringList { "App 0", "App 1", "App 3", "App 4", "App 5", "App 6", "App 7" }));
+    const QList<AppTile> shown = visibleApps(recent, flat, "", locate);
+    EXPECT_EQ(names(shown), (QStringList { "Tool 0", "Tool 1", "Tool 3", "Tool 4", "Tool 5", "Tool 6", "Tool 7" })) << "named by the file manager";
+    EXPECT_EQ(shown.front().bundleIdentifier, "id0");
     EXPECT_EQ(appsSectionTitle(""), "Recent Apps");
 
-    EXPECT_EQ(names(visibleApps(recent, flat, "app 9")), QStringList { "App 9" }) << "a search covers every listed application";
-    EXPECT_EQ(visibleApps(recent, flat, " ").size(), 9);
+    EXPECT_EQ(names(visibleApps(recent, flat, "app 9", locate)), QStringList { "App 9" }) << "a search covers every listed application";
+    EXPECT_EQ(visibleApps(recent, flat, " ", locate).size(), 10);
     EXPECT_EQ(appsSectionTitle(" "), "Apps");
-    EXPECT_TRUE(visibleApps({}, flat, "").isEmpty());
+    EXPECT_TRUE(visibleApps({}, flat, "", locate).isEmpty());
+}
+
+// Recent applications are those of the system-wide and the user's application folders:
+// on a desktop of XDG data folders, the desktop entries of their "applications" folders.
+TEST(StartMenuCatalog, RecentAppsComeOnlyFromTheApplicationFolders)
+{
+    const QString home = QDir::homePath();
+    const QString entries = home + "/.local/share/applications";
+    const QStringList folders { "/Applications", home + "/Applications", entries, "/usr/share/applications" };
+    const struct {
+        const char* path;
+        bool shown;
+    } cases[] = {
+        { "/Applications/Safari.app", true },
+        { "/Applications/Utilities/Terminal.app", true },
+        { "/Applications/./Mail.app", true },
+        { "/ApplicationsOld/Old.app", false },
+        { "/System/Applications/Calculator.app", false },
+        { "~/Applications/Mine.app", true },
+        { "~/ApplicationsBackup/Mine.app", false },
+        { "~/.local/share/applications/mine.desktop", true },
+        { "/usr/share/applications/org.example.Editor.desktop", true },
+        { "/usr/share/applications-old/org.example.Editor.desktop", false },
+        { "/opt/tools/tool.desktop", false },
+    };
+    for (const auto& c : cases) {
+        QString path = QString::fromUtf8(c.path);
+        if (path.startsWith('~'))
+            path = home + path.mid(1);
+        const ApplicationLocator locate = [&](const QString&) { return std::optional(QUrl::fromLocalFile(path)); };
+        EXPECT_EQ(recentAppTiles({ "id" }, locate, folders).size(), c.shown ? 1 : 0) << c.path;
+    }
+
+    // The process's folders: "/Applications" and "~/Applications", and the "applications"
+    // folders of the user's and the system's data folders; not the system's own one.
+    const QStringList process = recentAppFolders();
+    EXPECT_TRUE(process.contains("/Applications"));
+    EXPECT_TRUE(process.contains(home + "/Applications"));
+    EXPECT_FALSE(process.contains("/System/Applications"));
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation))
+        EXPECT_TRUE(process.contains(QDir::cleanPath(folder))) << folder.toStdString();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "launchpad/LaunchpadOverlayService.h"
+#include "launchpad/LaunchpadScan.h"
 #include "platform/Platform.h"
 #include "platform/sim/SimDesktopBuilder.h"
+#include "start_menu/RecentAppsService.h"
 #include "start_menu/StartMenuOverlayWindowController.h"
 #include "start_menu/StartMenuService.h"
 #include "start_menu/StartMenuViewModel.h"
@@ -205,6 +207,48 @@ TEST_F(StartMenuWindowTest, ShowAllStaysReachableWithoutRecentApplications)
 
     controller->viewModel()->setQuery("zzz");
     EXPECT_FALSE(button->isVisible()) << "a search has no Show All button";
+}
+
+// "Recent Apps" holds the recent applications of the application folders only; a search
+// finds the others the launchpad lists.
+TEST(StartMenuViewModelTest, RecentAppsComeFromTheApplicationFoldersAndASearchFindsTheOthers)
+{
+    SimDesktopBuilder()
+        .installedApp("com.example.Safari", "Safari")
+        .installedApp("com.example.Calculator", "Calculator")
+        .bundleURL(QUrl::fromLocalFile("/System/Applications/Calculator.app"))
+        .installedApp("com.example.Old", "Old Tool")
+        .bundleURL(QUrl::fromLocalFile("/ApplicationsOld/Old Tool.app"))
+        .installedApp("com.example.Term", "Terminal")
+        .bundleURL(QUrl::fromLocalFile("/Applications/Utilities/Terminal.app"))
+        .install();
+    // The launchpad lists all four (after its own first scan).
+    LaunchpadOverlayService::shared();
+    runUntilIdle();
+    LaunchpadScan scan;
+    for (const auto& [id, name] : { std::pair { "com.example.Safari", "Safari" }, { "com.example.Calculator", "Calculator" },
+             { "com.example.Old", "Old Tool" }, { "com.example.Term", "Terminal" } }) {
+        const AppTile tile { id, name, std::nullopt };
+        scan.appsByBundleID.insert(id, tile);
+        scan.topLevelApps.append(tile);
+    }
+    LaunchpadOverlayService::shared().applyScan(scan);
+    for (const char* id : { "com.example.Term", "com.example.Old", "com.example.Calculator", "com.example.Safari" })
+        RecentAppsService::shared().recordActivation(id);
+    runUntilIdle();
+
+    StartMenuViewModel model;
+    runUntilIdle();
+    QStringList shown;
+    for (const AppTile& app : model.visibleApps())
+        shown << app.displayName;
+    EXPECT_EQ(shown, (QStringList { "Safari", "Terminal" }));
+
+    model.setQuery("o");
+    QStringList found;
+    for (const AppTile& app : model.visibleApps())
+        found << app.displayName;
+    EXPECT_EQ(found, (QStringList { "Calculator", "Old Tool" })) << "a search finds them wherever they lie";
 }
 
 } // namespace

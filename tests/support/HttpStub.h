@@ -1,9 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
@@ -48,16 +45,5 @@ private:
     QByteArray response_;
     int requests_ = 0;
 };
-
-// Runs the Qt event loop until `done` holds; a bound keeps a broken client from hanging
-// the suite.
-template <class Condition>
-bool processEventsUntil(Condition done)
-{
-    QDeadlineTimer bound(20000);
-    while (!done() && !bound.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    return done();
-}
 
 } // namespace palvo::test

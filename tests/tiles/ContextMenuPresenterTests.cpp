@@ -3,17 +3,23 @@
 #include "dock_model/IconCacheService.h"
 #include "tiles/DockBackgroundMenuModel.h"
 #include "tiles/MoreActionsButtonModel.h"
+#include "tiles/TileMenuNeighbours.h"
 #include "tiles/menus/TileContextMenus.h"
 #include "tiles/menus/ContextMenuPresenter.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTimer>
 #include <QWidgetAction>
 
 #include <gtest/gtest.h>
@@ -124,7 +130,72 @@ TEST(ContextMenuPresenter, AMenuIsBuiltFromTheTreeInOrder)
     EXPECT_TRUE(empty->actions().isEmpty());
 
     menu->actions()[0]->trigger();
+    EXPECT_EQ(chosen, 0) << "never inside the menu's own handling";
+    runUntilIdle();
     EXPECT_EQ(chosen, 1);
+}
+
+// A chosen entry that opens a dialog runs a nested event loop; the menu must be gone
+// before it starts, or the loop deletes the menu under the click QMenu is still handling.
+TEST(ContextMenuPresenter, AChosenEntryRunsOnlyAfterItsMenuIsReleased)
+{
+    TileWorld world;
+    HoldRecorder holds;
+    ContextMenuPresenter& presenter = ContextMenuPresenter::shared();
+    QPointer<QMenu> shown;
+    struct Run {
+        bool menuAlive = true;
+        bool dockHeld = false;
+        int presentationsOpen = 0;
+    };
+    QList<Run> runs;
+    int presentationsOpen = 0;
+    // What a modal dialog does to the event queue: a loop of its own that delivers
+    // everything posted, deferred deletions included, until it is closed.
+    const auto modal = [&] {
+        runs << Run { !shown.isNull(), DockInteractionHolds::shared().activeCount() > 0, presentationsOpen };
+        QEventLoop dialog;
+        QTimer::singleShot(0, &dialog, &QEventLoop::quit);
+        dialog.exec();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    for (const char* how : { "click", "submenu click", "key" }) {
+        SCOPED_TRACE(how);
+        const QString which = QString::fromLatin1(how);
+        ASSERT_TRUE(presenter.present(request({ ContextAction::makeAction("About Palvo", modal),
+                                                  ContextAction::makeSubmenu("More", { ContextAction::makeAction("Inner", modal) }) },
+            "pinned:a", [&presentationsOpen](bool open) { presentationsOpen += open ? 1 : -1; })));
+        shown = presenter.openMenu();
+        ASSERT_TRUE(shown);
+        QMenu* target = shown;
+        QAction* entry = shown->actions().first();
+        if (which == "submenu click") {
+            // Opened as a user opens it, from its entry in the menu.
+            shown->setActiveAction(shown->actions().at(1));
+            QTest::keyClick(shown, Qt::Key_Right);
+            target = shown->actions().at(1)->menu();
+            ASSERT_TRUE(target->isVisible());
+            entry = target->actions().first();
+        }
+        if (which == "key") {
+            shown->setActiveAction(entry);
+            QTest::keyClick(shown, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->actionGeometry(entry).center());
+        }
+        EXPECT_EQ(runs.size(), 0) << "nothing runs while the menu handles the choice";
+        processQtEvents();
+        ASSERT_EQ(runs.size(), 1);
+        EXPECT_FALSE(runs.first().menuAlive) << "the menu is released before the entry runs";
+        EXPECT_TRUE(runs.first().dockHeld) << "a dialog the entry opens keeps the dock shown";
+        EXPECT_EQ(runs.first().presentationsOpen, 1) << "the owner hears of the close after the entry ran";
+        EXPECT_TRUE(shown.isNull());
+        EXPECT_EQ(presentationsOpen, 0);
+        EXPECT_EQ(presenter.openMenu(), nullptr);
+        runs.clear();
+    }
+    EXPECT_EQ(holds.begins, 3);
+    EXPECT_EQ(holds.ends, 3);
 }
 
 TEST(ContextMenuPresenter, ImagesAreSixteenPointsSquare)
@@ -357,4 +428,36 @@ Item {
     EXPECT_EQ(texts(ContextMenuPresenter::shared().openMenu()), QStringList { "Minimize" });
     ContextMenuPresenter::shared().dismiss();
     processQtEvents();
+}
+
+TEST(ContextMenuPresenter, AboutPalvoIsOneOrdinaryWindowOrderedFront)
+{
+    TileWorld world;
+    // Were the panel modal, this call would not return until the panel closed: close any
+    // modal window as soon as an event loop turns, so the test ends either way.
+    QTimer closeModal;
+    QObject::connect(&closeModal, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    closeModal.start(0);
+    const auto panels = [] {
+        QList<QMessageBox*> shown;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                shown << box;
+        return shown;
+    };
+    TileApplicationCommands::shared().showAboutPanel();
+    TileApplicationCommands::shared().showAboutPanel();
+    closeModal.stop();
+    const QList<QMessageBox*> shown = panels();
+    ASSERT_EQ(shown.size(), 1) << "one panel, shown again rather than twice";
+    EXPECT_EQ(shown.first()->windowModality(), Qt::NonModal);
+    EXPECT_EQ(shown.first()->windowTitle(), "About Palvo");
+    EXPECT_TRUE(shown.first()->text().startsWith("Palvo"));
+    QPointer<QMessageBox> panel = shown.first();
+    panel->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(panel.isNull()) << "a closed panel is released";
 }

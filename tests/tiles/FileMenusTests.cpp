@@ -205,9 +205,11 @@ TEST(FileMenus, FileActionsActAndReportTheirFailures)
 
     // An item that is gone: nothing moves, the failure is told.
     entryTitled(FileMenus::fileActionsMenu(QUrl::fromLocalFile(path + "/gone.txt")), "Move to Trash")->handler();
+    runUntilIdle();
     ASSERT_EQ(world.desktop->alertsShown().size(), 1);
     EXPECT_EQ(world.desktop->alertsShown().last().messageText, "The item couldn't be moved to the Trash.");
     entryTitled(FileMenus::fileActionsMenu(QUrl::fromLocalFile(path + "/gone.txt")), "Open")->handler();
+    runUntilIdle();
     ASSERT_EQ(world.desktop->alertsShown().size(), 2);
     EXPECT_EQ(world.desktop->alertsShown().last().messageText, "The item couldn't be opened.");
 }

@@ -1,6 +1,7 @@
 #include "foundation/Paths.h"
 #include "platform/sim/SimDesktopBuilder.h"
 #include "tests/support/HttpStub.h"
+#include "tests/support/ProcessUntil.h"
 #include "tests/support/TestWorld.h"
 #include "widget_plugins/ExternalWidgetLoader.h"
 #include "widget_plugins/MarketplaceClient.h"
@@ -175,7 +176,7 @@ TEST(WidgetDownload, ComesOverTheNetworkAndIsRefusedOverPlainHttp)
     client.downloadArchive(stub.url("/w.zip"), std::nullopt, [&](std::optional<QString> b, QString e) {
         bundle = b, error = e, done = true;
     });
-    ASSERT_TRUE(test::processEventsUntil([&] { return done; }));
+    ASSERT_TRUE(test::processUntil([&] { return done; }));
     ASSERT_TRUE(bundle) << error.toStdString();
     EXPECT_TRUE(bundle->startsWith(paths::cachesDirectory()));
     EXPECT_TRUE(bundle->endsWith("clock.palvowidget"));

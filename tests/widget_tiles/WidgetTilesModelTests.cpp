@@ -106,11 +106,11 @@ TEST(CalendarAgenda, EventAddressEscapesTheIdentifier)
 TEST(CalendarAgenda, RowMenu)
 {
     CalendarEventSnapshot plain = event("x", local(10, 9));
-    EXPECT_EQ(CalendarWidgetTileViewModel::eventMenuTitles(plain), (QStringList { "Open in Calendar", "", "Copy Title" }));
+    EXPECT_EQ(ContextAction::outline(CalendarWidgetTileViewModel::eventMenu(plain)), (QStringList { "Open in Calendar", "---", "Copy Title" }));
     plain.quickJoinURL = QUrl("https://meet.example.com/1");
     plain.location = "Room 1";
-    EXPECT_EQ(CalendarWidgetTileViewModel::eventMenuTitles(plain),
-        (QStringList { "Open in Calendar", "Join Meeting", "Copy Meeting Link", "", "Copy Title", "Copy Location" }));
+    EXPECT_EQ(ContextAction::outline(CalendarWidgetTileViewModel::eventMenu(plain)),
+        (QStringList { "Open in Calendar", "Join Meeting", "Copy Meeting Link", "---", "Copy Title", "Copy Location" }));
 }
 
 ReminderItemSnapshot reminder(std::optional<QDateTime> due, bool hasTime, QString list = QStringLiteral("Work"))

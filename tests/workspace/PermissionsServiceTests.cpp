@@ -49,6 +49,7 @@ TEST(PermissionsService, TheAlertNamesThePermissionAndTheLowerCasedReason)
     for (const auto& c : cases) {
         desktop->answerNextAlert(0);
         PermissionsService::shared().showPermissionRequiredAlert(c.permission, "Focus App Windows");
+        runUntilIdle();
         const Alert shown = desktop->alertsShown().last();
         EXPECT_EQ(shown.messageText, c.message);
         EXPECT_EQ(shown.informativeText, "Allow Palvo in Privacy & Security so it can perform focus app windows.");
@@ -62,6 +63,7 @@ TEST(PermissionsService, CancelOpensNothing)
     auto desktop = SimDesktopBuilder().install();
     desktop->answerNextAlert(1);
     PermissionsService::shared().showPermissionRequiredAlert(Permission::accessibility, "close app windows");
+    runUntilIdle();
     EXPECT_EQ(desktop->alertsShown().size(), 1);
     EXPECT_TRUE(desktop->openedURLs().isEmpty());
 }

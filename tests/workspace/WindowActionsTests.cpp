@@ -147,11 +147,13 @@ TEST_F(WindowActionsTest, WithoutAccessibilityActionsAskForItAndDoNothing)
     for (const auto& c : cases) {
         const auto shown = desktop->alertsShown().size();
         EXPECT_FALSE(c.act(registry, draft)) << c.name;
+        runUntilIdle();
         ASSERT_EQ(desktop->alertsShown().size(), shown + 1) << c.name;
         EXPECT_EQ(desktop->alertsShown().last().messageText, "Accessibility is required");
         EXPECT_EQ(desktop->alertsShown().last().informativeText, c.reason);
     }
     EXPECT_FALSE(registry.setFrame(draft, { 0, 25, 10, 10 }));
+    runUntilIdle();
     EXPECT_EQ(desktop->alertsShown().size(), cases.size()) << "setting a frame fails silently";
     EXPECT_EQ(simWindow("Draft").setup.frame, before);
     EXPECT_FALSE(simWindow("Draft").setup.minimized);

@@ -128,11 +128,14 @@ TEST_F(WorkspaceActionsTest, MinimizingOrArrangingWithoutAccessibilityAsksOnce)
     for (int i = 0; i < 3; ++i)
         windows[i].element = AXElement(1, std::uint64_t(i + 1));
     service.minimizeWindows(windows);
+    runUntilIdle();
     EXPECT_EQ(desktop->alertsShown().size(), 1);
     EXPECT_EQ(desktop->alertsShown().first().informativeText, "Allow Palvo in Privacy & Security so it can perform minimize app windows.");
     service.minimizeAllWindows(windows);
+    runUntilIdle();
     EXPECT_EQ(desktop->alertsShown().size(), 2);
     service.minimizeAllWindows({});
+    runUntilIdle();
     EXPECT_EQ(desktop->alertsShown().size(), 2);
 
     // Arranging four windows without Accessibility asks once too, and arranges nothing.
@@ -140,6 +143,7 @@ TEST_F(WorkspaceActionsTest, MinimizingOrArrangingWithoutAccessibilityAsksOnce)
     for (int i = 0; i < 4; ++i)
         four[i].element = AXElement(1, std::uint64_t(i + 1));
     EXPECT_FALSE(service.tileWindows(four, WindowTilingLayout::quarters));
+    runUntilIdle();
     EXPECT_EQ(desktop->alertsShown().size(), 3);
 }
 

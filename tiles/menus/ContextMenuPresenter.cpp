@@ -1,6 +1,7 @@
 #include "tiles/menus/ContextMenuPresenter.h"
 
 #include "dock_model/IconCacheService.h"
+#include "foundation/RunLoop.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -61,6 +62,18 @@ ContextActionMenu::ContextActionMenu(QWidget* parent) : QMenu(parent) { setSepar
 
 ContextActionMenu::ContextActionMenu(const QString& title, QWidget* parent) : QMenu(title, parent) { setSeparatorsCollapsible(false); }
 
+void ContextActionMenu::choose(QMenu* menu, std::function<void()> handler)
+{
+    QObject* outermost = menu;
+    while (qobject_cast<QMenu*>(outermost->parent()))
+        outermost = outermost->parent();
+    auto* root = qobject_cast<ContextActionMenu*>(outermost);
+    if (root && root->onChosen)
+        root->onChosen(std::move(handler));
+    else
+        postToMain(std::move(handler));
+}
+
 void ContextActionMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const
 {
     QMenu::initStyleOption(option, action);
@@ -108,9 +121,9 @@ void ContextMenuPresenter::appendItem(QMenu* menu, const ContextAction& entry)
         item->setProperty(ContextActionMenu::destructiveProperty, entry.isDestructive);
         // An action without a handler is a notice: shown, never chosen.
         item->setEnabled(static_cast<bool>(entry.handler));
-        QObject::connect(item, &QAction::triggered, item, [handler = entry.handler] {
+        QObject::connect(item, &QAction::triggered, item, [menu, handler = entry.handler] {
             if (handler)
-                handler();
+                ContextActionMenu::choose(menu, handler);
         });
         break;
     }
@@ -203,6 +216,7 @@ ContextMenuPresenter::~ContextMenuPresenter()
         return;
     QPointer<QMenu> menu = current_->menu;
     current_->ended = true;
+    current_->chosen = nullptr;
     current_->hold.cancel();
     current_.reset();
     delete menu.data();
@@ -227,14 +241,19 @@ bool ContextMenuPresenter::present(Request request)
         presentation->hold = DockInteractionHolds::shared().beginInteraction(request.ownerTileID);
 
     std::weak_ptr<Presentation> weak = presentation;
-    // The chosen entry's handler runs as the menu hides; the presentation ends after it.
+    menu->onChosen = [weak](std::function<void()> handler) {
+        if (auto chosen = weak.lock(); chosen && !chosen->ended)
+            chosen->chosen = std::move(handler);
+    };
+    // The menu is chosen from as it hides; the presentation ends from the main queue,
+    // once the menu's own handling of the click or key is over.
     QObject::connect(menu, &QMenu::aboutToHide, this, [this, weak] {
         if (auto ending = weak.lock())
-            end(ending);
+            end(ending, MenuRelease::now);
     }, Qt::QueuedConnection);
     QObject::connect(menu, &QObject::destroyed, this, [this, weak] {
         if (auto ending = weak.lock())
-            end(ending);
+            end(ending, MenuRelease::later);
     });
 
     QScreen* screen = QGuiApplication::screenAt(request.anchor.center());
@@ -246,16 +265,25 @@ bool ContextMenuPresenter::present(Request request)
     return true;
 }
 
-void ContextMenuPresenter::end(std::shared_ptr<Presentation> presentation)
+void ContextMenuPresenter::end(std::shared_ptr<Presentation> presentation, MenuRelease release)
 {
     if (presentation->ended)
         return;
     presentation->ended = true;
-    presentation->hold.cancel();
     if (current_ == presentation)
         current_.reset();
-    if (presentation->menu)
-        presentation->menu->deleteLater();
+    if (QMenu* menu = presentation->menu.data()) {
+        presentation->menu.clear();
+        if (release == MenuRelease::now)
+            delete menu;
+        else
+            menu->deleteLater();
+    }
+    // The chosen entry runs with the dock still held (a dialog it opens keeps the dock
+    // shown), and with the menu already gone, whatever event loop the handler runs.
+    if (std::function<void()> chosen = std::exchange(presentation->chosen, nullptr))
+        chosen();
+    presentation->hold.cancel();
     if (presentation->onPresentationChanged)
         presentation->onPresentationChanged(false);
 }
@@ -267,7 +295,7 @@ void ContextMenuPresenter::dismiss()
     std::shared_ptr<Presentation> presentation = current_;
     if (presentation->menu)
         presentation->menu->hide();
-    end(presentation);
+    end(presentation, MenuRelease::later);
 }
 
 QMenu* ContextMenuPresenter::openMenu() const { return current_ ? current_->menu.data() : nullptr; }

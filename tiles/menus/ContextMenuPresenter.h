@@ -20,6 +20,12 @@ namespace palvo {
 
 // A platform menu built from `ContextAction` entries: an action's destructive title is
 // drawn in red.
+//
+// Choosing an entry never runs its handler inside the menu's own event handling: a
+// handler may open a dialog, whose nested event loop would otherwise delete the menu
+// under the mouse release that is still being handled. The chosen handler goes to the
+// outermost menu's `onChosen`, which runs it once the menu is gone; a menu without one
+// runs it from the main queue.
 class ContextActionMenu final : public QMenu {
     Q_OBJECT
 
@@ -29,6 +35,11 @@ public:
 
     explicit ContextActionMenu(QWidget* parent = nullptr);
     explicit ContextActionMenu(const QString& title, QWidget* parent = nullptr);
+
+    // Takes the handler of the entry the user chose in this menu or one of its submenus.
+    std::function<void(std::function<void()>)> onChosen;
+    // Hands a chosen entry's handler to the outermost menu of `menu`.
+    static void choose(QMenu* menu, std::function<void()> handler);
 
 protected:
     void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;
@@ -86,9 +97,14 @@ private:
         QPointer<QMenu> menu;
         Cancellable hold;
         std::function<void(bool)> onPresentationChanged;
+        // The chosen entry's handler, run once the menu is released.
+        std::function<void()> chosen;
         bool ended = false;
     };
-    void end(std::shared_ptr<Presentation> presentation);
+    // How the menu goes when a presentation ends: deleted at once when nothing of it is
+    // running (the presentation ends from the main queue after the menu closed), else later.
+    enum class MenuRelease { now, later };
+    void end(std::shared_ptr<Presentation> presentation, MenuRelease release);
 
     std::shared_ptr<Presentation> current_;
 };

@@ -44,15 +44,7 @@ const Logger& fileMenuLog()
 void reportFailure(const QString& message, const QString& detail)
 {
     fileMenuLog().error(message + QStringLiteral(": ") + detail);
-    auto alerts = Platform::find<Alerts>();
-    if (!alerts)
-        return;
-    Alert alert;
-    alert.messageText = message;
-    alert.informativeText = detail;
-    alert.buttons = { localized("OK") };
-    alert.style = AlertStyle::warning;
-    alerts->runModal(alert);
+    presentAlert(Alert { message, detail, { localized("OK") }, AlertStyle::warning });
 }
 
 QString fileDisplayName(const QUrl& url)

@@ -1,7 +1,7 @@
-#include "launchpad/LaunchpadSettingsPanelWindowController.h"
+#include "launchpad/LaunchpadInspectorWindowController.h"
 
 #include "foundation/SharedQmlEngine.h"
-#include "launchpad/LaunchpadSettingsPanelService.h"
+#include "launchpad/LaunchpadInspectorService.h"
 #include "launchpad/LaunchpadOverlayService.h"
 
 #include <QGuiApplication>
@@ -17,23 +17,23 @@ const QUrl kPaneSource(QStringLiteral("qrc:/qt-project.org/imports/Palvo/Setting
 
 } // namespace
 
-LaunchpadSettingsPanelWindowController::LaunchpadSettingsPanelWindowController()
+LaunchpadInspectorWindowController::LaunchpadInspectorWindowController()
 {
-    QPointer<LaunchpadSettingsPanelWindowController> self(this);
-    LaunchpadSettingsPanelService::shared().isPresented().publisher().receiveOnMain().sink([self](const bool& presented) {
+    QPointer<LaunchpadInspectorWindowController> self(this);
+    LaunchpadInspectorService::shared().isPresented().publisher().receiveOnMain().sink([self](const bool& presented) {
         if (self)
             self->updatePresentation(presented);
     }).storeIn(cancellables_);
-    // The settings panel never outlives the launchpad it edits.
+    // The inspector never outlives the launchpad it edits.
     LaunchpadOverlayService::shared().isPresented().publisher().receiveOnMain().sink([](const bool& presented) {
-        if (!presented && LaunchpadSettingsPanelService::shared().isPresented().get())
-            LaunchpadSettingsPanelService::shared().dismiss();
+        if (!presented && LaunchpadInspectorService::shared().isPresented().get())
+            LaunchpadInspectorService::shared().dismiss();
     }).storeIn(cancellables_);
 }
 
-LaunchpadSettingsPanelWindowController::~LaunchpadSettingsPanelWindowController() = default;
+LaunchpadInspectorWindowController::~LaunchpadInspectorWindowController() = default;
 
-void LaunchpadSettingsPanelWindowController::ensureWindow()
+void LaunchpadInspectorWindowController::ensureWindow()
 {
     if (window_)
         return;
@@ -55,13 +55,13 @@ void LaunchpadSettingsPanelWindowController::ensureWindow()
     window_->setSource(kPaneSource);
 }
 
-QQuickView* LaunchpadSettingsPanelWindowController::window()
+QQuickView* LaunchpadInspectorWindowController::window()
 {
     ensureWindow();
     return window_.get();
 }
 
-void LaunchpadSettingsPanelWindowController::updatePresentation(bool presented)
+void LaunchpadInspectorWindowController::updatePresentation(bool presented)
 {
     if (!presented) {
         if (window_)
@@ -75,7 +75,7 @@ void LaunchpadSettingsPanelWindowController::updatePresentation(bool presented)
     window_->requestActivate();
 }
 
-void LaunchpadSettingsPanelWindowController::positionIfNeeded()
+void LaunchpadInspectorWindowController::positionIfNeeded()
 {
     if (hasPositioned_)
         return;
@@ -91,13 +91,13 @@ void LaunchpadSettingsPanelWindowController::positionIfNeeded()
     hasPositioned_ = true;
 }
 
-bool LaunchpadSettingsPanelWindowController::eventFilter(QObject* watched, QEvent* event)
+bool LaunchpadInspectorWindowController::eventFilter(QObject* watched, QEvent* event)
 {
     if (window_ && watched == window_.get() && event->type() == QEvent::Close) {
         // Closing hides the panel through the flag; the panel itself stays for next time.
         event->ignore();
-        if (LaunchpadSettingsPanelService::shared().isPresented().get())
-            LaunchpadSettingsPanelService::shared().dismiss();
+        if (LaunchpadInspectorService::shared().isPresented().get())
+            LaunchpadInspectorService::shared().dismiss();
         return true;
     }
     return QObject::eventFilter(watched, event);

@@ -5,9 +5,9 @@
 
 namespace palvo {
 
-// Whether the launchpad's floating settings panel is shown. Main thread only.
-class LaunchpadSettingsPanelService final {
-    PALVO_SHARED_INSTANCE(LaunchpadSettingsPanelService)
+// Whether the launchpad's floating inspector is shown. Main thread only.
+class LaunchpadInspectorService final {
+    PALVO_SHARED_INSTANCE(LaunchpadInspectorService)
 
 public:
     const Published<bool>& isPresented() const { return isPresented_; }
@@ -17,7 +17,7 @@ public:
     void dismiss() { isPresented_.set(false); }
 
 private:
-    LaunchpadSettingsPanelService() = default;
+    LaunchpadInspectorService() = default;
     Published<bool> isPresented_ { false };
 };
 

@@ -11,19 +11,19 @@ namespace palvo {
 
 // The small floating panel "Launchpad" beside the open launchpad: the launchpad's settings
 // pane without its availability section, so a change shows in the overlay behind it at
-// once. It shows and hides with the settings panel flag, is placed once (24 points inside the
+// once. It shows and hides with the inspector flag, is placed once (24 points inside the
 // top right of the primary screen) and then stays where the user leaves it, and hides
 // when the launchpad closes. Its close button only clears the flag. The window is made on
 // its first showing (most sessions never open the panel) and kept. Main thread only.
-class LaunchpadSettingsPanelWindowController final : public QObject {
+class LaunchpadInspectorWindowController final : public QObject {
     Q_OBJECT
 
 public:
     static constexpr int panelWidth = 440;
     static constexpr int panelHeight = 580;
 
-    LaunchpadSettingsPanelWindowController();
-    ~LaunchpadSettingsPanelWindowController() override;
+    LaunchpadInspectorWindowController();
+    ~LaunchpadInspectorWindowController() override;
 
     // Made on first use.
     QQuickView* window();

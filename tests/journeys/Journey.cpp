@@ -1,0 +1,277 @@
+#include "tests/journeys/Journey.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace palvo::journey {
+
+namespace {
+
+// What counts as a fault in Palvo's output: QML errors and warnings, pictures that could
+// not be made, and what the sanitizers and valgrind report.
+const QRegularExpression& faultPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "\\.qml:\\d+|QML |TypeError|ReferenceError|Failed to get image|Cannot read property|Binding loop|QQmlComponent|"
+        "AddressSanitizer|LeakSanitizer|runtime error:|Invalid (read|write|free)|Mismatched free|malloc\\(\\)|free\\(\\)|"
+        "double free|corrupted|Segmentation fault|Aborted"));
+    return pattern;
+}
+
+QPoint centre(const QRect& rect) { return rect.center(); }
+
+} // namespace
+
+Journey::Journey(Options options) : options_(std::move(options))
+{
+    QDir().mkpath(options_.artifacts);
+    palvo_ = std::make_unique<PalvoUnderTest>(options_.palvo, options_.wrapper, QDir::temp().filePath(QStringLiteral("palvo-journey-inspector")),
+        options_.artifacts + QStringLiteral("/palvo.log"));
+}
+
+Journey::~Journey() = default;
+
+void Journey::startPalvo(const QStringList& arguments)
+{
+    if (!palvo_->start(arguments))
+        throw StepFailure("Palvo did not start");
+    waitForUi([](const UiSnapshot& ui) { return ui.window([](const UiWindow& w) { return w.className.contains("MainWindow"); }) != nullptr; }, 60,
+        QStringLiteral("the dock window"));
+}
+
+void Journey::quitPalvo()
+{
+    if (!palvo_->stop(int(20000 * options_.slowdown)))
+        throw StepFailure("Palvo did not quit when the session asked it to");
+}
+
+void Journey::waitUntil(const std::function<bool()>& done, double seconds, const QString& what)
+{
+    QDeadlineTimer deadline(qint64(seconds * 1000 * options_.slowdown));
+    while (true) {
+        palvo_->pump();
+        if (done())
+            return;
+        if (!palvo_->isRunning())
+            throw StepFailure(QStringLiteral("Palvo ended while waiting for %1").arg(what).toStdString());
+        if (deadline.hasExpired())
+            throw StepFailure(QStringLiteral("timed out waiting for %1").arg(what).toStdString());
+        QThread::msleep(25);
+    }
+}
+
+UiSnapshot Journey::ui() { return palvo_->inspect(int(5000 * options_.slowdown)); }
+
+UiSnapshot Journey::waitForUi(const std::function<bool(const UiSnapshot&)>& found, double seconds, const QString& what)
+{
+    UiSnapshot last;
+    waitUntil([&] {
+        last = ui();
+        return last.valid && found(last);
+    }, seconds, what);
+    return last;
+}
+
+std::optional<XWindow> Journey::findClient(const std::function<bool(const XWindow&)>& matches)
+{
+    for (const XWindow& window : x_.clients())
+        if (matches(window))
+            return window;
+    return std::nullopt;
+}
+
+XWindow Journey::waitForClient(const QString& pattern, double seconds)
+{
+    const QRegularExpression expression(pattern);
+    std::optional<XWindow> found;
+    waitUntil([&] {
+        found = findClient([&](const XWindow& w) {
+            return w.viewable && (expression.match(w.title).hasMatch() || expression.match(w.className).hasMatch() || expression.match(w.instance).hasMatch());
+        });
+        return found.has_value();
+    }, seconds, QStringLiteral("a window matching \"%1\"").arg(pattern));
+    return *found;
+}
+
+void Journey::waitForNoClient(const QString& pattern, double seconds)
+{
+    const QRegularExpression expression(pattern);
+    waitUntil([&] {
+        return !findClient([&](const XWindow& w) {
+            return expression.match(w.title).hasMatch() || expression.match(w.className).hasMatch() || expression.match(w.instance).hasMatch();
+        });
+    }, seconds, QStringLiteral("no window matching \"%1\"").arg(pattern));
+}
+
+void Journey::closeClients(const QString& pattern)
+{
+    const QRegularExpression expression(pattern);
+    for (const XWindow& w : x_.clients())
+        if (expression.match(w.title).hasMatch() || expression.match(w.className).hasMatch() || expression.match(w.instance).hasMatch())
+            x_.closeWindow(w.id);
+    waitForNoClient(pattern);
+}
+
+QList<xcb_window_t> Journey::clientIds()
+{
+    QList<xcb_window_t> ids;
+    for (const XWindow& w : x_.clients())
+        ids << w.id;
+    return ids;
+}
+
+UiItem Journey::tile(const QString& tileId)
+{
+    std::optional<UiItem> found;
+    waitForUi([&](const UiSnapshot& ui) {
+        found = ui.tile(tileId);
+        return found.has_value();
+    }, 10, QStringLiteral("the tile %1").arg(tileId));
+    return *found;
+}
+
+QRect Journey::chrome()
+{
+    std::optional<UiItem> found;
+    waitForUi([&](const UiSnapshot& ui) {
+        found = ui.item([](const UiWindow& w, const UiItem& i) { return w.className.contains("MainWindow") && i.objectName == QLatin1String("chrome"); });
+        return found.has_value();
+    }, 10, QStringLiteral("the dock's chrome"));
+    return found->frame;
+}
+
+void Journey::clickTile(const QString& tileId, int button)
+{
+    const UiItem item = tile(tileId);
+    x_.click(centre(item.frame), button);
+}
+
+QStringList Journey::openTileMenu(const QString& tileId)
+{
+    clickTile(tileId, 3);
+    const UiSnapshot shown = waitForUi([](const UiSnapshot& ui) { return ui.menu() != nullptr && !ui.menu()->items.isEmpty(); }, 10,
+        QStringLiteral("the menu of %1").arg(tileId));
+    return shown.menuTitles();
+}
+
+void Journey::chooseMenuEntry(const QString& path)
+{
+    const QStringList parts = path.split(QLatin1Char('/'));
+    for (qsizetype level = 0; level < parts.size(); ++level) {
+        const QString& title = parts.at(level);
+        std::optional<UiItem> entry;
+        waitForUi([&](const UiSnapshot& ui) {
+            const UiWindow* menu = ui.menu();
+            if (!menu)
+                return false;
+            for (const UiItem& item : menu->items)
+                if (item.text == title && !item.separator)
+                    entry = item;
+            return entry.has_value();
+        }, 10, QStringLiteral("the menu entry \"%1\"").arg(title));
+        expect(entry->enabled, QStringLiteral("the menu entry \"%1\" is enabled").arg(title));
+        if (level + 1 < parts.size()) {
+            // A submenu opens when the pointer rests on its entry.
+            x_.movePointer(centre(entry->frame));
+            const QString next = parts.at(level + 1);
+            waitForUi([&](const UiSnapshot& ui) { return ui.menuTitles().contains(next); }, 10, QStringLiteral("the submenu \"%1\"").arg(title));
+        } else {
+            x_.click(centre(entry->frame));
+        }
+    }
+    waitForUi([](const UiSnapshot& ui) { return ui.menu() == nullptr; }, 10, QStringLiteral("the menu to close"));
+}
+
+void Journey::dismissMenus()
+{
+    for (int i = 0; i < 4 && ui().menu(); ++i)
+        x_.key(QStringLiteral("Escape"));
+    waitForUi([](const UiSnapshot& ui) { return ui.menu() == nullptr; }, 10, QStringLiteral("the menus to close"));
+}
+
+void Journey::clickText(const QString& text, const QString& window, int button)
+{
+    std::optional<UiItem> found;
+    waitForUi([&](const UiSnapshot& ui) {
+        found = ui.item([&](const UiWindow& w, const UiItem& i) { return i.text == text && (window.isEmpty() || w.title == window); });
+        return found.has_value();
+    }, 10, QStringLiteral("the text \"%1\"").arg(text));
+    x_.click(centre(found->frame), button);
+}
+
+void Journey::waitForText(const QString& text, double seconds)
+{
+    waitForUi([&](const UiSnapshot& ui) { return ui.texts().contains(text); }, seconds, QStringLiteral("the text \"%1\"").arg(text));
+}
+
+void Journey::waitForWindow(const QString& title, double seconds)
+{
+    waitForUi([&](const UiSnapshot& ui) { return ui.windowTitled(title) != nullptr; }, seconds, QStringLiteral("the window \"%1\"").arg(title));
+}
+
+void Journey::waitForNoWindow(const QString& title, double seconds)
+{
+    waitForUi([&](const UiSnapshot& ui) { return ui.windowTitled(title) == nullptr; }, seconds, QStringLiteral("the window \"%1\" to go").arg(title));
+}
+
+void Journey::pressKey(const QString& key, const QStringList& modifiers) { x_.key(key, modifiers); }
+
+void Journey::restPointer()
+{
+    const QSize screen = x_.screenSize();
+    x_.movePointer(QPoint(screen.width() / 2, screen.height() / 3));
+    x_.sync();
+}
+
+void Journey::recover()
+{
+    restPointer();
+    for (int i = 0; i < 3; ++i)
+        x_.key(QStringLiteral("Escape"));
+    if (ui().windowTitled(QStringLiteral("Palvo Edit Dock")))
+        clickText(QStringLiteral("Done"), QStringLiteral("Palvo Edit Dock"));
+    for (const XWindow& w : x_.clients())
+        if (w.pid != quint32(palvo_->pid()) || w.title == QLatin1String("Settings") || w.title == QLatin1String("About Palvo"))
+            x_.closeWindow(w.id);
+    waitUntil([this] {
+        for (const XWindow& w : x_.clients())
+            if (w.viewable && w.pid != quint32(palvo_->pid()))
+                return false;
+        const UiSnapshot shown = ui();
+        return shown.valid && !shown.menu();
+    }, 15, QStringLiteral("a quiet desktop"));
+}
+
+void Journey::expect(bool condition, const QString& what)
+{
+    if (!condition)
+        throw StepFailure(QStringLiteral("expected %1").arg(what).toStdString());
+}
+
+QImage Journey::screenshot(const QString& name, const QRect& area)
+{
+    const QImage image = x_.screenshot(area);
+    image.save(QStringLiteral("%1/%2-%3.png").arg(options_.artifacts).arg(++screenshots_, 2, 10, QLatin1Char('0')).arg(name));
+    return image;
+}
+
+QStringList Journey::faultsSince(qsizetype from) const
+{
+    QStringList faults;
+    const QStringList& log = palvo_->log();
+    for (qsizetype i = std::max<qsizetype>(0, from); i < log.size(); ++i) {
+        const QString& line = log.at(i);
+        if (!faultPattern().match(line).hasMatch())
+            continue;
+        bool allowed = false;
+        for (const QString& pattern : options_.allowedLogLines)
+            allowed = allowed || QRegularExpression(pattern).match(line).hasMatch();
+        if (!allowed)
+            faults << line;
+    }
+    return faults;
+}
+
+} // namespace palvo::journey

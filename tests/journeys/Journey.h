@@ -1,0 +1,116 @@
+#pragma once
+
+#include "tests/journeys/PalvoUnderTest.h"
+#include "tests/journeys/X11Driver.h"
+
+#include <QDir>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace palvo::journey {
+
+// A step's expectation that did not hold; ends the step.
+struct StepFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The journey's hands, eyes and memory: the session, the Palvo under test, and the
+// helpers a step uses to act as a user and to check what it sees. Every wait is for a
+// condition, bounded by a time that grows with the slowdown (valgrind runs Palvo tens of
+// times slower).
+class Journey {
+public:
+    struct Options {
+        QString palvo;
+        QStringList wrapper;
+        double slowdown = 1;
+        QString artifacts; // where logs and screenshots go
+        // Log lines that are not faults although they match a fault's pattern.
+        QStringList allowedLogLines;
+    };
+
+    explicit Journey(Options options);
+    ~Journey();
+
+    X11Driver& x() { return x_; }
+    PalvoUnderTest& palvo() { return *palvo_; }
+    const Options& options() const { return options_; }
+    QString home() const { return QDir::homePath(); }
+
+    // Starts Palvo and waits for its dock window.
+    void startPalvo(const QStringList& arguments = {});
+    // Quits Palvo as the session does and waits for it to end.
+    void quitPalvo();
+
+    // ---- Waiting ----
+    // Waits until `done` holds, pumping Palvo's output; fails the step with `what` after
+    // `seconds` (times the slowdown).
+    void waitUntil(const std::function<bool()>& done, double seconds, const QString& what);
+    // Waits until Palvo shows what `found` picks; returns the snapshot that showed it.
+    UiSnapshot waitForUi(const std::function<bool(const UiSnapshot&)>& found, double seconds, const QString& what);
+    UiSnapshot ui();
+
+    // ---- Windows of the session ----
+    std::optional<XWindow> findClient(const std::function<bool(const XWindow&)>& matches);
+    // Waits for a managed window whose title or class matches (a regular expression).
+    XWindow waitForClient(const QString& pattern, double seconds = 10);
+    void waitForNoClient(const QString& pattern, double seconds = 10);
+    // Closes every managed window whose title or class matches, and waits for them to go.
+    void closeClients(const QString& pattern);
+    QList<xcb_window_t> clientIds();
+
+    // ---- Palvo's own surfaces ----
+    UiItem tile(const QString& tileId);
+    // The visible chrome of the dock on the screen.
+    QRect chrome();
+    void clickTile(const QString& tileId, int button = 1);
+    // Opens a tile's context menu and waits for it; returns its entries' titles.
+    QStringList openTileMenu(const QString& tileId);
+    // Chooses the entry with the title in the open menu (submenus by their path, "A/B").
+    void chooseMenuEntry(const QString& path);
+    void dismissMenus();
+    // Clicks the centre of the first visible item with that text (in a window whose title
+    // matches `window`, when given).
+    void clickText(const QString& text, const QString& window = {}, int button = 1);
+    void waitForText(const QString& text, double seconds = 10);
+    void waitForNoWindow(const QString& title, double seconds = 10);
+    void waitForWindow(const QString& title, double seconds = 10);
+    void pressKey(const QString& key, const QStringList& modifiers = {});
+    // Moves the pointer away from the dock and everything Palvo shows.
+    void restPointer();
+    // After a failed step: closes Palvo's menus, overlays and windows and every other
+    // application's windows, so that the next step starts from a quiet desktop.
+    void recover();
+
+    // ---- Checks ----
+    // Fails unless `condition` holds.
+    void expect(bool condition, const QString& what);
+    // Saves a screenshot (and returns it) under the artifacts folder.
+    QImage screenshot(const QString& name, const QRect& area = {});
+    // The faults Palvo printed since line `from` of its log (QML errors, failed images,
+    // sanitizer and valgrind reports).
+    QStringList faultsSince(qsizetype from) const;
+    qsizetype logMark() const { return palvo_->log().size(); }
+
+private:
+    Options options_;
+    X11Driver x_;
+    std::unique_ptr<PalvoUnderTest> palvo_;
+    int screenshots_ = 0;
+};
+
+// One step of a journey: what a user does, and what must hold afterwards. After every
+// step, Palvo must still run and its log must hold no new fault.
+struct Step {
+    QString name;
+    std::function<void(Journey&)> run;
+    // The step ends Palvo on purpose.
+    bool endsPalvo = false;
+};
+
+} // namespace palvo::journey

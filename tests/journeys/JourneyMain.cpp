@@ -1,0 +1,124 @@
+// The user journey: the real Palvo on a real X11 session (Xvfb, openbox, xcompmgr, a
+// private session bus, a fresh home, the machine's own applications), driven through X
+// input as a user drives it. Each step acts and checks what it must; after each step
+// Palvo must still run and its log must hold no new fault.
+//
+//   palvo_journey --palvo PATH [--artifacts DIR] [--slowdown N] [--only PATTERN] [-- WRAPPER...]
+//
+// Everything after "--" runs Palvo (valgrind and its options, for example).
+
+#include "tests/journeys/Journey.h"
+#include "tests/journeys/JourneyHome.h"
+#include "tests/journeys/JourneySteps.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace palvo::journey;
+
+namespace {
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+int usage()
+{
+    out() << "usage: palvo_journey --palvo PATH [--artifacts DIR] [--slowdown N] [--only PATTERN] [-- WRAPPER...]" << Qt::endl;
+    return 64;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Journey::Options options;
+    options.artifacts = QDir::current().filePath(QStringLiteral("journey-artifacts"));
+    QString only;
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        const auto value = [&]() -> QString { return i + 1 < arguments.size() ? arguments.at(++i) : QString(); };
+        if (argument == QLatin1String("--palvo"))
+            options.palvo = value();
+        else if (argument == QLatin1String("--artifacts"))
+            options.artifacts = value();
+        else if (argument == QLatin1String("--slowdown"))
+            options.slowdown = std::max(1.0, value().toDouble());
+        else if (argument == QLatin1String("--only"))
+            only = value();
+        else if (argument == QLatin1String("--")) {
+            options.wrapper = arguments.mid(i + 1);
+            break;
+        } else
+            return usage();
+    }
+    if (options.palvo.isEmpty())
+        return usage();
+
+    X11Driver probe;
+    if (!probe.isConnected()) {
+        out() << "journey: no X display; run it inside tests/platform_x11/x11-session" << Qt::endl;
+        return 77;
+    }
+    QDir(options.artifacts).removeRecursively();
+    prepareHome(QDir::homePath());
+
+    Journey journey(options);
+    const QList<Step> steps = journeySteps();
+    const QRegularExpression selected(only);
+    int failed = 0;
+    int ran = 0;
+    QElapsedTimer total;
+    total.start();
+    for (const Step& step : steps) {
+        // The first step starts Palvo; the others need it.
+        if (!only.isEmpty() && ran > 0 && !selected.match(step.name).hasMatch())
+            continue;
+        ++ran;
+        const qsizetype mark = journey.logMark();
+        QElapsedTimer timer;
+        timer.start();
+        QString failure;
+        try {
+            step.run(journey);
+        } catch (const StepFailure& error) {
+            failure = QString::fromStdString(error.what());
+        }
+        journey.palvo().pump();
+        if (failure.isEmpty() && !step.endsPalvo && !journey.palvo().isRunning())
+            failure = QStringLiteral("Palvo is no longer running (exit code %1)").arg(journey.palvo().exitCode());
+        const QStringList faults = journey.faultsSince(mark);
+        if (failure.isEmpty() && !faults.isEmpty())
+            failure = QStringLiteral("Palvo's log shows faults:\n    ") + faults.join(QStringLiteral("\n    "));
+        if (failure.isEmpty()) {
+            out() << "ok    " << step.name << " (" << timer.elapsed() << " ms)" << Qt::endl;
+            continue;
+        }
+        ++failed;
+        out() << "FAIL  " << step.name << ": " << failure << Qt::endl;
+        journey.screenshot(QStringLiteral("failed"));
+        const QStringList& log = journey.palvo().log();
+        out() << "      Palvo's last lines:" << Qt::endl;
+        for (qsizetype i = std::max<qsizetype>(mark, log.size() - 30); i < log.size(); ++i)
+            out() << "      | " << log.at(i) << Qt::endl;
+        if (!journey.palvo().isRunning() || step.endsPalvo)
+            break;
+        // The next step starts from a quiet dock.
+        try {
+            journey.recover();
+        } catch (const StepFailure& error) {
+            out() << "      (the desktop did not quiet down: " << error.what() << ")" << Qt::endl;
+        }
+    }
+    out() << (failed ? "journey FAILED: " : "journey passed: ") << ran - failed << " of " << ran << " steps in " << total.elapsed() / 1000
+          << " s; artifacts in " << options.artifacts << Qt::endl;
+    return failed ? 1 : 0;
+}

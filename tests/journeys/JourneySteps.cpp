@@ -1,0 +1,14 @@
+#include "tests/journeys/JourneySteps.h"
+
+namespace palvo::journey {
+
+QList<Step> journeySteps()
+{
+    QList<Step> steps;
+    steps << dockSteps();
+    // Last: the session ends.
+    steps << quittingSteps();
+    return steps;
+}
+
+} // namespace palvo::journey

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "tests/journeys/Journey.h"
+
+#include <QList>
+
+namespace palvo::journey {
+
+// The journey's steps, one list per part of the desktop a user meets; a file each.
+QList<Step> dockSteps();      // starting, the dock's menus, settings, overlays, launching, dragging
+QList<Step> quittingSteps();  // the session asks Palvo to quit
+
+// All of them, in the order a user meets them.
+QList<Step> journeySteps();
+
+} // namespace palvo::journey
