@@ -27,7 +27,9 @@ QPoint centre(const QRect& rect) { return rect.center(); }
 Journey::Journey(Options options) : options_(std::move(options))
 {
     QDir().mkpath(options_.artifacts);
-    palvo_ = std::make_unique<PalvoUnderTest>(options_.palvo, options_.wrapper, QDir::temp().filePath(QStringLiteral("palvo-journey-inspector")),
+    // In the session's own runtime folder: journeys of other sessions run beside this one.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR", QDir::tempPath());
+    palvo_ = std::make_unique<PalvoUnderTest>(options_.palvo, options_.wrapper, runtime + QStringLiteral("/palvo-inspector"),
         options_.artifacts + QStringLiteral("/palvo.log"));
 }
 
@@ -191,14 +193,24 @@ void Journey::dismissMenus()
     waitForUi([](const UiSnapshot& ui) { return ui.menu() == nullptr; }, 10, QStringLiteral("the menus to close"));
 }
 
-void Journey::clickText(const QString& text, const QString& window, int button)
+UiItem Journey::settledItem(const std::function<bool(const UiWindow&, const UiItem&)>& matches, const QString& what, double seconds)
 {
+    std::optional<UiItem> last;
     std::optional<UiItem> found;
     waitForUi([&](const UiSnapshot& ui) {
-        found = ui.item([&](const UiWindow& w, const UiItem& i) { return i.text == text && (window.isEmpty() || w.title == window); });
-        return found.has_value();
-    }, 10, QStringLiteral("the text \"%1\"").arg(text));
-    x_.click(centre(found->frame), button);
+        found = ui.item(matches);
+        const bool still = found && last && found->frame == last->frame;
+        last = found;
+        return still;
+    }, seconds, what);
+    return *found;
+}
+
+void Journey::clickText(const QString& text, const QString& window, int button)
+{
+    const UiItem found = settledItem([&](const UiWindow& w, const UiItem& i) { return i.text == text && (window.isEmpty() || w.title == window); },
+        QStringLiteral("the text \"%1\"").arg(text));
+    x_.click(centre(found.frame), button);
 }
 
 void Journey::waitForText(const QString& text, double seconds)
@@ -211,12 +223,45 @@ void Journey::waitForWindow(const QString& title, double seconds)
     waitForUi([&](const UiSnapshot& ui) { return ui.windowTitled(title) != nullptr; }, seconds, QStringLiteral("the window \"%1\"").arg(title));
 }
 
+void Journey::waitForDrawnWindow(const QString& titleOrObjectName, double seconds)
+{
+    waitUntil([&] {
+        const UiSnapshot shown = ui();
+        const UiWindow* window = shown.window([&](const UiWindow& w) { return w.title == titleOrObjectName || w.objectName == titleOrObjectName; });
+        if (!window)
+            return false;
+        const QImage image = x_.screenshot(window->frame);
+        if (image.isNull())
+            return false;
+        const QRgb first = image.pixel(0, 0);
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                if (image.pixel(x, y) != first)
+                    return true;
+        return false;
+    }, seconds, QStringLiteral("\"%1\" drawn on the screen").arg(titleOrObjectName));
+}
+
 void Journey::waitForNoWindow(const QString& title, double seconds)
 {
     waitForUi([&](const UiSnapshot& ui) { return ui.windowTitled(title) == nullptr; }, seconds, QStringLiteral("the window \"%1\" to go").arg(title));
 }
 
 void Journey::pressKey(const QString& key, const QStringList& modifiers) { x_.key(key, modifiers); }
+
+void Journey::drag(QPoint from, QPoint to, int steps)
+{
+    x_.movePointer(from);
+    ui();
+    x_.press(1);
+    ui();
+    for (int i = 1; i <= steps; ++i) {
+        x_.movePointer(from + (to - from) * i / steps);
+        ui();
+    }
+    x_.release(1);
+    ui();
+}
 
 void Journey::restPointer()
 {

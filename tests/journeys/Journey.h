@@ -74,13 +74,22 @@ public:
     // Chooses the entry with the title in the open menu (submenus by their path, "A/B").
     void chooseMenuEntry(const QString& path);
     void dismissMenus();
+    // Waits for the first item that matches and for it to stand still (a window the
+    // window manager is still placing moves under the pointer); returns it.
+    UiItem settledItem(const std::function<bool(const UiWindow&, const UiItem&)>& matches, const QString& what, double seconds = 10);
     // Clicks the centre of the first visible item with that text (in a window whose title
     // matches `window`, when given).
     void clickText(const QString& text, const QString& window = {}, int button = 1);
     void waitForText(const QString& text, double seconds = 10);
     void waitForNoWindow(const QString& title, double seconds = 10);
     void waitForWindow(const QString& title, double seconds = 10);
+    // Waits until Palvo's window with that title or object name is on the screen and
+    // drawn: its area shows more than one colour.
+    void waitForDrawnWindow(const QString& titleOrObjectName, double seconds = 10);
     void pressKey(const QString& key, const QStringList& modifiers = {});
+    // Drags with the first button as a hand does: each move waits until Palvo has answered
+    // once, so that Palvo sees the gesture at its own pace (valgrind's too).
+    void drag(QPoint from, QPoint to, int steps = 16);
     // Moves the pointer away from the dock and everything Palvo shows.
     void restPointer();
     // After a failed step: closes Palvo's menus, overlays and windows and every other

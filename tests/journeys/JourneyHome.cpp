@@ -78,6 +78,10 @@ void prepareHome(const QString& home)
     picture.fill(QColor(40, 120, 200));
     picture.save(home + "/Documents/holiday.png");
     picture.save(home + "/Pictures/holiday.png");
+    // Something thrown away earlier, as the file manager leaves it in the Trash.
+    write(home + "/.local/share/Trash/files/old draft.txt", "An old draft\n");
+    write(home + "/.local/share/Trash/info/old draft.txt.trashinfo",
+        "[Trash Info]\nPath=" + QUrl::toPercentEncoding(home + "/Documents/old draft.txt", "/") + "\nDeletionDate=2026-12-01T10:00:00\n");
 
     write(home + "/.config/user-dirs.dirs",
         "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Documents\"\nXDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n"
