@@ -99,7 +99,8 @@ bool PalvoUnderTest::start(const QStringList& arguments)
     environment.insert(QStringLiteral("PALVO_UI_INSPECTOR"), inspectorSocket_);
     process_.setProcessEnvironment(environment);
     QStringList command = wrapper_;
-    command << program_ << arguments;
+    // The build folder's Palvo, as a developer runs it: never asked to install itself.
+    command << program_ << QStringLiteral("--no-install-offer") << arguments;
     process_.start(command.first(), command.mid(1));
     return process_.waitForStarted(10000);
 }
