@@ -234,8 +234,28 @@ private:
         });
     }
 
+    // The libraries end the process when a settings schema they read is missing, as in
+    // a session whose XDG_DATA_DIRS leaves out the system's folder.
+    static bool schemasInstalled()
+    {
+        GSettingsSchemaSource* schemas = g_settings_schema_source_get_default();
+        for (const char* id : { "org.gnome.Evolution.DefaultSources", "org.gnome.evolution-data-server", "org.gnome.evolution-data-server.calendar" }) {
+            GSettingsSchema* schema = schemas ? g_settings_schema_source_lookup(schemas, id, TRUE) : nullptr;
+            if (!schema) {
+                edsLog().notice(QStringLiteral("No calendar service: the settings schema %1 is not installed").arg(QString::fromLatin1(id)));
+                return false;
+            }
+            g_settings_schema_unref(schema);
+        }
+        return true;
+    }
+
     void connectRegistry()
     {
+        if (!schemasInstalled()) {
+            toMain([](EdsMainState& state) { state.answerAccess(false); });
+            return;
+        }
         GError* error = nullptr;
         registry_ = e_source_registry_new_sync(cancellable_, &error);
         // The registry always lists sources of its own: a registry without any is one
