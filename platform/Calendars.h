@@ -60,7 +60,8 @@ public:
     virtual CalendarAuthorizationStatus authorizationStatus(CalendarEntity entity) = 0;
     // Asks the user for full access; `completion` gets whether it was granted.
     virtual void requestFullAccess(CalendarEntity entity, std::function<void(bool granted)> completion) = 0;
-    // The events of every calendar that overlap start ... end.
+    // The events of every calendar that overlap start ... end. A store that reads ahead
+    // answers from what it holds, and tells the observers once it has read further.
     virtual QList<CalendarEventRecord> events(const QDateTime& start, const QDateTime& end) = 0;
     // The incomplete reminders of every list due before `dueBefore` (all of them when
     // absent, those without a due date included).

@@ -331,6 +331,13 @@ TEST_F(EdsCalendarsTest, PublishesOpenTasksAndWritesCompletionsBack)
     EXPECT_TRUE(bank.hasDueTime);
     EXPECT_EQ(bank.priority, 5);
 
+    // A task another program adds shows without anyone asking again.
+    errands.add("BEGIN:VTODO\r\nUID:water-plants\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Water the plants\r\n"
+                "DUE;TZID=Europe/Helsinki:20260116T090000\r\nEND:VTODO\r\n");
+    EXPECT_TRUE(processUntil([&] { return reminderTitles() == QStringList { "Pay invoice", "Call the bank", "Water the plants" }; }))
+        << reminderTitles().join(", ").toStdString();
+    errands.remove("water-plants");
+
     EXPECT_EQ(complete(invoice.identifier), true);
     const QString stored = errands.read("pay-invoice");
     EXPECT_TRUE(stored.contains("COMPLETED:20260115T120000Z")) << stored.toStdString();
