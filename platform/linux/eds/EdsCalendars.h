@@ -19,9 +19,10 @@ struct EdsMainState;
 // answered from there; a change that a view reports reads them again and tells the
 // observers, as does any change of the task lists or of the sources themselves.
 //
-// There is nothing to ask the user: access counts as granted once the source registry
-// answers, and as `noService` when it cannot be reached (EDS is not installed, or it
-// does not run). An access request waits for that answer.
+// Nothing reaches EDS before the first call, so a dock without calendar widgets never
+// starts it. There is nothing to ask the user: access counts as granted once the source
+// registry answers, and as `noService` when it cannot be reached (EDS is not installed,
+// or it does not run). An access request waits for that answer.
 class EdsCalendars final : public Calendars {
 public:
     // Days read ahead from the start of the day of a request.
@@ -40,6 +41,9 @@ public:
     [[nodiscard]] Cancellable observeChanges(std::function<void()> handler) override;
 
 private:
+    // The thread that reads EDS, started by the first call.
+    EdsWorker& worker();
+
     std::shared_ptr<EdsMainState> state_;
     std::unique_ptr<EdsWorker> worker_;
 };
