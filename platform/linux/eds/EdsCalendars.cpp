@@ -106,7 +106,7 @@ struct EdsMainState {
 };
 
 // The thread that talks to EDS, and everything it holds. Apart from the constructor,
-// the destructor and `invoke`, every member runs on that thread.
+// the destructor, `invoke` and `scheduleIdle`, every member runs on that thread.
 class EdsWorker {
 public:
     EdsWorker(std::weak_ptr<EdsMainState> state, EdsEventWindow window)
