@@ -246,13 +246,21 @@ PlistValue fromNode(plist_t node, int depth)
     }
     case PLIST_ARRAY: {
         PlistValue::Array array;
-        const uint32_t count = plist_array_get_size(node);
-        array.reserve(count);
-        for (uint32_t i = 0; i < count; ++i) {
-            PlistValue element = fromNode(plist_array_get_item(node, i), depth + 1);
+        array.reserve(plist_array_get_size(node));
+        // Through the iterator: the binary reader's arrays have no index, and looking an
+        // element up by its position walks the list from its start each time.
+        plist_array_iter iter = nullptr;
+        plist_array_new_iter(node, &iter);
+        for (;;) {
+            plist_t item = nullptr;
+            plist_array_next_item(node, iter, &item);
+            if (!item)
+                break;
+            PlistValue element = fromNode(item, depth + 1);
             if (element.isValid())
                 array.push_back(std::move(element));
         }
+        std::free(iter);
         return PlistValue(std::move(array));
     }
     case PLIST_DICT: {

@@ -83,8 +83,8 @@ namespace plist {
 inline constexpr int kMaxNesting = 512;
 // A binary document's values, and its bytes of text and data, with every object counted
 // at each reference to it.
-inline constexpr quint64 kMaxBinaryValues = quint64(1) << 21;
-inline constexpr quint64 kMaxBinaryBytes = quint64(1) << 26;
+inline constexpr quint64 kMaxBinaryValues = quint64(1) << 17;
+inline constexpr quint64 kMaxBinaryBytes = quint64(1) << 25;
 
 // Reads an XML or binary property list. Returns none (and a reason) when the bytes
 // are not a property list, or go beyond the limits above.

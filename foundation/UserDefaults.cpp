@@ -13,6 +13,7 @@
 #include <QLockFile>
 #include <QThread>
 
+#include <cstdio>
 #include <map>
 
 #include <unistd.h>
@@ -178,14 +179,15 @@ bool FileDefaultsStorage::writeFile(const QString& domain, const PlistValue::Dic
         failing_.insert(domain);
         return false;
     };
+    // Nothing the user had is written over unread: a file that could be kept aside
+    // nowhere stays as it is.
+    if (!stored.values && stuck_.contains(domain))
+        return false;
     AtomicFileWriter writer(path);
     if (!writer.writeTemporary(plist::toXml(PlistValue(values))))
         return failed(writer.errorString());
     std::optional<KeptAside> aside;
     if (!stored.values) {
-        // Nothing the user had is written over unread.
-        if (stuck_.contains(domain))
-            return false;
         aside = keepAside(path, true);
         if (!aside) {
             log().error(QStringLiteral("Preferences file %1 is unreadable (%2) and cannot be kept aside: it is left as it is, never "

@@ -15,7 +15,8 @@ const Logger& log()
     return logger;
 }
 
-// UTF-8 bytes of `text`, counted only as far as needed to compare with the bound.
+// Whether `text` takes more than the bound in UTF-8; its bytes are counted only when its
+// length leaves a doubt.
 bool textExceedsBound(const QString& text)
 {
     if (text.size() > setting_detail::kMaxStoredTextBytes)

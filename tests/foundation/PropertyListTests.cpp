@@ -323,10 +323,10 @@ TEST(PropertyList, BinaryObjectsSharedBeyondTheLimitsAreRefusedBeforeTheyAreCopi
     const test::BinaryObject one { test::kBinaryInteger, 0, {}, QByteArray(1, '\1') };
     const test::BinaryObject megabyte { test::kBinaryAscii, 1 << 20, {}, QByteArray(1 << 20, 'x') };
     const Case cases[] = {
-        { "2^21 leaves under 21 levels of pairs", test::sharedBinaryArrays(21, 2, one),
-            "more than 2097152 values once shared objects count at each use" },
-        { "one megabyte of text 65 times", test::sharedBinaryArrays(1, 65, megabyte),
-            "more than 67108864 bytes of text and data once shared objects count at each use" },
+        { "2^17 leaves under 17 levels of pairs", test::sharedBinaryArrays(17, 2, one),
+            "more than 131072 values once shared objects count at each use" },
+        { "one megabyte of text 33 times", test::sharedBinaryArrays(1, 33, megabyte),
+            "more than 33554432 bytes of text and data once shared objects count at each use" },
         { "an array inside itself", test::binaryPropertyList({ { test::kBinaryArray, 1, { 0 }, {} } }), "an object that contains itself" },
     };
     for (const Case& c : cases) {
