@@ -62,7 +62,7 @@ bool AtomicFileWriter::writeTemporary(const QByteArray& bytes)
     }
     pending_ = true;
     struct stat existing {};
-    if (::stat(QFile::encodeName(path_).constData(), &existing) == 0 && ::fchmod(file.handle(), existing.st_mode & 07777) != 0) {
+    if (::stat(QFile::encodeName(path_).constData(), &existing) == 0 && ::fchmod(file.handle(), existing.st_mode & 0777) != 0) {
         error_ = QStringLiteral("cannot keep the file's permissions: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
