@@ -1,6 +1,7 @@
 #include "widget_plugins/MarketplaceClient.h"
 
 #include "foundation/Localization.h"
+#include "foundation/OutsideFiles.h"
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
 #include "platform/linux/ZipArchive.h"
@@ -48,11 +49,12 @@ std::optional<QString> unpackWidgetPackage(const QString& folder, const QString&
         QDir::Dirs | QDir::NoDotAndDotDot);
     if (bundles.size() != 1)
         return fail(localized("The archive does not hold exactly one widget plug-in."));
-    QFile manifest(QDir(bundles.first().filePath()).filePath(QLatin1String(ExternalWidgetManifest::fileName)));
-    if (!manifest.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> manifest = outside_files::read(
+        QDir(bundles.first().filePath()).filePath(QLatin1String(ExternalWidgetManifest::fileName)), ExternalWidgetManifest::maximumBytes);
+    if (!manifest)
         return fail(localized("The widget plug-in has no manifest."));
     QString reason;
-    if (!ExternalWidgetManifest::decode(manifest.read(1 << 20), &reason))
+    if (!ExternalWidgetManifest::decode(*manifest, &reason))
         return fail(reason);
     return bundles.first().filePath();
 }

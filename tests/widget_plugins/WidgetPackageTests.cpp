@@ -1,6 +1,8 @@
 #include "foundation/Paths.h"
 #include "platform/sim/SimDesktopBuilder.h"
+#include "foundation/Log.h"
 #include "tests/support/HttpStub.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 #include "widget_plugins/ExternalWidgetLoader.h"
 #include "widget_plugins/MarketplaceClient.h"
@@ -153,6 +155,37 @@ TEST(WidgetInstall, NeverReplacesAnInstalledPlugInUnlessAsked)
     EXPECT_TRUE(replaced.readAll().contains("Clock 2"));
     EXPECT_EQ(QDir(ExternalWidgetLoader::widgetsFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
         QStringList { "clock.palvowidget" }) << "no staging folders left behind";
+}
+
+TEST(WidgetDiscovery, AManifestThatIsNoRegularFileLeavesItsBundleOutWithoutHoldingTheStart)
+{
+    SimDesktopBuilder().install();
+    const QDir widgets(ExternalWidgetLoader::widgetsFolder());
+    test::writeFile(widgets.filePath("clock.palvowidget/manifest.json"), kManifest);
+    test::makeNamedPipe(widgets.filePath("pipe.palvowidget/manifest.json"));
+    QDir().mkpath(widgets.filePath("folder.palvowidget/manifest.json"));
+    LogCapture log;
+
+    ExternalWidgetLoader::shared().discoverIfNeeded();
+
+    EXPECT_EQ(ExternalWidgetLoader::shared().bundleNames(), QStringList { "clock.palvowidget" });
+    const QString messages = log.messages("ExternalWidgetLoader").join('\n');
+    EXPECT_TRUE(messages.contains("pipe.palvowidget left out")) << messages.toStdString();
+    EXPECT_TRUE(messages.contains("folder.palvowidget left out")) << messages.toStdString();
+    EXPECT_TRUE(messages.contains("not a regular file")) << messages.toStdString();
+}
+
+TEST(WidgetInstall, ABundleHoldingAPipeIsRefusedWholeAndNamesIt)
+{
+    SimDesktopBuilder().install();
+    const QString bundle = freshFolder("source/odd.palvowidget");
+    test::writeFile(QDir(bundle).filePath("manifest.json"), kManifest);
+    test::makeNamedPipe(QDir(bundle).filePath("Resources/feed"));
+    QString error;
+    EXPECT_FALSE(ExternalWidgetLoader::shared().install(bundle, false, &error));
+    EXPECT_TRUE(error.contains("feed")) << error.toStdString();
+    EXPECT_EQ(QDir(ExternalWidgetLoader::widgetsFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList {})
+        << "no partial copy";
 }
 
 TEST(WidgetDownload, ComesOverTheNetworkAndIsRefusedOverPlainHttp)
