@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sys/stat.h>
 
 using namespace palvo;
 
@@ -576,4 +577,25 @@ TEST_F(RealDesktop, WindowPicturesAreTheWindowsOwnPixelsAndAMinimizedWindowKeeps
     const QImage minimized = service.minimizedWindowPreviews().get().value(identifier);
     EXPECT_LE(minimized.width(), 320);
     EXPECT_LE(minimized.height(), 200);
+}
+
+TEST(DesktopEntryIcons, AnIconPathThatIsNoRegularFileGivesNoPictureWithoutWaiting)
+{
+    const QString folder = test::temporaryFolder();
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(folder + QStringLiteral("/icon.png")));
+    const QString pipe = folder + QStringLiteral("/pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const struct {
+        QString path;
+        bool drawn;
+    } cases[] = {
+        { folder + QStringLiteral("/icon.png"), true },
+        { pipe, false },
+        { QStringLiteral("/dev/zero"), false },
+        { folder, false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(!DesktopEntries::loadIcon(c.path, 8).isNull(), c.drawn) << c.path.toStdString();
 }

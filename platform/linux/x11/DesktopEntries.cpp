@@ -3,7 +3,10 @@
 
 #include "platform/linux/x11/DesktopEntries.h"
 
+#include "foundation/OutsideFiles.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QStandardPaths>
@@ -197,7 +200,11 @@ QImage DesktopEntries::loadIcon(const QString& icon, int size)
     if (icon.isEmpty())
         return {};
     const auto read = [size](const QString& path) {
-        QImageReader reader(path);
+        // Any entry may name any path: only a regular file of an icon's size is opened.
+        QFile file;
+        if (!outside_files::open(file, path, maximumIconFileBytes))
+            return QImage();
+        QImageReader reader(&file, QFileInfo(path).suffix().toLatin1());
         if (!reader.canRead())
             return QImage();
         const QSize natural = reader.size();
