@@ -16,6 +16,9 @@ namespace palvo::outside_files {
 // for a pipe after a check cannot hang the caller either; and no more than a bound is
 // ever read.
 
+// The largest picture file that is read: icons, theme pictures, covers, chosen images.
+inline constexpr qint64 maximumPictureBytes = 64 * 1024 * 1024;
+
 // Whether `path` (links followed) is a regular file.
 bool isRegularFile(const QString& path);
 

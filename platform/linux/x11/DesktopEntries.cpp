@@ -200,9 +200,9 @@ QImage DesktopEntries::loadIcon(const QString& icon, int size)
     if (icon.isEmpty())
         return {};
     const auto read = [size](const QString& path) {
-        // Any entry may name any path: only a regular file of an icon's size is opened.
+        // Any entry may name any path: only a regular file of a picture's size is opened.
         QFile file;
-        if (!outside_files::open(file, path, maximumIconFileBytes))
+        if (!outside_files::open(file, path, outside_files::maximumPictureBytes))
             return QImage();
         QImageReader reader(&file, QFileInfo(path).suffix().toLatin1());
         if (!reader.canRead())

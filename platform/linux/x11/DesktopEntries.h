@@ -56,10 +56,8 @@ public:
     // Opens an address or file with its default handler; the error's text on failure.
     static std::optional<QString> openWithDefault(const QUrl& url);
 
-    // The largest icon file that is read.
-    static constexpr qint64 maximumIconFileBytes = 16 * 1024 * 1024;
     // The icon of an entry drawn at about `size` pixels (any thread); null when none is
-    // found, and for a path that is no regular file or is larger than an icon may be.
+    // found, and for a path that is no regular file or is larger than a picture may be.
     static QImage loadIcon(const QString& icon, int size);
 
 private:
