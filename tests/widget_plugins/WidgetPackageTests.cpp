@@ -1,7 +1,8 @@
+#include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "platform/sim/SimDesktopBuilder.h"
-#include "foundation/Log.h"
 #include "tests/support/HttpStub.h"
+#include "tests/support/StreamingHttpStub.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 #include "widget_plugins/ExternalWidgetLoader.h"
@@ -212,6 +213,26 @@ TEST(WidgetDownload, ComesOverTheNetworkAndIsRefusedOverPlainHttp)
     ASSERT_TRUE(bundle) << error.toStdString();
     EXPECT_TRUE(bundle->startsWith(paths::cachesDirectory()));
     EXPECT_TRUE(bundle->endsWith("clock.palvowidget"));
+}
+
+TEST(WidgetDownload, ADownloadStillDrippingAtTheDeadlineFails)
+{
+    SimDesktopBuilder().install();
+    // A byte every 20 ms: never idle for the transfer time-out.
+    test::StreamingHttpStub dripping(test::StreamingHttpStub::okHead("application/zip"), "x", 20);
+    MarketplaceClient& client = MarketplaceClient::shared();
+    client.permitPlainHttpToLoopbackForTesting(true);
+    std::optional<QString> error;
+    client.downloadArchive(dripping.address().resolved(QUrl("/w.zip")), std::nullopt, [&](std::optional<QString>, QString e) { error = e; });
+    bool deadlinePassed = false;
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        if (!deadlinePassed && dripping.bodyBytesSent() > 0) {
+            deadlinePassed = true;
+            test::advance(MarketplaceClient::downloadDeadline);
+        }
+        return error.has_value();
+    }));
+    EXPECT_EQ(*error, "The download did not finish within 5 minutes.");
 }
 
 } // namespace
