@@ -107,7 +107,13 @@ int main(int argc, char** argv)
     // One dock per session: a second start hands what it was asked to open to the
     // running one and ends.
     SingleInstance instance;
-    if (!instance.claim()) {
+    switch (instance.claim()) {
+    case SingleInstance::Claim::taken: break;
+    case SingleInstance::Claim::impossible:
+        // No lock, no way to tell whether another Palvo runs: say what failed, start nothing.
+        std::fprintf(stderr, "[Palvo] %s; this start ends.\n", qPrintable(instance.failure()));
+        return 73; // cannot create a file it needs
+    case SingleInstance::Claim::heldElsewhere:
         if (!options->openArguments.isEmpty()) {
             // Relative paths are made whole here: the running one has its own folder.
             QStringList arguments;
@@ -118,8 +124,15 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "[Palvo] The running Palvo did not take the request.\n");
             return 1;
         }
-        std::fprintf(stderr, "[Palvo] Palvo is already running in this session; this start ends and leaves it as it is.\n");
-        return 0;
+        // Only an instance that answers is running; a held lock alone may be a process
+        // that hangs or one that is no Palvo. An empty message asks nothing of it.
+        if (SingleInstance::forward(SingleInstance::defaultFolder(), {}, 10000)) {
+            std::fprintf(stderr, "[Palvo] Palvo is already running in this session; this start ends and leaves it as it is.\n");
+            return 0;
+        }
+        std::fprintf(stderr, "[Palvo] The instance lock %s is held, but no Palvo answers on %s; this start ends.\n", qPrintable(instance.lockPath()),
+            qPrintable(instance.socketPath()));
+        return 1;
     }
 
     auto loop = std::make_shared<QtRunLoop>();
