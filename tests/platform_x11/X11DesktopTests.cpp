@@ -2,6 +2,7 @@
 #include "platform/linux/x11/X11Desktop.h"
 
 #include "app/services/PermissionsService.h"
+#include "foundation/Log.h"
 #include "dock_model/DockBadgeService.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
@@ -598,4 +599,24 @@ TEST(DesktopEntryIcons, AnIconPathThatIsNoRegularFileGivesNoPictureWithoutWaitin
     };
     for (const auto& c : cases)
         EXPECT_EQ(!DesktopEntries::loadIcon(c.path, 8).isNull(), c.drawn) << c.path.toStdString();
+}
+
+TEST(DesktopEntryTexts, AnEntryWithATextBeyondTheBoundIsLeftOutWithALogLine)
+{
+    const QString applications = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/");
+    const QByteArray longName(DesktopEntries::maximumTextLength + 1, 'N');
+    writeFile(applications + QStringLiteral("palvo-test-long-name.desktop"), "[Desktop Entry]\nType=Application\nName=" + longName + "\nExec=true\n");
+    writeFile(applications + QStringLiteral("palvo-test-long-class.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Class\nExec=true\nStartupWMClass=" + longName + "\n");
+    writeFile(applications + QStringLiteral("palvo-test-longest-name.desktop"),
+        "[Desktop Entry]\nType=Application\nName=" + longName.chopped(1) + "\nExec=true\n");
+    LogCapture log;
+    DesktopEntries entries;
+    EXPECT_FALSE(entries.byId(QStringLiteral("palvo-test-long-name")));
+    EXPECT_FALSE(entries.byId(QStringLiteral("palvo-test-long-class")));
+    ASSERT_TRUE(entries.byId(QStringLiteral("palvo-test-longest-name")));
+    EXPECT_EQ(entries.byId(QStringLiteral("palvo-test-longest-name"))->name.size(), DesktopEntries::maximumTextLength);
+    const QString lines = log.messages(QStringLiteral("DesktopEntries")).join(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Left out the desktop entry palvo-test-long-name: a text of 1025 characters, more than 1024")))
+        << lines.toStdString();
 }

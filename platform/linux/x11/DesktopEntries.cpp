@@ -3,6 +3,7 @@
 
 #include "platform/linux/x11/DesktopEntries.h"
 
+#include "foundation/Log.h"
 #include "foundation/OutsideFiles.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace palvo {
 
@@ -90,6 +93,14 @@ void DesktopEntries::reload()
                     g_free(path);
                 }
             }
+        }
+        // No application is named by a book: an entry with a text beyond the bound is
+        // left out whole rather than carried through every list and menu.
+        if (const qsizetype longest = std::max({ entry.name.size(), entry.icon.size(), entry.startupWMClass.size(), entry.executable.size() });
+            longest > maximumTextLength) {
+            Logger(QStringLiteral("DesktopEntries")).error(QStringLiteral("Left out the desktop entry %1: a text of %2 characters, more than %3")
+                                                              .arg(entry.id.left(maximumTextLength)).arg(longest).arg(maximumTextLength));
+            continue;
         }
         if (!entry.path.isEmpty())
             paths.insert(QFileInfo(entry.path).absoluteFilePath(), entry.id);

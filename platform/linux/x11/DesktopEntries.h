@@ -31,6 +31,9 @@ struct DesktopEntry {
 // through a shell). Lookups are safe from any thread.
 class DesktopEntries {
 public:
+    // An entry whose name, icon, window class or program is longer than this is left out.
+    static constexpr qsizetype maximumTextLength = 1024;
+
     // Reads the entries, and again whenever GIO sees applications installed or removed
     // (while the GLib main context runs, as Qt's event loop does here).
     DesktopEntries();
