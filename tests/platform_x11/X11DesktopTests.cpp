@@ -62,6 +62,13 @@ void installEntries()
         "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + bin.toUtf8() + "fancy-viewer --new-window %U\n");
     writeFile(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/mimeapps.list"),
         "[Default Applications]\ninode/directory=palvo-test-files.desktop\n");
+    // Entries with a text just beyond the bound, and one just within it.
+    const QByteArray longName(DesktopEntries::maximumTextLength + 1, 'N');
+    writeFile(applications + QStringLiteral("palvo-test-long-name.desktop"), "[Desktop Entry]\nType=Application\nName=" + longName + "\nExec=true\n");
+    writeFile(applications + QStringLiteral("palvo-test-long-class.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Class\nExec=true\nStartupWMClass=" + longName + "\n");
+    writeFile(applications + QStringLiteral("palvo-test-longest-name.desktop"),
+        "[Desktop Entry]\nType=Application\nName=" + longName.chopped(1) + "\nExec=true\n");
 }
 
 class RealDesktop : public ::testing::Test {
@@ -601,15 +608,9 @@ TEST(DesktopEntryIcons, AnIconPathThatIsNoRegularFileGivesNoPictureWithoutWaitin
         EXPECT_EQ(!DesktopEntries::loadIcon(c.path, 8).isNull(), c.drawn) << c.path.toStdString();
 }
 
-TEST(DesktopEntryTexts, AnEntryWithATextBeyondTheBoundIsLeftOutWithALogLine)
+TEST_F(RealDesktop, AnEntryWithATextBeyondTheBoundIsLeftOutWithALogLine)
 {
-    const QString applications = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/");
-    const QByteArray longName(DesktopEntries::maximumTextLength + 1, 'N');
-    writeFile(applications + QStringLiteral("palvo-test-long-name.desktop"), "[Desktop Entry]\nType=Application\nName=" + longName + "\nExec=true\n");
-    writeFile(applications + QStringLiteral("palvo-test-long-class.desktop"),
-        "[Desktop Entry]\nType=Application\nName=Class\nExec=true\nStartupWMClass=" + longName + "\n");
-    writeFile(applications + QStringLiteral("palvo-test-longest-name.desktop"),
-        "[Desktop Entry]\nType=Application\nName=" + longName.chopped(1) + "\nExec=true\n");
+    // The entries are among the session's (written before GIO first reads the folder).
     LogCapture log;
     DesktopEntries entries;
     EXPECT_FALSE(entries.byId(QStringLiteral("palvo-test-long-name")));
