@@ -7,6 +7,7 @@
 #include "app/QuickBackend.h"
 #include "app/SingleInstance.h"
 #include "app/UrlCommands.h"
+#include "app/UrlRequest.h"
 #include "app/UrlSchemeRegistration.h"
 #include "dock_window/DockWindowStartup.h"
 #include "foundation/SharedQmlEngine.h"
@@ -117,7 +118,7 @@ int main(int argc, char** argv)
         if (!options->openArguments.isEmpty()) {
             // Relative paths are made whole here: the running one has its own folder.
             QStringList arguments;
-            for (const QUrl& url : UrlCommands::urlsFromArguments(options->openArguments, QDir::currentPath()))
+            for (const QUrl& url : urlsFromArguments(options->openArguments, QDir::currentPath()))
                 arguments << url.toString(QUrl::FullyEncoded);
             if (SingleInstance::forward(SingleInstance::defaultFolder(), arguments))
                 return 0;
@@ -183,7 +184,7 @@ int main(int argc, char** argv)
                 QCoreApplication::quit();
             } });
         QObject::connect(&instance, &SingleInstance::messageReceived, [&urlCommands](const QStringList& arguments) {
-            urlCommands.openURLs(UrlCommands::urlsFromArguments(arguments, QDir::rootPath()));
+            urlCommands.openURLs(urlsFromArguments(arguments, QDir::rootPath()));
         });
         if (kind == DesktopKind::real)
             registerUrlScheme(QCoreApplication::applicationFilePath());
@@ -191,7 +192,7 @@ int main(int argc, char** argv)
         loop->post([&delegate, &urlCommands, &options] {
             delegate.applicationDidFinishLaunching();
             if (!options->openArguments.isEmpty())
-                urlCommands.openURLs(UrlCommands::urlsFromArguments(options->openArguments, QDir::currentPath()));
+                urlCommands.openURLs(urlsFromArguments(options->openArguments, QDir::currentPath()));
         });
         status = QApplication::exec();
         delegate.applicationWillTerminate();

@@ -1,4 +1,5 @@
 #include "app/UrlCommands.h"
+#include "app/UrlRequest.h"
 #include "app/UrlSchemeRegistration.h"
 #include "launchpad/LaunchpadOverlayService.h"
 #include "profiles/ProfileService.h"
@@ -145,9 +146,9 @@ TEST_F(UrlWorld, OpenedFilesAreImportedAsThemesAfterTheCommands)
 
 TEST(UrlArguments, CommandsFileUrlsAndPathsAreTakenOtherTextIsNot)
 {
-    const QList<QUrl> urls = UrlCommands::urlsFromArguments({ "palvo://dock/hide", "theme.zip", "/abs/t.zip", "file:///x/y.zip", "--demo", "" }, "/home/u");
+    const QList<QUrl> urls = urlsFromArguments({ "palvo://dock/hide", "theme.zip", "/abs/t.zip", "file:///x/y.zip", "--demo", "" }, "/home/u");
     // The scheme is matched exactly in the text given: "PALVO:" is no command.
-    const QList<QUrl> shouted = UrlCommands::urlsFromArguments({ "PALVO://dock" }, "/w");
+    const QList<QUrl> shouted = urlsFromArguments({ "PALVO://dock" }, "/w");
     ASSERT_EQ(shouted.size(), 1);
     EXPECT_TRUE(shouted.first().isLocalFile());
     EXPECT_EQ(urls, (QList<QUrl> { QUrl("palvo://dock/hide"), QUrl::fromLocalFile("/home/u/theme.zip"), QUrl::fromLocalFile("/abs/t.zip"),
