@@ -102,8 +102,12 @@ QList<QUrl> urlsFromArguments(const QStringList& arguments, const QString& worki
                 urls << url;
             continue;
         }
-        // Anything else is a file path, relative to where the start was made.
-        urls << QUrl::fromLocalFile(QDir(workingFolder).absoluteFilePath(argument));
+        // Anything else is a file path, relative to where the start was made. A leading
+        // "//" would name a host (file://host/…, or no valid URL at all): here it is the root.
+        QString path = QDir(workingFolder).absoluteFilePath(argument);
+        while (path.startsWith(QLatin1String("//")))
+            path.remove(0, 1);
+        urls << QUrl::fromLocalFile(path);
     }
     return urls;
 }

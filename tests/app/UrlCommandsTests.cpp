@@ -153,6 +153,8 @@ TEST(UrlArguments, CommandsFileUrlsAndPathsAreTakenOtherTextIsNot)
     EXPECT_TRUE(shouted.first().isLocalFile());
     EXPECT_EQ(urls, (QList<QUrl> { QUrl("palvo://dock/hide"), QUrl::fromLocalFile("/home/u/theme.zip"), QUrl::fromLocalFile("/abs/t.zip"),
                         QUrl("file:///x/y.zip") }));
+    // A path that begins with "//" is a path of this computer, not a host's.
+    EXPECT_EQ(urlsFromArguments({ "//srv/t.zip", "//[x" }, "/w"), (QList<QUrl> { QUrl::fromLocalFile("/srv/t.zip"), QUrl::fromLocalFile("/[x") }));
 }
 
 TEST(UrlScheme, RegistersTheHandlerAndKeepsTheOtherDefaults)

@@ -2,11 +2,12 @@
 #include "platform/linux/x11/X11Desktop.h"
 
 #include "app/services/PermissionsService.h"
-#include "foundation/Log.h"
 #include "dock_model/DockBadgeService.h"
+#include "foundation/Log.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
+#include "platform/linux/x11/LauncherBadges.h"
 #include "tests/support/TestWorld.h"
 #include "workspace/WindowRegistry.h"
 #include "workspace/WorkspaceService.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <poll.h>
 #include <sys/stat.h>
 
@@ -620,4 +622,28 @@ TEST_F(RealDesktop, AnEntryWithATextBeyondTheBoundIsLeftOutWithALogLine)
     const QString lines = log.messages(QStringLiteral("DesktopEntries")).join(QLatin1Char('\n'));
     EXPECT_TRUE(lines.contains(QStringLiteral("Left out the desktop entry palvo-test-long-name: a text of 1025 characters, more than 1024")))
         << lines.toStdString();
+}
+
+TEST(LauncherBadgeProperties, AProgressThatIsNoNumberLeavesTheLastOneAndOthersAreClamped)
+{
+    LauncherBadges badges;
+    const QString uri = QStringLiteral("application://org.example.Mail.desktop");
+    badges.update(uri, { { QStringLiteral("progress"), 0.25 }, { QStringLiteral("progress-visible"), true } });
+    const struct {
+        double given;
+        double kept;
+    } cases[] = {
+        { std::nan(""), 0.25 },
+        { INFINITY, 0.25 },
+        { -INFINITY, 0.25 },
+        { 1.5, 1.0 },
+        { -0.5, 0.0 },
+        { 0.75, 0.75 },
+    };
+    for (const auto& c : cases) {
+        badges.update(uri, { { QStringLiteral("progress"), c.given } });
+        EXPECT_EQ(badges.entries().value(QStringLiteral("org.example.Mail")).progress, c.kept) << c.given;
+        badges.update(uri, { { QStringLiteral("progress"), 0.25 } });
+    }
+    EXPECT_TRUE(badges.entries().value(QStringLiteral("org.example.Mail")).progressVisible);
 }
