@@ -10,14 +10,13 @@
 #include <QFileInfo>
 #include <QUuid>
 
-#include <optional>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
+#include <optional>
 
 namespace palvo::FolderDrop {
 
