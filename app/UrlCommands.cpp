@@ -155,8 +155,8 @@ void UrlCommands::activateProfile(const UrlRequest& request)
 
 void UrlCommands::installWidget(const UrlRequest& request)
 {
-    if (!request.refusal.isEmpty()) {
-        presentAlert(request.refusal.value(0), request.refusal.value(1), AlertStyle::warning);
+    if (request.refusal) {
+        presentAlert(request.refusal->message, request.refusal->informative, AlertStyle::warning);
         return;
     }
     const QUrl& url = request.download;

@@ -33,7 +33,7 @@ void readInstallLink(const QUrl& link, UrlRequest& request)
     if (value && !value->isEmpty())
         url = QUrl(*value, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty() || url.scheme().toLower() != u"https" || url.host().isEmpty()) {
-        request.refusal = { QStringLiteral("Invalid widget install link"), QStringLiteral("The link did not include a valid HTTPS download URL.") };
+        request.refusal = UrlRequest::Refusal { QStringLiteral("Invalid widget install link"), QStringLiteral("The link did not include a valid HTTPS download URL.") };
         return;
     }
     url.setScheme(QStringLiteral("https"));
@@ -41,7 +41,7 @@ void readInstallLink(const QUrl& link, UrlRequest& request)
     if (auto given = firstItem(items, QStringLiteral("sha256"))) {
         static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{64}$"));
         if (!hex.match(*given).hasMatch()) {
-            request.refusal = { QStringLiteral("Invalid widget install link"), localized("The link's SHA-256 digest is not 64 hexadecimal digits.") };
+            request.refusal = UrlRequest::Refusal { QStringLiteral("Invalid widget install link"), localized("The link's SHA-256 digest is not 64 hexadecimal digits.") };
             return;
         }
         request.sha256 = given->toLatin1().toLower();

@@ -29,10 +29,15 @@ struct UrlRequest {
 
     // A widget to install: its https download and, when the link gives one, its SHA-256
     // digest (lower-case hex). A link without a valid download or with a malformed digest
-    // is refused: `refusal` holds the alert's message and informative text.
+    // is refused, with the alert that says so.
+    struct Refusal {
+        QString message;
+        QString informative;
+        bool operator==(const Refusal&) const = default;
+    };
     QUrl download;
     std::optional<QByteArray> sha256;
-    QStringList refusal;
+    std::optional<Refusal> refusal;
 
     bool operator==(const UrlRequest&) const = default;
 };

@@ -16,12 +16,12 @@ void checkRequest(const QUrl& url)
     if (url.scheme() != QLatin1String("palvo"))
         FUZZ_CHECK(request == UrlRequest {});
     if (request.target != UrlRequest::Target::installWidget) {
-        FUZZ_CHECK(request.download.isEmpty() && !request.sha256 && request.refusal.isEmpty());
+        FUZZ_CHECK(request.download.isEmpty() && !request.sha256 && !request.refusal);
         return;
     }
     // Either refused with a message, or an https download from a host, never both.
-    FUZZ_CHECK(request.refusal.isEmpty() != request.download.isEmpty());
-    if (request.refusal.isEmpty())
+    FUZZ_CHECK(request.refusal.has_value() == request.download.isEmpty());
+    if (!request.refusal)
         FUZZ_CHECK(request.download.scheme() == QLatin1String("https") && !request.download.host().isEmpty());
     if (request.sha256) {
         static const QRegularExpression digest(QStringLiteral("^[0-9a-f]{64}$"));
