@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "foundation/OutsideFiles.h"
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
@@ -151,7 +153,12 @@ std::optional<QImage> IconCacheService::imageFromFile(const QUrl& url)
     // Only files on disk: a URL of another scheme is never fetched from here.
     if (!url.isLocalFile())
         return std::nullopt;
-    QImageReader reader(url.toLocalFile());
+    // Any setting or theme may name any path: only a regular file of a picture's size.
+    const QString path = url.toLocalFile();
+    QFile file;
+    if (!outside_files::open(file, path, outside_files::maximumPictureBytes))
+        return std::nullopt;
+    QImageReader reader(&file, QFileInfo(path).suffix().toLatin1());
     reader.setAutoTransform(true);
     // Decode large pictures straight at the largest size they are drawn.
     const QSize size = reader.size();

@@ -331,7 +331,7 @@ void FolderPopoverViewModel::drop(const QList<QUrl>& urls, const QString& id)
         if (const std::optional<QUrl> folder = urlForID(id); folder && isBrowsableFolder(*folder))
             destination = *folder;
     }
-    FolderDrop::moveDroppedFiles(urls, destination);
+    FolderDrop::moveDroppedFilesInBackground(urls, destination);
     emit closeRequested();
     DockDragService::shared().endDrag();
 }

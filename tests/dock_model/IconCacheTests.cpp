@@ -257,6 +257,7 @@ TEST(IconCacheService, AFailedImageLoadIsNotCached)
     EXPECT_EQ(loaded->pixelColor(0, 0), QColor(Qt::blue));
 
     EXPECT_FALSE(icons().imageFromFile(QUrl("https://example.com/remote.png"))) << "never fetched from the network";
+    EXPECT_FALSE(icons().imageFromFile(QUrl::fromLocalFile(test::makeNamedPipe(temporaryFolder() + "/pipe.png")))) << "a pipe is never opened";
 }
 
 TEST(IconCacheService, LargePicturesAreDecodedAtTheLargestDrawnSize)

@@ -3,9 +3,11 @@
 
 #include "app/services/PermissionsService.h"
 #include "dock_model/DockBadgeService.h"
+#include "foundation/Log.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
+#include "platform/linux/x11/LauncherBadges.h"
 #include "tests/support/TestWorld.h"
 #include "workspace/WindowRegistry.h"
 #include "workspace/WorkspaceService.h"
@@ -18,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <poll.h>
+#include <sys/stat.h>
 
 using namespace palvo;
 
@@ -60,6 +64,13 @@ void installEntries()
         "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + bin.toUtf8() + "fancy-viewer --new-window %U\n");
     writeFile(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/mimeapps.list"),
         "[Default Applications]\ninode/directory=palvo-test-files.desktop\n");
+    // Entries with a text just beyond the bound, and one just within it.
+    const QByteArray longName(DesktopEntries::maximumTextLength + 1, 'N');
+    writeFile(applications + QStringLiteral("palvo-test-long-name.desktop"), "[Desktop Entry]\nType=Application\nName=" + longName + "\nExec=true\n");
+    writeFile(applications + QStringLiteral("palvo-test-long-class.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Class\nExec=true\nStartupWMClass=" + longName + "\n");
+    writeFile(applications + QStringLiteral("palvo-test-longest-name.desktop"),
+        "[Desktop Entry]\nType=Application\nName=" + longName.chopped(1) + "\nExec=true\n");
 }
 
 class RealDesktop : public ::testing::Test {
@@ -576,4 +587,63 @@ TEST_F(RealDesktop, WindowPicturesAreTheWindowsOwnPixelsAndAMinimizedWindowKeeps
     const QImage minimized = service.minimizedWindowPreviews().get().value(identifier);
     EXPECT_LE(minimized.width(), 320);
     EXPECT_LE(minimized.height(), 200);
+}
+
+TEST(DesktopEntryIcons, AnIconPathThatIsNoRegularFileGivesNoPictureWithoutWaiting)
+{
+    const QString folder = test::temporaryFolder();
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(folder + QStringLiteral("/icon.png")));
+    const QString pipe = folder + QStringLiteral("/pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const struct {
+        QString path;
+        bool drawn;
+    } cases[] = {
+        { folder + QStringLiteral("/icon.png"), true },
+        { pipe, false },
+        { QStringLiteral("/dev/zero"), false },
+        { folder, false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(!DesktopEntries::loadIcon(c.path, 8).isNull(), c.drawn) << c.path.toStdString();
+}
+
+TEST_F(RealDesktop, AnEntryWithATextBeyondTheBoundIsLeftOutWithALogLine)
+{
+    // The entries are among the session's (written before GIO first reads the folder).
+    LogCapture log;
+    DesktopEntries entries;
+    EXPECT_FALSE(entries.byId(QStringLiteral("palvo-test-long-name")));
+    EXPECT_FALSE(entries.byId(QStringLiteral("palvo-test-long-class")));
+    ASSERT_TRUE(entries.byId(QStringLiteral("palvo-test-longest-name")));
+    EXPECT_EQ(entries.byId(QStringLiteral("palvo-test-longest-name"))->name.size(), DesktopEntries::maximumTextLength);
+    const QString lines = log.messages(QStringLiteral("DesktopEntries")).join(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Left out the desktop entry palvo-test-long-name: a text of 1025 characters, more than 1024")))
+        << lines.toStdString();
+}
+
+TEST(LauncherBadgeProperties, AProgressThatIsNoNumberLeavesTheLastOneAndOthersAreClamped)
+{
+    LauncherBadges badges;
+    const QString uri = QStringLiteral("application://org.example.Mail.desktop");
+    badges.update(uri, { { QStringLiteral("progress"), 0.25 }, { QStringLiteral("progress-visible"), true } });
+    const struct {
+        double given;
+        double kept;
+    } cases[] = {
+        { std::nan(""), 0.25 },
+        { INFINITY, 0.25 },
+        { -INFINITY, 0.25 },
+        { 1.5, 1.0 },
+        { -0.5, 0.0 },
+        { 0.75, 0.75 },
+    };
+    for (const auto& c : cases) {
+        badges.update(uri, { { QStringLiteral("progress"), c.given } });
+        EXPECT_EQ(badges.entries().value(QStringLiteral("org.example.Mail")).progress, c.kept) << c.given;
+        badges.update(uri, { { QStringLiteral("progress"), 0.25 } });
+    }
+    EXPECT_TRUE(badges.entries().value(QStringLiteral("org.example.Mail")).progressVisible);
 }

@@ -3,10 +3,16 @@
 
 #include "platform/linux/x11/DesktopEntries.h"
 
+#include "foundation/Log.h"
+#include "foundation/OutsideFiles.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace palvo {
 
@@ -87,6 +93,14 @@ void DesktopEntries::reload()
                     g_free(path);
                 }
             }
+        }
+        // No application is named by a book: an entry with a text beyond the bound is
+        // left out whole rather than carried through every list and menu.
+        if (const qsizetype longest = std::max({ entry.name.size(), entry.icon.size(), entry.startupWMClass.size(), entry.executable.size() });
+            longest > maximumTextLength) {
+            Logger(QStringLiteral("DesktopEntries")).error(QStringLiteral("Left out the desktop entry %1: a text of %2 characters, more than %3")
+                                                              .arg(entry.id.left(maximumTextLength)).arg(longest).arg(maximumTextLength));
+            continue;
         }
         if (!entry.path.isEmpty())
             paths.insert(QFileInfo(entry.path).absoluteFilePath(), entry.id);
@@ -197,7 +211,11 @@ QImage DesktopEntries::loadIcon(const QString& icon, int size)
     if (icon.isEmpty())
         return {};
     const auto read = [size](const QString& path) {
-        QImageReader reader(path);
+        // Any entry may name any path: only a regular file of a picture's size is opened.
+        QFile file;
+        if (!outside_files::open(file, path, outside_files::maximumPictureBytes))
+            return QImage();
+        QImageReader reader(&file, QFileInfo(path).suffix().toLatin1());
         if (!reader.canRead())
             return QImage();
         const QSize natural = reader.size();

@@ -31,6 +31,9 @@ struct DesktopEntry {
 // through a shell). Lookups are safe from any thread.
 class DesktopEntries {
 public:
+    // An entry whose name, icon, window class or program is longer than this is left out.
+    static constexpr qsizetype maximumTextLength = 1024;
+
     // Reads the entries, and again whenever GIO sees applications installed or removed
     // (while the GLib main context runs, as Qt's event loop does here).
     DesktopEntries();
@@ -56,7 +59,8 @@ public:
     // Opens an address or file with its default handler; the error's text on failure.
     static std::optional<QString> openWithDefault(const QUrl& url);
 
-    // The icon of an entry drawn at about `size` pixels (any thread); null when none is found.
+    // The icon of an entry drawn at about `size` pixels (any thread); null when none is
+    // found, and for a path that is no regular file or is larger than a picture may be.
     static QImage loadIcon(const QString& icon, int size);
 
 private:
