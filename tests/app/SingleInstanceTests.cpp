@@ -166,7 +166,7 @@ TEST(SingleInstance, AnOversizedOrMalformedMessageIsRefused)
     paths.removeLast();
     std::atomic<int> answered = -1;
     std::thread later([&] { answered = SingleInstance::forward(instanceFolder(), paths, kDeadlineMs) ? 1 : 0; });
-    const bool done = processEventsUntil([&] { return answered != -1; });
+    const bool done = processUntil([&] { return answered != -1; });
     later.join();
     ASSERT_TRUE(done);
     EXPECT_EQ(answered, 1);

@@ -183,7 +183,7 @@ TEST_F(AppcastUpdaterTest, AFeedTooLargeOrStillDrippingAtTheDeadlineFailsTheChec
         AppcastUpdater updater(QStringLiteral("1.0"));
         updater.checkForUpdates();
         bool deadlinePassed = false;
-        ASSERT_TRUE(test::processEventsUntil([&] {
+        ASSERT_TRUE(test::processUntil([&] {
             if (c.drip && !deadlinePassed && c.drip->bodyBytesSent() > 0) {
                 deadlinePassed = true;
                 test::advance(AppcastUpdater::checkDeadline);

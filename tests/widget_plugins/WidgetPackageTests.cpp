@@ -226,7 +226,7 @@ TEST(WidgetDownload, ADownloadStillDrippingAtTheDeadlineFails)
     std::optional<QString> error;
     client.downloadArchive(dripping.address().resolved(QUrl("/w.zip")), std::nullopt, [&](std::optional<QString>, QString e) { error = e; });
     bool deadlinePassed = false;
-    ASSERT_TRUE(test::processEventsUntil([&] {
+    ASSERT_TRUE(test::processUntil([&] {
         if (!deadlinePassed && dripping.bodyBytesSent() > 0) {
             deadlinePassed = true;
             test::advance(MarketplaceClient::downloadDeadline);
