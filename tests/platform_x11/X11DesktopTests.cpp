@@ -443,6 +443,21 @@ TEST_F(RealDesktop, TheFileManagerStandsForTheFinder)
     EXPECT_EQ(desktop_->window(firstWindow(files.processIdentifier))->title.toStdString(), QDir(folder).absolutePath().toStdString());
 }
 
+// Opened without files (a click on its tile with no window open), the file manager shows
+// the home folder, not the folder Palvo runs in.
+TEST_F(RealDesktop, TheFileManagerOpensOnTheHomeFolder)
+{
+    auto& workspace = Platform::get<Workspace>();
+    const auto finder = workspace.urlForApplication(QStringLiteral("com.apple.finder"));
+    ASSERT_TRUE(finder);
+    ASSERT_NE(QDir::currentPath(), QDir::homePath());
+    workspace.openApplication(*finder, OpenConfiguration {});
+    ASSERT_TRUE(waitUntil([&] { return !workspace.runningApplications(QStringLiteral("com.apple.finder")).isEmpty(); }));
+    const auto files = workspace.runningApplications(QStringLiteral("com.apple.finder")).first();
+    launched_.push_back(files.processIdentifier);
+    EXPECT_EQ(desktop_->window(firstWindow(files.processIdentifier))->title.toStdString(), QDir::homePath().toStdString());
+}
+
 TEST_F(RealDesktop, LauncherBadgesReachTheBadgeService)
 {
     auto& badges = desktop_->badges();

@@ -250,7 +250,7 @@ public:
                 if (configuration.activates)
                     activate(running.first().processIdentifier, activateNoOptions);
                 result = running.first();
-            } else if (auto failure = d_->launch(*entry, {})) {
+            } else if (auto failure = d_->launch(*entry, startingFiles(identifier))) {
                 error = PlatformError { QStringLiteral("NSCocoaErrorDomain"), 256, *failure };
             } else {
                 // The process shows in the running list once its first window maps.
@@ -306,6 +306,16 @@ public:
     }
 
 private:
+    // What an application opened without files starts with: the file manager shows the
+    // user's home folder, as a new window of it does (left to itself it would show the
+    // folder Palvo runs in); every other application starts empty.
+    static QList<QUrl> startingFiles(const QString& identifier)
+    {
+        if (identifier == QLatin1String("com.apple.finder"))
+            return { QUrl::fromLocalFile(QDir::homePath()) };
+        return {};
+    }
+
     static RunningApplication badgeSource()
     {
         RunningApplication source;
