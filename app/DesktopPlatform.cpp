@@ -6,6 +6,7 @@
 #include "platform/DesktopPictures.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/linux/XdgApplicationFolders.h"
+#include "platform/linux/XdgUserFolders.h"
 #include "platform/LoginItem.h"
 #include "platform/Platform.h"
 #include "platform/ProcessLauncher.h"
@@ -168,6 +169,8 @@ std::shared_ptr<SimDesktop> installDesktopPlatform(const LaunchOptions& options)
     installDisplayFacilities();
     // The launchpad lists the session's own applications: the desktop entries.
     Platform::install<ApplicationFolders>(std::make_shared<XdgApplicationFolders>());
+    // The start menu's folders are the session's XDG user directories.
+    Platform::install<UserFolders>(std::make_shared<XdgUserFolders>());
     return nullptr;
 }
 

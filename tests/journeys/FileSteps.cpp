@@ -293,18 +293,23 @@ QList<Step> fileSteps()
             expectWindowAndClose(journey, folderWindow(shortcut.window), QStringLiteral("start-menu-") + shortcut.name.toLower());
             journey.waitForNoWindow(QStringLiteral("Start Menu"));
         }
-        // A folder that is gone opens nothing and says nothing.
+        // A folder that is gone opens nothing and says nothing: by the time the next
+        // shortcut's folder has opened, nothing else has.
         const QString music = journey.home() + QStringLiteral("/Music");
         journey.expect(QDir(music).removeRecursively(), QStringLiteral("the Music folder removed"));
-        const QList<xcb_window_t> before = journey.clientIds();
-        journey.clickTile(tiles::startMenu);
-        journey.waitForDrawnWindow(QStringLiteral("Start Menu"));
-        journey.clickText(QStringLiteral("Music"), QStringLiteral("Start Menu"));
-        journey.waitForNoWindow(QStringLiteral("Start Menu"));
-        journey.x().sync();
-        journey.expect(journey.clientIds() == before, QStringLiteral("no window for a folder that is gone"));
+        for (const QString& name : { QStringLiteral("Music"), QStringLiteral("Downloads") }) {
+            journey.clickTile(tiles::startMenu);
+            journey.waitForDrawnWindow(QStringLiteral("Start Menu"));
+            journey.clickText(name, QStringLiteral("Start Menu"));
+            journey.waitForNoWindow(QStringLiteral("Start Menu"));
+        }
+        const XWindow downloads = journey.waitForClient(folderWindow(QStringLiteral("Downloads")), 15);
+        journey.expect(!journey.findClient([](const XWindow& w) { return w.viewable && w.title.contains(QLatin1String("Music")); }),
+            QStringLiteral("no window for a folder that is gone"));
         journey.expect(!journey.ui().window([](const UiWindow& w) { return w.widgetClass == QLatin1String("QMessageBox"); }),
             QStringLiteral("no message for a folder that is gone"));
+        journey.x().closeWindow(downloads.id);
+        journey.waitForNoClient(folderWindow(QStringLiteral("Downloads")));
         QDir().mkpath(music);
     } };
 
