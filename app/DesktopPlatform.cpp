@@ -19,6 +19,7 @@
 #include "platform/linux/LinuxProcessLauncher.h"
 #include "platform/linux/UPowerPeripherals.h"
 #include "platform/linux/GeoClueLocation.h"
+#include "platform/linux/GioTrash.h"
 #include "platform/linux/LogindSystemPower.h"
 #include "platform/linux/LinuxScripting.h"
 #include "platform/linux/XdgMailComposer.h"
@@ -99,6 +100,8 @@ void installHostFacilities()
     Platform::install<Scripting>(std::make_shared<LinuxScripting>());
     Platform::install<DesktopPictures>(std::make_shared<GnomeDesktopPictures>());
     Platform::install<MailComposer>(std::make_shared<XdgMailComposer>());
+    // The freedesktop Trash of the data home, which the Trash tile watches.
+    Platform::install<Trash>(std::make_shared<GioTrash>());
     // Updates are only looked for: the appcast at the address in the settings.
     Platform::install<SoftwareUpdater>(std::make_shared<AppcastUpdater>(QCoreApplication::applicationVersion()));
 }

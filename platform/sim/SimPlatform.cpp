@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "platform/RegisteringAXObserver.h"
 #include "platform/SystemDockControl.h"
+#include "platform/sim/SimTrash.h"
 
 #include <QFileInfo>
 
@@ -627,6 +628,7 @@ void SimDesktop::install()
     Platform::install<MediaRemote>(mediaPlayers_);
     Platform::install<Location>(location_);
     Platform::install<SystemPower>(systemPower_);
+    Platform::install<Trash>(std::make_shared<SimTrash>());
 }
 
 } // namespace palvo
