@@ -310,6 +310,25 @@ QImage Journey::screenshot(const QString& name, const QRect& area)
     return image;
 }
 
+QStringList Journey::describeScreen()
+{
+    QStringList lines;
+    const auto frameText = [](const QRect& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); };
+    if (palvo_->isRunning()) {
+        const UiSnapshot shown = palvo_->inspect(2000);
+        for (const UiWindow& w : shown.windows)
+            lines << QStringLiteral("Palvo's window \"%1\" (%2%3) at %4, opacity %5%6").arg(w.title, w.className, w.widgetClass.isEmpty() ? QString() : QStringLiteral(" ") + w.widgetClass,
+                frameText(w.frame)).arg(w.opacity).arg(w.exposed ? QString() : QStringLiteral(", not exposed"));
+    }
+    for (const XWindow& w : x_.clients())
+        lines << QStringLiteral("client \"%1\" (%2) at %3%4%5").arg(w.title, w.className, frameText(w.frame), w.viewable ? QString() : QStringLiteral(", unmapped"),
+            w.states.isEmpty() ? QString() : QStringLiteral(", ") + w.states.join(QLatin1Char(' ')));
+    for (const XWindow& w : x_.overrideRedirectWindows())
+        lines << QStringLiteral("unmanaged \"%1\" (%2) at %3").arg(w.title, w.className, frameText(w.frame));
+    lines << QStringLiteral("pointer at %1,%2").arg(x_.pointer().x()).arg(x_.pointer().y());
+    return lines;
+}
+
 QStringList Journey::faultsSince(qsizetype from) const
 {
     QStringList faults;
