@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
+#include <QImage>
 #include <QStandardPaths>
 
 namespace palvo::FreedesktopThumbnails {
@@ -69,16 +69,17 @@ std::optional<QImage> cached(const QString& path, int pixelSize, const QString& 
         const QString file = folder + u'/' + QLatin1String(size->name) + u'/' + name;
         if (!QFileInfo::exists(file))
             continue;
-        QImageReader reader(file, "png");
+        // The recorded keys hold colons, which the reader's own text lookup cannot take:
+        // the picture's texts are read with it.
+        QImage image(file, "png");
+        if (image.isNull())
+            continue;
         // A thumbnail of another file (a collision) or of an older version is not this file's.
-        if (reader.text(QStringLiteral("Thumb::URI")).toUtf8() != uri)
+        if (image.text(QStringLiteral("Thumb::URI")).toUtf8() != uri)
             continue;
         bool ok = false;
-        const auto recorded = static_cast<qint64>(reader.text(QStringLiteral("Thumb::MTime")).toDouble(&ok));
-        if (!ok || recorded != modified)
-            continue;
-        QImage image = reader.read();
-        if (!image.isNull())
+        const auto recorded = static_cast<qint64>(image.text(QStringLiteral("Thumb::MTime")).toDouble(&ok));
+        if (ok && recorded == modified)
             return image;
     }
     return std::nullopt;
