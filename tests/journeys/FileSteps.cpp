@@ -126,6 +126,31 @@ void moveHeld(Journey& journey, QPoint from, QPoint to, int steps = 12)
     }
 }
 
+// The first button held down until the drag is let go (also when the step fails on the way).
+class HeldButton {
+public:
+    explicit HeldButton(X11Driver& x) : x_(x)
+    {
+        x_.press(1);
+        x_.sync();
+    }
+    ~HeldButton()
+    {
+        if (held_)
+            release();
+    }
+    void release()
+    {
+        held_ = false;
+        x_.release(1);
+        x_.sync();
+    }
+
+private:
+    X11Driver& x_;
+    bool held_ = true;
+};
+
 bool logShows(Journey& journey, qsizetype from, const QString& text)
 {
     const QStringList& log = journey.palvo().log();
@@ -185,7 +210,7 @@ QList<Step> fileSteps()
         const QPoint folder = journey.tile(tiles::documents).frame.center();
         journey.x().movePointer(item);
         journey.x().sync();
-        journey.x().press(1);
+        HeldButton button(journey.x());
         moveHeld(journey, item, folder, 24);
         journey.waitUntil([&] {
             // The drag reaches the dock with the pointer's next moves.
@@ -217,8 +242,7 @@ QList<Step> fileSteps()
         journey.x().movePointer(into + QPoint(1, 0));
         journey.x().sync();
         journey.ui();
-        journey.x().release(1);
-        journey.x().sync();
+        button.release();
         const QString arrived = documentsFolder(journey) + QStringLiteral("/Projects/report.txt");
         journey.waitUntil([&] { return QFile::exists(arrived); }, 10, QStringLiteral("the file to arrive in Documents/Projects"));
         journey.expect(!QFile::exists(downloads + QStringLiteral("/report.txt")), QStringLiteral("the file moved, not copied"));
@@ -234,6 +258,18 @@ QList<Step> fileSteps()
         journey.expect(QFile::exists(budget), QStringLiteral("budget.csv in Documents to begin with"));
         journey.restPointer();
         const QRect trashTile = journey.tile(tiles::trash).frame;
+        // An empty Trash to begin with: what is in it goes, as another program empties it,
+        // and a full face turns empty.
+        const QImage before = settledScreen(journey, trashTile);
+        bool wasFull = false;
+        for (const char* part : { "/files", "/info" }) {
+            QDir folder(trashFolder(journey) + QString::fromLatin1(part));
+            wasFull = wasFull || !folder.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot);
+            folder.removeRecursively();
+            QDir().mkpath(folder.path());
+        }
+        if (wasFull)
+            journey.waitUntil([&] { return settledScreen(journey, trashTile) != before; }, 10, QStringLiteral("the Trash's face to turn empty"));
         const QImage emptyTrash = settledScreen(journey, trashTile);
 
         journey.openTileMenu(tiles::documents);
