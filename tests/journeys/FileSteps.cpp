@@ -42,20 +42,11 @@ QString menuEntry(Journey& journey, const QString& pattern)
     return found;
 }
 
-// Chooses the entry of a tile's menu whose title matches (a submenu path before it, "A/").
-void chooseTileMenuEntry(Journey& journey, const QString& tile, const QString& pattern, const QString& submenus = {})
+// Chooses the entry of a tile's menu whose title matches.
+void chooseTileMenuEntry(Journey& journey, const QString& tile, const QString& pattern)
 {
     journey.openTileMenu(tile);
-    if (!submenus.isEmpty()) {
-        // Open the submenus first, then find the entry in the last one.
-        const QStringList parts = submenus.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-        for (const QString& part : parts) {
-            const UiItem entry = journey.settledItem([&](const UiWindow& w, const UiItem& i) { return w.popup && i.text == part && !i.separator; },
-                QStringLiteral("the submenu \"%1\"").arg(part));
-            journey.x().movePointer(entry.frame.center());
-        }
-    }
-    journey.chooseMenuEntry(submenus + menuEntry(journey, pattern));
+    journey.chooseMenuEntry(menuEntry(journey, pattern));
 }
 
 // Waits for the window and closes it again.
