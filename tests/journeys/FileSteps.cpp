@@ -42,6 +42,15 @@ QString menuEntry(Journey& journey, const QString& pattern)
     return found;
 }
 
+// Waits until the folder's surface (fan or popover) has gone and its tile shows its face
+// again: until then the tile is still busy closing it.
+void waitForFolderClosed(Journey& journey, const QString& surface)
+{
+    journey.waitForUi([&](const UiSnapshot& ui) {
+        return shownWindow(ui, surface) == nullptr && !ui.item([](const UiWindow&, const UiItem& i) { return i.objectName == QLatin1String("openFace"); });
+    }, 10, QStringLiteral("the %1 to close").arg(surface));
+}
+
 // Chooses the entry of a tile's menu whose title matches.
 void chooseTileMenuEntry(Journey& journey, const QString& tile, const QString& pattern)
 {
@@ -163,7 +172,7 @@ QList<Step> fileSteps()
         journey.waitForText(QStringLiteral("notes.txt"));
         journey.screenshot(QStringLiteral("folder-fan"));
         journey.pressKey(QStringLiteral("Escape"));
-        journey.waitForUi([](const UiSnapshot& ui) { return shownWindow(ui, QStringLiteral("folderFan")) == nullptr; }, 10, QStringLiteral("the fan to close"));
+        waitForFolderClosed(journey, QStringLiteral("folderFan"));
 
         journey.openTileMenu(tiles::documents);
         journey.chooseMenuEntry(QStringLiteral("View Content as/Grid"));
@@ -173,8 +182,7 @@ QList<Step> fileSteps()
             journey.waitForText(name);
         journey.screenshot(QStringLiteral("folder-popover"));
         journey.pressKey(QStringLiteral("Escape"));
-        journey.waitForUi([](const UiSnapshot& ui) { return shownWindow(ui, QStringLiteral("folderPopover")) == nullptr; }, 10,
-            QStringLiteral("the popover to close"));
+        waitForFolderClosed(journey, QStringLiteral("folderPopover"));
         journey.openTileMenu(tiles::documents);
         journey.chooseMenuEntry(QStringLiteral("View Content as/Fan"));
     } };
@@ -237,8 +245,7 @@ QList<Step> fileSteps()
         const QString arrived = documentsFolder(journey) + QStringLiteral("/Projects/report.txt");
         journey.waitUntil([&] { return QFile::exists(arrived); }, 10, QStringLiteral("the file to arrive in Documents/Projects"));
         journey.expect(!QFile::exists(downloads + QStringLiteral("/report.txt")), QStringLiteral("the file moved, not copied"));
-        journey.waitForUi([](const UiSnapshot& ui) { return shownWindow(ui, QStringLiteral("folderPopover")) == nullptr; }, 10,
-            QStringLiteral("the popover to close after the drop"));
+        waitForFolderClosed(journey, QStringLiteral("folderPopover"));
         journey.x().closeWindow(manager.id);
         journey.waitForNoClient(folderWindow(QStringLiteral("Downloads")));
         setFolderModes(journey, QStringLiteral("Contents"), QStringLiteral("Fan"));
@@ -282,8 +289,7 @@ QList<Step> fileSteps()
             QStringLiteral("where budget.csv came from and when, for the file manager's Restore (%1)").arg(QString::fromUtf8(text)));
 
         journey.pressKey(QStringLiteral("Escape"));
-        journey.waitForUi([](const UiSnapshot& ui) { return shownWindow(ui, QStringLiteral("folderPopover")) == nullptr; }, 10,
-            QStringLiteral("the popover to close"));
+        waitForFolderClosed(journey, QStringLiteral("folderPopover"));
         journey.restPointer();
         journey.waitUntil([&] { return settledScreen(journey, trashTile) != emptyTrash; }, 10, QStringLiteral("the Trash's face to turn full"));
         journey.screenshot(QStringLiteral("trash-full"));
