@@ -133,6 +133,9 @@ QString FolderPopoverViewModel::message() const
 
 QUrl FolderPopoverViewModel::folderIconSource() const
 {
+    // Before a folder is shown there is nothing to draw.
+    if (current_.url.isEmpty())
+        return {};
     return TileImageRequest { TileImageRequest::Source::fileIcon, current_.url.toLocalFile() }.url();
 }
 

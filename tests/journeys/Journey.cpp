@@ -280,6 +280,9 @@ void Journey::restPointer()
 
 void Journey::recover()
 {
+    // A step that failed in the middle of a shortcut lets its modifiers go.
+    for (const char* key : { "Alt_L", "Control_L", "Shift_L", "Super_L" })
+        x_.keyUp(QString::fromLatin1(key));
     restPointer();
     for (int i = 0; i < 3; ++i)
         x_.key(QStringLiteral("Escape"));

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHash>
-#include <QImage>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -58,10 +57,6 @@ public:
     std::optional<QString> launch(const QString& id, const QList<QUrl>& urls, const QByteArray& startupId = {}) const;
     // Opens an address or file with its default handler; the error's text on failure.
     static std::optional<QString> openWithDefault(const QUrl& url);
-
-    // The icon of an entry drawn at about `size` pixels (any thread); null when none is
-    // found, and for a path that is no regular file or is larger than a picture may be.
-    static QImage loadIcon(const QString& icon, int size);
 
 private:
     mutable std::mutex mutex_;
