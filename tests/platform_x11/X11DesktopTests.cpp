@@ -643,6 +643,8 @@ TEST(LauncherBadgeProperties, AProgressThatIsNoNumberLeavesTheLastOneAndOthersAr
         badges.update(uri, { { QStringLiteral("progress"), 0.25 } });
     }
     EXPECT_TRUE(badges.entries().value(QStringLiteral("org.example.Mail")).progressVisible);
+}
+
 // --- The desktop's pictures -------------------------------------------------------------------
 
 namespace {
