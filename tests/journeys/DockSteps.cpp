@@ -94,7 +94,7 @@ QList<Step> dockSteps()
         const QList<MenuCase> cases {
             { tiles::trailingDivider, QStringLiteral("Settings..."), QStringLiteral("^Settings$"), true },
             { tiles::trailingDivider, QStringLiteral("Send Feedback..."), QStringLiteral("^Settings$"), true },
-            { tiles::documents, QStringLiteral("Open in Finder"), QStringLiteral("Documents"), false },
+            { tiles::documents, QStringLiteral("Open in ") + fileManagerName, QStringLiteral("Documents"), false },
             { tiles::documents, QStringLiteral("Show in Enclosing Folder"), QStringLiteral("[Tt]hunar"), false },
             { tiles::fileManager, QStringLiteral("Open"), QStringLiteral("[Tt]hunar"), false },
         };
@@ -115,27 +115,8 @@ QList<Step> dockSteps()
                 if (i.objectName.startsWith(QLatin1String("sidebar:")))
                     panes << i.objectName;
         journey.expect(panes.size() >= 10, QStringLiteral("the sidebar to list the panes"));
-        for (const QString& pane : panes) {
-            // Rows below the sidebar's fold come into view as a user scrolls.
-            std::optional<UiItem> row;
-            for (int scroll = 0; scroll < 40; ++scroll) {
-                row = journey.ui().item([&](const UiWindow&, const UiItem& i) { return i.objectName == pane; });
-                if (row && row->frame.height() >= 20)
-                    break;
-                const std::optional<UiItem> sidebar = journey.ui().item([](const UiWindow&, const UiItem& i) { return i.objectName.startsWith(QLatin1String("sidebar:")); });
-                journey.x().movePointer(sidebar ? sidebar->frame.center() : QPoint());
-                journey.x().click(journey.x().pointer(), 5);
-            }
-            journey.expect(row && row->frame.height() >= 20, QStringLiteral("the sidebar row %1 in view").arg(pane));
-            const QString label = journey.ui().item([&](const UiWindow&, const UiItem& i) { return i.type.startsWith(QLatin1String("Label")) && row->frame.contains(i.frame); })
-                                      .value_or(UiItem {})
-                                      .text;
-            journey.x().click(row->frame.center());
-            journey.waitForUi([&](const UiSnapshot& ui) {
-                const auto title = ui.item([](const UiWindow&, const UiItem& i) { return i.objectName == QLatin1String("paneTitle"); });
-                return title && (label.isEmpty() || title->text == label);
-            }, 10, QStringLiteral("the pane %1").arg(pane));
-        }
+        for (const QString& pane : panes)
+            journey.showSettingsPane(pane.mid(QStringLiteral("sidebar:").size()));
         journey.screenshot(QStringLiteral("settings-last-pane"));
         journey.closeClients(QStringLiteral("^Settings$"));
     } };

@@ -1,9 +1,13 @@
 #include "tests/journeys/Journey.h"
 
+#include "tests/journeys/JourneyHome.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QThread>
+
+#include <utility>
 
 namespace palvo::journey {
 
@@ -62,7 +66,32 @@ void Journey::waitUntil(const std::function<bool()>& done, double seconds, const
     }
 }
 
-UiSnapshot Journey::ui() { return palvo_->inspect(int(5000 * options_.slowdown)); }
+UiSnapshot Journey::ui()
+{
+    UiSnapshot snapshot = palvo_->inspect(int(5000 * options_.slowdown));
+    noteForeignTexts(snapshot);
+    return snapshot;
+}
+
+void Journey::noteForeignTexts(const UiSnapshot& snapshot)
+{
+    static const QRegularExpression foreign(QStringLiteral("Finder|System Settings|\u2318|\u2325"));
+    const auto note = [&](const UiWindow& window, const QString& text) {
+        if (!foreign.match(text).hasMatch())
+            return;
+        for (const QString& pattern : options_.allowedForeignTexts)
+            if (QRegularExpression(pattern).match(text).hasMatch())
+                return;
+        const QString seen = (window.title.isEmpty() ? window.className : window.title) + QStringLiteral(": ") + text;
+        if (!foreignTexts_.contains(seen))
+            foreignTexts_ << seen;
+    };
+    for (const UiWindow& window : snapshot.windows) {
+        note(window, window.title);
+        for (const UiItem& item : window.items)
+            note(window, item.text);
+    }
+}
 
 UiSnapshot Journey::waitForUi(const std::function<bool(const UiSnapshot&)>& found, double seconds, const QString& what)
 {
@@ -204,6 +233,84 @@ void Journey::clickText(const QString& text, const QString& window, int button)
 void Journey::waitForText(const QString& text, double seconds)
 {
     waitForUi([&](const UiSnapshot& ui) { return ui.texts().contains(text); }, seconds, QStringLiteral("the text \"%1\"").arg(text));
+}
+
+UiItem Journey::scrollUntil(const std::function<bool(const UiWindow&, const UiItem&)>& area,
+    const std::function<bool(const UiWindow&, const UiItem&)>& wanted, const QString& what, const std::function<void(const UiSnapshot&)>& seen)
+{
+    // Where everything is: a turn of the wheel moves it, unless the end is reached.
+    const auto layout = [](const UiSnapshot& shown) {
+        QStringList places;
+        for (const UiWindow& w : shown.windows)
+            for (const UiItem& i : w.items)
+                places << QStringLiteral("%1 %2,%3").arg(i.objectName + i.text).arg(i.frame.y()).arg(i.frame.height());
+        return places;
+    };
+    UiSnapshot shown = ui();
+    for (int wheel = 0; wheel < 100; ++wheel) {
+        if (seen)
+            seen(shown);
+        if (const std::optional<UiItem> found = shown.item(wanted))
+            return *found;
+        const std::optional<UiItem> over = shown.item(area);
+        expect(over.has_value(), QStringLiteral("something to scroll for %1").arg(what));
+        const QStringList before = layout(shown);
+        x_.movePointer(centre(over->frame));
+        x_.click(x_.pointer(), 5);
+        try {
+            shown = waitForUi([&](const UiSnapshot& now) { return layout(now) != before; }, 3, what);
+        } catch (const StepFailure&) {
+            break; // nothing moves any more
+        }
+        // The view glides on for a moment: wait until it rests.
+        QStringList last = layout(shown);
+        shown = waitForUi([&](const UiSnapshot& now) {
+            const QStringList places = layout(now);
+            return std::exchange(last, places) == places;
+        }, 5, what + QStringLiteral(" at rest"));
+    }
+    throw StepFailure(QStringLiteral("expected %1 after scrolling").arg(what).toStdString());
+}
+
+void Journey::showSettingsPane(const QString& pane)
+{
+    if (!findClient([](const XWindow& w) { return w.viewable && w.title == QLatin1String("Settings"); })) {
+        openTileMenu(tiles::trailingDivider);
+        chooseMenuEntry(QStringLiteral("Settings..."));
+        waitForClient(QStringLiteral("^Settings$"));
+    }
+    const QString row = QStringLiteral("sidebar:") + pane;
+    const auto sidebar = [](const UiWindow&, const UiItem& i) { return i.objectName.startsWith(QLatin1String("sidebar:")); };
+    waitForUi([&](const UiSnapshot& ui) { return ui.item(sidebar).has_value(); }, 10, QStringLiteral("the settings sidebar"));
+    // The sidebar may still glide when the row comes into view, and a click then lands
+    // on its neighbour: the pane's title tells, and the row is clicked again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        UiSnapshot last;
+        // Rows below the sidebar's fold come into view as a user scrolls.
+        const UiItem found = scrollUntil(sidebar, [&](const UiWindow&, const UiItem& i) { return i.objectName == row && i.frame.height() >= 20; },
+            QStringLiteral("the sidebar row %1 in view").arg(row), [&](const UiSnapshot& shown) { last = shown; });
+        const QString label = last.item([&](const UiWindow&, const UiItem& i) { return i.type.startsWith(QLatin1String("Label")) && found.frame.contains(i.frame); })
+                                  .value_or(UiItem {})
+                                  .text;
+        x_.click(centre(found.frame));
+        try {
+            waitForUi([&](const UiSnapshot& ui) {
+                const auto title = ui.item([](const UiWindow&, const UiItem& i) { return i.objectName == QLatin1String("paneTitle"); });
+                return title && (label.isEmpty() || title->text == label);
+            }, 3, QStringLiteral("the pane %1").arg(pane));
+        } catch (const StepFailure&) {
+            continue;
+        }
+        // The pane's own texts, below its title, once it has loaded.
+        waitForUi([](const UiSnapshot& ui) {
+            const auto title = ui.item([](const UiWindow&, const UiItem& i) { return i.objectName == QLatin1String("paneTitle"); });
+            return title && ui.item([&](const UiWindow&, const UiItem& i) {
+                return !i.text.isEmpty() && i.frame.top() > title->frame.bottom() && i.frame.left() >= title->frame.left() - 40;
+            }).has_value();
+        }, 10, QStringLiteral("the pane %1's contents").arg(pane));
+        return;
+    }
+    throw StepFailure(QStringLiteral("expected the pane %1 to show").arg(pane).toStdString());
 }
 
 void Journey::waitForWindow(const QString& title, double seconds)

@@ -32,6 +32,9 @@ public:
         QString artifacts; // where logs and screenshots go
         // Log lines that are not faults although they match a fault's pattern.
         QStringList allowedLogLines;
+        // Texts Palvo may show although they hold a word of the other system (regular
+        // expressions; a user's own file could be called "Finder notes").
+        QStringList allowedForeignTexts;
     };
 
     explicit Journey(Options options);
@@ -78,6 +81,15 @@ public:
     // matches `window`, when given).
     void clickText(const QString& text, const QString& window = {}, int button = 1);
     void waitForText(const QString& text, double seconds = 10);
+    // Turns the wheel over the first item `area` picks until an item `wanted` picks is
+    // shown (as a user scrolls a list or a pane down); fails the step with `what` when it
+    // never is. Every snapshot taken on the way goes to `seen`, when given.
+    UiItem scrollUntil(const std::function<bool(const UiWindow&, const UiItem&)>& area,
+        const std::function<bool(const UiWindow&, const UiItem&)>& wanted, const QString& what,
+        const std::function<void(const UiSnapshot&)>& seen = {});
+    // Opens the settings window unless it is open, and shows the pane of the sidebar row
+    // "sidebar:<pane>"; returns once the pane's title is shown.
+    void showSettingsPane(const QString& pane);
     void waitForNoWindow(const QString& title, double seconds = 10);
     void waitForWindow(const QString& title, double seconds = 10);
     void pressKey(const QString& key, const QStringList& modifiers = {});
@@ -96,12 +108,20 @@ public:
     // sanitizer and valgrind reports).
     QStringList faultsSince(qsizetype from) const;
     qsizetype logMark() const { return palvo_->log().size(); }
+    // Every text Palvo showed in a snapshot (window titles, menu entries, pane titles,
+    // buttons, labels, alerts) that speaks of the system Palvo was written for instead
+    // of this desktop: "Finder", "System Settings", "⌘" or "⌥". Each once, as
+    // "window: text", in the order seen; `foreignTextsSince` those after a mark.
+    const QStringList& foreignTexts() const { return foreignTexts_; }
+    QStringList foreignTextsSince(qsizetype from) const { return foreignTexts_.mid(from); }
 
 private:
     Options options_;
     X11Driver x_;
     std::unique_ptr<PalvoUnderTest> palvo_;
     int screenshots_ = 0;
+    QStringList foreignTexts_;
+    void noteForeignTexts(const UiSnapshot& snapshot);
 };
 
 // One step of a journey: what a user does, and what must hold afterwards. After every
