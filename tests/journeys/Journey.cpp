@@ -31,8 +31,9 @@ QPoint centre(const QRect& rect) { return rect.center(); }
 Journey::Journey(Options options) : options_(std::move(options))
 {
     QDir().mkpath(options_.artifacts);
-    palvo_ = std::make_unique<PalvoUnderTest>(options_.palvo, options_.wrapper, QDir::temp().filePath(QStringLiteral("palvo-journey-inspector")),
-        options_.artifacts + QStringLiteral("/palvo.log"));
+    // A socket of this journey's own: journeys of other checkouts may run at the same time.
+    const QString inspector = QDir::temp().filePath(QStringLiteral("palvo-journey-inspector-%1").arg(QCoreApplication::applicationPid()));
+    palvo_ = std::make_unique<PalvoUnderTest>(options_.palvo, options_.wrapper, inspector, options_.artifacts + QStringLiteral("/palvo.log"));
 }
 
 Journey::~Journey() = default;
@@ -153,10 +154,14 @@ QList<xcb_window_t> Journey::clientIds()
 
 UiItem Journey::tile(const QString& tileId)
 {
+    // Where the tile rests: the dock glides to a new size as its tiles change, and a
+    // click aimed at a moving tile lands beside it.
     std::optional<UiItem> found;
+    std::optional<QRect> last;
     waitForUi([&](const UiSnapshot& ui) {
         found = ui.tile(tileId);
-        return found.has_value();
+        const std::optional<QRect> frame = found ? std::optional(found->frame) : std::nullopt;
+        return frame && std::exchange(last, frame) == frame;
     }, 10, QStringLiteral("the tile %1").arg(tileId));
     return *found;
 }
@@ -238,23 +243,33 @@ void Journey::waitForText(const QString& text, double seconds)
 UiItem Journey::scrollUntil(const std::function<bool(const UiWindow&, const UiItem&)>& area,
     const std::function<bool(const UiWindow&, const UiItem&)>& wanted, const QString& what, const std::function<void(const UiSnapshot&)>& seen)
 {
-    // Where everything is: a turn of the wheel moves it, unless the end is reached.
-    const auto layout = [](const UiSnapshot& shown) {
-        QStringList places;
+    // Where the items of the scrolled window are: a turn of the wheel moves them, unless
+    // the end is reached. (Other windows, such as the dock's live widgets, change on
+    // their own.)
+    QString scrolled;
+    const auto layout = [&](const UiSnapshot& shown) {
+        QList<QRect> places;
         for (const UiWindow& w : shown.windows)
-            for (const UiItem& i : w.items)
-                places << QStringLiteral("%1 %2,%3").arg(i.objectName + i.text).arg(i.frame.y()).arg(i.frame.height());
+            if (w.title + w.className == scrolled)
+                for (const UiItem& i : w.items)
+                    places << i.frame;
         return places;
     };
     UiSnapshot shown = ui();
-    for (int wheel = 0; wheel < 100; ++wheel) {
+    for (int wheel = 0; wheel < 40; ++wheel) {
         if (seen)
             seen(shown);
         if (const std::optional<UiItem> found = shown.item(wanted))
             return *found;
-        const std::optional<UiItem> over = shown.item(area);
+        std::optional<UiItem> over;
+        for (const UiWindow& w : shown.windows)
+            for (const UiItem& i : w.items)
+                if (!over && area(w, i)) {
+                    over = i;
+                    scrolled = w.title + w.className;
+                }
         expect(over.has_value(), QStringLiteral("something to scroll for %1").arg(what));
-        const QStringList before = layout(shown);
+        const QList<QRect> before = layout(shown);
         x_.movePointer(centre(over->frame));
         x_.click(x_.pointer(), 5);
         try {
@@ -263,9 +278,9 @@ UiItem Journey::scrollUntil(const std::function<bool(const UiWindow&, const UiIt
             break; // nothing moves any more
         }
         // The view glides on for a moment: wait until it rests.
-        QStringList last = layout(shown);
+        QList<QRect> last = layout(shown);
         shown = waitForUi([&](const UiSnapshot& now) {
-            const QStringList places = layout(now);
+            const QList<QRect> places = layout(now);
             return std::exchange(last, places) == places;
         }, 5, what + QStringLiteral(" at rest"));
     }

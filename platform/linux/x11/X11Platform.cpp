@@ -4,13 +4,13 @@
 
 #include "foundation/RunLoop.h"
 #include "platform/NativeLibraries.h"
-#include "platform/linux/LinuxDesktopNames.h"
 #include "platform/Platform.h"
 #include "platform/PrivacyPermissions.h"
 #include "platform/QtScreens.h"
 #include "platform/ScreenCapture.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
+#include "platform/linux/LinuxDesktopNames.h"
 
 #include <QDir>
 #include <QFileInfo>
