@@ -30,6 +30,9 @@
 #include "platform/linux/X11WindowBackgroundBlur.h"
 #include "platform/linux/X11PointerMonitor.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
+#ifdef PALVO_HAS_EDS
+#include "platform/linux/eds/EdsCalendars.h"
+#endif
 #include "platform/sim/SimApplicationFolders.h"
 #include "platform/sim/SimGlobalHotKeys.h"
 #include "platform/sim/SimDesktopBuilder.h"
@@ -120,6 +123,10 @@ void installSessionFacilities(DesktopKind kind)
             if (auto permissions = Platform::find<PrivacyPermissions>())
                 Platform::install<PrivacyPermissions>(std::make_shared<LocationServicePermissions>(permissions, location));
         }
+#ifdef PALVO_HAS_EDS
+        // The calendars and task lists the desktop's calendar service keeps.
+        Platform::install<Calendars>(std::make_shared<EdsCalendars>());
+#endif
         // Waking from sleep, as logind tells it.
         if (auto power = std::make_shared<LogindSystemPower>(systemBus); power->isListening())
             Platform::install<SystemPower>(power);

@@ -8,11 +8,17 @@
 namespace palvo {
 
 // What the command line asks of the application: "--demo", which shows the simulated
-// demo desktop in place of the user's own session, and the URLs and files to open
-// ("palvo:" commands, theme packages), handed over to a running Palvo when there is one.
+// demo desktop in place of the user's own session; "--no-install-offer", which keeps a
+// Palvo run from its build folder from offering to install itself (developers' runs and
+// tests); and the URLs and files to open ("palvo:" commands, theme packages), handed over
+// to a running Palvo when there is one.
 struct LaunchOptions {
     bool demo = false;
+    bool installOffer = true;
     QStringList openArguments;
+
+    // The options a new start of the same Palvo keeps (a restart): all but what to open.
+    QStringList restartArguments() const;
 };
 
 // Reads the arguments after the program's name (Qt has taken its own out). An argument

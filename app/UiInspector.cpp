@@ -158,6 +158,8 @@ QJsonObject UiInspector::describe()
         if (!window->objectName().isEmpty())
             object.insert(QStringLiteral("objectName"), window->objectName());
         object.insert(QStringLiteral("popup"), window->type() == Qt::Popup || window->type() == Qt::ToolTip);
+        object.insert(QStringLiteral("opacity"), window->opacity());
+        object.insert(QStringLiteral("exposed"), window->isExposed());
         QJsonArray items;
         if (const auto* quick = qobject_cast<const QQuickWindow*>(window)) {
             describeQuickItems(quick, quick->contentItem(), QRectF(), items);

@@ -67,38 +67,20 @@ QString palvoDesktopEntryId()
     return kEntryName.chopped(8);
 }
 
-QString desktopEntryExec(const QString& programPath)
-{
-    // A plain path stands bare (simple launchers split Exec on spaces and do not unquote);
-    // one with a reserved character is quoted as the desktop entry format requires.
-    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`%=");
-    bool plain = !programPath.isEmpty();
-    for (QChar c : programPath)
-        plain = plain && !reserved.contains(c);
-    if (plain)
-        return programPath + QStringLiteral(" %u");
-    QString quoted;
-    for (QChar c : programPath) {
-        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
-            quoted += u'\\';
-        quoted += c;
-    }
-    // In a desktop entry a backslash in a string value is itself escaped once more.
-    quoted.replace(QLatin1String("\\"), QLatin1String("\\\\"));
-    return QLatin1Char('"') + quoted + QLatin1Char('"') + QStringLiteral(" %u");
-}
-
-bool registerUrlScheme(const QString& programPath, const QString& dataHome, const QString& configHome)
+bool registerUrlScheme(const SessionProgram& program, const QString& dataHome, const QString& configHome)
 {
     const QString data = dataHome.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) : dataHome;
     const QString config = configHome.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) : configHome;
     const QString applications = QDir(data).filePath(QStringLiteral("applications"));
     if (!QDir().mkpath(applications) || !QDir().mkpath(config))
         return false;
-    const QByteArray entry = "[Desktop Entry]\nType=Application\nName=Palvo\nNoDisplay=true\nExec=" + desktopEntryExec(programPath).toUtf8()
-        + "\nMimeType=" + kMimeType.toUtf8() + ";\nTerminal=false\n";
+    const QString entryPath = QDir(applications).filePath(kEntryName);
+    const QString starts = programOfDesktopEntryExec(desktopEntryValue(readAll(entryPath), "Exec").value_or(QString()));
+    const QByteArray entry = "[Desktop Entry]\nType=Application\nName=Palvo\nNoDisplay=true\nExec="
+        + desktopEntryExecValue(program.programFor(starts), QStringLiteral("%u")).toUtf8() + "\nMimeType=" + kMimeType.toUtf8()
+        + ";\nTerminal=false\n";
     const QString mimeapps = QDir(config).filePath(QStringLiteral("mimeapps.list"));
-    const bool registered = writeIfDifferent(QDir(applications).filePath(kEntryName), entry)
+    const bool registered = writeIfDifferent(entryPath, entry)
         && writeIfDifferent(mimeapps, withDefault(readAll(mimeapps)));
     if (!registered)
         Logger(QStringLiteral("UrlScheme")).error(QStringLiteral("The palvo: URL handler could not be registered"));

@@ -16,7 +16,9 @@
 #include "foundation/UserDefaults.h"
 #include "platform/Alerts.h"
 #include "platform/Platform.h"
+#include "platform/linux/LinuxApplicationInstallation.h"
 #include "platform/linux/LogindPowerCommands.h"
+#include "platform/linux/SessionProgram.h"
 #include "settings_window/SettingsWindowController.h"
 
 #include <QApplication>
@@ -28,6 +30,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -77,6 +81,14 @@ private:
     static inline volatile std::sig_atomic_t writeEnd = -1;
     int fds_[2] = { -1, -1 };
     std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+// A program to start once this process has let the session go (one Palvo runs per
+// session): this Palvo again after a restart, or the copy an install put in its place.
+struct NextStart {
+    QString program;
+    QStringList arguments;
+    std::function<void(QString error)> completion;
 };
 
 } // namespace
@@ -142,7 +154,7 @@ int main(int argc, char** argv)
     SharedQmlEngineInstallation sharedQmlEngine(qmlEngine);
 
     int status = 0;
-    bool restart = false;
+    std::optional<NextStart> nextStart;
     const DesktopKind kind = desktop ? DesktopKind::simulated : DesktopKind::real;
     {
         AppDelegate delegate(BundleInfo { QStringLiteral(PALVO_VERSION), QStringLiteral(PALVO_BUILD_VERSION) });
@@ -169,15 +181,23 @@ int main(int argc, char** argv)
         });
         // URLs and files: from this start's command line, and from later starts.
         UrlCommands urlCommands({ [&delegate] { delegate.showSettingsWindow(); },
-            [&restart] {
-                restart = true;
+            [&nextStart, &options] {
+                nextStart = NextStart { QCoreApplication::applicationFilePath(), options->restartArguments(), {} };
                 QCoreApplication::quit();
             } });
         QObject::connect(&instance, &SingleInstance::messageReceived, [&urlCommands](const QStringList& arguments) {
             urlCommands.openURLs(UrlCommands::urlsFromArguments(arguments, QDir::rootPath()));
         });
-        if (kind == DesktopKind::real)
-            registerUrlScheme(QCoreApplication::applicationFilePath());
+        if (kind == DesktopKind::real) {
+            registerUrlScheme(SessionProgram::current());
+            // A Palvo run from its build folder offers to install itself into ~/.local;
+            // the installed copy starts once this one has quit.
+            if (options->installOffer)
+                Platform::install<ApplicationInstallation>(std::make_shared<LinuxApplicationInstallation>(QCoreApplication::applicationFilePath(),
+                    QDir::homePath(), [&nextStart](const QString& program, std::function<void(QString)> completion) {
+                        nextStart = NextStart { program, {}, std::move(completion) };
+                    }));
+        }
         QuitOnSignals quitOnSignals;
         loop->post([&delegate, &urlCommands, &options] {
             delegate.applicationDidFinishLaunching();
@@ -189,13 +209,12 @@ int main(int argc, char** argv)
     }
     UserDefaults::synchronizeAll();
     RunLoop::install(nullptr); // the loop is a QObject: it must go before the application
-    if (restart) {
+    if (nextStart) {
         // A new Palvo once this one let the single-instance lock go.
         instance.release();
-        QStringList arguments;
-        if (options->demo)
-            arguments << QStringLiteral("--demo");
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments);
+        const bool started = QProcess::startDetached(nextStart->program, nextStart->arguments);
+        if (nextStart->completion)
+            nextStart->completion(started ? QString() : QStringLiteral("%1 could not be started").arg(nextStart->program));
     }
     return status;
 }

@@ -12,7 +12,10 @@ void TileStore::importSystemDockPreferencesIfNeeded()
     const QString key = QString::fromLatin1(kHasImportedSystemDockPreferencesKey);
     if (defaults_->boolValue(key).value_or(false))
         return;
-    if (preferences_->pinnedItems.peek().empty() && preferences_->trailingItems.peek().empty()) {
+    // A stored list the settings could not read (one written by a newer Palvo, say) is
+    // not empty: the import would write over what the user had.
+    const auto empty = [](const auto& setting) { return setting.peek().empty() && !setting.holdsUnreadableValue(); };
+    if (empty(preferences_->pinnedItems) && empty(preferences_->trailingItems)) {
         // A system Dock that cannot be read now is tried again at the next launch:
         // marking the import done here would lose it for good.
         if (!loadSystemDockTiles(true))

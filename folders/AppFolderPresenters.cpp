@@ -84,6 +84,7 @@ std::optional<Rect> visibleFrameAt(const Rect& anchor)
 AppFolderPopoverPresenter::AppFolderPopoverPresenter(QObject* parent)
     : QObject(parent)
     , viewModel_(new AppFolderPopoverViewModel(this))
+    , activationLoss_(new ActivationLossWatch([this] { closeForOutsideClick(); }, this))
 {
     connect(viewModel_, &AppFolderPopoverViewModel::preferredSizeChanged, this, &AppFolderPopoverPresenter::applyPreferredSize);
     connect(viewModel_, &AppFolderPopoverViewModel::closeRequested, this, [this] {
@@ -177,16 +178,13 @@ void AppFolderPopoverPresenter::presentPopover(TileAppFolderSurfaces::Request re
         if (guard)
             guard->closeForOutsideClick();
     }, this);
-    // A click in another application takes the activation from this one.
-    appStateConnection_ = connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive)
-            closeForOutsideClick();
-    });
     observeDragEnd();
     viewModel_->setPresented(true);
     window_->show();
     window_->raise();
     window_->requestActivate();
+    // A click in another application takes the activation from this one.
+    activationLoss_->arm(*window_);
 }
 
 void AppFolderPopoverPresenter::placeWindow()
@@ -212,7 +210,7 @@ void AppFolderPopoverPresenter::removeClickMonitors()
 {
     delete clickMonitor_;
     clickMonitor_ = nullptr;
-    disconnect(appStateConnection_);
+    activationLoss_->disarm();
 }
 
 void AppFolderPopoverPresenter::closeForOutsideClick()

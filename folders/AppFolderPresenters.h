@@ -3,6 +3,7 @@
 #include "dock_model/model/ContextAction.h"
 #include "foundation/Cancellable.h"
 #include "foundation/Geometry.h"
+#include "platform/OverlayWindow.h"
 #include "tiles/AppFolderSurfaces.h"
 
 #include <QHash>
@@ -74,7 +75,7 @@ private:
     Size contentSize_;
     std::optional<Cancellable> hold_;
     QObject* clickMonitor_ = nullptr;
-    QMetaObject::Connection appStateConnection_;
+    ActivationLossWatch* activationLoss_;
     Cancellable dragEndSubscription_;
     Cancellable dragEndClose_;
 };

@@ -5,16 +5,43 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace palvo {
 
+std::optional<QString> followSymbolicLinks(const QString& path, QString* error)
+{
+    // As many links as the kernel follows in one lookup before it gives up.
+    constexpr int kMostLinks = 40;
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int followed = 0; followed <= kMostLinks; ++followed) {
+        const QByteArray encoded = QFile::encodeName(current);
+        QByteArray target(4096, Qt::Uninitialized);
+        const ssize_t length = ::readlink(encoded.constData(), target.data(), static_cast<size_t>(target.size()));
+        if (length < 0 || length >= target.size())
+            return current; // not a link (or none there yet): this is the file
+        target.truncate(length);
+        const QString next = QFile::decodeName(target);
+        current = QDir::cleanPath(QDir::isAbsolutePath(next) ? next : QFileInfo(current).absolutePath() + u'/' + next);
+    }
+    if (error)
+        *error = QStringLiteral("too many levels of symbolic links");
+    return std::nullopt;
+}
+
 AtomicFileWriter::AtomicFileWriter(QString path)
     : path_(std::move(path))
 {
-    temporaryPath_ = path_ + QStringLiteral(".tmp-%1").arg(::getpid());
+    if (auto target = followSymbolicLinks(path_, &error_))
+        path_ = std::move(*target);
+    else
+        path_.clear();
+    temporaryPath_ = path_.isEmpty() ? QString() : path_ + QStringLiteral(".tmp-%1").arg(::getpid());
 }
 
 AtomicFileWriter::~AtomicFileWriter()
@@ -25,6 +52,8 @@ AtomicFileWriter::~AtomicFileWriter()
 
 bool AtomicFileWriter::writeTemporary(const QByteArray& bytes)
 {
+    if (path_.isEmpty())
+        return false; // the links could not be followed; the reason is set
     QDir().mkpath(QFileInfo(path_).absolutePath());
     QFile file(temporaryPath_);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -32,6 +61,11 @@ bool AtomicFileWriter::writeTemporary(const QByteArray& bytes)
         return false;
     }
     pending_ = true;
+    struct stat existing {};
+    if (::stat(QFile::encodeName(path_).constData(), &existing) == 0 && ::fchmod(file.handle(), existing.st_mode & 0777) != 0) {
+        error_ = QStringLiteral("cannot keep the file's permissions: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         error_ = file.errorString();
         return false;
@@ -51,7 +85,7 @@ bool AtomicFileWriter::commit()
         return false;
     }
     if (std::rename(QFile::encodeName(temporaryPath_).constData(), QFile::encodeName(path_).constData()) != 0) {
-        error_ = QStringLiteral("rename failed");
+        error_ = QStringLiteral("rename failed: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     pending_ = false;

@@ -3,11 +3,21 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace palvo {
+
+// The file `path` names once every symbolic link on the way is followed (relative links
+// from their own folder), whether or not that file exists yet; `path` itself, made
+// absolute, when it is no link. None (with a reason) for a loop of links.
+std::optional<QString> followSymbolicLinks(const QString& path, QString* error = nullptr);
 
 // Replaces a file so that a crash at any moment leaves either the old or the new
 // content, never a torn file: the bytes go to a temporary file beside the target,
 // are flushed to disk, and the temporary file is renamed over the target.
+// A path that is a symbolic link (a dotfiles folder, a synced folder) is written through:
+// the file the link names is replaced in its own folder and the link stays as it is. The
+// new file keeps the mode of the one it replaces (a private file stays private).
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(QString path);
@@ -22,7 +32,7 @@ public:
     const QString& errorString() const { return error_; }
 
 private:
-    QString path_;
+    QString path_; // the file replaced: the given path with its links followed
     QString temporaryPath_;
     QString error_;
     bool pending_ = false;

@@ -1,5 +1,7 @@
 #include "foundation/PropertyList.h"
 
+#include "foundation/PropertyListScan.h"
+
 #include <plist/plist.h>
 
 #include <algorithm>
@@ -190,7 +192,7 @@ std::optional<double> dateSeconds(plist_t node)
 
 PlistValue fromNode(plist_t node, int depth)
 {
-    if (!node || depth > 512)
+    if (!node || depth > kMaxNesting)
         return {};
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
@@ -244,13 +246,21 @@ PlistValue fromNode(plist_t node, int depth)
     }
     case PLIST_ARRAY: {
         PlistValue::Array array;
-        const uint32_t count = plist_array_get_size(node);
-        array.reserve(count);
-        for (uint32_t i = 0; i < count; ++i) {
-            PlistValue element = fromNode(plist_array_get_item(node, i), depth + 1);
+        array.reserve(plist_array_get_size(node));
+        // Through the iterator: the binary reader's arrays have no index, and looking an
+        // element up by its position walks the list from its start each time.
+        plist_array_iter iter = nullptr;
+        plist_array_new_iter(node, &iter);
+        for (;;) {
+            plist_t item = nullptr;
+            plist_array_next_item(node, iter, &item);
+            if (!item)
+                break;
+            PlistValue element = fromNode(item, depth + 1);
             if (element.isValid())
                 array.push_back(std::move(element));
         }
+        std::free(iter);
         return PlistValue(std::move(array));
     }
     case PLIST_DICT: {
@@ -360,125 +370,44 @@ QByteArray serialized(const PlistValue& value, Format format, Write write, Relea
     return bytes;
 }
 
-// The property-list library aborts the process when a string or key it hands out holds
-// U+0000 (it checks the length against strlen). Such text can come from any file on disk,
-// so a document holding it is refused before the library sees it.
-
-// XML: a raw NUL byte, or a character reference to U+0000 ("&#0;", "&#x00;").
-bool xmlHoldsNulCharacter(const QByteArray& bytes)
-{
-    if (bytes.contains('\0'))
-        return true;
-    for (qsizetype at = bytes.indexOf("&#"); at >= 0; at = bytes.indexOf("&#", at + 2)) {
-        qsizetype i = at + 2;
-        const bool hex = i < bytes.size() && (bytes[i] == 'x' || bytes[i] == 'X');
-        if (hex)
-            ++i;
-        const qsizetype digits = i;
-        while (i < bytes.size() && bytes[i] == '0')
-            ++i;
-        if (i > digits && i < bytes.size() && bytes[i] == ';')
-            return true;
-    }
-    return false;
-}
-
-// Binary: reads a big-endian unsigned integer of `size` bytes at `at`; false when it does
-// not fit in the document.
-bool readBigEndian(const QByteArray& bytes, quint64 at, quint64 size, quint64& value)
-{
-    if (size == 0 || size > 8 || at > static_cast<quint64>(bytes.size()) || size > static_cast<quint64>(bytes.size()) - at)
-        return false;
-    value = 0;
-    for (quint64 i = 0; i < size; ++i)
-        value = (value << 8) | static_cast<unsigned char>(bytes[static_cast<qsizetype>(at + i)]);
-    return true;
-}
-
-// Binary: walks the offset table and looks into every string object (ASCII, UTF-16 and
-// UTF-8; keys are string objects too). Anything it cannot follow is left for the library
-// to judge.
-bool binaryHoldsNulCharacter(const QByteArray& bytes)
-{
-    const auto size = static_cast<quint64>(bytes.size());
-    constexpr quint64 trailerSize = 32;
-    if (size < 8 + trailerSize)
-        return false;
-    const quint64 trailer = size - trailerSize;
-    const quint64 offsetSize = static_cast<unsigned char>(bytes[static_cast<qsizetype>(trailer + 6)]);
-    quint64 objectCount = 0;
-    quint64 tableOffset = 0;
-    if (!readBigEndian(bytes, trailer + 8, 8, objectCount) || !readBigEndian(bytes, trailer + 24, 8, tableOffset))
-        return false;
-    if (offsetSize == 0 || offsetSize > 8 || objectCount > size)
-        return false;
-    for (quint64 object = 0; object < objectCount; ++object) {
-        quint64 offset = 0;
-        if (!readBigEndian(bytes, tableOffset + object * offsetSize, offsetSize, offset) || offset >= trailer)
-            continue;
-        const auto marker = static_cast<unsigned char>(bytes[static_cast<qsizetype>(offset)]);
-        const int type = marker >> 4;
-        if (type != 0x5 && type != 0x6 && type != 0x7)
-            continue;
-        quint64 length = marker & 0x0f;
-        quint64 start = offset + 1;
-        if (length == 0x0f) {
-            quint64 intMarker = 0;
-            if (!readBigEndian(bytes, start, 1, intMarker) || (intMarker >> 4) != 0x1)
-                continue;
-            const quint64 intSize = quint64(1) << (intMarker & 0x0f);
-            if (!readBigEndian(bytes, start + 1, intSize, length))
-                continue;
-            start += 1 + intSize;
-        }
-        const quint64 unit = type == 0x6 ? 2 : 1;
-        if (length > size / unit)
-            continue;
-        const quint64 end = std::min(start + length * unit, trailer);
-        for (quint64 at = start; at + unit <= end; at += unit) {
-            const bool zero = unit == 2 ? bytes[static_cast<qsizetype>(at)] == 0 && bytes[static_cast<qsizetype>(at + 1)] == 0
-                                        : bytes[static_cast<qsizetype>(at)] == 0;
-            if (zero)
-                return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 std::optional<PlistValue> parse(const QByteArray& bytes, QString* error)
 {
-    auto fail = [error](const char* reason) -> std::optional<PlistValue> {
+    auto fail = [error](const QString& reason) -> std::optional<PlistValue> {
         if (error)
-            *error = QString::fromUtf8(reason);
+            *error = reason;
         return std::nullopt;
     };
     if (bytes.isEmpty())
-        return fail("empty file");
+        return fail(QStringLiteral("empty file"));
     if (bytes.size() > std::numeric_limits<int32_t>::max())
-        return fail("file too large");
+        return fail(QStringLiteral("file too large"));
     plist_t root = nullptr;
     const auto length = static_cast<uint32_t>(bytes.size());
     if (plist_is_binary(bytes.constData(), length)) {
-        if (binaryHoldsNulCharacter(bytes))
-            return fail("string with a NUL character");
+        if (const auto fault = scan::binaryStructureFault(bytes))
+            return fail(*fault);
+        if (scan::binaryHoldsNulCharacter(bytes))
+            return fail(QStringLiteral("string with a NUL character"));
         plist_from_bin(bytes.constData(), length, &root);
     } else {
         // The XML reader wants to see the document's root element; anything else is not ours.
         if (!bytes.contains("<plist"))
-            return fail("not a property list");
-        if (xmlHoldsNulCharacter(bytes))
-            return fail("string with a NUL character");
+            return fail(QStringLiteral("not a property list"));
+        if (scan::xmlHoldsNulCharacter(bytes))
+            return fail(QStringLiteral("string with a NUL character"));
+        if (const auto fault = scan::xmlStructureFault(bytes))
+            return fail(*fault);
         ClassicNumberLocale classic;
         plist_from_xml(bytes.constData(), length, &root);
     }
     NodePtr owner(root);
     if (!root)
-        return fail("malformed property list");
+        return fail(QStringLiteral("malformed property list"));
     PlistValue value = fromNode(root, 0);
     if (!value.isValid())
-        return fail("unsupported property-list value");
+        return fail(QStringLiteral("unsupported property-list value"));
     return value;
 }
 

@@ -75,8 +75,19 @@ private:
 
 namespace plist {
 
+// Limits a document must keep to be read at all, checked before the property-list library
+// builds anything: the library frees a tree (and reads the binary form) one call deeper
+// per level, and copies a binary object at every reference to it, so a small file could
+// otherwise exhaust the stack or the memory. Far beyond any preferences file.
+// The deepest nesting of arrays and dictionaries.
+inline constexpr int kMaxNesting = 512;
+// A binary document's values, and its bytes of text and data, with every object counted
+// at each reference to it.
+inline constexpr quint64 kMaxBinaryValues = quint64(1) << 17;
+inline constexpr quint64 kMaxBinaryBytes = quint64(1) << 25;
+
 // Reads an XML or binary property list. Returns none (and a reason) when the bytes
-// are not a property list.
+// are not a property list, or go beyond the limits above.
 std::optional<PlistValue> parse(const QByteArray& bytes, QString* error = nullptr);
 // Writes an XML property list.
 QByteArray toXml(const PlistValue& value);

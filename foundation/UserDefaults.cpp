@@ -13,7 +13,10 @@
 #include <QLockFile>
 #include <QThread>
 
+#include <cstdio>
 #include <map>
+
+#include <unistd.h>
 
 namespace palvo {
 
@@ -55,11 +58,13 @@ void applyChanges(PlistValue::Dictionary& values, const PlistValue::Dictionary& 
 
 } // namespace
 
-std::optional<PlistValue::Dictionary> DefaultsStorage::merge(const QString& domain, const PlistValue::Dictionary& changes)
+std::optional<PlistValue::Dictionary> DefaultsStorage::merge(const QString& domain, const PlistValue::Dictionary& changes,
+    const PlistValue::Dictionary& held)
 {
-    PlistValue::Dictionary values = load(domain);
+    PlistValue::Dictionary values = reread(domain).value_or(held);
     applyChanges(values, changes);
-    save(domain, values);
+    if (!save(domain, values))
+        return std::nullopt;
     return values;
 }
 
@@ -81,8 +86,16 @@ struct FileDefaultsStorage::Watcher {
     bool pending = false;
 };
 
-FileDefaultsStorage::FileDefaultsStorage(QString folder)
+// What a domain's file holds: its values (empty when there is no file), or none with the
+// reason it cannot be read.
+struct FileDefaultsStorage::Reading {
+    std::optional<PlistValue::Dictionary> values;
+    QString reason;
+};
+
+FileDefaultsStorage::FileDefaultsStorage(QString folder, UnreadableFileRetry retry)
     : folder_(std::move(folder))
+    , retry_(std::move(retry))
 {
 }
 
@@ -93,53 +106,110 @@ QString FileDefaultsStorage::pathFor(const QString& domain) const
     return QDir(folder_).filePath(domain + QStringLiteral(".plist"));
 }
 
-std::optional<PlistValue::Dictionary> FileDefaultsStorage::readFile(const QString& domain, Unreadable unreadable)
+FileDefaultsStorage::Reading FileDefaultsStorage::readFile(const QString& domain, bool settle)
 {
     const QString path = pathFor(domain);
-    QFile file(path);
-    if (!file.exists()) {
-        stuck_.remove(domain);
-        return PlistValue::Dictionary();
-    }
-    QString reason;
-    if (file.open(QIODevice::ReadOnly)) {
-        const auto value = plist::parse(file.readAll(), &reason);
-        file.close();
-        if (value && value->isDictionary()) {
+    // A file known to be unreadable and stuck is not waited for again.
+    const int attempts = settle && !stuck_.contains(domain) ? std::max(1, retry_.attempts) : 1;
+    Reading reading;
+    for (int attempt = 1;; ++attempt) {
+        QFile file(path);
+        if (!QFileInfo::exists(path)) { // a link to no file counts as no file
             stuck_.remove(domain);
-            return value->dictionary();
+            reading.values = PlistValue::Dictionary();
+            return reading;
         }
-        if (value)
-            reason = QStringLiteral("not a dictionary");
-    } else {
-        reason = file.errorString();
+        if (file.open(QIODevice::ReadOnly)) {
+            const auto value = plist::parse(file.readAll(), &reading.reason);
+            if (value && value->isDictionary()) {
+                stuck_.remove(domain);
+                reading.values = value->dictionary();
+                return reading;
+            }
+            if (value)
+                reading.reason = QStringLiteral("not a dictionary");
+        } else {
+            reading.reason = file.errorString();
+        }
+        if (attempt >= attempts)
+            return reading;
+        if (retry_.pause)
+            retry_.pause(attempt);
     }
-    if (unreadable == Unreadable::leave || stuck_.contains(domain))
-        return std::nullopt;
+}
 
-    const QString base = path + QStringLiteral(".unreadable-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+namespace {
+
+// Where an unreadable preferences file went.
+struct KeptAside {
+    QString file; // the file the domain's path names
+    QString path; // its new name
+    bool moved = false; // renamed away, rather than given a second name
+};
+
+// Keeps the file `path` names (through its links) under a new name beside it:
+// "<name>.unreadable-<time>". `inPlace`: the file keeps its own name too, until a write
+// replaces it, so that the domain never goes without a file; otherwise, and where the
+// file system has no second names, it moves.
+std::optional<KeptAside> keepAside(const QString& path, bool inPlace)
+{
+    const std::optional<QString> file = followSymbolicLinks(path);
+    if (!file)
+        return std::nullopt;
+    const QString base = *file + QStringLiteral(".unreadable-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = base;
-    for (int n = 2; QFile::exists(aside); ++n)
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
         aside = base + QStringLiteral("~%1").arg(n);
-    if (QFile::rename(path, aside)) {
-        log().error(QStringLiteral("Preferences file %1 is unreadable (%2): moved it to %3; these preferences start empty")
-                        .arg(path, reason, aside));
-        return PlistValue::Dictionary();
-    }
-    log().error(QStringLiteral("Preferences file %1 is unreadable (%2) and cannot be moved aside: these preferences start empty "
-                               "and the file is left as it is, never written over")
-                    .arg(path, reason));
-    stuck_.insert(domain);
+    const QByteArray from = QFile::encodeName(*file);
+    const QByteArray to = QFile::encodeName(aside);
+    if (inPlace && ::link(from.constData(), to.constData()) == 0)
+        return KeptAside { *file, aside, false };
+    if (::rename(from.constData(), to.constData()) == 0)
+        return KeptAside { *file, aside, true };
     return std::nullopt;
 }
 
-void FileDefaultsStorage::writeFile(const QString& domain, const PlistValue::Dictionary& values)
+} // namespace
+
+bool FileDefaultsStorage::writeFile(const QString& domain, const PlistValue::Dictionary& values, const Reading& stored)
 {
     const QString path = pathFor(domain);
-    QString error;
-    if (!writeFileAtomically(path, plist::toXml(PlistValue(values)), &error))
-        log().error(QStringLiteral("Cannot write %1: %2").arg(path, error));
+    const auto failed = [&](const QString& error) {
+        log().error(QStringLiteral("Cannot write %1: %2. The changes stay in memory and are written with the next one").arg(path, error));
+        failing_.insert(domain);
+        return false;
+    };
+    // Nothing the user had is written over unread: a file that could be kept aside
+    // nowhere stays as it is.
+    if (!stored.values && stuck_.contains(domain))
+        return false;
+    AtomicFileWriter writer(path);
+    if (!writer.writeTemporary(plist::toXml(PlistValue(values))))
+        return failed(writer.errorString());
+    std::optional<KeptAside> aside;
+    if (!stored.values) {
+        aside = keepAside(path, true);
+        if (!aside) {
+            log().error(QStringLiteral("Preferences file %1 is unreadable (%2) and cannot be kept aside: it is left as it is, never "
+                                       "written over, and the changes stay in memory")
+                            .arg(path, stored.reason));
+            stuck_.insert(domain);
+            return false;
+        }
+    }
+    if (!writer.commit()) {
+        if (aside && aside->moved) // back where it was, for the next attempt to find
+            ::rename(QFile::encodeName(aside->path).constData(), QFile::encodeName(aside->file).constData());
+        return failed(writer.errorString());
+    }
+    if (aside)
+        log().error(QStringLiteral("Preferences file %1 is unreadable (%2): kept it as %3 and wrote the %4 values in use in its place")
+                        .arg(path, stored.reason, aside->path)
+                        .arg(values.size()));
     ++writes_;
+    if (failing_.remove(domain))
+        log().info(QStringLiteral("Wrote %1 again; every change kept since the failed write is saved").arg(path));
+    return true;
 }
 
 namespace {
@@ -166,32 +236,52 @@ private:
 PlistValue::Dictionary FileDefaultsStorage::load(const QString& domain)
 {
     std::lock_guard lock(mutex_);
-    return readFile(domain, Unreadable::setAside).value_or(PlistValue::Dictionary());
+    if (const Reading reading = readFile(domain, true); reading.values)
+        return *reading.values;
+    // Read once more under the writers' lock, so that a file another writer has just
+    // replaced is not moved away.
+    const QString path = pathFor(domain);
+    DomainFileLock fileLock(path);
+    const Reading reading = readFile(domain, false);
+    if (reading.values)
+        return *reading.values;
+    if (stuck_.contains(domain))
+        return {};
+    if (const auto aside = keepAside(path, false)) {
+        log().error(QStringLiteral("Preferences file %1 is unreadable (%2): moved it to %3; these preferences start empty")
+                        .arg(path, reading.reason, aside->path));
+        return {};
+    }
+    log().error(QStringLiteral("Preferences file %1 is unreadable (%2) and cannot be moved aside: these preferences start empty "
+                               "and the file is left as it is, never written over")
+                    .arg(path, reading.reason));
+    stuck_.insert(domain);
+    return {};
 }
 
 std::optional<PlistValue::Dictionary> FileDefaultsStorage::reread(const QString& domain)
 {
     std::lock_guard lock(mutex_);
-    return readFile(domain, Unreadable::leave);
+    return readFile(domain, false).values;
 }
 
-void FileDefaultsStorage::save(const QString& domain, const PlistValue::Dictionary& values)
+bool FileDefaultsStorage::save(const QString& domain, const PlistValue::Dictionary& values)
 {
     std::lock_guard lock(mutex_);
     DomainFileLock fileLock(pathFor(domain));
-    if (readFile(domain, Unreadable::setAside))
-        writeFile(domain, values);
+    return writeFile(domain, values, readFile(domain, true));
 }
 
-std::optional<PlistValue::Dictionary> FileDefaultsStorage::merge(const QString& domain, const PlistValue::Dictionary& changes)
+std::optional<PlistValue::Dictionary> FileDefaultsStorage::merge(const QString& domain, const PlistValue::Dictionary& changes,
+    const PlistValue::Dictionary& held)
 {
     std::lock_guard lock(mutex_);
     DomainFileLock fileLock(pathFor(domain));
-    std::optional<PlistValue::Dictionary> values = readFile(domain, Unreadable::setAside);
-    if (!values)
+    const Reading stored = readFile(domain, true);
+    PlistValue::Dictionary values = stored.values.value_or(held);
+    applyChanges(values, changes);
+    if (!writeFile(domain, values, stored))
         return std::nullopt;
-    applyChanges(*values, changes);
-    writeFile(domain, *values);
     return values;
 }
 
@@ -250,11 +340,12 @@ PlistValue::Dictionary MemoryDefaultsStorage::load(const QString& domain)
     return domains_.value(domain);
 }
 
-void MemoryDefaultsStorage::save(const QString& domain, const PlistValue::Dictionary& values)
+bool MemoryDefaultsStorage::save(const QString& domain, const PlistValue::Dictionary& values)
 {
     std::lock_guard lock(mutex_);
     domains_.insert(domain, values);
     saves_[domain] += 1;
+    return true;
 }
 
 void MemoryDefaultsStorage::setDomain(const QString& domain, PlistValue::Dictionary values)
@@ -335,8 +426,15 @@ void UserDefaults::synchronizeAll()
 {
     auto& d = domains();
     std::lock_guard lock(d.mutex);
-    for (auto& [name, defaults] : d.open)
+    for (auto& [name, defaults] : d.open) {
         defaults->synchronize();
+        std::lock_guard domainLock(defaults->mutex_);
+        if (!defaults->changedKeys_.isEmpty()) {
+            QStringList keys(defaults->changedKeys_.cbegin(), defaults->changedKeys_.cend());
+            keys.sort();
+            log().error(QStringLiteral("Could not save %1 changed values of %2: %3").arg(keys.size()).arg(name, keys.join(QStringLiteral(", "))));
+        }
+    }
 }
 
 void UserDefaults::resetForTesting()
@@ -432,6 +530,7 @@ void UserDefaults::scheduleWrite()
 void UserDefaults::writeNow()
 {
     PlistValue::Dictionary changes;
+    PlistValue::Dictionary held;
     QSet<QString> keys;
     {
         std::lock_guard lock(mutex_);
@@ -442,8 +541,9 @@ void UserDefaults::writeNow()
             const auto it = values_.find(key);
             changes[key] = it == values_.end() ? PlistValue() : it->second;
         }
+        held = values_;
     }
-    const std::optional<PlistValue::Dictionary> written = storage_->merge(domain_, changes);
+    const std::optional<PlistValue::Dictionary> written = storage_->merge(domain_, changes, held);
     if (!written) {
         // Nothing reached the storage: the keys stay to be written with the next change.
         std::lock_guard lock(mutex_);
@@ -458,7 +558,23 @@ void UserDefaults::synchronize() { writeNow(); }
 void UserDefaults::reload()
 {
     writeNow();
-    takeIn(storage_->load(domain_));
+    const std::optional<PlistValue::Dictionary> stored = storage_->reread(domain_);
+    if (!stored)
+        return;
+    {
+        // The caller asked for what the storage holds: changes it did not take are given
+        // up here, so that a failed write is seen as one.
+        std::lock_guard lock(mutex_);
+        if (!changedKeys_.isEmpty()) {
+            QStringList keys(changedKeys_.cbegin(), changedKeys_.cend());
+            keys.sort();
+            log().error(QStringLiteral("%1 changed values of %2 did not reach the storage and give way to what it holds: %3")
+                            .arg(keys.size())
+                            .arg(domain_, keys.join(QStringLiteral(", "))));
+            changedKeys_.clear();
+        }
+    }
+    takeIn(*stored);
 }
 
 void UserDefaults::takeInOutsideChanges()

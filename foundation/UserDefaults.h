@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -26,51 +27,74 @@ public:
     virtual ~DefaultsStorage() = default;
     // Never fails: a domain that cannot be read loads empty.
     virtual PlistValue::Dictionary load(const QString& domain) = 0;
-    virtual void save(const QString& domain, const PlistValue::Dictionary& values) = 0;
+    // Replaces the domain's values; false when they could not be stored (a full disk).
+    virtual bool save(const QString& domain, const PlistValue::Dictionary& values) = 0;
     // Reads the domain again while it is in use: none when it cannot be read right now
     // (the values in use stay as they are).
     virtual std::optional<PlistValue::Dictionary> reread(const QString& domain) { return load(domain); }
     // Writes `changes` on top of what the domain holds now (an invalid value removes its
     // key), with no other writer in between, and returns the domain as written; none
-    // when nothing could be written.
-    virtual std::optional<PlistValue::Dictionary> merge(const QString& domain, const PlistValue::Dictionary& changes);
+    // when nothing could be written. `held` is the caller's last view of the domain: when
+    // what is stored cannot be read, the write starts from it instead, so that it never
+    // holds less than the caller had.
+    virtual std::optional<PlistValue::Dictionary> merge(const QString& domain, const PlistValue::Dictionary& changes,
+        const PlistValue::Dictionary& held);
     // Calls `changed` on the main thread when the domain may have changed in storage;
     // storage nobody else writes never calls it.
     virtual Cancellable watch(const QString& domain, std::function<void()> changed);
 };
 
-// One XML property list per domain: <folder>/<domain>.plist, replaced atomically.
+// How a preferences file that does not parse is read again before it counts as
+// unreadable: another program that rewrites it in place (truncates it, then writes it)
+// is done within milliseconds.
+struct UnreadableFileRetry {
+    int attempts = 10;
+    // Runs between two attempts (the first one is 1).
+    std::function<void(int attempt)> pause = [](int) { QThread::msleep(20); };
+};
+
+// One XML property list per domain: <folder>/<domain>.plist, replaced atomically (through a
+// symbolic link to the file it names, which keeps its mode).
 // Writers of one folder (in any process) take turns through a lock file beside the
 // domain's file ("<domain>.plist.lock") for their read-modify-write.
-// A file that does not parse is moved aside under a new name
-// ("<domain>.plist.unreadable-<time>") when it is loaded or written, with one line in the
-// log that says where it went, and the domain starts empty: nothing the user had is
-// ever overwritten unread. Re-reading a domain in use leaves an unreadable file alone
-// (another program may be in the middle of writing it).
+// A file that does not parse, even when read again a few times, is kept under a new name
+// ("<domain>.plist.unreadable-<time>") with one line in the log that says where it went;
+// nothing the user had is ever overwritten unread. At load the domain then starts empty.
+// A write replaces it with what the writer held plus its changes, never with less, and
+// without a moment in which the domain has no file. Re-reading a domain in use leaves an
+// unreadable file alone (another program may be in the middle of writing it).
 // The watch follows the folder (writers replace the file by renaming, which a watch on
 // the file itself would not survive); it needs a Qt event loop.
 class FileDefaultsStorage final : public DefaultsStorage {
 public:
-    explicit FileDefaultsStorage(QString folder);
+    explicit FileDefaultsStorage(QString folder, UnreadableFileRetry retry = {});
     ~FileDefaultsStorage() override;
     PlistValue::Dictionary load(const QString& domain) override;
-    void save(const QString& domain, const PlistValue::Dictionary& values) override;
+    bool save(const QString& domain, const PlistValue::Dictionary& values) override;
     std::optional<PlistValue::Dictionary> reread(const QString& domain) override;
-    std::optional<PlistValue::Dictionary> merge(const QString& domain, const PlistValue::Dictionary& changes) override;
+    std::optional<PlistValue::Dictionary> merge(const QString& domain, const PlistValue::Dictionary& changes,
+        const PlistValue::Dictionary& held) override;
     Cancellable watch(const QString& domain, std::function<void()> changed) override;
     QString pathFor(const QString& domain) const;
+    // Files written so far.
     int writeCount() const { return writes_; }
 
 private:
     struct Watcher;
-    enum class Unreadable { setAside, leave };
-    // The file's values; none when it exists but cannot be read.
-    std::optional<PlistValue::Dictionary> readFile(const QString& domain, Unreadable unreadable);
-    void writeFile(const QString& domain, const PlistValue::Dictionary& values);
+    struct Reading;
+    // Reads the domain's file; `settle` reads an unreadable one again as the retry says.
+    Reading readFile(const QString& domain, bool settle);
+    // Replaces the domain's file with `values`. An unreadable file there is kept aside
+    // first (under a second name, so the domain never goes without a file); one that
+    // cannot be kept is never written over.
+    bool writeFile(const QString& domain, const PlistValue::Dictionary& values, const Reading& unreadable);
 
     QString folder_;
+    UnreadableFileRetry retry_;
     // Domains whose unreadable file could not be moved aside: never written over.
     QSet<QString> stuck_;
+    // Domains whose last write failed (each failure is logged, and the write that works again).
+    QSet<QString> failing_;
     std::recursive_mutex mutex_;
     int writes_ = 0;
     std::shared_ptr<Watcher> watcher_;
@@ -80,7 +104,7 @@ private:
 class MemoryDefaultsStorage final : public DefaultsStorage {
 public:
     PlistValue::Dictionary load(const QString& domain) override;
-    void save(const QString& domain, const PlistValue::Dictionary& values) override;
+    bool save(const QString& domain, const PlistValue::Dictionary& values) override;
     void setDomain(const QString& domain, PlistValue::Dictionary values);
     PlistValue::Dictionary stored(const QString& domain) const;
     int saveCount(const QString& domain) const;
@@ -94,7 +118,8 @@ private:
 // A defaults domain of property-list values. Typed reads treat a value of the wrong
 // kind as missing: a bool key accepts only a bool, an integer key any integral number,
 // a real key any number. Changes are written to storage at most once per main-loop
-// turn (coalesced), by `synchronize`, and when the object goes away.
+// turn (coalesced), by `synchronize`, and when the object goes away. Changes the storage
+// could not take (a full disk) stay pending, in memory, and go with the next write.
 //
 // The domain is shared with other processes: a write stores only the keys this object
 // changed, on top of what the storage holds by then, and takes in what the others
@@ -140,7 +165,9 @@ public:
     // Writes pending changes now.
     void synchronize();
     // Writes pending changes, then reads the domain again from storage (for programs
-    // that share a domain with another process).
+    // that share a domain with another process, and to see what the storage took):
+    // changes it could not take give way to what it holds. A domain that cannot be read
+    // right now keeps the values in use.
     void reload();
     PlistValue::Dictionary dictionaryRepresentation() const;
 
@@ -164,6 +191,8 @@ private:
     PlistValue::Dictionary values_;
     // Keys set or removed here and not written yet.
     QSet<QString> changedKeys_;
+    // The last write reached nothing: the pending keys are said once, not at each retry.
+    bool writeFailed_ = false;
     std::shared_ptr<bool> writeScheduled_;
     struct Observers;
     std::shared_ptr<Observers> observers_;

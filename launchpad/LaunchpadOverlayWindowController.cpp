@@ -31,8 +31,11 @@ LaunchpadOverlayWindowController::LaunchpadOverlayWindowController(LaunchpadDock
                 self->updateWindowFrame();
         });
     }
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
-        [this](Qt::ApplicationState state) { applicationStateChanged(state); });
+    activationLoss_ = new ActivationLossWatch([] {
+        LaunchpadOverlayService& overlay = LaunchpadOverlayService::shared();
+        if (overlay.isPresented().get())
+            overlay.setPresented(false);
+    }, this);
 }
 
 void LaunchpadOverlayWindowController::ensureWindow()
@@ -105,12 +108,14 @@ void LaunchpadOverlayWindowController::showOverlay()
     window_->raise();
     window_->requestActivate();
     keyMonitor_->start();
+    activationLoss_->arm(*window_);
     viewModel_->presentationBegan();
     fade_->fadeIn();
 }
 
 void LaunchpadOverlayWindowController::hideOverlay()
 {
+    activationLoss_->disarm();
     // Never shown: nothing to fade or hide.
     if (!window_) {
         endInterruptingMainWindow();
@@ -163,12 +168,7 @@ void LaunchpadOverlayWindowController::refreshWallpaperURL(QScreen* screen)
         overlay.setWallpaperURL(url);
 }
 
-void LaunchpadOverlayWindowController::applicationStateChanged(Qt::ApplicationState state)
-{
-    LaunchpadOverlayService& overlay = LaunchpadOverlayService::shared();
-    if (state != Qt::ApplicationActive && overlay.isPresented().get())
-        overlay.setPresented(false);
-}
+void LaunchpadOverlayWindowController::applicationStateChanged(Qt::ApplicationState state) { activationLoss_->applicationStateChanged(state); }
 
 void LaunchpadOverlayWindowController::beginInterruptingMainWindow()
 {

@@ -62,7 +62,8 @@ public:
     QScreen* targetScreen() const;
     // Fits the window to the anchored screen (else the dock's, else the primary one).
     void updateWindowFrame();
-    // Palvo's application state changed: anything but active ends the presentation.
+    // Palvo's application state changed: anything but active, once the window has been
+    // active, ends the presentation.
     void applicationStateChanged(Qt::ApplicationState state);
 
 private:
@@ -76,6 +77,7 @@ private:
     Fader fader_;
     std::unique_ptr<QQuickView> window_;
     std::unique_ptr<OverlayWindowFade> fade_;
+    ActivationLossWatch* activationLoss_ = nullptr;
     LaunchpadOverlayViewModel* viewModel_ = nullptr;
     std::unique_ptr<LaunchpadOverlayKeyMonitor> keyMonitor_;
     QPointer<QScreen> anchoredScreen_;

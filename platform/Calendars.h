@@ -13,8 +13,9 @@
 
 namespace palvo {
 
-// What the user allowed the dock to do with calendars or reminders.
-enum class CalendarAuthorizationStatus { notDetermined, restricted, denied, fullAccess, writeOnly, unknown };
+// What the user allowed the dock to do with calendars or reminders. `noService`: the
+// desktop has no calendar service to read (none is installed, or it does not run).
+enum class CalendarAuthorizationStatus { notDetermined, restricted, denied, fullAccess, writeOnly, unknown, noService };
 
 // The two kinds of calendar items, each with its own permission.
 enum class CalendarEntity { events, reminders };
@@ -32,6 +33,8 @@ struct CalendarEventRecord {
     std::optional<QUrl> url;
     QString calendarTitle;
     QColor calendarColor; // invalid when the calendar has none
+
+    bool operator==(const CalendarEventRecord&) const = default;
 };
 
 // One reminder as the calendar store holds it.
@@ -57,13 +60,14 @@ public:
     virtual CalendarAuthorizationStatus authorizationStatus(CalendarEntity entity) = 0;
     // Asks the user for full access; `completion` gets whether it was granted.
     virtual void requestFullAccess(CalendarEntity entity, std::function<void(bool granted)> completion) = 0;
-    // The events of every calendar that overlap start ... end.
+    // The events of every calendar that overlap start ... end. A store that reads ahead
+    // answers from what it holds, and tells the observers once it has read further.
     virtual QList<CalendarEventRecord> events(const QDateTime& start, const QDateTime& end) = 0;
     // The incomplete reminders of every list due before `dueBefore` (all of them when
     // absent, those without a due date included).
     virtual void fetchIncompleteReminders(std::optional<QDateTime> dueBefore, std::function<void(QList<ReminderRecord>)> completion) = 0;
-    // Marks the item completed at `date` and saves it.
-    virtual ReminderCompletion completeReminder(const QString& identifier, const QDateTime& date) = 0;
+    // Marks the item completed at `date` and saves it; `completion` gets the outcome.
+    virtual void completeReminder(const QString& identifier, const QDateTime& date, std::function<void(ReminderCompletion)> completion) = 0;
     // Calls `handler` after every change of the store.
     [[nodiscard]] virtual Cancellable observeChanges(std::function<void()> handler) = 0;
 };

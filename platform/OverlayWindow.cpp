@@ -1,5 +1,7 @@
 #include "platform/OverlayWindow.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
 
@@ -55,10 +57,58 @@ void OverlayWindowFade::defaultFade(double target, std::function<void()> complet
 {
     // The running fade is replaced from where it stands; its completion is dropped.
     animation_.stop();
+    completion_ = {};
+    // Already there (a dismissal before the fade-in showed anything): nothing to wait
+    // for, and a window nobody sees takes no clicks meanwhile.
+    if (qFuzzyCompare(window_.opacity() + 1.0, target + 1.0)) {
+        if (completion)
+            completion();
+        return;
+    }
     completion_ = std::move(completion);
     animation_.setStartValue(window_.opacity());
     animation_.setEndValue(target);
     animation_.start();
+}
+
+ActivationLossWatch::ActivationLossWatch(std::function<void()> lost, QObject* parent)
+    : QObject(parent)
+    , lost_(std::move(lost))
+{
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(application, &QGuiApplication::applicationStateChanged, this, &ActivationLossWatch::applicationStateChanged);
+}
+
+void ActivationLossWatch::arm(QWindow& window)
+{
+    disarm();
+    armed_ = true;
+    window_ = &window;
+    windowConnection_ = connect(&window, &QWindow::activeChanged, this, &ActivationLossWatch::windowActiveChanged);
+    windowWasActive_ = window.isActive();
+}
+
+void ActivationLossWatch::disarm()
+{
+    disconnect(windowConnection_);
+    window_.clear();
+    armed_ = false;
+    windowWasActive_ = false;
+}
+
+void ActivationLossWatch::windowActiveChanged()
+{
+    if (armed_ && window_ && window_->isActive())
+        windowWasActive_ = true;
+}
+
+void ActivationLossWatch::applicationStateChanged(Qt::ApplicationState state)
+{
+    if (!armed_ || state == Qt::ApplicationActive || !windowWasActive_)
+        return;
+    disarm();
+    if (lost_)
+        lost_();
 }
 
 QList<QMetaObject::Connection> followWindowFrame(QWindow& window, QObject* context, std::function<void()> changed)

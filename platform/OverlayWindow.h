@@ -47,6 +47,34 @@ private:
     std::function<void()> completion_;
 };
 
+// Tells an overlay that Palvo stopped being the active application while the overlay was
+// up: a click into another application. Only a loss after the overlay's own window has
+// been active during the presentation counts: the window system hands the activation
+// from window to window with a delay, and a loss it reports late for a window closed
+// before this one was shown dismisses nothing. Main thread only.
+class ActivationLossWatch final : public QObject {
+public:
+    explicit ActivationLossWatch(std::function<void()> lost, QObject* parent = nullptr);
+
+    // The overlay's window is shown: from now on a loss after the window was active
+    // calls `lost`, once.
+    void arm(QWindow& window);
+    // The overlay is gone: nothing is told.
+    void disarm();
+    bool isArmed() const { return armed_; }
+    // What the application's state changes are (the window system, or a test).
+    void applicationStateChanged(Qt::ApplicationState state);
+
+private:
+    void windowActiveChanged();
+
+    std::function<void()> lost_;
+    QPointer<QWindow> window_;
+    QMetaObject::Connection windowConnection_;
+    bool armed_ = false;
+    bool windowWasActive_ = false;
+};
+
 // Calls `changed` whenever `window` moves, resizes or changes screen, while `context`
 // lives. Returns the connections, for a caller that lets go of the window earlier.
 QList<QMetaObject::Connection> followWindowFrame(QWindow& window, QObject* context, std::function<void()> changed);

@@ -28,6 +28,7 @@ namespace palvo {
 //
 //   static std::optional<T> read(const PlistValue&);   none: missing or unusable
 //   static PlistValue write(const T&);                  invalid: remove the key
+// JSON forms also say why a value does not decode: read(const PlistValue&, QString* why).
 
 template <class T>
 struct SettingValue;
@@ -42,23 +43,42 @@ template <class E>
 concept StoredEnumeration = std::is_enum_v<E> && requires { EnumTraits<E>::cases; };
 
 namespace setting_detail {
-// One line for a stored value a setting cannot use: the key, what was found, and the
-// value used in its place.
+// One line for a stored value a setting cannot use: the key, what was found and the value
+// used in its place.
 void logUnusableValue(const QString& key, const PlistValue& found, const PlistValue& used);
+
+// The most a stored value may hold, far above any real use: a value beyond them is
+// refused whole (the setting takes its default, as for any unusable value) rather than
+// read into a dock of a million tiles or cut short.
+inline constexpr qsizetype kMaxStoredListEntries = 10000; // per list (and per record's keys)
+inline constexpr qsizetype kMaxStoredTextBytes = 65536; // per text, in UTF-8
+inline constexpr qsizetype kMaxStoredDataBytes = 16 * 1024 * 1024; // per data value (the JSON forms)
+// Why `stored` (a property-list value, or a JSON value decoded from stored data) goes
+// beyond the bounds; none when it keeps them.
+std::optional<QString> exceedsStoredBounds(const PlistValue& stored);
+std::optional<QString> exceedsStoredBounds(const QJsonValue& stored);
 
 inline bool sameDouble(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 // JSON data: a value that cannot be encoded removes the key; data that does not decode
-// reads as missing.
+// reads as missing, with the reason in `why`.
 template <class T, class Decode>
-std::optional<T> readJsonData(const PlistValue& stored, Decode decode)
+std::optional<T> readJsonData(const PlistValue& stored, Decode decode, QString* why)
 {
     const auto data = stored.asData();
     if (!data)
         return std::nullopt;
     try {
-        return decode(json::parse(*data), QString());
-    } catch (const JsonError&) {
+        const QJsonValue json = json::parse(*data);
+        if (auto excess = exceedsStoredBounds(json)) {
+            if (why)
+                *why = *excess;
+            return std::nullopt;
+        }
+        return decode(json, QString());
+    } catch (const JsonError& error) {
+        if (why)
+            *why = error.description();
         return std::nullopt;
     }
 }
@@ -129,17 +149,20 @@ struct SettingValue<QStringList> : PlainSettingValue<QStringList> {
 // A record kept as JSON data (keyboard shortcuts).
 template <JsonRecord R>
 struct SettingValue<R> : PlainSettingValue<R> {
-    static std::optional<R> read(const PlistValue& stored) { return setting_detail::readJsonData<R>(stored, R::fromJson); }
+    static std::optional<R> read(const PlistValue& stored, QString* why = nullptr)
+    {
+        return setting_detail::readJsonData<R>(stored, R::fromJson, why);
+    }
     static PlistValue write(const R& value) { return setting_detail::writeJsonData(value.toJson()); }
 };
 
 // A list of records kept as one JSON array; one bad element makes the whole value unusable.
 template <JsonRecord R>
 struct SettingValue<std::vector<R>> : PlainSettingValue<std::vector<R>> {
-    static std::optional<std::vector<R>> read(const PlistValue& stored)
+    static std::optional<std::vector<R>> read(const PlistValue& stored, QString* why = nullptr)
     {
         return setting_detail::readJsonData<std::vector<R>>(
-            stored, [](const QJsonValue& value, const QString& path) { return json::decodeArray(value, path, R::fromJson); });
+            stored, [](const QJsonValue& value, const QString& path) { return json::decodeArray(value, path, R::fromJson); }, why);
     }
     static PlistValue write(const std::vector<R>& value) { return setting_detail::writeJsonData(json::encodeArray(value)); }
 };
@@ -178,9 +201,9 @@ struct SettingValue<std::optional<QString>> {
 template <JsonRecord R>
 struct SettingValue<std::optional<R>> {
     using T = std::optional<R>;
-    static std::optional<T> read(const PlistValue& stored)
+    static std::optional<T> read(const PlistValue& stored, QString* why = nullptr)
     {
-        auto value = setting_detail::readJsonData<R>(stored, R::fromJson);
+        auto value = setting_detail::readJsonData<R>(stored, R::fromJson, why);
         return value ? T(std::move(value)) : std::nullopt;
     }
     static PlistValue write(const T& value) { return value ? setting_detail::writeJsonData(value->toJson()) : PlistValue(); }
@@ -257,6 +280,12 @@ public:
     SettingBase& operator=(const SettingBase&) = delete;
 
     const QString& key() const { return key_; }
+    // Where a stored value the setting could not use is copied before the setting first
+    // writes over it: "<key>.unreadable".
+    QString unreadableKey() const { return key_ + QStringLiteral(".unreadable"); }
+    // Whether the key holds a value the setting could not use (and has not written over
+    // yet): such a key is not empty, whatever value the setting took in its place.
+    bool holdsUnreadableValue() const { return unreadable_.isValid(); }
     // Reads the stored value, or takes the default; notifies nobody and writes nothing.
     virtual void load() = 0;
     // Another process changed the stored value: reads it as `load` does and, when the
@@ -265,9 +294,39 @@ public:
     virtual void takeInStoredValue() = 0;
 
 protected:
+    // Reads `found` with the persisted form `Value`; a value it cannot use (beyond the
+    // bounds, or not of its form) gives none and is remembered with the reason.
+    template <class Value>
+    auto readStored(const PlistValue& found) -> decltype(Value::read(found))
+    {
+        unreadable_ = PlistValue();
+        unreadableReason_.clear();
+        decltype(Value::read(found)) value;
+        if (!found.isValid())
+            return value;
+        if (auto excess = setting_detail::exceedsStoredBounds(found))
+            unreadableReason_ = *excess;
+        else if constexpr (requires(const PlistValue& stored, QString* why) { Value::read(stored, why); })
+            value = Value::read(found, &unreadableReason_);
+        else
+            value = Value::read(found);
+        if (!value)
+            unreadable_ = found;
+        return value;
+    }
+    // One line for the stored value the setting could not use: what was found, why, the
+    // value used in its place and where the stored one will be kept.
+    void logUnreadableValue(const PlistValue& used) const;
+    // Before the first write over a value the setting could not use, keeps a copy of it.
+    void keepUnreadableValue();
+
     SettingsHost& host_;
     QString key_;
     PropertyID id_;
+    // The stored value the setting could not use, until it writes over it.
+    PlistValue unreadable_;
+    // Why it could not (for the log).
+    QString unreadableReason_;
 };
 
 // One observable, persisted setting. Reads are tracked; `set` follows the store's write
@@ -328,10 +387,10 @@ public:
     void load() override
     {
         const PlistValue found = host_.defaults().object(key_);
-        std::optional<T> stored = Value::read(found);
+        std::optional<T> stored = readStored<Value>(found);
         T value = stored ? std::move(*stored) : defaultValue();
-        if (!stored && found.isValid())
-            setting_detail::logUnusableValue(key_, found, Value::write(value));
+        if (holdsUnreadableValue())
+            logUnreadableValue(Value::write(value));
         if (definition_.loadRule)
             value = definition_.loadRule(value);
         value_ = std::move(value);
@@ -364,6 +423,7 @@ private:
                 return;
             }
         }
+        keepUnreadableValue();
         host_.defaults().set(key_, Value::write(value_));
         switch (definition_.marking) {
         case OverrideMarking::none:

@@ -37,11 +37,11 @@ StartMenuOverlayWindowController::StartMenuOverlayWindowController(StartMenuDock
     // Input timestamps are watched from the start, so that the monitors know which
     // presses came before them.
     qApp->installEventFilter(this);
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [self](Qt::ApplicationState state) {
-        // Palvo stopped being active (a click in another application): close the menu.
-        if (self && self->monitorsInstalled_ && state != Qt::ApplicationActive)
+    // Palvo stopped being active (a click in another application): close the menu.
+    activationLoss_ = new ActivationLossWatch([self] {
+        if (self && self->monitorsInstalled_)
             self->scheduleDismissal();
-    });
+    }, this);
 }
 
 StartMenuOverlayWindowController::~StartMenuOverlayWindowController()
@@ -149,9 +149,15 @@ void StartMenuOverlayWindowController::installDismissMonitors()
         return;
     monitorsInstalled_ = true;
     dismissMonitorsInstalledAt_ = lastInputTimestamp_;
+    if (window_)
+        activationLoss_->arm(*window_);
 }
 
-void StartMenuOverlayWindowController::removeDismissMonitors() { monitorsInstalled_ = false; }
+void StartMenuOverlayWindowController::removeDismissMonitors()
+{
+    monitorsInstalled_ = false;
+    activationLoss_->disarm();
+}
 
 void StartMenuOverlayWindowController::scheduleDismissal()
 {

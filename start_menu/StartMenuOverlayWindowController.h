@@ -101,6 +101,7 @@ private:
     bool isInterruptingMainWindow_ = false;
     bool isAttachedToParent_ = false;
     bool monitorsInstalled_ = false;
+    ActivationLossWatch* activationLoss_ = nullptr;
     quint64 dismissMonitorsInstalledAt_ = 0;
     // The newest input timestamp seen; the installation time of the monitors.
     quint64 lastInputTimestamp_ = 0;

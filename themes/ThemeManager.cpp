@@ -220,7 +220,7 @@ std::optional<QString> ThemeManager::builtInThemesDirectory() const
     if (!QCoreApplication::instance())
         return std::nullopt;
     const QString folder
-        = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/palvo/Themes"));
+        = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/palvo/BuiltInThemes"));
     if (!QFileInfo(folder).isDir())
         return std::nullopt;
     return folder;

@@ -87,8 +87,9 @@ public:
     static QString userThemesDirectory();
     // Creates the user themes folder when nothing is at its path; failures are ignored.
     static void ensureUserThemesDirectory();
-    // The themes that ship with the application ("share/palvo/Themes" beside the
-    // program's folder), when that folder exists.
+    // The themes that ship with the application ("share/palvo/BuiltInThemes" beside the
+    // program's folder), when that folder exists. Not "Themes": installed for one user
+    // (prefix ~/.local), share/palvo is also the user's Application Support folder.
     std::optional<QString> builtInThemesDirectory() const;
     // Points the built-in folder elsewhere (none: no built-in themes).
     void setBuiltInThemesDirectory(std::optional<QString> folder) { builtInOverride_ = std::move(folder); }

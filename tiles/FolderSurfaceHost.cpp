@@ -1,12 +1,12 @@
 #include "tiles/FolderSurfaceHost.h"
 
 #include "dock_model/IconCacheService.h"
+#include "foundation/RunLoop.h"
 #include "tiles/FolderQuickLookController.h"
 
 #include <QCoreApplication>
 #include <QDrag>
 #include <QGuiApplication>
-#include "foundation/RunLoop.h"
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -93,6 +93,13 @@ void FolderSurfaceHost::showPreview()
 }
 
 void FolderSurfaceHost::startItemDrag(FolderPopoverPresenter* popover, const QString& itemID)
+{
+    // The drag's own event loop starts from the main queue, not inside the cell's handler:
+    // the popover may close and its cells go while the drag runs.
+    postToMain([this, guard = QPointer<FolderPopoverPresenter>(popover), itemID] { runItemDrag(guard, itemID); });
+}
+
+void FolderSurfaceHost::runItemDrag(FolderPopoverPresenter* popover, const QString& itemID)
 {
     if (!popover)
         return;

@@ -43,6 +43,7 @@ protected:
 private:
     QWindow* make(const char* type);
     void showPreview();
+    void runItemDrag(FolderPopoverPresenter* popover, const QString& itemID);
 
     QQmlEngine* engine_;
     QPointer<QWindow> popoverWindow_;

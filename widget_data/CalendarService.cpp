@@ -108,7 +108,7 @@ CalendarEventSnapshot CalendarEventSnapshot::fromRecord(const CalendarEventRecor
 CalendarService::CalendarService()
     : access_(CalendarEntity::events, refreshSpan,
           { QStringLiteral("Enable Calendar access in Settings to show upcoming events."), QStringLiteral("Calendar read access is needed to show upcoming events."),
-              QStringLiteral("Calendar is unavailable right now.") },
+              QStringLiteral("Calendar is unavailable right now."), QStringLiteral("This desktop has no calendar service.") },
           { [this] { fetchEvents(); }, [this](const QString& message) { showUnavailable(message); } })
 {
 }

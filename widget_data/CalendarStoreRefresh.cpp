@@ -29,7 +29,7 @@ void CalendarStoreRefresh::refresh(bool force)
         return;
     // Without a calendar store on this desktop there is nothing to read.
     if (!Platform::find<Calendars>()) {
-        steps_.showUnavailable(texts_.unavailable);
+        steps_.showUnavailable(texts_.noService);
         return;
     }
     const CalendarAuthorizationStatus status = store().authorizationStatus(entity_);
@@ -49,6 +49,9 @@ void CalendarStoreRefresh::refresh(bool force)
     case CalendarAuthorizationStatus::writeOnly:
         steps_.showUnavailable(texts_.writeOnly);
         return;
+    case CalendarAuthorizationStatus::noService:
+        steps_.showUnavailable(texts_.noService);
+        return;
     case CalendarAuthorizationStatus::unknown:
         break;
     }
@@ -64,11 +67,13 @@ void CalendarStoreRefresh::requestAccessAndRefresh()
     store().requestFullAccess(entity_, [this, alive](bool granted) {
         if (!alive.lock())
             return;
-        authorizationStatus.set(store().authorizationStatus(entity_));
+        const CalendarAuthorizationStatus status = store().authorizationStatus(entity_);
+        authorizationStatus.set(status);
         if (granted)
             steps_.read();
         else
-            steps_.showUnavailable(texts_.refused);
+            // A store that turned out not to be there refused nothing.
+            steps_.showUnavailable(status == CalendarAuthorizationStatus::noService ? texts_.noService : texts_.refused);
     });
 }
 

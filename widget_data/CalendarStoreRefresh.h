@@ -23,7 +23,8 @@ public:
     struct Texts {
         QString refused; // restricted, denied, or access refused when asked
         QString writeOnly;
-        QString unavailable; // no store, or a status outside the known ones
+        QString unavailable; // a status outside the known ones
+        QString noService; // the desktop has no calendar service
     };
     struct Steps {
         std::function<void()> read;

@@ -99,7 +99,7 @@ RemindersSnapshot RemindersSnapshot::make(QList<ReminderItemSnapshot> items, con
 RemindersService::RemindersService()
     : access_(CalendarEntity::reminders, refreshSpan,
           { QStringLiteral("Enable Reminders access in Settings to show your open tasks."), QStringLiteral("Reminders read access is needed to show your open tasks."),
-              QStringLiteral("Reminders are unavailable right now.") },
+              QStringLiteral("Reminders are unavailable right now."), QStringLiteral("This desktop has no calendar service.") },
           { [this] { scheduleFetch(); }, [this](const QString& message) { showUnavailable(message); } })
 {
 }
@@ -152,21 +152,36 @@ void RemindersService::scheduleFetch()
     });
 }
 
-bool RemindersService::completeReminder(const QString& identifier)
+void RemindersService::completeReminder(const QString& identifier, std::function<void(bool)> completion)
 {
-    if (!Platform::find<Calendars>())
-        return false;
-    switch (access_.store().completeReminder(identifier, RunLoop::main().wallClock())) {
-    case ReminderCompletion::notAReminder:
-        return false;
-    case ReminderCompletion::saveFailed:
-        access_.lastErrorDescription.set(QStringLiteral("Couldn\u2019t update reminder."));
-        return false;
-    case ReminderCompletion::saved:
-        break;
+    auto answer = [completion = std::move(completion)](bool saved) {
+        if (completion)
+            completion(saved);
+    };
+    if (!Platform::find<Calendars>()) {
+        answer(false);
+        return;
     }
-    refresh(true);
-    return true;
+    std::weak_ptr<bool> alive = alive_;
+    access_.store().completeReminder(identifier, RunLoop::main().wallClock(), [this, alive, answer](ReminderCompletion outcome) {
+        if (!alive.lock()) {
+            answer(false);
+            return;
+        }
+        switch (outcome) {
+        case ReminderCompletion::notAReminder:
+            answer(false);
+            return;
+        case ReminderCompletion::saveFailed:
+            access_.lastErrorDescription.set(QStringLiteral("Couldn\u2019t update reminder."));
+            answer(false);
+            return;
+        case ReminderCompletion::saved:
+            break;
+        }
+        refresh(true);
+        answer(true);
+    });
 }
 
 } // namespace palvo

@@ -64,8 +64,9 @@ public:
     std::optional<QDateTime> lastRefreshDate() const { return access_.lastRefreshDate; }
 
     void refresh(bool force);
-    // Marks the reminder completed; true when it was saved (a forced refresh follows).
-    bool completeReminder(const QString& identifier);
+    // Marks the reminder completed; `completion` gets true when it was saved (a forced
+    // refresh follows).
+    void completeReminder(const QString& identifier, std::function<void(bool saved)> completion = {});
 
 private:
     RemindersService();
@@ -78,6 +79,7 @@ private:
     // The fetch that owns the state; an older one that answers late is ignored.
     std::shared_ptr<int> pendingFetch_;
     int fetchSequence_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace palvo

@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
 namespace palvo {
 
@@ -70,9 +69,8 @@ bool ApplicationInstallService::offerToMoveIfNeeded()
     }
     if (defaults.string(deferralKey) == path)
         return false;
-    const int answer = runAlert(localized("Move Palvo to Applications?"),
-        localized("Palvo works best from the Applications folder. Moving it there avoids running from a disk image or temporary location and makes features like Open at Login reliable."),
-        { localized("Move to Applications"), localized("Not Now") });
+    const InstallOfferTexts texts = installation->texts();
+    const int answer = runAlert(texts.offerMessage, texts.offerInformative, { texts.installButton, texts.notNowButton });
     if (answer == 0)
         return moveToApplications(path);
     defaults.set(deferralKey, PlistValue(path));
@@ -82,62 +80,42 @@ bool ApplicationInstallService::offerToMoveIfNeeded()
 QString ApplicationInstallService::writableApplicationsFolder() const
 {
     auto installation = Platform::find<ApplicationInstallation>();
-    const QStringList folders = installation->applicationsFolders();
-    if (folders.isEmpty())
-        return {};
-    if (installation->exists(folders.first()) && installation->isWritable(folders.first()))
-        return folders.first();
-    if (folders.size() < 2)
-        return {};
-    const QString home = folders.at(1);
-    if (!installation->exists(home)) {
-        if (const QString error = installation->createFolder(home); !error.isEmpty()) {
-            diagnostic(QStringLiteral("Failed to create ~/Applications: ") + error);
-            return {};
+    const QStringList folders = installation->installFolders();
+    const InstallOfferTexts texts = installation->texts();
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        const QString& folder = folders.at(i);
+        const bool usersOwn = i == folders.size() - 1;
+        if (usersOwn && !installation->exists(folder)) {
+            if (const QString error = installation->createFolder(folder); !error.isEmpty()) {
+                diagnostic(texts.createFolderFailure + error);
+                return {};
+            }
         }
+        if (installation->exists(folder) && installation->isWritable(folder))
+            return folder;
     }
-    return installation->isWritable(home) ? home : QString();
+    return {};
 }
 
 bool ApplicationInstallService::moveToApplications(const QString& source)
 {
     auto installation = Platform::find<ApplicationInstallation>();
+    const InstallOfferTexts texts = installation->texts();
     const QString folder = writableApplicationsFolder();
     if (folder.isEmpty()) {
-        showMoveFailedAlert(QStringLiteral("Palvo could not find a writable Applications folder."));
+        showMoveFailedAlert(texts, texts.noWritableFolder);
         return false;
     }
-    const QString destination = QDir(folder).filePath(QFileInfo(source).fileName());
-    const bool replaces = installation->exists(destination);
-    if (replaces) {
-        const int answer = runAlert(localized("Replace existing Palvo in Applications?"),
-            localized("An existing copy of Palvo is already in Applications. Replacing it moves that copy to the Trash and keeps the copy you just opened."),
-            { localized("Replace"), localized("Cancel") });
+    const QString destination = installation->destinationFor(source, folder);
+    if (installation->copyExists(destination)) {
+        const int answer = runAlert(texts.replaceMessage, texts.replaceInformative, { texts.replaceButton, texts.cancelButton });
         if (answer != 0) {
-            showMoveFailedAlert(localized("The operation was cancelled."));
+            showMoveFailedAlert(texts, localized("The operation was cancelled."));
             return false;
         }
     }
-    // The new copy is made beside the old one first: a copy that fails leaves the
-    // installed application as it was.
-    const QString staging = destination + QStringLiteral(".palvo-incoming");
-    if (installation->exists(staging))
-        installation->remove(staging);
-    if (const QString error = installation->copy(source, staging); !error.isEmpty()) {
-        installation->remove(staging);
-        showMoveFailedAlert(error);
-        return false;
-    }
-    if (replaces) {
-        if (const QString error = installation->moveToTrash(destination); !error.isEmpty()) {
-            installation->remove(staging);
-            showMoveFailedAlert(error);
-            return false;
-        }
-    }
-    if (const QString error = installation->rename(staging, destination); !error.isEmpty()) {
-        installation->remove(staging);
-        showMoveFailedAlert(error);
+    if (const QString error = installation->installCopy(source, destination); !error.isEmpty()) {
+        showMoveFailedAlert(texts, error);
         return false;
     }
     UserDefaults::standard().remove(QString::fromLatin1(promptDeferralKey));
@@ -149,9 +127,9 @@ bool ApplicationInstallService::moveToApplications(const QString& source)
     return true;
 }
 
-void ApplicationInstallService::showMoveFailedAlert(const QString& informativeText)
+void ApplicationInstallService::showMoveFailedAlert(const InstallOfferTexts& texts, const QString& informativeText)
 {
-    runAlert(localized("Palvo could not move to Applications"), informativeText, { localized("OK") }, AlertStyle::warning);
+    runAlert(texts.failureMessage, informativeText, { localized("OK") }, AlertStyle::warning);
 }
 
 } // namespace palvo

@@ -6,11 +6,13 @@
 
 namespace palvo {
 
-// At launch, before anything else starts: when the application bundle lies outside the
-// Applications folders, offers to copy it there, launches the copy and quits. A user who
-// declines is not asked again while the bundle stays at the same path. Without a movable
-// bundle (this desktop's program runs from its build or install folder) it is in place
-// and nothing is asked.
+struct InstallOfferTexts;
+
+// At launch, before anything else starts: when the application lies outside the
+// Applications folders (on a Linux desktop: the installed prefixes), offers to install a
+// copy, launches the copy and quits. A user who declines is not asked again while the
+// application stays at the same path. With nothing to copy (an installed program, or no
+// installation facility) it is in place and nothing is asked.
 class ApplicationInstallService {
     PALVO_SHARED_INSTANCE(ApplicationInstallService)
 
@@ -28,7 +30,7 @@ private:
     ApplicationInstallService();
     bool moveToApplications(const QString& source);
     QString writableApplicationsFolder() const;
-    void showMoveFailedAlert(const QString& informativeText);
+    void showMoveFailedAlert(const InstallOfferTexts& texts, const QString& informativeText);
 };
 
 } // namespace palvo

@@ -2,66 +2,30 @@
 
 #include "foundation/AtomicFile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace palvo {
 
 namespace {
 
-// One argument of an Exec key: quoted when it holds a reserved character, with the
-// characters that stay special inside quotes escaped, and a literal "%" doubled so it
-// is never taken for a field code.
-QString quoteExecArgument(const QString& argument)
+QByteArray readEntry(const QString& path)
 {
-    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
-    bool needsQuotes = argument.isEmpty();
-    for (QChar c : argument)
-        needsQuotes = needsQuotes || reserved.contains(c);
-    QString result;
-    if (needsQuotes) {
-        result += u'"';
-        for (QChar c : argument) {
-            if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
-                result += u'\\';
-            result += c;
-        }
-        result += u'"';
-    } else {
-        result = argument;
-    }
-    return result.replace(u'%', QStringLiteral("%%"));
-}
-
-// The escapes of a desktop entry's string values.
-QString escapeStringValue(const QString& value)
-{
-    QString result;
-    for (QChar c : value) {
-        switch (c.unicode()) {
-        case u'\\': result += QStringLiteral("\\\\"); break;
-        case u'\n': result += QStringLiteral("\\n"); break;
-        case u'\t': result += QStringLiteral("\\t"); break;
-        case u'\r': result += QStringLiteral("\\r"); break;
-        default: result += c;
-        }
-    }
-    return result;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
 
 XdgAutostartLoginItem::XdgAutostartLoginItem()
-    : XdgAutostartLoginItem(defaultAutostartFolder(), QCoreApplication::applicationFilePath())
+    : XdgAutostartLoginItem(defaultAutostartFolder(), SessionProgram::current())
 {
 }
 
-XdgAutostartLoginItem::XdgAutostartLoginItem(QString autostartFolder, QString programPath)
+XdgAutostartLoginItem::XdgAutostartLoginItem(QString autostartFolder, SessionProgram program)
     : folder_(std::move(autostartFolder))
-    , program_(std::move(programPath))
+    , program_(std::move(program))
 {
 }
 
@@ -75,10 +39,9 @@ QString XdgAutostartLoginItem::entryPath() const
     return QDir(folder_).filePath(QStringLiteral("palvo.desktop"));
 }
 
-bool XdgAutostartLoginItem::programExists() const
+QString XdgAutostartLoginItem::entryProgram() const
 {
-    const QFileInfo info(program_);
-    return !program_.isEmpty() && info.isFile() && info.isExecutable();
+    return programOfDesktopEntryExec(desktopEntryValue(readEntry(entryPath()), "Exec").value_or(QString()));
 }
 
 QByteArray XdgAutostartLoginItem::desktopEntry(const QString& programPath)
@@ -91,43 +54,30 @@ QByteArray XdgAutostartLoginItem::desktopEntry(const QString& programPath)
         "Terminal=false\n"
         "NoDisplay=true\n"
         "X-GNOME-Autostart-enabled=true\n")
-                             .arg(escapeStringValue(quoteExecArgument(programPath)));
+                             .arg(desktopEntryExecValue(programPath));
     return text.toUtf8();
 }
 
 LoginItemStatus XdgAutostartLoginItem::status()
 {
-    QFile file(entryPath());
-    if (file.open(QIODevice::ReadOnly)) {
-        bool inMainGroup = false;
-        bool disabled = false;
-        for (const QByteArray& raw : file.readAll().split('\n')) {
-            const QByteArray line = raw.trimmed();
-            if (line.startsWith('[')) {
-                inMainGroup = line == "[Desktop Entry]";
-                continue;
-            }
-            if (!inMainGroup)
-                continue;
-            const qsizetype equals = line.indexOf('=');
-            if (equals < 0)
-                continue;
-            const QByteArray key = line.left(equals).trimmed();
-            const QByteArray value = line.mid(equals + 1).trimmed();
-            if ((key == "Hidden" && value == "true") || (key == "X-GNOME-Autostart-enabled" && value == "false"))
-                disabled = true;
+    if (QFile::exists(entryPath())) {
+        const QByteArray text = readEntry(entryPath());
+        const bool disabled = desktopEntryValue(text, "Hidden") == QStringLiteral("true")
+            || desktopEntryValue(text, "X-GNOME-Autostart-enabled") == QStringLiteral("false");
+        if (!disabled) {
+            const QString starts = entryProgram();
+            return isRunnableProgram(starts) && program_.programFor(starts) == starts ? LoginItemStatus::enabled : LoginItemStatus::notFound;
         }
-        if (!disabled)
-            return LoginItemStatus::enabled;
     }
-    return programExists() ? LoginItemStatus::notRegistered : LoginItemStatus::notFound;
+    return isRunnableProgram(program_.path) ? LoginItemStatus::notRegistered : LoginItemStatus::notFound;
 }
 
 bool XdgAutostartLoginItem::registerItem(QString* error)
 {
-    if (!programExists()) {
+    const QString program = program_.programFor(entryProgram());
+    if (!isRunnableProgram(program)) {
         if (error)
-            *error = QStringLiteral("The application was not found at %1").arg(program_);
+            *error = QStringLiteral("The application was not found at %1").arg(program);
         return false;
     }
     if (!QDir().mkpath(folder_)) {
@@ -135,7 +85,7 @@ bool XdgAutostartLoginItem::registerItem(QString* error)
             *error = QStringLiteral("Could not create the folder %1").arg(folder_);
         return false;
     }
-    return writeFileAtomically(entryPath(), desktopEntry(program_), error);
+    return writeFileAtomically(entryPath(), desktopEntry(program), error);
 }
 
 bool XdgAutostartLoginItem::unregisterItem(QString* error)

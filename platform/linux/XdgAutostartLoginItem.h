@@ -1,18 +1,21 @@
 #pragma once
 
 #include "platform/LoginItem.h"
+#include "platform/linux/SessionProgram.h"
 
 namespace palvo {
 
 // Palvo's login item on this desktop: an XDG autostart entry "palvo.desktop" in the
-// user's autostart folder (<XDG config home>/autostart) that starts the application's
-// executable. An entry marked Hidden=true, or with X-GNOME-Autostart-enabled=false,
-// counts as not registered; the entry is "not found" when the executable is missing.
+// user's autostart folder (<XDG config home>/autostart) that starts Palvo's program. An
+// entry marked Hidden=true, or with X-GNOME-Autostart-enabled=false, counts as not
+// registered. The entry is "not found" when the program it would start is missing, and
+// when it starts a program that Palvo would not write into it (one that is gone, or
+// another copy while this Palvo runs installed): registering again rewrites it.
 class XdgAutostartLoginItem final : public LoginItem {
 public:
-    // The desktop's autostart folder and this process's executable.
+    // The desktop's autostart folder and this process's program.
     XdgAutostartLoginItem();
-    XdgAutostartLoginItem(QString autostartFolder, QString programPath);
+    XdgAutostartLoginItem(QString autostartFolder, SessionProgram program);
 
     LoginItemStatus status() override;
     bool registerItem(QString* error) override;
@@ -25,10 +28,11 @@ public:
     static QString defaultAutostartFolder();
 
 private:
-    bool programExists() const;
+    // The program the entry starts now; empty without an entry.
+    QString entryProgram() const;
 
     QString folder_;
-    QString program_;
+    SessionProgram program_;
 };
 
 } // namespace palvo

@@ -84,7 +84,17 @@ void SimCalendars::releaseHeldReminderFetch(int index)
     answer();
 }
 
-ReminderCompletion SimCalendars::completeReminder(const QString& identifier, const QDateTime& date)
+void SimCalendars::completeReminder(const QString& identifier, const QDateTime& date, std::function<void(ReminderCompletion)> completion)
+{
+    std::weak_ptr<SimCalendars> weak = weak_from_this();
+    // The store answers on a later turn, as a store in another process would.
+    RunLoop::main().post([weak, identifier, date, completion = std::move(completion)] {
+        auto self = weak.lock();
+        completion(self ? self->saveCompletion(identifier, date) : ReminderCompletion::saveFailed);
+    });
+}
+
+ReminderCompletion SimCalendars::saveCompletion(const QString& identifier, const QDateTime& date)
 {
     auto found = std::find_if(reminders_.begin(), reminders_.end(), [&](const ReminderRecord& r) { return r.identifier == identifier; });
     if (found == reminders_.end())

@@ -18,7 +18,7 @@ public:
     void requestFullAccess(CalendarEntity entity, std::function<void(bool)> completion) override;
     QList<CalendarEventRecord> events(const QDateTime& start, const QDateTime& end) override;
     void fetchIncompleteReminders(std::optional<QDateTime> dueBefore, std::function<void(QList<ReminderRecord>)> completion) override;
-    ReminderCompletion completeReminder(const QString& identifier, const QDateTime& date) override;
+    void completeReminder(const QString& identifier, const QDateTime& date, std::function<void(ReminderCompletion)> completion) override;
     Cancellable observeChanges(std::function<void()> handler) override;
 
     void setAuthorizationStatus(CalendarEntity entity, CalendarAuthorizationStatus status);
@@ -39,6 +39,7 @@ public:
 
 private:
     QList<ReminderRecord> matchingReminders(const std::optional<QDateTime>& dueBefore) const;
+    ReminderCompletion saveCompletion(const QString& identifier, const QDateTime& date);
     void notifyChanged();
 
     QHash<int, CalendarAuthorizationStatus> status_ { { int(CalendarEntity::events), CalendarAuthorizationStatus::fullAccess },

@@ -6,13 +6,14 @@ using namespace palvo;
 
 namespace {
 
-TEST(LaunchOptions, OnlyTheDemoOptionIsTakenBesideWhatToOpen)
+TEST(LaunchOptions, OnlyTheDemoAndInstallOfferOptionsAreTakenBesideWhatToOpen)
 {
     struct Case {
         QStringList arguments;
         bool valid;
         bool demo;
         QStringList open = {};
+        bool installOffer = true;
     };
     const Case cases[] = {
         { {}, true, false },
@@ -24,6 +25,8 @@ TEST(LaunchOptions, OnlyTheDemoOptionIsTakenBesideWhatToOpen)
         { { QStringLiteral("palvo://dock/hide"), QStringLiteral("theme.zip") }, true, false,
             { QStringLiteral("palvo://dock/hide"), QStringLiteral("theme.zip") } },
         { { QStringLiteral("palvo://dock"), QStringLiteral("--verbose") }, false, false },
+        { { QStringLiteral("--no-install-offer"), QStringLiteral("palvo://dock") }, true, false, { QStringLiteral("palvo://dock") }, false },
+        { { QStringLiteral("--no-install") }, false, false },
     };
     for (const auto& c : cases) {
         QString error;
@@ -32,10 +35,19 @@ TEST(LaunchOptions, OnlyTheDemoOptionIsTakenBesideWhatToOpen)
         if (options) {
             EXPECT_EQ(options->demo, c.demo);
             EXPECT_EQ(options->openArguments, c.open);
+            EXPECT_EQ(options->installOffer, c.installOffer);
         }
         else
             EXPECT_TRUE(error.contains(c.arguments.last())) << "the error names the argument";
     }
+}
+
+TEST(LaunchOptions, ARestartKeepsTheOptionsButNotWhatWasOpened)
+{
+    const auto options = parseLaunchOptions({ QStringLiteral("palvo://dock"), QStringLiteral("--no-install-offer"), QStringLiteral("--demo") }, nullptr);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->restartArguments(), (QStringList { QStringLiteral("--demo"), QStringLiteral("--no-install-offer") }));
+    EXPECT_EQ(parseLaunchOptions({ QStringLiteral("theme.zip") }, nullptr)->restartArguments(), QStringList());
 }
 
 } // namespace

@@ -49,7 +49,8 @@ protected:
     void start(QProcess& process, const QStringList& arguments = {})
     {
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(PALVO_PROGRAM), arguments);
+        // Started from the build folder, as a developer runs it: never asked to install.
+        process.start(QStringLiteral(PALVO_PROGRAM), QStringList { QStringLiteral("--no-install-offer") } + arguments);
         ASSERT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
     }
 

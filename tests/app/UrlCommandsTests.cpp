@@ -5,6 +5,7 @@
 #include "settings_store/PalvoPreferences.h"
 #include "start_menu/StartMenuService.h"
 #include "tests/app/AppTestWorld.h"
+#include "tests/support/TestFiles.h"
 #include "widget_plugins/MarketplaceClient.h"
 
 #include <QDir>
@@ -163,7 +164,7 @@ TEST(UrlScheme, RegistersTheHandlerAndKeepsTheOtherDefaults)
     existing.write("[Default Applications]\ntext/html=firefox.desktop;\nx-scheme-handler/palvo=old.desktop;\n\n[Added Associations]\nimage/png=eog.desktop;\n");
     existing.close();
 
-    ASSERT_TRUE(registerUrlScheme("/opt/palvo/bin/Palvo", data, config));
+    ASSERT_TRUE(registerUrlScheme(SessionProgram { "/opt/palvo/bin/Palvo" }, data, config));
     QFile list(QDir(config).filePath("mimeapps.list"));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     const QByteArray text = list.readAll();
@@ -175,7 +176,27 @@ TEST(UrlScheme, RegistersTheHandlerAndKeepsTheOtherDefaults)
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     EXPECT_TRUE(entry.readAll().contains("Exec=/opt/palvo/bin/Palvo %u\nMimeType=x-scheme-handler/palvo;"));
 
-    EXPECT_EQ(desktopEntryExec("/home/a b/Pal$vo"), "\"/home/a b/Pal\\\\$vo\" %u");
+    EXPECT_EQ(desktopEntryExecValue("/home/a b/Pal$vo", "%u"), "\"/home/a b/Pal\\\\$vo\" %u");
+}
+
+TEST(UrlScheme, TheHandlerStartsTheInstalledPalvoOrOneThatStillExists)
+{
+    const QString root = temporaryFolder();
+    const QString data = QDir(root).filePath("data"), config = QDir(root).filePath("config");
+    const QString installed = writeFile(QDir(root).filePath("prefix/bin/Palvo"), "#!/bin/sh\n");
+    QFile::setPermissions(installed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString built = QDir(root).filePath("build/bin/Palvo");
+    const QString gone = QDir(root).filePath("gone/bin/Palvo");
+    const QString entry = QDir(data).filePath("applications/verinalt.Palvo-url-handler.desktop");
+    auto handler = [&] { return programOfDesktopEntryExec(desktopEntryValue(readFile(entry), "Exec").value_or(QString())); };
+
+    ASSERT_TRUE(registerUrlScheme(SessionProgram { gone, true }, data, config));
+    ASSERT_TRUE(registerUrlScheme(SessionProgram { built, false }, data, config));
+    EXPECT_EQ(handler(), built) << "a build folder's Palvo takes over a handler whose program is gone";
+    ASSERT_TRUE(registerUrlScheme(SessionProgram { installed, true }, data, config));
+    EXPECT_EQ(handler(), installed) << "an installed Palvo claims the handler";
+    ASSERT_TRUE(registerUrlScheme(SessionProgram { built, false }, data, config));
+    EXPECT_EQ(handler(), installed) << "and keeps it while it exists";
 }
 
 } // namespace

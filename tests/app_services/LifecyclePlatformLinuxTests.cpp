@@ -1,6 +1,9 @@
 // The Linux implementations behind the lifecycle services: the XDG autostart entry that
 // stands for the login item, and detached processes with their liveness probe.
+#include "app/services/LaunchAtLoginService.h"
+#include "platform/Platform.h"
 #include "platform/linux/LinuxProcessLauncher.h"
+#include "platform/linux/SessionProgram.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
@@ -8,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -36,7 +40,7 @@ protected:
 
 TEST_F(XdgAutostartLoginItemTest, RegisteringWritesTheEntryAndUnregisteringRemovesIt)
 {
-    XdgAutostartLoginItem item(folder, program);
+    XdgAutostartLoginItem item(folder, SessionProgram { program });
     EXPECT_EQ(item.status(), LoginItemStatus::notRegistered);
 
     QString error;
@@ -56,23 +60,24 @@ TEST_F(XdgAutostartLoginItemTest, RegisteringWritesTheEntryAndUnregisteringRemov
 
 TEST_F(XdgAutostartLoginItemTest, ADisabledEntryCountsAsNotRegistered)
 {
-    XdgAutostartLoginItem item(folder, program);
+    XdgAutostartLoginItem item(folder, SessionProgram { program });
+    const QByteArray exec = "Exec=" + program.toUtf8() + "\n";
     const QByteArray entries[] = {
-        "[Desktop Entry]\nType=Application\nExec=palvo\nHidden=true\n",
-        "[Desktop Entry]\nType=Application\nExec=palvo\nX-GNOME-Autostart-enabled=false\n",
+        "[Desktop Entry]\nType=Application\n" + exec + "Hidden=true\n",
+        "[Desktop Entry]\nType=Application\n" + exec + "X-GNOME-Autostart-enabled=false\n",
     };
     for (const QByteArray& text : entries) {
         writeEntry(text);
         EXPECT_EQ(item.status(), LoginItemStatus::notRegistered);
     }
-    writeEntry("[Desktop Entry]\nType=Application\nExec=palvo\n[Desktop Action x]\nHidden=true\n");
+    writeEntry("[Desktop Entry]\nType=Application\n" + exec + "[Desktop Action x]\nHidden=true\n");
     EXPECT_EQ(item.status(), LoginItemStatus::enabled) << "only the main group counts";
 }
 
 TEST_F(XdgAutostartLoginItemTest, AMissingApplicationIsNotFoundAndCannotBeRegistered)
 {
     const QString missing = QDir(test::temporaryFolder()).filePath("gone/Palvo");
-    XdgAutostartLoginItem item(folder, missing);
+    XdgAutostartLoginItem item(folder, SessionProgram { missing });
     EXPECT_EQ(item.status(), LoginItemStatus::notFound);
     QString error;
     EXPECT_FALSE(item.registerItem(&error));
@@ -86,7 +91,7 @@ TEST_F(XdgAutostartLoginItemTest, AnUnwritableFolderIsARefusal)
     QFile blocker(folder); // a file where the folder should be
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    XdgAutostartLoginItem item(folder, program);
+    XdgAutostartLoginItem item(folder, SessionProgram { program });
     QString error;
     EXPECT_FALSE(item.registerItem(&error));
     EXPECT_FALSE(error.isEmpty());
@@ -111,6 +116,92 @@ TEST(XdgAutostartEntry, TheExecLineQuotesAndEscapesTheProgramPath)
         EXPECT_TRUE(entry.contains(c.exec)) << entry.toStdString();
         EXPECT_EQ(entry.count('\n'), 7) << "one line per key, whatever the path holds";
     }
+}
+
+// The entry starts: nothing (no file), this Palvo, another Palvo that exists, or one that is gone.
+enum class Starts { nothing, self, other, gone };
+
+struct EntryProgramCase {
+    const char* name;
+    bool installed;
+    Starts before;
+    LoginItemStatus status;
+    Starts after; // once launch at login is turned on
+};
+
+class LoginItemProgram : public ::testing::TestWithParam<EntryProgramCase> {
+protected:
+    static QString program(const QString& path)
+    {
+        test::writeFile(path, "#!/bin/sh\n");
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return path;
+    }
+};
+
+TEST_P(LoginItemProgram, AnInstalledPalvoClaimsTheEntryAndAGoneProgramIsReplaced)
+{
+    const EntryProgramCase& c = GetParam();
+    const QString root = test::temporaryFolder();
+    const QString self = program(QDir(root).filePath("self/bin/Palvo"));
+    const QString paths[] = { QString(), self, program(QDir(root).filePath("other/bin/Palvo")), QDir(root).filePath("gone/bin/Palvo") };
+    const QString folder = QDir(root).filePath("config/autostart");
+    if (c.before != Starts::nothing)
+        test::writeFile(QDir(folder).filePath("palvo.desktop"), XdgAutostartLoginItem::desktopEntry(paths[int(c.before)]));
+    auto item = std::make_shared<XdgAutostartLoginItem>(folder, SessionProgram { self, c.installed });
+    Platform::install<LoginItem>(item);
+
+    EXPECT_EQ(item->status(), c.status);
+    EXPECT_TRUE(LaunchAtLoginService::shared().setEnabled(true));
+
+    EXPECT_EQ(item->status(), LoginItemStatus::enabled);
+    const QByteArray entry = test::readFile(item->entryPath());
+    EXPECT_EQ(programOfDesktopEntryExec(desktopEntryValue(entry, "Exec").value_or(QString())), paths[int(c.after)]) << entry.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoginItemProgram,
+    ::testing::Values(EntryProgramCase { "InstalledWithoutEntry", true, Starts::nothing, LoginItemStatus::notRegistered, Starts::self },
+        EntryProgramCase { "InstalledOverABuildFolder", true, Starts::other, LoginItemStatus::notFound, Starts::self },
+        EntryProgramCase { "InstalledOverAGoneProgram", true, Starts::gone, LoginItemStatus::notFound, Starts::self },
+        EntryProgramCase { "InstalledAlreadyItsOwn", true, Starts::self, LoginItemStatus::enabled, Starts::self },
+        EntryProgramCase { "BuildFolderLeavesAnInstalledCopy", false, Starts::other, LoginItemStatus::enabled, Starts::other },
+        EntryProgramCase { "BuildFolderOverAGoneProgram", false, Starts::gone, LoginItemStatus::notFound, Starts::self },
+        EntryProgramCase { "BuildFolderWithoutEntry", false, Starts::nothing, LoginItemStatus::notRegistered, Starts::self }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LoginItemProgram, TurningItOffRemovesAnEntryThatStartsAnotherPalvo)
+{
+    const QString root = test::temporaryFolder();
+    const QString folder = QDir(root).filePath("config/autostart");
+    test::writeFile(QDir(folder).filePath("palvo.desktop"), XdgAutostartLoginItem::desktopEntry(QDir(root).filePath("gone/bin/Palvo")));
+    auto item = std::make_shared<XdgAutostartLoginItem>(folder, SessionProgram { QCoreApplication::applicationFilePath(), true });
+    Platform::install<LoginItem>(item);
+    EXPECT_TRUE(LaunchAtLoginService::shared().setEnabled(false));
+    EXPECT_FALSE(QFile::exists(item->entryPath()));
+}
+
+TEST(DesktopEntryExec, TheProgramReadsBackFromTheExecValue)
+{
+    const char* paths[] = { "/usr/bin/palvo", "/opt/My Apps/Palvo", "/opt/100%/Palvo", "/opt/a$b`c\"d/Palvo", "/opt/back\\slash/Palvo",
+        "/opt/line\nbreak/Palvo", "/opt/x=y/Palvo" };
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        for (const char* fieldCode : { "", "%u" })
+            EXPECT_EQ(programOfDesktopEntryExec(desktopEntryExecValue(QString::fromUtf8(path), QString::fromLatin1(fieldCode))), QString::fromUtf8(path));
+    }
+    EXPECT_EQ(programOfDesktopEntryExec("sh -c true"), QStandardPaths::findExecutable("sh")) << "a bare name is looked up in PATH";
+    EXPECT_EQ(programOfDesktopEntryExec("no-such-palvo-program %u"), QString());
+    EXPECT_EQ(programOfDesktopEntryExec("\"/opt/unclosed"), QString());
+}
+
+TEST(SessionProgram, ABuildFolderIsTheOneBesideItsCMakeCache)
+{
+    const QString root = test::temporaryFolder();
+    const QString built = test::writeFile(QDir(root).filePath("build/bin/Palvo"));
+    test::writeFile(QDir(root).filePath("build/CMakeCache.txt"));
+    const QString installed = test::writeFile(QDir(root).filePath("prefix/bin/Palvo"));
+    EXPECT_EQ(buildFolderOfProgram(built), QDir(root).filePath("build"));
+    EXPECT_EQ(buildFolderOfProgram(installed), QString());
 }
 
 TEST(LinuxProcessLauncher, ProbesOnlyIdentifiersThatNameOneProcess)

@@ -136,6 +136,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, TileStoreImportDecision,
         ImportDecision { "UnreadableButItemsStored", false, true, false, false, false, true }),
     [](const ::testing::TestParamInfo<ImportDecision>& info) { return std::string(info.param.name); });
 
+// A list stored by a newer Palvo, holding a kind this one does not know, reads as empty
+// but is not: the first launch's import leaves it as it is.
+class TileStoreImportOverUnreadable : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(TileStoreImportOverUnreadable, AStoredListItCannotReadIsNotImportedOver)
+{
+    const QString key = QString::fromLatin1(GetParam().first);
+    const QByteArray data(GetParam().second);
+    storeDefaults({ { key, PlistValue(data) } });
+    auto desktop = SimDesktopBuilder().installedApp("com.example.a", "Alpha").systemDockItems({ "com.example.a" }, { SimDockFolder { "/tmp", "Temporary" } }).install();
+
+    TileStore::shared().importSystemDockPreferencesIfNeeded();
+
+    EXPECT_EQ(storedValue(key), PlistValue(data)) << "written over by nothing";
+    EXPECT_TRUE(pinnedItemIDs().isEmpty());
+    EXPECT_TRUE(trailingItemIDs().isEmpty());
+    EXPECT_TRUE(importMarked()) << "the decision is taken";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, TileStoreImportOverUnreadable,
+    ::testing::Values(std::pair { "palvo.trailingItems",
+                          R"([{"id":"custom-folder:1","kind":"folder","folderURL":"file:///tmp","hiddenWidgetOwnerBundleIdentifiers":[]},{"kind":"futureKind"}])" },
+        std::pair { "palvo.pinnedItems", R"([{"id":"future:1","kind":"futureKind","folderBundleIdentifiers":[],"hiddenWidgetOwnerBundleIdentifiers":[]}])" }),
+    [](const auto& info) { return std::string(info.index == 0 ? "TrailingItems" : "PinnedItems"); });
+
 TEST(TileStoreImport, ASystemDockUnreadableAtTheFirstLaunchIsImportedWhenItCanBeRead)
 {
     auto desktop = SimDesktopBuilder().withoutSystemDock().installedApp("com.example.a", "Alpha").install();

@@ -1,4 +1,5 @@
 #include "foundation/PropertyList.h"
+#include "tests/support/HandBuiltPropertyLists.h"
 #include "tests/support/TestWorld.h"
 
 #include <QDir>
@@ -232,4 +233,113 @@ TEST(PropertyList, DatesThatCannotBeWrittenAgainAreUnreadable)
     ASSERT_TRUE(kept);
     ASSERT_EQ(kept->array().size(), 1u);
     EXPECT_EQ(kept->array().front().asDate(), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC));
+}
+
+// The library frees a tree by recursion and reads the binary form by recursion too, so a
+// document nested a few hundred thousand levels deep used to end the process; it must be
+// refused before the library builds anything.
+TEST(PropertyList, NestingBeyondTheLimitIsRefusedBeforeTheLibraryBuildsTheTree)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        { "XML, one level too deep", test::nestedXmlArrays(plist::kMaxNesting + 1) },
+        { "XML, 200000 levels (3 MB)", test::nestedXmlArrays(200000) },
+        { "binary, one level too deep", test::nestedBinaryArrays(plist::kMaxNesting + 1) },
+        { "binary, 120000 levels", test::nestedBinaryArrays(120000) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        EXPECT_FALSE(plist::parse(c.bytes, &error));
+        EXPECT_EQ(error, QStringLiteral("nested deeper than 512 levels"));
+    }
+
+    // At the limit every level is there, down to the innermost value.
+    for (const QByteArray& bytes : { test::nestedXmlArrays(plist::kMaxNesting), test::nestedBinaryArrays(plist::kMaxNesting) }) {
+        QString error;
+        const auto parsed = plist::parse(bytes, &error);
+        ASSERT_TRUE(parsed) << error.toStdString();
+        PlistValue level = *parsed;
+        int depth = 0;
+        while (level.isArray() && !level.array().empty()) {
+            ++depth;
+            level = level.array().front();
+        }
+        EXPECT_EQ(depth, bytes.startsWith("bplist") ? plist::kMaxNesting : plist::kMaxNesting - 1) << "the XML's innermost array is empty";
+        EXPECT_EQ(plist::parse(plist::toBinary(*parsed)), parsed) << "and it writes and reads again";
+    }
+}
+
+// Markup the library skips is skipped by the measure too; markup whose end the two could
+// see in different places (a quote in a processing instruction hiding "?>", an internal
+// document type subset) is refused, since a closing tag counted that the library never
+// sees would hide real depth.
+TEST(PropertyList, MarkupThatCouldHideDepthIsRefusedAndCommentsAreSkipped)
+{
+    const QByteArray deep = test::nestedXmlArrays(plist::kMaxNesting + 40);
+    const qsizetype root = deep.indexOf("<array>");
+    const QByteArray fakeClosers = QByteArray("</array>").repeated(50);
+    const QByteArray hidden[] = {
+        QByteArray("<?pi \"?>") + fakeClosers + "\"?>",
+        QByteArray("<!DOCTYPE plist [") + fakeClosers + "]>",
+        QByteArray("<plist version=\"") + fakeClosers + "\">",
+    };
+    for (const QByteArray& markup : hidden) {
+        SCOPED_TRACE(markup.left(24).toStdString());
+        QByteArray bytes = deep;
+        bytes.insert(root, markup);
+        QString error;
+        EXPECT_FALSE(plist::parse(bytes, &error));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("markup the reader cannot follow")) || error == QStringLiteral("nested deeper than 512 levels"))
+            << error.toStdString();
+    }
+
+    // Closing tags inside a comment or a value's character data close nothing.
+    QByteArray commented = deep;
+    commented.insert(root, QByteArray("<!--") + fakeClosers + "-->");
+    QString error;
+    EXPECT_FALSE(plist::parse(commented, &error));
+    EXPECT_EQ(error, QStringLiteral("nested deeper than 512 levels"));
+    const auto ordinary = plist::parse(R"(<?xml version="1.0"?><!-- written by hand -->
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict><key>a</key><string><![CDATA[</dict></plist>]]> <!-- </dict> --></string><key>b</key><array/></dict></plist>)");
+    ASSERT_TRUE(ordinary);
+    EXPECT_EQ(ordinary->value(QStringLiteral("a")).asString(), QStringLiteral("</dict></plist> "));
+    EXPECT_TRUE(ordinary->value(QStringLiteral("b")).isArray());
+}
+
+// The library copies a binary object at every reference to it: a file of a few hundred
+// bytes could stand for millions of values or gigabytes of text.
+TEST(PropertyList, BinaryObjectsSharedBeyondTheLimitsAreRefusedBeforeTheyAreCopied)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* error;
+    };
+    const test::BinaryObject one { test::kBinaryInteger, 0, {}, QByteArray(1, '\1') };
+    const test::BinaryObject megabyte { test::kBinaryAscii, 1 << 20, {}, QByteArray(1 << 20, 'x') };
+    const Case cases[] = {
+        { "2^17 leaves under 17 levels of pairs", test::sharedBinaryArrays(17, 2, one),
+            "more than 131072 values once shared objects count at each use" },
+        { "one megabyte of text 33 times", test::sharedBinaryArrays(1, 33, megabyte),
+            "more than 33554432 bytes of text and data once shared objects count at each use" },
+        { "an array inside itself", test::binaryPropertyList({ { test::kBinaryArray, 1, { 0 }, {} } }), "an object that contains itself" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        EXPECT_FALSE(plist::parse(c.bytes, &error));
+        EXPECT_EQ(error, QString::fromLatin1(c.error));
+    }
+
+    // Sharing within the limits reads as the copies it stands for.
+    const auto shared = plist::parse(test::sharedBinaryArrays(3, 4, one));
+    ASSERT_TRUE(shared);
+    ASSERT_EQ(shared->array().size(), 4u);
+    ASSERT_EQ(shared->array().back().array().back().array().size(), 4u);
+    EXPECT_EQ(shared->array().back().array().back().array().back().asInteger(), 1);
 }

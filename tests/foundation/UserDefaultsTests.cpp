@@ -1,6 +1,8 @@
 #include "foundation/AtomicFile.h"
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
+#include "tests/support/HandBuiltPropertyLists.h"
+#include "tests/support/LosingWritesStorage.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 
@@ -94,7 +96,7 @@ TEST(UserDefaults, AnUnreadableFileIsMovedAsideWithOneMessageThatSaysWhere)
 {
     LogCapture logs;
     const QString folder = test::temporaryFolder();
-    auto storage = std::make_shared<FileDefaultsStorage>(folder);
+    auto storage = std::make_shared<FileDefaultsStorage>(folder, UnreadableFileRetry { 1, nullptr });
     const QString path = storage->pathFor(QStringLiteral("verinalt.Palvo"));
     const QByteArray garbage("<?xml version=\"1.0\"?><plist><dict><key>torn");
     writeFile(path, garbage);
@@ -183,6 +185,190 @@ TEST(UserDefaults, AFileBeingWrittenInPlaceIsLeftAloneWhileTheDomainIsInUse)
     mine.takeInOutsideChanges();
     EXPECT_EQ(mine.integer(QStringLiteral("palvo.tileSpacing")), 3) << "the values in use stay";
     EXPECT_TRUE(QDir(folder).entryList({ QStringLiteral("*.unreadable-*") }).isEmpty()) << "nothing moved while another writes";
+}
+
+namespace {
+
+const QString kDomain = QStringLiteral("verinalt.Palvo");
+
+PlistValue::Dictionary fileValues(const QString& path)
+{
+    const auto parsed = plist::parse(readFile(path));
+    return parsed ? parsed->dictionary() : PlistValue::Dictionary();
+}
+
+QStringList setAside(const QString& folder) { return QDir(folder).entryList({ kDomain + QStringLiteral(".plist.unreadable-*") }); }
+
+// A full set of preferences, as another program sees them too: Palvo's own keys and
+// one of the other program's.
+const PlistValue::Dictionary kFull {
+    { QStringLiteral("palvo.pinnedItems"), QByteArray("[{\"id\":\"app:a\"}]") },
+    { QStringLiteral("palvo.trailingItems"), QByteArray("[{\"id\":\"folder:1\"}]") },
+    { QStringLiteral("palvo.launchpadLayout"), QByteArray("{\"items\":[]}") },
+    { QStringLiteral("palvo.profiles"), QByteArray("[]") },
+    { QStringLiteral("other.program.key"), QStringLiteral("theirs") },
+};
+
+} // namespace
+
+// Another program rewrites the file in place (opens it truncated, writes one half, pauses,
+// writes the other) while Palvo writes a change. Palvo's write must never start from the
+// half file: it reads again until the other program is done, and when it never is, keeps
+// the half file aside and writes everything it holds plus its change.
+TEST(UserDefaults, AFileCaughtHalfWrittenByAnotherProgramNeverWipesThePreferences)
+{
+    struct Case {
+        const char* name;
+        int finishedAfterPause; // 0: the other program never finishes
+    };
+    const Case cases[] = { { "done after the first pause", 1 }, { "done after the third pause", 3 }, { "never done", 0 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture logs;
+        const QString folder = QDir(test::temporaryFolder()).filePath(QString::fromLatin1(c.name).replace(u' ', u'-'));
+        const QString path = QDir(folder).filePath(kDomain + QStringLiteral(".plist"));
+        writeFile(path, plist::toXml(PlistValue(kFull)));
+
+        PlistValue::Dictionary rewritten = kFull;
+        rewritten[QStringLiteral("other.program.new")] = 1;
+        const QByteArray bytes = plist::toXml(PlistValue(rewritten));
+        const QByteArray firstHalf = bytes.left(bytes.size() / 2);
+        QFile other(path);
+        int pauses = 0;
+        UnreadableFileRetry retry;
+        retry.attempts = 5;
+        retry.pause = [&](int attempt) {
+            ++pauses;
+            if (attempt == c.finishedAfterPause) {
+                other.write(bytes.mid(firstHalf.size()));
+                other.close();
+            }
+        };
+        auto storage = std::make_shared<FileDefaultsStorage>(folder, retry);
+        UserDefaults mine(kDomain, storage);
+        ASSERT_EQ(mine.dictionaryRepresentation(), kFull);
+
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(other.write(firstHalf), firstHalf.size());
+        ASSERT_TRUE(other.flush());
+        mine.set(QStringLiteral("palvo.hidesSystemDock"), true);
+        mine.synchronize();
+
+        PlistValue::Dictionary expected = c.finishedAfterPause ? rewritten : kFull;
+        expected[QStringLiteral("palvo.hidesSystemDock")] = true;
+        EXPECT_EQ(fileValues(path), expected) << "what is stored holds at least what Palvo held, and the change";
+        EXPECT_EQ(mine.dictionaryRepresentation(), expected) << "nothing dropped from memory either";
+        EXPECT_EQ(storage->writeCount(), 1);
+        if (c.finishedAfterPause) {
+            EXPECT_EQ(pauses, c.finishedAfterPause);
+            EXPECT_TRUE(setAside(folder).isEmpty());
+            EXPECT_TRUE(logs.messages(QStringLiteral("UserDefaults")).isEmpty());
+        } else {
+            EXPECT_EQ(pauses, retry.attempts - 1);
+            const QStringList aside = setAside(folder);
+            ASSERT_EQ(aside.size(), 1);
+            EXPECT_EQ(readFile(QDir(folder).filePath(aside.front())), firstHalf) << "the half file is kept as it was";
+            const QStringList messages = logs.messages(QStringLiteral("UserDefaults"));
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages.front().contains(QDir(folder).filePath(aside.front()))) << messages.front().toStdString();
+            other.close();
+        }
+    }
+}
+
+// A deeply nested file is as unreadable as a torn one: moved aside at load, never read
+// into the library.
+TEST(UserDefaults, ADeeplyNestedFileIsMovedAsideLikeAnyUnreadableOne)
+{
+    const QString folder = test::temporaryFolder();
+    auto storage = std::make_shared<FileDefaultsStorage>(folder, UnreadableFileRetry { 1, nullptr });
+    const QByteArray deep = test::nestedXmlArrays(200000);
+    writeFile(storage->pathFor(kDomain), deep);
+
+    UserDefaults defaults(kDomain, storage);
+
+    EXPECT_TRUE(defaults.dictionaryRepresentation().empty());
+    const QStringList aside = setAside(folder);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(readFile(QDir(folder).filePath(aside.front())), deep);
+}
+
+// A full disk: the write fails, the file keeps what it had, and the change waits in
+// memory for the next write (the next change, or the last one when the domain goes away).
+TEST(UserDefaults, AChangeTheDiskDidNotTakeStaysPendingUntilAWriteWorks)
+{
+    LogCapture logs;
+    const QString folder = test::temporaryFolder();
+    auto storage = std::make_shared<FileDefaultsStorage>(folder);
+    const QString path = storage->pathFor(kDomain);
+    // A folder where the write puts its temporary file makes every write fail.
+    const QString blocker = path + QStringLiteral(".tmp-%1").arg(QCoreApplication::applicationPid());
+    {
+        UserDefaults mine(kDomain, storage);
+        mine.set(QStringLiteral("palvo.tileSize"), 48);
+        mine.synchronize();
+
+        ASSERT_TRUE(QDir().mkdir(blocker));
+        mine.set(QStringLiteral("palvo.tileSize"), 64);
+        mine.set(QStringLiteral("palvo.autohide"), true);
+        mine.synchronize();
+        EXPECT_EQ(fileValues(path), (PlistValue::Dictionary { { QStringLiteral("palvo.tileSize"), 48 } }));
+        EXPECT_EQ(mine.integer(QStringLiteral("palvo.tileSize")), 64) << "memory keeps the change";
+        EXPECT_EQ(logs.messages(QStringLiteral("UserDefaults")).size(), 1);
+
+        ASSERT_TRUE(QDir().rmdir(blocker));
+        mine.set(QStringLiteral("palvo.magnification"), true);
+        mine.synchronize();
+        EXPECT_EQ(fileValues(path),
+            (PlistValue::Dictionary { { QStringLiteral("palvo.tileSize"), 64 }, { QStringLiteral("palvo.autohide"), true },
+                { QStringLiteral("palvo.magnification"), true } }))
+            << "the next write takes the earlier changes along";
+
+        ASSERT_TRUE(QDir().mkdir(blocker));
+        mine.set(QStringLiteral("palvo.autohide"), false);
+        mine.synchronize();
+        EXPECT_EQ(fileValues(path).at(QStringLiteral("palvo.autohide")), PlistValue(true));
+        ASSERT_TRUE(QDir().rmdir(blocker));
+    } // the last write, as at quit
+    EXPECT_EQ(fileValues(path).at(QStringLiteral("palvo.autohide")), PlistValue(false));
+    EXPECT_EQ(storage->writeCount(), 3);
+}
+
+// What still could not be written when Palvo quits is named in the log, not dropped silently.
+TEST(UserDefaults, ChangesStillUnsavedAtQuitAreNamed)
+{
+    LogCapture logs;
+    UserDefaults::setStorage(std::make_shared<test::LosingWritesStorage>(UserDefaults::storage(), kDomain, true));
+    UserDefaults::standard().set(QStringLiteral("palvo.tileSize"), 64);
+    UserDefaults::standard().remove(QStringLiteral("palvo.missing"));
+    UserDefaults::standard().set(QStringLiteral("palvo.autohide"), true);
+
+    UserDefaults::synchronizeAll();
+
+    EXPECT_EQ(logs.messages(QStringLiteral("UserDefaults")),
+        QStringList { QStringLiteral("Could not save 2 changed values of verinalt.Palvo: palvo.autohide, palvo.tileSize") });
+    EXPECT_TRUE(defaultsStorage().stored(kDomain).empty());
+}
+
+// A dotfiles setup links the preferences file from elsewhere: an unreadable linked file
+// is kept aside beside the file it is, and the link stays a link to the new one.
+TEST(UserDefaults, AnUnreadableLinkedFileIsKeptBesideItselfAndTheLinkStays)
+{
+    const QString dotfiles = QDir(test::temporaryFolder()).filePath(QStringLiteral("dotfiles"));
+    const QString config = QDir(test::temporaryFolder()).filePath(QStringLiteral("config"));
+    const QString file = writeFile(dotfiles + QStringLiteral("/palvo.plist"), "<plist><dict><key>torn");
+    QDir().mkpath(config);
+    auto storage = std::make_shared<FileDefaultsStorage>(config, UnreadableFileRetry { 1, nullptr });
+    const QString link = storage->pathFor(kDomain);
+    ASSERT_TRUE(QFile::link(file, link));
+    {
+        UserDefaults mine(kDomain, storage);
+        mine.set(QStringLiteral("palvo.tileSize"), 64);
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(fileValues(file), (PlistValue::Dictionary { { QStringLiteral("palvo.tileSize"), 64 } }));
+    EXPECT_EQ(QDir(dotfiles).entryList({ QStringLiteral("palvo.plist.unreadable-*") }).size(), 1);
+    EXPECT_EQ(QDir(config).entryList({ QStringLiteral("*.unreadable-*") }), QStringList());
 }
 
 TEST(AtomicFile, CrashBetweenTemporaryFileAndRenameLeavesTheOldFileIntact)

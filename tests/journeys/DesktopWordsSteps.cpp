@@ -2,12 +2,16 @@
 // menus of folders, files and applications and in an alert, the panes of what the
 // desktop lacks (a system Dock, permissions to ask for), and keyboard shortcuts as the
 // desktop writes them. The runner checks every step for the other system's words too.
+// (The dock holds no folder tile until files and folders have pictures here: its menu
+// and list are seen with it.)
 
 #include "tests/journeys/JourneyHome.h"
 #include "tests/journeys/JourneySteps.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <utility>
 
 namespace palvo::journey {
 
@@ -49,19 +53,91 @@ void openSubmenu(Journey& journey, const QString& title, const QString& expected
         QStringLiteral("\"%1\" in the submenu \"%2\"").arg(expected, title));
 }
 
-// The entry of the tile's "View Content as" submenu that is on.
-QString contentMode(Journey& journey, const QString& tile)
+// Turns the wheel over the first item `area` picks until an item `wanted` picks is shown
+// (as a user scrolls a list or a pane down); fails the step with `what` when it never is.
+// Every snapshot taken on the way goes to `seen`, when given.
+UiItem scrollUntil(Journey& journey, const std::function<bool(const UiWindow&, const UiItem&)>& area,
+    const std::function<bool(const UiWindow&, const UiItem&)>& wanted, const QString& what, const std::function<void(const UiSnapshot&)>& seen)
 {
-    journey.openTileMenu(tile);
-    openSubmenu(journey, QStringLiteral("View Content as"), QStringLiteral("List"));
-    QString mode;
-    const UiSnapshot shown = journey.ui();
-    for (const UiItem& item : shown.menu()->items)
-        if (item.checked)
-            mode = item.text;
-    journey.dismissMenus();
-    journey.expect(!mode.isEmpty(), QStringLiteral("a content mode that is on"));
-    return mode;
+    // Where the items of the scrolled window are: a turn of the wheel moves them, unless
+    // the end is reached. (Other windows, such as the dock's live widgets, change on
+    // their own.)
+    QString scrolled;
+    const auto layout = [&](const UiSnapshot& shown) {
+        QList<QRect> places;
+        for (const UiWindow& w : shown.windows)
+            if (w.title + w.className == scrolled)
+                for (const UiItem& i : w.items)
+                    places << i.frame;
+        return places;
+    };
+    UiSnapshot shown = journey.ui();
+    for (int wheel = 0; wheel < 40; ++wheel) {
+        if (seen)
+            seen(shown);
+        if (const std::optional<UiItem> found = shown.item(wanted))
+            return *found;
+        std::optional<UiItem> over;
+        for (const UiWindow& w : shown.windows)
+            for (const UiItem& i : w.items)
+                if (!over && area(w, i)) {
+                    over = i;
+                    scrolled = w.title + w.className;
+                }
+        journey.expect(over.has_value(), QStringLiteral("something to scroll for %1").arg(what));
+        const QList<QRect> before = layout(shown);
+        journey.x().movePointer(over->frame.center());
+        journey.x().click(journey.x().pointer(), 5);
+        try {
+            shown = journey.waitForUi([&](const UiSnapshot& now) { return layout(now) != before; }, 3, what);
+        } catch (const StepFailure&) {
+            break; // nothing moves any more
+        }
+        // The view glides on for a moment: wait until it rests.
+        QList<QRect> last = layout(shown);
+        shown = journey.waitForUi([&](const UiSnapshot& now) {
+            const QList<QRect> places = layout(now);
+            return std::exchange(last, places) == places;
+        }, 5, what + QStringLiteral(" at rest"));
+    }
+    throw StepFailure(QStringLiteral("expected %1 after scrolling").arg(what).toStdString());
+}
+
+// Opens the settings window unless it is open, and shows the pane of the sidebar row
+// "sidebar:<pane>" with its own texts.
+void showSettingsPane(Journey& journey, const QString& pane)
+{
+    if (!journey.findClient([](const XWindow& w) { return w.viewable && w.title == QLatin1String("Settings"); })) {
+        journey.openTileMenu(tiles::trailingDivider);
+        journey.chooseMenuEntry(QStringLiteral("Settings..."));
+        journey.waitForClient(QStringLiteral("^Settings$"));
+    }
+    const QString row = QStringLiteral("sidebar:") + pane;
+    const auto sidebar = [](const UiWindow&, const UiItem& i) { return i.objectName.startsWith(QLatin1String("sidebar:")); };
+    journey.waitForUi([&](const UiSnapshot& ui) { return ui.item(sidebar).has_value(); }, 10, QStringLiteral("the settings sidebar"));
+    // The sidebar may still glide when the row comes into view, and a click then lands
+    // on its neighbour: the pane's title tells, and the row is clicked again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        UiSnapshot last;
+        // Rows below the sidebar's fold come into view as a user scrolls.
+        const UiItem found = scrollUntil(journey, sidebar, [&](const UiWindow&, const UiItem& i) { return i.objectName == row && i.frame.height() >= 20; },
+            QStringLiteral("the sidebar row %1 in view").arg(row), [&](const UiSnapshot& shown) { last = shown; });
+        const QString label = last.item([&](const UiWindow&, const UiItem& i) { return i.type.startsWith(QLatin1String("Label")) && found.frame.contains(i.frame); })
+                                  .value_or(UiItem {})
+                                  .text;
+        journey.x().click(found.frame.center());
+        try {
+            journey.waitForUi([&](const UiSnapshot& ui) {
+                const auto title = ui.item([](const UiWindow&, const UiItem& i) { return i.objectName == QLatin1String("paneTitle"); });
+                return title && (label.isEmpty() || title->text == label);
+            }, 3, QStringLiteral("the pane %1").arg(pane));
+        } catch (const StepFailure&) {
+            continue;
+        }
+        journey.waitForPaneContents(pane);
+        return;
+    }
+    throw StepFailure(QStringLiteral("expected the pane %1 to show").arg(pane).toStdString());
 }
 
 void closeSettings(Journey& journey) { journey.closeClients(QStringLiteral("^Settings$")); }
@@ -72,24 +148,6 @@ QList<Step> desktopWordsSteps()
 {
     QList<Step> steps;
 
-    steps << Step { "The folder tile's menu and its list name the desktop's file manager", [](Journey& journey) {
-        const QStringList entries = journey.openTileMenu(tiles::documents);
-        journey.expect(entries.contains(openInFileManager), QStringLiteral("\"%1\" in the folder's menu").arg(openInFileManager));
-        journey.dismissMenus();
-        // As a list, the folder opens as a menu whose last entry opens it in the file manager.
-        const QString before = contentMode(journey, tiles::documents);
-        journey.openTileMenu(tiles::documents);
-        journey.chooseMenuEntry(QStringLiteral("View Content as/List"));
-        journey.clickTile(tiles::documents);
-        const UiSnapshot list = journey.waitForUi([](const UiSnapshot& ui) { return ui.menu() && ui.menuTitles().contains(QStringLiteral("notes.txt")); },
-            10, QStringLiteral("the folder's list"));
-        journey.expect(list.menuTitles().last() == openInFileManager, QStringLiteral("\"%1\" ending the folder's list").arg(openInFileManager));
-        journey.screenshot(QStringLiteral("folder-list"));
-        journey.dismissMenus();
-        journey.openTileMenu(tiles::documents);
-        journey.chooseMenuEntry(QStringLiteral("View Content as/") + before);
-    } };
-
     steps << Step { "An application's Options name the desktop's file manager", [](Journey& journey) {
         for (const QString& tile : { tiles::terminal }) {
             const QStringList entries = journey.openTileMenu(tile);
@@ -99,7 +157,7 @@ QList<Step> desktopWordsSteps()
         }
     } };
 
-    steps << Step { "A file manager command that fails says so in the file manager's name", [](Journey& journey) {
+    steps << Step { "The file manager tile's folders open in the file manager, and a command that fails says so in its name", [](Journey& journey) {
         // A folder that goes away while its menu is open: the file manager cannot show it.
         const QString folder = journey.home() + QStringLiteral("/Leftovers");
         QDir().mkpath(folder);
@@ -130,7 +188,7 @@ QList<Step> desktopWordsSteps()
     } };
 
     steps << Step { "The System Dock pane says this desktop has none, and offers nothing to press", [](Journey& journey) {
-        journey.showSettingsPane(QStringLiteral("behaviorSystemDock"));
+        showSettingsPane(journey, QStringLiteral("behaviorSystemDock"));
         const UiSnapshot pane = journey.waitForUi([](const UiSnapshot& ui) {
             return named(ui, QStringLiteral("help:hidesSystemDock")).has_value();
         }, 10, QStringLiteral("the System Dock row"));
@@ -143,7 +201,7 @@ QList<Step> desktopWordsSteps()
     } };
 
     steps << Step { "The Permissions pane says nothing is asked here, and offers nothing to press but a re-check", [](Journey& journey) {
-        journey.showSettingsPane(QStringLiteral("permissions"));
+        showSettingsPane(journey, QStringLiteral("permissions"));
         QStringList titles;
         QStringList buttons;
         QStringList explanations;
@@ -159,7 +217,7 @@ QList<Step> desktopWordsSteps()
                         explanations << i.text;
                 }
         };
-        journey.scrollUntil([](const UiWindow&, const UiItem& i) { return i.objectName == QLatin1String("explanation"); },
+        scrollUntil(journey, [](const UiWindow&, const UiItem& i) { return i.objectName == QLatin1String("explanation"); },
             [](const UiWindow&, const UiItem& i) { return i.objectName == QLatin1String("recheck"); }, QStringLiteral("the re-check button"), collect);
         journey.expect(titles.size() == 6, QStringLiteral("the six permissions, not %1").arg(titles.size()));
         journey.expect(buttons.isEmpty(), QStringLiteral("no button but the re-check, not %1").arg(buttons.join(QStringLiteral(", "))));
@@ -170,19 +228,19 @@ QList<Step> desktopWordsSteps()
     } };
 
     steps << Step { "Shortcuts read as this desktop writes them", [](Journey& journey) {
-        journey.showSettingsPane(QStringLiteral("windowManagement"));
+        showSettingsPane(journey, QStringLiteral("windowManagement"));
         journey.waitForUi([](const UiSnapshot& ui) {
             const auto record = named(ui, QStringLiteral("recordButton"));
             return record && record->text == QLatin1String("Alt+Tab");
         }, 10, QStringLiteral("the window switcher's shortcut \"Alt+Tab\""));
 
-        journey.showSettingsPane(QStringLiteral("startMenu"));
+        showSettingsPane(journey, QStringLiteral("startMenu"));
         journey.waitForUi([](const UiSnapshot& ui) {
             return ui.item([](const UiWindow&, const UiItem& i) { return i.text.contains(QLatin1String("the Ctrl+Alt+S hotkey")); }).has_value();
         }, 10, QStringLiteral("the start menu's hot key \"Ctrl+Alt+S\""));
 
         // A shortcut recorded with Super and Shift, then cleared again.
-        journey.showSettingsPane(QStringLiteral("launchpad"));
+        showSettingsPane(journey, QStringLiteral("launchpad"));
         const auto recordButtonReads = [&](const QString& text, double seconds = 10) {
             journey.waitForUi([&](const UiSnapshot& ui) {
                 const auto record = named(ui, QStringLiteral("recordButton"));

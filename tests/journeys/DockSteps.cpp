@@ -4,6 +4,8 @@
 #include "tests/journeys/JourneyHome.h"
 #include "tests/journeys/JourneySteps.h"
 
+#include <QFile>
+
 namespace palvo::journey {
 
 namespace {
@@ -20,7 +22,7 @@ const UiWindow* windowNamed(const UiSnapshot& ui, const QString& objectNameOrTit
 void openAndEscape(Journey& journey, const std::function<void()>& open, const QString& surface)
 {
     open();
-    journey.waitForUi([&](const UiSnapshot& ui) { return windowNamed(ui, surface) != nullptr; }, 10, surface);
+    journey.waitForDrawnWindow(surface);
     journey.screenshot(surface.toLower().replace(QLatin1Char(' '), QLatin1Char('-')));
     journey.pressKey(QStringLiteral("Escape"));
     journey.waitForUi([&](const UiSnapshot& ui) { return windowNamed(ui, surface) == nullptr; }, 10, surface + QStringLiteral(" to close"));
@@ -54,7 +56,7 @@ QList<Step> dockSteps()
     steps << Step { "Palvo starts and shows the user's dock", [](Journey& journey) {
         journey.startPalvo();
         for (const QString& id : { tiles::fileManager, tiles::launchpad, tiles::startMenu, tiles::terminal, tiles::systemStatus, tiles::trailingDivider,
-                 tiles::documents, tiles::trash })
+                 tiles::trash })
             journey.tile(id);
         const QRect chrome = journey.chrome();
         journey.expect(chrome.bottom() >= journey.x().screenSize().height() - 12, QStringLiteral("the dock on the bottom edge"));
@@ -84,7 +86,7 @@ QList<Step> dockSteps()
     steps << Step { "Each dock menu opens, and each entry that opens a window opens it", [](Journey& journey) {
         // Every menu of the dock opens and closes again.
         for (const QString& id : { tiles::fileManager, tiles::launchpad, tiles::startMenu, tiles::editor, tiles::terminal, tiles::systemStatus,
-                 tiles::trailingDivider, tiles::documents, tiles::trash }) {
+                 tiles::trailingDivider, tiles::trash }) {
             if (!journey.ui().tile(id))
                 continue;
             const QStringList entries = journey.openTileMenu(id);
@@ -94,29 +96,89 @@ QList<Step> dockSteps()
         const QList<MenuCase> cases {
             { tiles::trailingDivider, QStringLiteral("Settings..."), QStringLiteral("^Settings$"), true },
             { tiles::trailingDivider, QStringLiteral("Send Feedback..."), QStringLiteral("^Settings$"), true },
-            { tiles::documents, QStringLiteral("Open in ") + fileManagerName, QStringLiteral("Documents"), false },
-            { tiles::documents, QStringLiteral("Show in Enclosing Folder"), QStringLiteral("[Tt]hunar"), false },
             { tiles::fileManager, QStringLiteral("Open"), QStringLiteral("[Tt]hunar"), false },
+            { tiles::terminal, QStringLiteral("Options/Show in ") + fileManagerName, QStringLiteral("[Tt]hunar"), false },
         };
         for (const MenuCase& c : cases)
             chooseAndClose(journey, c);
+    } };
+
+    steps << Step { "Empty Trash asks first, and a cancel keeps what is there", [](Journey& journey) {
+        const QString trashed = journey.home() + QStringLiteral("/.local/share/Trash/files/old draft.txt");
+        journey.expect(QFile::exists(trashed), QStringLiteral("something in the Trash to begin with"));
+        const auto confirmation = [](const UiSnapshot& ui) {
+            return ui.window([](const UiWindow& w) { return w.widgetClass == QLatin1String("QMessageBox"); }) != nullptr;
+        };
+        for (const QString& answer : { QStringLiteral("Cancel"), QStringLiteral("Empty Trash") }) {
+            journey.openTileMenu(tiles::trash);
+            journey.chooseMenuEntry(QStringLiteral("Empty Trash"));
+            const UiItem button = journey.settledItem([&](const UiWindow& w, const UiItem& i) {
+                return w.widgetClass == QLatin1String("QMessageBox") && i.type == QLatin1String("QPushButton") && i.text == answer;
+            }, QStringLiteral("the button \"%1\" of the confirmation").arg(answer));
+            journey.x().click(button.frame.center());
+            journey.waitForUi([&](const UiSnapshot& ui) { return !confirmation(ui); }, 10, QStringLiteral("the confirmation to close"));
+            if (answer == QLatin1String("Cancel"))
+                journey.expect(QFile::exists(trashed), QStringLiteral("the Trash kept after a cancel"));
+        }
+        journey.waitUntil([&] { return !QFile::exists(trashed); }, 10, QStringLiteral("the Trash to be emptied"));
     } };
 
     steps << Step { "The settings window shows every pane", [](Journey& journey) {
         journey.openTileMenu(tiles::trailingDivider);
         journey.chooseMenuEntry(QStringLiteral("Settings..."));
         journey.waitForClient(QStringLiteral("^Settings$"));
-        const UiSnapshot first = journey.waitForUi([](const UiSnapshot& ui) {
-            return ui.item([](const UiWindow&, const UiItem& i) { return i.objectName.startsWith(QLatin1String("sidebar:")); }).has_value();
-        }, 10, QStringLiteral("the settings sidebar"));
-        QStringList panes;
-        for (const UiWindow& w : first.windows)
-            for (const UiItem& i : w.items)
-                if (i.objectName.startsWith(QLatin1String("sidebar:")))
-                    panes << i.objectName;
-        journey.expect(panes.size() >= 10, QStringLiteral("the sidebar to list the panes"));
-        for (const QString& pane : panes)
-            journey.showSettingsPane(pane.mid(QStringLiteral("sidebar:").size()));
+        const auto isRow = [](const UiItem& i) { return i.objectName.startsWith(QLatin1String("sidebar:")); };
+        // The sidebar's rows as they stand once they have stopped moving.
+        const auto settledRows = [&] {
+            QList<UiItem> before;
+            QList<UiItem> rows;
+            journey.waitUntil([&] {
+                rows.clear();
+                const UiSnapshot shown = journey.ui();
+                for (const UiWindow& w : shown.windows)
+                    for (const UiItem& i : w.items)
+                        if (isRow(i))
+                            rows << i;
+                const bool still = !rows.isEmpty() && rows.size() == before.size()
+                    && std::equal(rows.cbegin(), rows.cend(), before.cbegin(), [](const UiItem& a, const UiItem& b) { return a.objectName == b.objectName && a.frame == b.frame; });
+                before = rows;
+                return still;
+            }, 10, QStringLiteral("the settings sidebar to settle"));
+            return rows;
+        };
+        QStringList visited;
+        int fullRowHeight = 0;
+        for (int page = 0; page < 40; ++page) {
+            const QList<UiItem> rows = settledRows();
+            for (const UiItem& row : rows)
+                fullRowHeight = std::max(fullRowHeight, row.frame.height());
+            bool visitedOne = false;
+            for (const UiItem& row : rows) {
+                // A row cut by the sidebar's edge waits until a scroll brings it in whole.
+                if (visited.contains(row.objectName) || row.frame.height() < fullRowHeight)
+                    continue;
+                const QString label = journey.ui()
+                                          .item([&](const UiWindow&, const UiItem& i) { return i.type.startsWith(QLatin1String("Label")) && row.frame.contains(i.frame); })
+                                          .value_or(UiItem {})
+                                          .text;
+                journey.x().click(row.frame.center());
+                journey.waitForUi([&](const UiSnapshot& ui) {
+                    const auto title = ui.item([](const UiWindow&, const UiItem& i) { return i.objectName == QLatin1String("paneTitle"); });
+                    return title && (label.isEmpty() || title->text == label);
+                }, 10, QStringLiteral("the pane %1 (\"%2\")").arg(row.objectName, label));
+                journey.waitForPaneContents(row.objectName);
+                visited << row.objectName;
+                visitedOne = true;
+            }
+            // Scroll the sidebar on; at its end nothing moves any more.
+            journey.x().movePointer(rows.first().frame.center());
+            journey.x().click(journey.x().pointer(), 5);
+            const QList<UiItem> after = settledRows();
+            const bool moved = after.first().frame != rows.first().frame || after.first().objectName != rows.first().objectName;
+            if (!moved && !visitedOne)
+                break;
+        }
+        journey.expect(visited.size() >= 15, QStringLiteral("every pane of the sidebar visited (%1: %2)").arg(visited.size()).arg(visited.join(QStringLiteral(", "))));
         journey.screenshot(QStringLiteral("settings-last-pane"));
         journey.closeClients(QStringLiteral("^Settings$"));
     } };
@@ -129,17 +191,10 @@ QList<Step> dockSteps()
         openAndEscape(journey, [&] { journey.clickTile(tiles::startMenu); }, QStringLiteral("Start Menu"));
     } };
 
-    steps << Step { "The folder tile opens its fan and, as a grid, its popover", [](Journey& journey) {
-        openAndEscape(journey, [&] { journey.clickTile(tiles::documents); }, QStringLiteral("folderFan"));
-        journey.openTileMenu(tiles::documents);
-        journey.chooseMenuEntry(QStringLiteral("View Content as/Grid"));
-        openAndEscape(journey, [&] { journey.clickTile(tiles::documents); }, QStringLiteral("folderPopover"));
-    } };
-
     steps << Step { "Edit mode opens from the dock's menu and ends with Done", [](Journey& journey) {
         journey.openTileMenu(tiles::trailingDivider);
         journey.chooseMenuEntry(QStringLiteral("Edit Dock..."));
-        journey.waitForWindow(QStringLiteral("Palvo Edit Dock"));
+        journey.waitForDrawnWindow(QStringLiteral("Palvo Edit Dock"));
         journey.screenshot(QStringLiteral("edit-dock"));
         journey.clickText(QStringLiteral("Done"), QStringLiteral("Palvo Edit Dock"));
         journey.waitForNoWindow(QStringLiteral("Palvo Edit Dock"));
@@ -159,7 +214,7 @@ QList<Step> dockSteps()
         journey.restPointer();
         const UiItem terminal = journey.tile(tiles::terminal);
         journey.x().movePointer(terminal.frame.center());
-        journey.waitForWindow(QStringLiteral("Window Previews"), 15);
+        journey.waitForDrawnWindow(QStringLiteral("Window Previews"), 15);
         journey.screenshot(QStringLiteral("previews"));
         journey.restPointer();
         journey.waitForNoWindow(QStringLiteral("Window Previews"), 15);
@@ -168,7 +223,7 @@ QList<Step> dockSteps()
     steps << Step { "The window switcher opens with Alt+Tab and closes as Alt is released", [](Journey& journey) {
         journey.x().keyDown(QStringLiteral("Alt_L"));
         journey.x().key(QStringLiteral("Tab"));
-        journey.waitForWindow(QStringLiteral("Window Switcher"), 15);
+        journey.waitForDrawnWindow(QStringLiteral("Window Switcher"), 15);
         journey.screenshot(QStringLiteral("switcher"));
         journey.x().keyUp(QStringLiteral("Alt_L"));
         journey.waitForNoWindow(QStringLiteral("Window Switcher"), 15);
@@ -190,7 +245,7 @@ QList<Step> dockSteps()
         const UiItem terminal = journey.tile(tiles::terminal);
         const UiItem launchpad = journey.tile(tiles::launchpad);
         journey.expect(terminal.frame.x() > launchpad.frame.x(), QStringLiteral("the terminal after the launchpad to begin with"));
-        journey.x().drag(terminal.frame.center(), QPoint(launchpad.frame.left() + 4, launchpad.frame.center().y()), 20);
+        journey.drag(terminal.frame.center(), QPoint(launchpad.frame.left() + 4, launchpad.frame.center().y()));
         journey.restPointer();
         journey.waitForUi([&](const UiSnapshot& ui) {
             const auto t = ui.tile(tiles::terminal);

@@ -1,13 +1,9 @@
 #include "tests/journeys/Journey.h"
 
-#include "tests/journeys/JourneyHome.h"
-
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QThread>
-
-#include <utility>
 
 namespace palvo::journey {
 
@@ -31,9 +27,10 @@ QPoint centre(const QRect& rect) { return rect.center(); }
 Journey::Journey(Options options) : options_(std::move(options))
 {
     QDir().mkpath(options_.artifacts);
-    // A socket of this journey's own: journeys of other checkouts may run at the same time.
-    const QString inspector = QDir::temp().filePath(QStringLiteral("palvo-journey-inspector-%1").arg(QCoreApplication::applicationPid()));
-    palvo_ = std::make_unique<PalvoUnderTest>(options_.palvo, options_.wrapper, inspector, options_.artifacts + QStringLiteral("/palvo.log"));
+    // In the session's own runtime folder: journeys of other sessions run beside this one.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR", QDir::tempPath());
+    palvo_ = std::make_unique<PalvoUnderTest>(options_.palvo, options_.wrapper, runtime + QStringLiteral("/palvo-inspector"),
+        options_.artifacts + QStringLiteral("/palvo.log"));
 }
 
 Journey::~Journey() = default;
@@ -154,14 +151,10 @@ QList<xcb_window_t> Journey::clientIds()
 
 UiItem Journey::tile(const QString& tileId)
 {
-    // Where the tile rests: the dock glides to a new size as its tiles change, and a
-    // click aimed at a moving tile lands beside it.
     std::optional<UiItem> found;
-    std::optional<QRect> last;
     waitForUi([&](const UiSnapshot& ui) {
         found = ui.tile(tileId);
-        const std::optional<QRect> frame = found ? std::optional(found->frame) : std::nullopt;
-        return frame && std::exchange(last, frame) == frame;
+        return found.has_value();
     }, 10, QStringLiteral("the tile %1").arg(tileId));
     return *found;
 }
@@ -225,14 +218,24 @@ void Journey::dismissMenus()
     waitForUi([](const UiSnapshot& ui) { return ui.menu() == nullptr; }, 10, QStringLiteral("the menus to close"));
 }
 
-void Journey::clickText(const QString& text, const QString& window, int button)
+UiItem Journey::settledItem(const std::function<bool(const UiWindow&, const UiItem&)>& matches, const QString& what, double seconds)
 {
+    std::optional<UiItem> last;
     std::optional<UiItem> found;
     waitForUi([&](const UiSnapshot& ui) {
-        found = ui.item([&](const UiWindow& w, const UiItem& i) { return i.text == text && (window.isEmpty() || w.title == window); });
-        return found.has_value();
-    }, 10, QStringLiteral("the text \"%1\"").arg(text));
-    x_.click(centre(found->frame), button);
+        found = ui.item(matches);
+        const bool still = found && last && found->frame == last->frame;
+        last = found;
+        return still;
+    }, seconds, what);
+    return *found;
+}
+
+void Journey::clickText(const QString& text, const QString& window, int button)
+{
+    const UiItem found = settledItem([&](const UiWindow& w, const UiItem& i) { return i.text == text && (window.isEmpty() || w.title == window); },
+        QStringLiteral("the text \"%1\"").arg(text));
+    x_.click(centre(found.frame), button);
 }
 
 void Journey::waitForText(const QString& text, double seconds)
@@ -240,97 +243,46 @@ void Journey::waitForText(const QString& text, double seconds)
     waitForUi([&](const UiSnapshot& ui) { return ui.texts().contains(text); }, seconds, QStringLiteral("the text \"%1\"").arg(text));
 }
 
-UiItem Journey::scrollUntil(const std::function<bool(const UiWindow&, const UiItem&)>& area,
-    const std::function<bool(const UiWindow&, const UiItem&)>& wanted, const QString& what, const std::function<void(const UiSnapshot&)>& seen)
+void Journey::waitForPaneContents(const QString& what)
 {
-    // Where the items of the scrolled window are: a turn of the wheel moves them, unless
-    // the end is reached. (Other windows, such as the dock's live widgets, change on
-    // their own.)
-    QString scrolled;
-    const auto layout = [&](const UiSnapshot& shown) {
-        QList<QRect> places;
-        for (const UiWindow& w : shown.windows)
-            if (w.title + w.className == scrolled)
-                for (const UiItem& i : w.items)
-                    places << i.frame;
-        return places;
-    };
-    UiSnapshot shown = ui();
-    for (int wheel = 0; wheel < 40; ++wheel) {
-        if (seen)
-            seen(shown);
-        if (const std::optional<UiItem> found = shown.item(wanted))
-            return *found;
-        std::optional<UiItem> over;
-        for (const UiWindow& w : shown.windows)
-            for (const UiItem& i : w.items)
-                if (!over && area(w, i)) {
-                    over = i;
-                    scrolled = w.title + w.className;
-                }
-        expect(over.has_value(), QStringLiteral("something to scroll for %1").arg(what));
-        const QList<QRect> before = layout(shown);
-        x_.movePointer(centre(over->frame));
-        x_.click(x_.pointer(), 5);
-        try {
-            shown = waitForUi([&](const UiSnapshot& now) { return layout(now) != before; }, 3, what);
-        } catch (const StepFailure&) {
-            break; // nothing moves any more
-        }
-        // The view glides on for a moment: wait until it rests.
-        QList<QRect> last = layout(shown);
-        shown = waitForUi([&](const UiSnapshot& now) {
-            const QList<QRect> places = layout(now);
-            return std::exchange(last, places) == places;
-        }, 5, what + QStringLiteral(" at rest"));
-    }
-    throw StepFailure(QStringLiteral("expected %1 after scrolling").arg(what).toStdString());
-}
-
-void Journey::showSettingsPane(const QString& pane)
-{
-    if (!findClient([](const XWindow& w) { return w.viewable && w.title == QLatin1String("Settings"); })) {
-        openTileMenu(tiles::trailingDivider);
-        chooseMenuEntry(QStringLiteral("Settings..."));
-        waitForClient(QStringLiteral("^Settings$"));
-    }
-    const QString row = QStringLiteral("sidebar:") + pane;
-    const auto sidebar = [](const UiWindow&, const UiItem& i) { return i.objectName.startsWith(QLatin1String("sidebar:")); };
-    waitForUi([&](const UiSnapshot& ui) { return ui.item(sidebar).has_value(); }, 10, QStringLiteral("the settings sidebar"));
-    // The sidebar may still glide when the row comes into view, and a click then lands
-    // on its neighbour: the pane's title tells, and the row is clicked again.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        UiSnapshot last;
-        // Rows below the sidebar's fold come into view as a user scrolls.
-        const UiItem found = scrollUntil(sidebar, [&](const UiWindow&, const UiItem& i) { return i.objectName == row && i.frame.height() >= 20; },
-            QStringLiteral("the sidebar row %1 in view").arg(row), [&](const UiSnapshot& shown) { last = shown; });
-        const QString label = last.item([&](const UiWindow&, const UiItem& i) { return i.type.startsWith(QLatin1String("Label")) && found.frame.contains(i.frame); })
-                                  .value_or(UiItem {})
-                                  .text;
-        x_.click(centre(found.frame));
-        try {
-            waitForUi([&](const UiSnapshot& ui) {
-                const auto title = ui.item([](const UiWindow&, const UiItem& i) { return i.objectName == QLatin1String("paneTitle"); });
-                return title && (label.isEmpty() || title->text == label);
-            }, 3, QStringLiteral("the pane %1").arg(pane));
-        } catch (const StepFailure&) {
-            continue;
-        }
-        // The pane's own texts, below its title, once it has loaded.
-        waitForUi([](const UiSnapshot& ui) {
-            const auto title = ui.item([](const UiWindow&, const UiItem& i) { return i.objectName == QLatin1String("paneTitle"); });
-            return title && ui.item([&](const UiWindow&, const UiItem& i) {
-                return !i.text.isEmpty() && i.frame.top() > title->frame.bottom() && i.frame.left() >= title->frame.left() - 40;
-            }).has_value();
-        }, 10, QStringLiteral("the pane %1's contents").arg(pane));
-        return;
-    }
-    throw StepFailure(QStringLiteral("expected the pane %1 to show").arg(pane).toStdString());
+    waitForUi([](const UiSnapshot& ui) {
+        const auto title = ui.item([](const UiWindow&, const UiItem& i) { return i.objectName == QLatin1String("paneTitle"); });
+        return title && ui.item([&](const UiWindow&, const UiItem& i) {
+            return !i.text.isEmpty() && i.frame.top() > title->frame.bottom() && i.frame.left() >= title->frame.left() - 40;
+        }).has_value();
+    }, 10, QStringLiteral("the texts of the pane %1").arg(what));
 }
 
 void Journey::waitForWindow(const QString& title, double seconds)
 {
     waitForUi([&](const UiSnapshot& ui) { return ui.windowTitled(title) != nullptr; }, seconds, QStringLiteral("the window \"%1\"").arg(title));
+}
+
+void Journey::waitForDrawnWindow(const QString& titleOrObjectName, double seconds)
+{
+    QString state = QStringLiteral("not shown");
+    const auto drawn = [&] {
+        const UiSnapshot shown = ui();
+        const UiWindow* window = shown.window([&](const UiWindow& w) { return w.title == titleOrObjectName || w.objectName == titleOrObjectName; });
+        if (!window)
+            return false;
+        state = QStringLiteral("shown at %1,%2 %3x%4, opacity %5, %6").arg(window->frame.x()).arg(window->frame.y()).arg(window->frame.width())
+                    .arg(window->frame.height()).arg(window->opacity).arg(window->exposed ? QStringLiteral("exposed") : QStringLiteral("not exposed"));
+        const QImage image = x_.screenshot(window->frame);
+        if (image.isNull())
+            return false;
+        const QRgb first = image.pixel(0, 0);
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                if (image.pixel(x, y) != first)
+                    return true;
+        return false;
+    };
+    try {
+        waitUntil(drawn, seconds, QStringLiteral("\"%1\" drawn on the screen").arg(titleOrObjectName));
+    } catch (const StepFailure& failure) {
+        throw StepFailure(QStringLiteral("%1 (it was %2)").arg(QString::fromUtf8(failure.what()), state).toStdString());
+    }
 }
 
 void Journey::waitForNoWindow(const QString& title, double seconds)
@@ -339,6 +291,20 @@ void Journey::waitForNoWindow(const QString& title, double seconds)
 }
 
 void Journey::pressKey(const QString& key, const QStringList& modifiers) { x_.key(key, modifiers); }
+
+void Journey::drag(QPoint from, QPoint to, int steps)
+{
+    x_.movePointer(from);
+    ui();
+    x_.press(1);
+    ui();
+    for (int i = 1; i <= steps; ++i) {
+        x_.movePointer(from + (to - from) * i / steps);
+        ui();
+    }
+    x_.release(1);
+    ui();
+}
 
 void Journey::restPointer()
 {
@@ -377,6 +343,25 @@ QImage Journey::screenshot(const QString& name, const QRect& area)
     const QImage image = x_.screenshot(area);
     image.save(QStringLiteral("%1/%2-%3.png").arg(options_.artifacts).arg(++screenshots_, 2, 10, QLatin1Char('0')).arg(name));
     return image;
+}
+
+QStringList Journey::describeScreen()
+{
+    QStringList lines;
+    const auto frameText = [](const QRect& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); };
+    if (palvo_->isRunning()) {
+        const UiSnapshot shown = palvo_->inspect(2000);
+        for (const UiWindow& w : shown.windows)
+            lines << QStringLiteral("Palvo's window \"%1\" (%2%3) at %4, opacity %5%6").arg(w.title, w.className, w.widgetClass.isEmpty() ? QString() : QStringLiteral(" ") + w.widgetClass,
+                frameText(w.frame)).arg(w.opacity).arg(w.exposed ? QString() : QStringLiteral(", not exposed"));
+    }
+    for (const XWindow& w : x_.clients())
+        lines << QStringLiteral("client \"%1\" (%2) at %3%4%5").arg(w.title, w.className, frameText(w.frame), w.viewable ? QString() : QStringLiteral(", unmapped"),
+            w.states.isEmpty() ? QString() : QStringLiteral(", ") + w.states.join(QLatin1Char(' ')));
+    for (const XWindow& w : x_.overrideRedirectWindows())
+        lines << QStringLiteral("unmanaged \"%1\" (%2) at %3").arg(w.title, w.className, frameText(w.frame));
+    lines << QStringLiteral("pointer at %1,%2").arg(x_.pointer().x()).arg(x_.pointer().y());
+    return lines;
 }
 
 QStringList Journey::faultsSince(qsizetype from) const

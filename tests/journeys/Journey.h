@@ -77,22 +77,25 @@ public:
     // Chooses the entry with the title in the open menu (submenus by their path, "A/B").
     void chooseMenuEntry(const QString& path);
     void dismissMenus();
+    // Waits for the first item that matches and for it to stand still (a window the
+    // window manager is still placing moves under the pointer); returns it.
+    UiItem settledItem(const std::function<bool(const UiWindow&, const UiItem&)>& matches, const QString& what, double seconds = 10);
     // Clicks the centre of the first visible item with that text (in a window whose title
     // matches `window`, when given).
     void clickText(const QString& text, const QString& window = {}, int button = 1);
     void waitForText(const QString& text, double seconds = 10);
-    // Turns the wheel over the first item `area` picks until an item `wanted` picks is
-    // shown (as a user scrolls a list or a pane down); fails the step with `what` when it
-    // never is. Every snapshot taken on the way goes to `seen`, when given.
-    UiItem scrollUntil(const std::function<bool(const UiWindow&, const UiItem&)>& area,
-        const std::function<bool(const UiWindow&, const UiItem&)>& wanted, const QString& what,
-        const std::function<void(const UiSnapshot&)>& seen = {});
-    // Opens the settings window unless it is open, and shows the pane of the sidebar row
-    // "sidebar:<pane>"; returns once the pane's title is shown.
-    void showSettingsPane(const QString& pane);
+    // Waits until the settings pane `what` shows its own texts below its title (a pane
+    // loads after its title changes).
+    void waitForPaneContents(const QString& what);
     void waitForNoWindow(const QString& title, double seconds = 10);
     void waitForWindow(const QString& title, double seconds = 10);
+    // Waits until Palvo's window with that title or object name is on the screen and
+    // drawn: its area shows more than one colour.
+    void waitForDrawnWindow(const QString& titleOrObjectName, double seconds = 10);
     void pressKey(const QString& key, const QStringList& modifiers = {});
+    // Drags with the first button as a hand does: each move waits until Palvo has answered
+    // once, so that Palvo sees the gesture at its own pace (valgrind's too).
+    void drag(QPoint from, QPoint to, int steps = 16);
     // Moves the pointer away from the dock and everything Palvo shows.
     void restPointer();
     // After a failed step: closes Palvo's menus, overlays and windows and every other
@@ -107,6 +110,8 @@ public:
     // The faults Palvo printed since line `from` of its log (QML errors, failed images,
     // sanitizer and valgrind reports).
     QStringList faultsSince(qsizetype from) const;
+    // What is on the screen now, for a failure's report: Palvo's windows and the session's.
+    QStringList describeScreen();
     qsizetype logMark() const { return palvo_->log().size(); }
     // Every text Palvo showed in a snapshot (window titles, menu entries, pane titles,
     // buttons, labels, alerts) that speaks of the system Palvo was written for instead

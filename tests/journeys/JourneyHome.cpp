@@ -56,16 +56,7 @@ QJsonArray journeyPinnedItems()
         pinnedApp("debian-xterm"), status };
 }
 
-QJsonArray journeyTrailingItems(const QString& home)
-{
-    QJsonObject documents = item("custom:documents", "folder");
-    documents.insert("folderURL", QUrl::fromLocalFile(home + "/Documents").toString(QUrl::FullyEncoded));
-    documents.insert("folderDisplayName", "Documents");
-    documents.insert("folderDisplayMode", "contents");
-    documents.insert("folderContentViewMode", "fan");
-    documents.insert("folderSortMode", "name");
-    return { documents, item("trash", "trash") };
-}
+QJsonArray journeyTrailingItems(const QString&) { return { item("trash", "trash") }; }
 
 void prepareHome(const QString& home)
 {
@@ -78,6 +69,10 @@ void prepareHome(const QString& home)
     picture.fill(QColor(40, 120, 200));
     picture.save(home + "/Documents/holiday.png");
     picture.save(home + "/Pictures/holiday.png");
+    // Something thrown away earlier, as the file manager leaves it in the Trash.
+    write(home + "/.local/share/Trash/files/old draft.txt", "An old draft\n");
+    write(home + "/.local/share/Trash/info/old draft.txt.trashinfo",
+        "[Trash Info]\nPath=" + QUrl::toPercentEncoding(home + "/Documents/old draft.txt", "/") + "\nDeletionDate=2026-12-01T10:00:00\n");
 
     write(home + "/.config/user-dirs.dirs",
         "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Documents\"\nXDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n"

@@ -112,6 +112,9 @@ int main(int argc, char** argv)
         ++failed;
         out() << "FAIL  " << step.name << ": " << failure << Qt::endl;
         journey.screenshot(QStringLiteral("failed"));
+        out() << "      On the screen:" << Qt::endl;
+        for (const QString& line : journey.describeScreen())
+            out() << "      - " << line << Qt::endl;
         const QStringList& log = journey.palvo().log();
         out() << "      Palvo's last lines:" << Qt::endl;
         for (qsizetype i = std::max<qsizetype>(mark, log.size() - 30); i < log.size(); ++i)

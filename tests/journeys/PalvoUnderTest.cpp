@@ -99,7 +99,8 @@ bool PalvoUnderTest::start(const QStringList& arguments)
     environment.insert(QStringLiteral("PALVO_UI_INSPECTOR"), inspectorSocket_);
     process_.setProcessEnvironment(environment);
     QStringList command = wrapper_;
-    command << program_ << arguments;
+    // The build folder's Palvo, as a developer runs it: never asked to install itself.
+    command << program_ << QStringLiteral("--no-install-offer") << arguments;
     process_.start(command.first(), command.mid(1));
     return process_.waitForStarted(10000);
 }
@@ -173,7 +174,7 @@ UiSnapshot PalvoUnderTest::inspect(int milliseconds)
     for (const QJsonValue& value : document.object().value("windows").toArray()) {
         const QJsonObject w = value.toObject();
         UiWindow window { w.value("title").toString(), w.value("className").toString(), w.value("widgetClass").toString(),
-            w.value("objectName").toString(), frameOf(w), w.value("popup").toBool(), {} };
+            w.value("objectName").toString(), frameOf(w), w.value("popup").toBool(), w.value("opacity").toDouble(1), w.value("exposed").toBool(), {} };
         for (const QJsonValue& itemValue : w.value("items").toArray()) {
             const QJsonObject i = itemValue.toObject();
             window.items << UiItem { i.value("type").toString(), i.value("text").toString(), i.value("objectName").toString(),

@@ -32,6 +32,8 @@ struct UiWindow {
     QString objectName;
     QRect frame;
     bool popup = false;
+    double opacity = 1;
+    bool exposed = false;
     QList<UiItem> items;
 };
 

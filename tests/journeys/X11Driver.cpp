@@ -194,20 +194,6 @@ void X11Driver::click(QPoint at, int button)
     sync();
 }
 
-void X11Driver::drag(QPoint from, QPoint to, int steps)
-{
-    movePointer(from);
-    sync();
-    press(1);
-    sync();
-    for (int i = 1; i <= steps; ++i) {
-        movePointer(from + (to - from) * i / steps);
-        sync();
-    }
-    release(1);
-    sync();
-}
-
 QPoint X11Driver::pointer()
 {
     auto reply = own(xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, screen_->root), nullptr));

@@ -51,8 +51,6 @@ public:
     void press(int button);
     void release(int button);
     void click(QPoint at, int button = 1);
-    // Presses and drags with the first button in steps, as a hand does.
-    void drag(QPoint from, QPoint to, int steps = 12);
     QPoint pointer();
     // A key by its keysym name ("Return", "Escape", "Tab", "a", "F11"), with modifiers held
     // ("Alt_L", "Control_L", "Shift_L", "Super_L").

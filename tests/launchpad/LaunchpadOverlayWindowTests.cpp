@@ -150,6 +150,13 @@ TEST_F(LaunchpadWindow, DismissedWhenPalvoStopsBeingActive)
 {
     auto controller = makeController(fades.fader());
     present(true);
+    // The window system reports late that a window closed before the launchpad opened
+    // lost the activation: that is no click into another application.
+    controller->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_TRUE(LaunchpadOverlayService::shared().isPresented().get());
+    // The launchpad's window becomes active, then Palvo loses the activation.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(controller->window()->isActive());
     controller->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_TRUE(LaunchpadOverlayService::shared().isPresented().get());
     controller->applicationStateChanged(Qt::ApplicationInactive);

@@ -1,6 +1,7 @@
 // The store as a whole: the write protocol, the load and the override marks.
 #include "settings_store/PalvoPreferences.h"
 
+#include "foundation/Log.h"
 #include "platform/Platform.h"
 #include "platform/sim/SimOperatingSystem.h"
 #include "tests/settings_store/SettingsTestSupport.h"
@@ -290,6 +291,110 @@ TEST_F(SettingsStore, UnusableStoredValuesLoadAsDefaultsAndStayStored)
     EXPECT_EQ(p.activeIndicatorShape(), DockTileIndicatorShape::dot);
     for (const auto& [key, value] : stored)
         EXPECT_EQ(storedValue(key), value) << key.toStdString();
+}
+
+// A value the store cannot use stays stored (the load rewrites nothing), and the first
+// change that writes over it keeps a copy under "<key>.unreadable" first: a list written
+// by a newer Palvo, holding a kind this one does not know, is not lost by a later edit.
+TEST_F(SettingsStore, AStoredValueItCannotUseIsCopiedAsideBeforeItIsFirstWrittenOver)
+{
+    struct Case {
+        const char* key;
+        PlistValue stored;
+        const char* reason; // what the load's line says about why
+        std::function<void(PalvoPreferences&)> change;
+    };
+    const Case cases[] = {
+        { "palvo.trailingItems",
+            PlistValue(test::jsonData(R"([{"id":"custom-folder:1","kind":"folder","folderURL":"file:///a","hiddenWidgetOwnerBundleIdentifiers":[]},)"
+                                      R"({"id":"custom-folder:2","kind":"folder","folderURL":"file:///b","hiddenWidgetOwnerBundleIdentifiers":[]},)"
+                                      R"({"kind":"futureKind"}])")),
+            "[2]", [](PalvoPreferences& p) { p.trailingItems.set({ TrailingTileItem::makeTrash() }); } },
+        { "palvo.pinnedItems",
+            PlistValue(test::jsonData(R"([{"id":"x","kind":"futureKind","folderBundleIdentifiers":[],"hiddenWidgetOwnerBundleIdentifiers":[]}])")),
+            "[0].kind", [](PalvoPreferences& p) { p.pinnedItems.set({ PinnedTileItem::makeApp(QStringLiteral("com.a")) }); } },
+        { "palvo.tileSpacing", PlistValue("wide"), "", [](PalvoPreferences& p) { p.tileSpacing.set(6); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const QString key = QString::fromLatin1(c.key);
+        const QString copy = key + QStringLiteral(".unreadable");
+        LogCapture logs;
+        auto& p = restart(PlistValue::Dictionary { { key, c.stored } });
+        test::runUntilIdle();
+        EXPECT_EQ(storedValue(key), c.stored) << "nothing is rewritten at load";
+        EXPECT_FALSE(storedValue(copy).isValid());
+        const QStringList lines = logs.messages(QStringLiteral("Settings")).filter(key + QStringLiteral(":"));
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines.front().contains(QString::fromLatin1(c.reason))) << lines.front().toStdString();
+        EXPECT_TRUE(lines.front().contains(copy)) << "the line says where the value will be kept";
+
+        c.change(p);
+        EXPECT_EQ(storedValue(copy), c.stored) << "the copy is taken before the first write over the value";
+        EXPECT_NE(storedValue(key), c.stored);
+
+        p.tileSpacing.set(p.tileSpacing.peek() + 1);
+        c.change(p);
+        p.trailingItems.set({});
+        p.pinnedItems.set({});
+        EXPECT_EQ(storedValue(copy), c.stored) << "later writes leave the copy alone";
+        for (const char* other : { "palvo.trailingItems.unreadable", "palvo.pinnedItems.unreadable", "palvo.tileSpacing.unreadable" })
+            if (QLatin1StringView(other) != copy) {
+                EXPECT_FALSE(storedValue(QString::fromLatin1(other)).isValid()) << other << ": a readable value is copied nowhere";
+            }
+    }
+}
+
+// A stored value beyond the bounds (entries per list, bytes per text or data) is refused
+// whole, like any value the store cannot use: never read in part, never cut short.
+TEST_F(SettingsStore, AStoredValueBeyondTheBoundsIsRefusedWholeAndKept)
+{
+    const auto identifiers = [](int count) {
+        QStringList list;
+        for (int i = 0; i < count; ++i)
+            list.append(QStringLiteral("com.example.app%1").arg(i));
+        return list;
+    };
+    const auto folderOf = [](const QStringList& members) {
+        PinnedTileItem folder = PinnedTileItem::makeCustom(PinnedTileItemKind::appFolder);
+        folder.folderBundleIdentifiers = members;
+        return json::encode(json::encodeArray(std::vector<PinnedTileItem> { folder }));
+    };
+    const QString longPath = QStringLiteral("/") + QString(65536, u'é'); // 131073 bytes in UTF-8
+    struct Case {
+        const char* name;
+        const char* key;
+        PlistValue stored;
+        std::function<bool(PalvoPreferences&)> readAsStored;
+    };
+    const Case cases[] = {
+        { "a list of 10000 entries is read", "palvo.hiddenAppBundleIdentifiers", PlistValue(identifiers(10000)),
+            [](PalvoPreferences& p) { return p.hiddenAppBundleIdentifiers().size() == 10000; } },
+        { "a list of 10001 entries", "palvo.hiddenAppBundleIdentifiers", PlistValue(identifiers(10001)),
+            [](PalvoPreferences& p) { return !p.hiddenAppBundleIdentifiers().isEmpty(); } },
+        { "a legacy pinned list of 10001 entries", "palvo.pinnedAppBundleIdentifiers", PlistValue(identifiers(10001)),
+            [](PalvoPreferences& p) { return !p.pinnedItems().empty(); } },
+        { "a path of 131073 bytes", "palvo.launchpadIconPath", PlistValue(longPath),
+            [](PalvoPreferences& p) { return p.launchpadIconPath().has_value(); } },
+        { "a folder of 10001 applications inside the JSON", "palvo.pinnedItems", PlistValue(folderOf(identifiers(10001))),
+            [](PalvoPreferences& p) { return !p.pinnedItems().empty(); } },
+        { "an identifier of 131073 bytes inside the JSON", "palvo.pinnedItems", PlistValue(folderOf({ longPath })),
+            [](PalvoPreferences& p) { return !p.pinnedItems().empty(); } },
+        { "JSON data of more than 16 MiB", "palvo.pinnedItems", PlistValue(QByteArray(16 * 1024 * 1024 + 1, ' ')),
+            [](PalvoPreferences& p) { return !p.pinnedItems().empty(); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString key = QString::fromLatin1(c.key);
+        LogCapture logs;
+        auto& p = restart(PlistValue::Dictionary { { key, c.stored } });
+        const bool withinBounds = QLatin1StringView(c.name).endsWith(QLatin1StringView("is read"));
+        EXPECT_EQ(c.readAsStored(p), withinBounds);
+        EXPECT_EQ(p.appIconOverrides().size(), 0u);
+        test::runUntilIdle();
+        EXPECT_EQ(storedValue(key), c.stored) << "the key keeps its value";
+        EXPECT_EQ(logs.messages(QStringLiteral("Settings")).filter(key + QStringLiteral(":")).size(), withinBounds ? 0 : 1);
+    }
 }
 
 TEST_F(SettingsStore, LoadRulesBringStoredValuesIntoRangeWithoutRewritingThem)

@@ -9,7 +9,7 @@
 
 namespace palvo::test {
 
-// Storage whose writes of one domain are lost while `refusing` is on (a read-only or full
+// Storage whose writes of one domain fail while `refusing` is on (a read-only or full
 // disk): what was written there never reaches what is read. Every other domain, and
 // every read, goes to `inner`.
 class LosingWritesStorage final : public DefaultsStorage {
@@ -21,10 +21,11 @@ public:
     {
     }
     PlistValue::Dictionary load(const QString& domain) override { return inner_->load(domain); }
-    void save(const QString& domain, const PlistValue::Dictionary& values) override
+    bool save(const QString& domain, const PlistValue::Dictionary& values) override
     {
-        if (!(refusing && domain == domain_))
-            inner_->save(domain, values);
+        if (refusing && domain == domain_)
+            return false;
+        return inner_->save(domain, values);
     }
 
     bool refusing;

@@ -229,7 +229,7 @@ TEST(FileMenus, ThePreviewStartsADragAfterFourPointsAndClosesItsMenu)
         auto* preview = new FilePreviewMenuItem(url, &menu);
         menu.show();
         QList<QUrl> dragged;
-        preview->startDrag = [&dragged](QMimeData* data) {
+        preview->startDrag = [&dragged](QMimeData* data, const QPixmap&) {
             dragged = data->urls();
             delete data;
         };
@@ -237,23 +237,28 @@ TEST(FileMenus, ThePreviewStartsADragAfterFourPointsAndClosesItsMenu)
         QApplication::sendEvent(preview, &press);
         QMouseEvent move(QEvent::MouseMove, QPointF(c.to), QPointF(c.to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(preview, &move);
+        EXPECT_TRUE(dragged.isEmpty()) << "the drag never starts inside the item's own handling of the move";
+        runUntilIdle();
         EXPECT_EQ(!dragged.isEmpty(), c.drags) << c.to.x() << "," << c.to.y();
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(menu.isVisible(), !c.drags) << "the menu closes when the drag begins";
         if (c.drags) {
             EXPECT_EQ(dragged, QList<QUrl> { url });
+            dragged.clear();
             QApplication::sendEvent(preview, &move);
-            EXPECT_EQ(dragged, QList<QUrl> { url }) << "one drag per press";
+            runUntilIdle();
+            EXPECT_TRUE(dragged.isEmpty()) << "one drag per press";
         }
     }
     QMouseEvent stray(QEvent::MouseMove, QPointF(40, 40), QPointF(40, 40), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     FilePreviewMenuItem lone(url);
     bool started = false;
-    lone.startDrag = [&started](QMimeData* data) {
+    lone.startDrag = [&started](QMimeData* data, const QPixmap&) {
         started = true;
         delete data;
     };
     QApplication::sendEvent(&lone, &stray);
+    runUntilIdle();
     EXPECT_FALSE(started) << "no press, no drag";
 }
 

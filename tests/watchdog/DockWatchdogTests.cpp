@@ -2,6 +2,7 @@
 #include "foundation/UserDefaults.h"
 #include "tests/app_services/PlistPrinting.h"
 #include "tests/app_services/SystemDockTestValues.h"
+#include "tests/support/HandBuiltPropertyLists.h"
 #include "tests/support/LosingWritesStorage.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
@@ -192,6 +193,8 @@ TEST_F(DockWatchdogTest, AStateFileItCannotUseEndsTheWatchWithoutTouchingAnythin
         { "root not a dictionary", plist::toXml(PlistValue(PlistValue::Array { PlistValue(true) })) },
         { "no snapshot", plist::toXml(PlistValue(withoutSnapshot)) },
         { "snapshot not a dictionary", plist::toXml(PlistValue(snapshotNotADictionary)) },
+        { "200000 arrays deep", test::nestedXmlArrays(200000) },
+        { "binary, 120000 arrays deep", test::nestedBinaryArrays(120000) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

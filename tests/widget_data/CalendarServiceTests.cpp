@@ -131,6 +131,7 @@ TEST_F(CalendarServiceTest, AuthorizationStates)
         { Status::restricted, true, "Enable Calendar access in Settings to show upcoming events." },
         { Status::writeOnly, true, "Calendar read access is needed to show upcoming events." },
         { Status::unknown, true, "Calendar is unavailable right now." },
+        { Status::noService, true, "This desktop has no calendar service." },
         { Status::notDetermined, false, "Enable Calendar access in Settings to show upcoming events." },
         { Status::notDetermined, true, std::nullopt },
     };
@@ -147,6 +148,13 @@ TEST_F(CalendarServiceTest, AuthorizationStates)
     }
     EXPECT_EQ(store->accessRequestCount(), 2);
     EXPECT_EQ(service().authorizationStatus().get(), Status::fullAccess);
+}
+
+TEST(CalendarServiceWithoutStore, SaysTheDesktopHasNoCalendarService)
+{
+    CalendarService::shared().refresh(true);
+    EXPECT_EQ(CalendarService::shared().lastErrorDescription().get(), "This desktop has no calendar service.");
+    EXPECT_FALSE(CalendarService::shared().isLoading().get());
 }
 
 TEST(CalendarSnapshot, FieldsAndQuickJoinLinks)

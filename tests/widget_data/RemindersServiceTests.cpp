@@ -147,18 +147,26 @@ TEST_F(RemindersServiceTest, Completion)
     service().refresh(true);
     test::runUntilIdle();
 
-    EXPECT_FALSE(service().completeReminder("no-such-item"));
+    // What each completion answered, once the store has answered.
+    auto complete = [&](const QString& identifier) {
+        std::optional<bool> saved;
+        service().completeReminder(identifier, [&](bool result) { saved = result; });
+        EXPECT_FALSE(saved) << "answered before the store did";
+        test::runUntilIdle();
+        return saved;
+    };
+
+    EXPECT_EQ(complete("no-such-item"), false);
     EXPECT_EQ(titles(service().snapshot().get()).size(), 2);
     EXPECT_FALSE(service().lastErrorDescription().get());
 
     store->setSavesFail(true);
-    EXPECT_FALSE(service().completeReminder("r-Call mum"));
+    EXPECT_EQ(complete("r-Call mum"), false);
     EXPECT_EQ(service().lastErrorDescription().get(), QString::fromUtf8("Couldn\u2019t update reminder."));
     EXPECT_EQ(titles(service().snapshot().get()).size(), 2);
 
     store->setSavesFail(false);
-    EXPECT_TRUE(service().completeReminder("r-Call mum"));
-    test::runUntilIdle();
+    EXPECT_EQ(complete("r-Call mum"), true);
     EXPECT_EQ(titles(service().snapshot().get()), (QStringList { "Pay rent" }));
     EXPECT_TRUE(store->reminders().first().completionDate);
 }
@@ -173,6 +181,7 @@ TEST_F(RemindersServiceTest, AuthorizationStates)
         { Status::denied, true, "Enable Reminders access in Settings to show your open tasks." },
         { Status::writeOnly, true, "Reminders read access is needed to show your open tasks." },
         { Status::unknown, true, "Reminders are unavailable right now." },
+        { Status::noService, true, "This desktop has no calendar service." },
         { Status::notDetermined, false, "Enable Reminders access in Settings to show your open tasks." },
         { Status::notDetermined, true, std::nullopt },
     };

@@ -333,13 +333,17 @@ FilePreviewMenuItem::FilePreviewMenuItem(const QUrl& url, QWidget* parent)
     if (!picture->isNull())
         image_->setPixmap(QPixmap::fromImage(picture->scaled(image_->size() * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     loadThumbnail();
-    startDrag = [this](QMimeData* data) {
-        auto* drag = new QDrag(this);
-        drag->setMimeData(data);
-        if (const QPixmap pixmap = image_->pixmap(); !pixmap.isNull())
-            drag->setPixmap(pixmap.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        drag->exec(Qt::CopyAction | Qt::LinkAction | Qt::MoveAction, Qt::CopyAction);
-    };
+    startDrag = &FilePreviewMenuItem::runDrag;
+}
+
+void FilePreviewMenuItem::runDrag(QMimeData* data, const QPixmap& picture)
+{
+    // Qt deletes the drag once it is over.
+    auto* drag = new QDrag(QCoreApplication::instance());
+    drag->setMimeData(data);
+    if (!picture.isNull())
+        drag->setPixmap(picture.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    drag->exec(Qt::CopyAction | Qt::LinkAction | Qt::MoveAction, Qt::CopyAction);
 }
 
 void FilePreviewMenuItem::loadThumbnail()
@@ -383,14 +387,16 @@ void FilePreviewMenuItem::mouseMoveEvent(QMouseEvent* event)
     if (!pressPosition_ || !exceedsDragThreshold(*pressPosition_, event->position().toPoint()))
         return;
     pressPosition_.reset();
-    // The menu closes as the drag begins; the drag outlives it.
+    // The menu closes as the drag begins; the drag outlives it. The drag's own event loop
+    // starts from the main queue, not inside this item's handling of the move: the menu,
+    // and this item with it, are released while the drag runs.
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())
         if (auto* menu = qobject_cast<QMenu*>(w)) {
             QMetaObject::invokeMethod(menu, &QMenu::close, Qt::QueuedConnection);
             break;
         }
     if (startDrag)
-        startDrag(dragData(url_));
+        postToMain([start = startDrag, data = dragData(url_), picture = image_->pixmap()] { start(data, picture); });
 }
 
 } // namespace palvo

@@ -83,8 +83,11 @@ public:
     // The data a drag carries: the file's URL.
     static QMimeData* dragData(const QUrl& url);
 
-    // Runs a drag of the data (tests record instead of dragging).
-    std::function<void(QMimeData*)> startDrag;
+    // Runs a drag of the data with the preview's picture (tests record instead of dragging).
+    std::function<void(QMimeData*, const QPixmap&)> startDrag;
+    // Runs a drag of the data with the picture; from the main queue, with the application
+    // as its source: the menu and this item go away while the drag is under way.
+    static void runDrag(QMimeData* data, const QPixmap& picture);
 
     // The file's thumbnail replaced the first picture (made off the main thread after
     // the item was built, so the menu opens without waiting for it).
