@@ -6,6 +6,7 @@
 #include "platform/DesktopPictures.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/linux/XdgApplicationFolders.h"
+#include "platform/linux/XdgUserFolders.h"
 #include "platform/LoginItem.h"
 #include "platform/Platform.h"
 #include "platform/ProcessLauncher.h"
@@ -18,6 +19,7 @@
 #include "platform/linux/LinuxProcessLauncher.h"
 #include "platform/linux/UPowerPeripherals.h"
 #include "platform/linux/GeoClueLocation.h"
+#include "platform/linux/GioTrash.h"
 #include "platform/linux/LocationServicePermissions.h"
 #include "platform/linux/LogindSystemPower.h"
 #include "platform/linux/LinuxScripting.h"
@@ -99,6 +101,8 @@ void installHostFacilities()
     Platform::install<Scripting>(std::make_shared<LinuxScripting>());
     Platform::install<DesktopPictures>(std::make_shared<GnomeDesktopPictures>());
     Platform::install<MailComposer>(std::make_shared<XdgMailComposer>());
+    // The freedesktop Trash of the data home, which the Trash tile watches.
+    Platform::install<Trash>(std::make_shared<GioTrash>());
     // Updates are only looked for: the appcast at the address in the settings.
     Platform::install<SoftwareUpdater>(std::make_shared<AppcastUpdater>(QCoreApplication::applicationVersion()));
 }
@@ -174,6 +178,8 @@ std::shared_ptr<SimDesktop> installDesktopPlatform(const LaunchOptions& options)
     installDisplayFacilities();
     // The launchpad lists the session's own applications: the desktop entries.
     Platform::install<ApplicationFolders>(std::make_shared<XdgApplicationFolders>());
+    // The start menu's folders are the session's XDG user directories.
+    Platform::install<UserFolders>(std::make_shared<XdgUserFolders>());
     return nullptr;
 }
 

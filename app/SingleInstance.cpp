@@ -1,13 +1,16 @@
 #include "app/SingleInstance.h"
 
+#include "app/InstanceMessage.h"
 #include "foundation/Log.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QtEndian>
+
+#include <cerrno>
+#include <cstring>
 
 namespace palvo {
 
@@ -19,19 +22,7 @@ const Logger& log()
     return logger;
 }
 
-constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_4;
 const char kAcknowledgement = 1;
-
-QByteArray encode(const QStringList& arguments)
-{
-    QByteArray body;
-    QDataStream stream(&body, QIODevice::WriteOnly);
-    stream.setVersion(kStreamVersion);
-    stream << arguments;
-    QByteArray message(4, Qt::Uninitialized);
-    qToBigEndian<quint32>(quint32(body.size()), message.data());
-    return message + body;
-}
 
 } // namespace
 
@@ -70,19 +61,31 @@ QString SingleInstance::defaultFolder()
 QString SingleInstance::lockPath() const { return QDir(folder_).filePath(QStringLiteral("instance.lock")); }
 QString SingleInstance::socketPath() const { return QDir(folder_).filePath(QStringLiteral("instance.socket")); }
 
-bool SingleInstance::claim()
+SingleInstance::Claim SingleInstance::claim()
 {
     if (claimed_)
-        return true;
-    if (!QDir().mkpath(folder_)) {
-        log().error(QStringLiteral("Cannot create %1 for the instance lock").arg(folder_));
-        return false;
-    }
+        return Claim::taken;
+    failure_.clear();
+    const auto impossible = [this](const QString& what) {
+        failure_ = what;
+        log().error(what);
+        return Claim::impossible;
+    };
+    if (!QDir().mkpath(folder_))
+        return impossible(QStringLiteral("The folder %1 for the instance lock cannot be created").arg(folder_));
     QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    errno = 0;
     if (!lock_.tryLock(0)) {
-        if (lock_.error() != QLockFile::LockFailedError)
-            log().error(QStringLiteral("Cannot take the instance lock %1 (error %2)").arg(lockPath()).arg(int(lock_.error())));
-        return false;
+        // The lock file's own write failing leaves its reason (a full or read-only disk).
+        const int reason = errno;
+        switch (lock_.error()) {
+        case QLockFile::LockFailedError: return Claim::heldElsewhere;
+        case QLockFile::PermissionError:
+            return impossible(QStringLiteral("The instance lock %1 cannot be created: permission denied").arg(lockPath()));
+        default:
+            return impossible(QStringLiteral("The instance lock %1 cannot be created: %2")
+                                  .arg(lockPath(), reason ? QString::fromLocal8Bit(std::strerror(reason)) : QStringLiteral("unknown error")));
+        }
     }
     claimed_ = true;
 
@@ -94,7 +97,7 @@ bool SingleInstance::claim()
     if (!server_->listen(socketPath()))
         log().error(QStringLiteral("Cannot listen on %1: %2; arguments of later starts are not taken in")
                         .arg(socketPath(), server_->errorString()));
-    return true;
+    return Claim::taken;
 }
 
 void SingleInstance::accept()
@@ -113,7 +116,7 @@ void SingleInstance::readFrom(QLocalSocket* socket)
     char header[4];
     socket->peek(header, 4);
     const quint32 length = qFromBigEndian<quint32>(header);
-    if (length > maximumMessageBytes) {
+    if (length > instance_message::maximumBytes) {
         log().error(QStringLiteral("Refused a message of %1 bytes from a later start").arg(length));
         socket->abort();
         return;
@@ -121,20 +124,17 @@ void SingleInstance::readFrom(QLocalSocket* socket)
     if (socket->bytesAvailable() < qint64(4 + length))
         return;
     socket->skip(4);
-    const QByteArray body = socket->read(length);
-    QDataStream stream(body);
-    stream.setVersion(kStreamVersion);
-    QStringList arguments;
-    stream >> arguments;
-    if (stream.status() != QDataStream::Ok || !stream.atEnd()) {
-        log().error(QStringLiteral("Refused a malformed message from a later start"));
+    QString error;
+    const std::optional<QStringList> arguments = instance_message::decode(socket->read(length), &error);
+    if (!arguments) {
+        log().error(QStringLiteral("Refused a message from a later start: %1").arg(error));
         socket->abort();
         return;
     }
     socket->write(&kAcknowledgement, 1);
     socket->flush();
     socket->disconnectFromServer();
-    emit messageReceived(arguments);
+    emit messageReceived(*arguments);
 }
 
 bool SingleInstance::forward(const QString& folder, const QStringList& arguments, int timeoutMs)
@@ -143,7 +143,7 @@ bool SingleInstance::forward(const QString& folder, const QStringList& arguments
     socket.connectToServer(QDir(folder).filePath(QStringLiteral("instance.socket")));
     if (!socket.waitForConnected(timeoutMs))
         return false;
-    socket.write(encode(arguments));
+    socket.write(instance_message::encode(arguments));
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;
     while (socket.bytesAvailable() < 1)

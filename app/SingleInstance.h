@@ -20,14 +20,19 @@ namespace palvo {
 // The lock is released when the process ends, also when it crashes (a lock whose
 // process is gone is taken over), and the socket of a crashed instance is replaced.
 //
-// On the socket a message is a list of texts: a 32-bit length in network byte order,
-// then the list as a QDataStream (Qt 6.4 format). The instance answers one byte once
-// it took the message in. Messages above `maximumMessageBytes` are refused.
+// On the socket a message is a list of texts (instance_message): a 32-bit length in
+// network byte order, then the list. The instance answers one byte once it took the
+// message in. A message larger than `instance_message::maximumBytes` or holding more than
+// `instance_message::maximumTexts` texts is refused whole, with a line on the log.
 class SingleInstance final : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr quint32 maximumMessageBytes = 1 << 20;
+    enum class Claim {
+        taken, // this process is the session's instance
+        heldElsewhere, // another process holds the lock
+        impossible, // no lock can be taken here at all; `failure` says why
+    };
 
     // `folder`: where the lock and the socket live.
     explicit SingleInstance(QString folder = defaultFolder(), QObject* parent = nullptr);
@@ -38,10 +43,11 @@ public:
     QString lockPath() const;
     QString socketPath() const;
 
-    // Takes the lock and starts listening; false when another instance holds it (or the
-    // folder cannot be used, with the reason on the log).
-    bool claim();
+    // Takes the lock and starts listening.
+    Claim claim();
     bool isClaimed() const { return claimed_; }
+    // Why the last claim was `impossible`: what could not be made, its path and the error.
+    const QString& failure() const { return failure_; }
     // Stops listening and lets the lock go, so that a new instance can claim it.
     void release();
 
@@ -61,6 +67,7 @@ private:
     QLockFile lock_;
     QLocalServer* server_ = nullptr;
     bool claimed_ = false;
+    QString failure_;
 };
 
 } // namespace palvo

@@ -163,6 +163,8 @@ QJsonObject UiInspector::describe()
         QJsonArray items;
         if (const auto* quick = qobject_cast<const QQuickWindow*>(window)) {
             describeQuickItems(quick, quick->contentItem(), QRectF(), items);
+            if (const QQuickItem* grabber = quick->mouseGrabberItem())
+                object.insert(QStringLiteral("mouseGrabber"), QString::fromLatin1(grabber->metaObject()->className()) + QLatin1Char(' ') + grabber->objectName());
         } else {
             for (const QWidget* widget : widgets) {
                 if (widget->windowHandle() == window) {
@@ -174,7 +176,13 @@ QJsonObject UiInspector::describe()
         object.insert(QStringLiteral("items"), items);
         windows.append(object);
     }
-    return { { QStringLiteral("windows"), windows } };
+    QJsonObject answer { { QStringLiteral("windows"), windows } };
+    if (const QWidget* popup = QApplication::activePopupWidget())
+        answer.insert(QStringLiteral("activePopup"), QString::fromLatin1(popup->metaObject()->className()));
+    if (const QWindow* focus = QGuiApplication::focusWindow())
+        answer.insert(QStringLiteral("focusWindow"), focus->title());
+    answer.insert(QStringLiteral("applicationState"), int(QGuiApplication::applicationState()));
+    return answer;
 }
 
 } // namespace palvo

@@ -1,5 +1,6 @@
 #include "app/UrlCommands.h"
 
+#include "app/UrlRequest.h"
 #include "foundation/Localization.h"
 #include "launchpad/LaunchpadOverlayService.h"
 #include "platform/Alerts.h"
@@ -15,8 +16,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QUrlQuery>
 
 namespace palvo {
 
@@ -35,14 +34,6 @@ int presentAlert(const QString& message, const QString& informative, AlertStyle 
     return alerts->runModal(alert);
 }
 
-std::optional<QString> firstItem(const QList<QPair<QString, QString>>& items, const QString& name)
-{
-    for (const auto& [key, value] : items)
-        if (key == name)
-            return value;
-    return std::nullopt;
-}
-
 } // namespace
 
 UrlCommands::UrlCommands(Host host)
@@ -52,24 +43,6 @@ UrlCommands::UrlCommands(Host host)
 }
 
 UrlCommands::~UrlCommands() { *self_ = nullptr; }
-
-QList<QUrl> UrlCommands::urlsFromArguments(const QStringList& arguments, const QString& workingFolder)
-{
-    QList<QUrl> urls;
-    for (const QString& argument : arguments) {
-        if (argument.isEmpty() || argument.startsWith(QLatin1String("--")))
-            continue;
-        if (argument.startsWith(QLatin1String("palvo:")) || argument.startsWith(QLatin1String("file:"))) {
-            const QUrl url(argument, QUrl::StrictMode);
-            if (url.isValid())
-                urls << url;
-            continue;
-        }
-        // Anything else is a file path, relative to where the start was made.
-        urls << QUrl::fromLocalFile(QDir(workingFolder).absoluteFilePath(argument));
-    }
-    return urls;
-}
 
 void UrlCommands::openURLs(const QList<QUrl>& urls)
 {
@@ -104,64 +77,59 @@ void UrlCommands::openURLs(const QList<QUrl>& urls)
 
 void UrlCommands::handleCommandURL(const QUrl& url)
 {
-    if (url.scheme() != u"palvo")
-        return;
-    const QString command = url.host().toLower();
-    const QString path = url.path().toLower();
-    QList<QPair<QString, QString>> items;
-    if (url.hasQuery())
-        items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
-    const bool show = path == u"/show" || path == u"/present";
-    const bool hide = path == u"/hide" || path == u"/dismiss";
-    if (command == u"install-widget") {
-        installWidgetFromLink(url);
-    } else if (command == u"launchpad") {
+    const UrlRequest request = readUrlRequest(url);
+    using Target = UrlRequest::Target;
+    using Visibility = UrlRequest::Visibility;
+    switch (request.target) {
+    case Target::none: break;
+    case Target::installWidget: installWidget(request); break;
+    case Target::launchpad: {
         LaunchpadOverlayService& launchpad = LaunchpadOverlayService::shared();
-        if (show)
+        if (request.visibility == Visibility::show)
             launchpad.present();
-        else if (hide)
+        else if (request.visibility == Visibility::hide)
             launchpad.setPresented(false);
         else if (launchpad.isPresented().get())
             launchpad.setPresented(false);
         else
             launchpad.present();
-    } else if (command == u"start-menu") {
+        break;
+    }
+    case Target::startMenu: {
         StartMenuService& startMenu = StartMenuService::shared();
-        if (show)
+        if (request.visibility == Visibility::show)
             startMenu.open();
-        else if (hide)
+        else if (request.visibility == Visibility::hide)
             startMenu.close();
         else
             startMenu.toggle();
-    } else if (command == u"dock") {
-        handleDockCommand(path);
-    } else if (command == u"profile") {
-        handleProfileCommand(path, items);
+        break;
+    }
+    case Target::dock: {
+        auto& autohides = PalvoPreferences::shared().autohidesWindow;
+        const bool current = autohides.peek();
+        const bool wanted = request.visibility == Visibility::show ? false : request.visibility == Visibility::hide ? true : !current;
+        if (wanted != current)
+            autohides.set(wanted);
+        break;
+    }
+    case Target::profile: activateProfile(request); break;
     }
 }
 
-void UrlCommands::handleDockCommand(const QString& path)
-{
-    auto& autohides = PalvoPreferences::shared().autohidesWindow;
-    const bool current = autohides.peek();
-    const bool wanted = path == u"/show" ? false : path == u"/hide" ? true : !current;
-    if (wanted != current)
-        autohides.set(wanted);
-}
-
-void UrlCommands::handleProfileCommand(const QString& path, const QList<QPair<QString, QString>>& queryItems)
+void UrlCommands::activateProfile(const UrlRequest& request)
 {
     ProfileService& service = ProfileService::shared();
     const std::vector<DockProfile> profiles = service.profiles.peek();
     if (profiles.empty())
         return;
-    if (auto id = firstItem(queryItems, QStringLiteral("id")); id && !id->isEmpty())
+    if (request.profileID)
         for (const DockProfile& profile : profiles)
-            if (profile.id == *id)
+            if (profile.id == *request.profileID)
                 return service.activateProfile(profile.id);
-    if (auto name = firstItem(queryItems, QStringLiteral("name")); name && !name->isEmpty())
+    if (request.profileName)
         for (const DockProfile& profile : profiles)
-            if (profile.name.compare(*name, Qt::CaseInsensitive) == 0)
+            if (profile.name.compare(*request.profileName, Qt::CaseInsensitive) == 0)
                 return service.activateProfile(profile.id);
     const int count = int(profiles.size());
     int current = 0;
@@ -170,11 +138,7 @@ void UrlCommands::handleProfileCommand(const QString& path, const QList<QPair<QS
             current = i;
             break;
         }
-    QString word = path;
-    while (word.startsWith(QLatin1Char('/')))
-        word.remove(0, 1);
-    while (word.endsWith(QLatin1Char('/')))
-        word.chop(1);
+    const QString& word = request.profileWord;
     if (word.isEmpty())
         return;
     if (word == u"next")
@@ -189,29 +153,14 @@ void UrlCommands::handleProfileCommand(const QString& path, const QList<QPair<QS
             return service.activateProfile(profile.id);
 }
 
-void UrlCommands::installWidgetFromLink(const QUrl& link)
+void UrlCommands::installWidget(const UrlRequest& request)
 {
-    const auto items = QUrlQuery(link).queryItems(QUrl::FullyDecoded);
-    const auto value = firstItem(items, QStringLiteral("url"));
-    QUrl url;
-    if (value && !value->isEmpty())
-        url = QUrl(*value, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty() || url.scheme().toLower() != u"https" || url.host().isEmpty()) {
-        presentAlert(QStringLiteral("Invalid widget install link"), QStringLiteral("The link did not include a valid HTTPS download URL."),
-            AlertStyle::warning);
+    if (request.refusal) {
+        presentAlert(request.refusal->message, request.refusal->informative, AlertStyle::warning);
         return;
     }
-    url.setScheme(QStringLiteral("https"));
-    // A digest, when the link carries one, must be a SHA-256 in hex.
-    std::optional<QByteArray> digest;
-    if (auto given = firstItem(items, QStringLiteral("sha256"))) {
-        static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{64}$"));
-        if (!hex.match(*given).hasMatch()) {
-            presentAlert(QStringLiteral("Invalid widget install link"), localized("The link's SHA-256 digest is not 64 hexadecimal digits."), AlertStyle::warning);
-            return;
-        }
-        digest = given->toLatin1().toLower();
-    }
+    const QUrl& url = request.download;
+    const std::optional<QByteArray>& digest = request.sha256;
     const QString fileName = QFileInfo(url.path()).fileName();
     // Nothing is downloaded before the user agreed to this host and file.
     const int answer = presentAlert(localized("Install a widget from %1?").arg(url.host()),

@@ -11,10 +11,13 @@
 
 namespace palvo {
 
+struct UrlRequest;
+
 // What other programs, scripts and links ask of Palvo through URLs of the "palvo" scheme
 // (palvo://launchpad/show, palvo://dock/hide, palvo://profile/next, palvo://install-widget
 // ?url=https://…), and the files opened with it (theme packages to import). Every URL and
-// file is outside input: routed by the fixed table below, never handed to a shell.
+// file is outside input: routed by the fixed table of readUrlRequest, never handed to
+// a shell.
 // Main thread only.
 class UrlCommands {
 public:
@@ -28,18 +31,17 @@ public:
 
     // The command URLs first, in order; then every other URL imported as a theme; the
     // settings window when an import succeeded, then one alert for the first failure.
+    // (urlsFromArguments, in UrlRequest.h, makes the URLs of a start's arguments.)
     void openURLs(const QList<QUrl>& urls);
-    // The arguments of a start (or of a second start handed over): "palvo:" URLs,
-    // "file:" URLs and file paths; anything else is left out.
-    static QList<QUrl> urlsFromArguments(const QStringList& arguments, const QString& workingFolder);
 
+    // Carries out the request of one "palvo" URL (readUrlRequest).
     void handleCommandURL(const QUrl& url);
-    void handleDockCommand(const QString& path);
-    void handleProfileCommand(const QString& path, const QList<QPair<QString, QString>>& queryItems);
-    // Asks the user, downloads over HTTPS, verifies and installs a widget plug-in.
-    void installWidgetFromLink(const QUrl& url);
 
 private:
+    void activateProfile(const UrlRequest& request);
+    // Asks the user, downloads over HTTPS, verifies and installs a widget plug-in.
+    void installWidget(const UrlRequest& request);
+
     Host host_;
     std::shared_ptr<UrlCommands*> self_;
 };

@@ -8,6 +8,7 @@
 #include "app/SingleInstance.h"
 #include "app/UiInspector.h"
 #include "app/UrlCommands.h"
+#include "app/UrlRequest.h"
 #include "app/UrlSchemeRegistration.h"
 #include "dock_window/DockWindowStartup.h"
 #include "foundation/SharedQmlEngine.h"
@@ -120,19 +121,32 @@ int main(int argc, char** argv)
     // One dock per session: a second start hands what it was asked to open to the
     // running one and ends.
     SingleInstance instance;
-    if (!instance.claim()) {
+    switch (instance.claim()) {
+    case SingleInstance::Claim::taken: break;
+    case SingleInstance::Claim::impossible:
+        // No lock, no way to tell whether another Palvo runs: say what failed, start nothing.
+        std::fprintf(stderr, "[Palvo] %s; this start ends.\n", qPrintable(instance.failure()));
+        return 73; // cannot create a file it needs
+    case SingleInstance::Claim::heldElsewhere:
         if (!options->openArguments.isEmpty()) {
             // Relative paths are made whole here: the running one has its own folder.
             QStringList arguments;
-            for (const QUrl& url : UrlCommands::urlsFromArguments(options->openArguments, QDir::currentPath()))
+            for (const QUrl& url : urlsFromArguments(options->openArguments, QDir::currentPath()))
                 arguments << url.toString(QUrl::FullyEncoded);
             if (SingleInstance::forward(SingleInstance::defaultFolder(), arguments))
                 return 0;
             std::fprintf(stderr, "[Palvo] The running Palvo did not take the request.\n");
             return 1;
         }
-        std::fprintf(stderr, "[Palvo] Palvo is already running in this session; this start ends and leaves it as it is.\n");
-        return 0;
+        // Only an instance that answers is running; a held lock alone may be a process
+        // that hangs or one that is no Palvo. An empty message asks nothing of it.
+        if (SingleInstance::forward(SingleInstance::defaultFolder(), {}, 10000)) {
+            std::fprintf(stderr, "[Palvo] Palvo is already running in this session; this start ends and leaves it as it is.\n");
+            return 0;
+        }
+        std::fprintf(stderr, "[Palvo] The instance lock %s is held, but no Palvo answers on %s; this start ends.\n", qPrintable(instance.lockPath()),
+            qPrintable(instance.socketPath()));
+        return 1;
     }
 
     // What the user-journey tests ask of the screen, when they ask.
@@ -186,7 +200,7 @@ int main(int argc, char** argv)
                 QCoreApplication::quit();
             } });
         QObject::connect(&instance, &SingleInstance::messageReceived, [&urlCommands](const QStringList& arguments) {
-            urlCommands.openURLs(UrlCommands::urlsFromArguments(arguments, QDir::rootPath()));
+            urlCommands.openURLs(urlsFromArguments(arguments, QDir::rootPath()));
         });
         if (kind == DesktopKind::real) {
             registerUrlScheme(SessionProgram::current());
@@ -202,7 +216,7 @@ int main(int argc, char** argv)
         loop->post([&delegate, &urlCommands, &options] {
             delegate.applicationDidFinishLaunching();
             if (!options->openArguments.isEmpty())
-                urlCommands.openURLs(UrlCommands::urlsFromArguments(options->openArguments, QDir::currentPath()));
+                urlCommands.openURLs(urlsFromArguments(options->openArguments, QDir::currentPath()));
         });
         status = QApplication::exec();
         delegate.applicationWillTerminate();

@@ -128,13 +128,15 @@ void DockDragService::setPressedMouseButtonsReader(std::function<unsigned()> rea
     pressedMouseButtons_ = std::move(reader);
 }
 
+bool DockDragService::isLeftButtonHeld() const { return pressedMouseButtons_ && (pressedMouseButtons_() & 1u); }
+
 void DockDragService::startMouseReleasePolling()
 {
     mouseReleasePoll_.cancel();
-    auto seenDown = std::make_shared<bool>(false);
+    // A button held already counts as seen: a release before the first tick still ends it.
+    auto seenDown = std::make_shared<bool>(isLeftButtonHeld());
     mouseReleasePoll_ = RunLoop::main().scheduleRepeating(mouseReleasePollInterval, [this, seenDown] {
-        const unsigned buttons = pressedMouseButtons_ ? pressedMouseButtons_() : 0u;
-        if (buttons & 1u) {
+        if (isLeftButtonHeld()) {
             *seenDown = true;
             return;
         }

@@ -82,13 +82,15 @@ public:
     // restarts the dwell; leaving every tile keeps the spring-loaded tile until the drag
     // ends.
     void updateSpringLoadCandidate(const std::optional<QString>& tileID);
-    // Ends the drag at the first poll after the left button, once seen down, is up again.
+    // Ends the drag at the first poll after the left button, once seen down (at the start
+    // or at a poll), is up again.
     void startMouseReleasePolling();
     bool isPollingMouseRelease() const { return mouseReleasePoll_.isActive(); }
 
     // The pressed mouse buttons (bit 0: the left button), read by the release poll. The
     // dock window installs the windowing system's; until then nothing reads as pressed.
     void setPressedMouseButtonsReader(std::function<unsigned()> reader);
+    bool isLeftButtonHeld() const;
 
     // What a list of dragged URLs is: the first application among the file URLs (when
     // its identifier can be read), else the first plain folder, else the file URLs as

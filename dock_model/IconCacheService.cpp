@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
+#include "foundation/OutsideFiles.h"
+#include "platform/DesktopIcons.h"
+#include "platform/GenericIcons.h"
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QIcon>
 #include <QImageReader>
 #include <QMimeDatabase>
-#include <QPainter>
-#include <QThread>
 
 namespace palvo {
 
@@ -39,33 +39,6 @@ QImage lookUpAppIcon(const std::shared_ptr<Workspace>& workspace, const QString&
         }
     }
     return IconCacheService::fallbackAppIcon();
-}
-
-// The desktop's icon theme's picture of a file's type. Icons need the GUI application
-// and its thread; elsewhere, or when the theme has no such icon, there is none.
-std::optional<QImage> themeIconForFile(const QString& path, bool isDirectory)
-{
-    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!application || QThread::currentThread() != application->thread())
-        return std::nullopt;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    QStringList names;
-    if (isDirectory)
-        names.append(QStringLiteral("folder"));
-    names.append(type.iconName());
-    names.append(type.genericIconName());
-    const int size = IconCacheService::largestDrawnPixelSize;
-    for (const auto& name : names) {
-        if (name.isEmpty())
-            continue;
-        const QIcon icon = QIcon::fromTheme(name);
-        if (icon.isNull())
-            continue;
-        QImage image = icon.pixmap(QSize(size, size), 1.0).toImage();
-        if (!image.isNull())
-            return fittedToLargestDrawnSize(std::move(image));
-    }
-    return std::nullopt;
 }
 
 bool isImageType(const QMimeType& type)
@@ -127,20 +100,20 @@ QImage IconCacheService::iconForFile(const QUrl& url)
     const QString key = pathKey(url);
     if (auto cached = cache_->object(key))
         return *cached;
-    auto& workspace = Platform::get<Workspace>();
-    const QString path = fileSystemPath(url);
-    std::optional<QImage> icon;
-    // An application bundle shows its own icon; any other file on disk the icon of its
-    // type; what the disk does not hold (or the theme cannot draw) the generic icon.
-    if (!workspace.bundleIdentifierForBundle(url)) {
-        const QFileInfo info(path);
-        if (url.isLocalFile() && info.exists())
-            icon = themeIconForFile(path, info.isDir());
-    }
-    if (!icon)
-        icon = fittedToLargestDrawnSize(workspace.iconForFile(path));
-    cache_->setObject(key, *icon);
-    return *icon;
+    const QImage icon = fittedToLargestDrawnSize(Platform::get<Workspace>().iconForFile(fileSystemPath(url)));
+    cache_->setObject(key, icon);
+    return icon;
+}
+
+QImage IconCacheService::cachedAppIconNow(const QString& bundleIdentifier)
+{
+    const QString key = bundleKey(bundleIdentifier);
+    if (std::optional<QImage> cached = cache_->object(key))
+        return *cached;
+    QImage icon = appIcon(bundleIdentifier);
+    if (!icon.isNull())
+        cache_->setObject(key, icon);
+    return icon;
 }
 
 std::optional<QImage> IconCacheService::imageFromFile(const QUrl& url)
@@ -151,7 +124,12 @@ std::optional<QImage> IconCacheService::imageFromFile(const QUrl& url)
     // Only files on disk: a URL of another scheme is never fetched from here.
     if (!url.isLocalFile())
         return std::nullopt;
-    QImageReader reader(url.toLocalFile());
+    // Any setting or theme may name any path: only a regular file of a picture's size.
+    const QString path = url.toLocalFile();
+    QFile file;
+    if (!outside_files::open(file, path, outside_files::maximumPictureBytes))
+        return std::nullopt;
+    QImageReader reader(&file, QFileInfo(path).suffix().toLatin1());
     reader.setAutoTransform(true);
     // Decode large pictures straight at the largest size they are drawn.
     const QSize size = reader.size();
@@ -189,27 +167,11 @@ bool IconCacheService::isImageFile(const QUrl& url)
 
 QImage IconCacheService::fallbackAppIcon()
 {
-    // A plain application symbol: a rounded square with a grid of four dots. Drawn once
-    // (the first caller may be any thread); copies share the pixels.
-    static const QImage image = [] {
-        const int size = largestDrawnPixelSize;
-        QImage drawn(size, size, QImage::Format_ARGB32_Premultiplied);
-        drawn.fill(Qt::transparent);
-        QPainter painter(&drawn);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0x8e, 0x8e, 0x93));
-        const QRectF tile(size * 0.12, size * 0.12, size * 0.76, size * 0.76);
-        painter.drawRoundedRect(tile, size * 0.17, size * 0.17);
-        painter.setBrush(QColor(255, 255, 255, 230));
-        const double dot = size * 0.14;
-        for (int row = 0; row < 2; ++row)
-            for (int column = 0; column < 2; ++column)
-                painter.drawEllipse(QRectF(size * (0.32 + column * 0.22), size * (0.32 + row * 0.22), dot, dot));
-        painter.end();
-        return drawn;
-    }();
-    return image;
+    if (const auto desktop = Platform::find<DesktopIcons>())
+        return desktop->genericApplicationIcon(largestDrawnPixelSize);
+    // Drawn once (the first caller may be any thread); copies share the pixels.
+    static const QImage drawn = GenericIcons::application(largestDrawnPixelSize);
+    return drawn;
 }
 
 int IconCacheService::drawnPixelSize(double largestSide, double devicePixelRatio)

@@ -72,8 +72,8 @@ public:
     // the identifier, replacing any entry (a bundle dropped on the dock).
     void storeAppIcon(const QString& bundleIdentifier, const QUrl& applicationURL);
 
-    // The icon of the file or folder at `url`: an application's own icon for an
-    // application bundle, the icon of the file's type for a file on disk, the generic
+    // The workspace's icon of the file or folder at `url`: an application's own icon for
+    // an application bundle, the icon of the file's type for a file on disk, the generic
     // icon otherwise (a missing file too). Always an image; cached under "path:".
     QImage iconForFile(const QUrl& url);
 
@@ -83,13 +83,17 @@ public:
 
     // The application's icon as `cachedAppIcon` finds it, synchronously and uncached.
     QImage appIcon(const QString& bundleIdentifier) const;
+    // The cached icon of the application, else `appIcon`'s, stored in the cache: for the
+    // views that draw an icon at once.
+    QImage cachedAppIconNow(const QString& bundleIdentifier);
 
     // Whether the file at `url` is an image, by its type (the file's content type when
     // it can be read, else the type its name's extension stands for). False for a URL
     // that is not a file URL and for a directory, whatever its name.
     static bool isImageFile(const QUrl& url);
 
-    // The image of an application that cannot be found (a generic application symbol).
+    // The image of an application that cannot be found: the desktop's generic application
+    // picture where the desktop has one, else a drawn application symbol.
     static QImage fallbackAppIcon();
 
 private:

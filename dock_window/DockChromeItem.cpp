@@ -1,7 +1,12 @@
 #include "dock_window/DockChromeItem.h"
 
 #include "dock_window/ChromeGeometry.h"
+#include "foundation/OutsideFiles.h"
 #include "themes/PalvoGlass.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -152,7 +157,11 @@ void DockChromeItem::setBackgroundImage(const QUrl& value)
     if (backgroundImage_ == value)
         return;
     backgroundImage_ = value;
-    image_ = value.isLocalFile() ? QImage(value.toLocalFile()) : QImage();
+    image_ = QImage();
+    // A theme or a setting names the file: only a regular file of a picture's size is read.
+    QFile file;
+    if (value.isLocalFile() && outside_files::open(file, value.toLocalFile(), outside_files::maximumPictureBytes))
+        image_ = QImageReader(&file, QFileInfo(value.toLocalFile()).suffix().toLatin1()).read();
     lookChanged();
 }
 

@@ -8,6 +8,7 @@
 #include "dock_window/TileContainerViewModel.h"
 #include "foundation/Log.h"
 #include "platform/Platform.h"
+#include "platform/PointerMonitor.h"
 #include "platform/Workspace.h"
 #include "tiles/TileNeighbours.h"
 #include "workspace/WorkspaceService.h"
@@ -105,7 +106,14 @@ DockDropTarget::DockDropTarget(TileContainerViewModel* container, QObject* paren
     , container_(container)
 {
     DockDragService& drags = DockDragService::shared();
-    drags.setPressedMouseButtonsReader([] { return static_cast<unsigned>(QGuiApplication::mouseButtons().toInt()); });
+    // The pointer's own buttons where the desktop tells them: while another application
+    // runs a drag, it holds the pointer, and this application sees none of its clicks.
+    drags.setPressedMouseButtonsReader([] {
+        if (auto pointer = Platform::find<PointerMonitor>())
+            if (const std::optional<unsigned> buttons = pointer->pressedButtons())
+                return *buttons;
+        return static_cast<unsigned>(QGuiApplication::mouseButtons().toInt());
+    });
 
     QPointer<DockDropTarget> guard(this);
     // Publishers tell before they store: the reactions read the new values on the queue.
@@ -235,9 +243,22 @@ bool DockDropTarget::dragMoved(Point cursor)
 
 void DockDropTarget::dragLeft()
 {
-    // A drag that leaves may end anywhere, and Qt tells a drop target nothing more about
-    // it: it is over for the dock. One that comes back is classified again on entry.
-    DockDragService::shared().endDrag();
+    DockDragService& drags = DockDragService::shared();
+    // A drag that leaves may still end on a surface the dock opened for it (the popover
+    // of a spring-loaded folder), or anywhere else; Qt tells a drop target nothing more
+    // about it. Its place over the dock goes, its kind stays while the button is held,
+    // and the release poll ends it when the button comes up. One that comes back is
+    // classified again on entry.
+    drags.setCursorLocation(std::nullopt);
+    drags.setDestinationIndex(std::nullopt);
+    drags.setDestinationSection(std::nullopt);
+    drags.setDocumentTargetTileID(std::nullopt);
+    // A dwell still running ends; a folder already sprung open stays open.
+    drags.updateSpringLoadCandidate(std::nullopt);
+    if (drags.kind().get() && drags.isLeftButtonHeld())
+        drags.startMouseReleasePolling();
+    else
+        drags.endDrag();
     // A palette drag stays known, so that it can come back; only its destination goes.
     if (DockEditModeService::shared().paletteDropDestination().get())
         DockEditModeService::shared().setPaletteDropDestination(std::nullopt);

@@ -96,8 +96,21 @@ MainWindow::MainWindow(QWindow* parent)
     setUp();
 }
 
+namespace {
+
+// The window the tiles' holds reach, while it lives.
+const MainWindow* holdsConnectedTo = nullptr;
+
+} // namespace
+
 MainWindow::~MainWindow()
 {
+    // The tiles' surfaces go with the window's items, after this part of the window is
+    // gone: the holds they end then must no longer reach it.
+    if (holdsConnectedTo == this) {
+        DockInteractionHolds::shared().connect({}, {});
+        holdsConnectedTo = nullptr;
+    }
     cancellables_.clear();
     frameAnimation_.stop();
 }
@@ -157,6 +170,7 @@ void MainWindow::setUp()
     subscribeToScreenSources();
     visibility_->start();
     // The tiles' surfaces (tooltips, popovers, menus) hold the dock shown, each hold once.
+    holdsConnectedTo = this;
     DockInteractionHolds::shared().connect(
         [guard](quint64 hold) {
             if (guard)

@@ -5,12 +5,15 @@
 #include "dock_model/DockLayoutService.h"
 #include "dock_model/DockMagnificationService.h"
 #include "foundation/ObservationBridge.h"
+#include "foundation/OutsideFiles.h"
 #include "foundation/QmlBridge.h"
 #include "foundation/RunLoop.h"
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
 #include "themes/PalvoGlass.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPalette>
@@ -128,8 +131,11 @@ void MainWindowViewModel::update()
     backgroundImage_ = QUrl();
     spriteImage_ = false;
     spriteCapWidth_ = 1;
-    if (const std::optional<QUrl> url = prefs.effectiveWindowBackgroundImageURL()) {
-        QImageReader reader(url->toLocalFile());
+    // A theme or a setting names the file: only a regular file of a picture's size is opened.
+    QFile file;
+    if (const std::optional<QUrl> url = prefs.effectiveWindowBackgroundImageURL();
+        url && outside_files::open(file, url->toLocalFile(), outside_files::maximumPictureBytes)) {
+        QImageReader reader(&file, QFileInfo(url->toLocalFile()).suffix().toLatin1());
         const QSize size = reader.size();
         if (reader.canRead() && size.isValid()) {
             backgroundImage_ = *url;

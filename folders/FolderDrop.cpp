@@ -1,6 +1,8 @@
 #include "folders/FolderDrop.h"
 
 #include "foundation/Log.h"
+#include "foundation/OutsideFiles.h"
+#include "foundation/RunLoop.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -10,7 +12,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits>
+#include <optional>
 
 namespace palvo::FolderDrop {
 
@@ -41,21 +47,83 @@ RenameResult renameNoReplace(const QString& from, const QString& to)
     return RenameResult::failed;
 }
 
-bool copyTree(const QString& from, const QString& to)
+std::optional<QString> copyFile(const QString& from, const QString& to)
+{
+    // Opened without waiting and only as a regular file: a pipe inside a dropped folder
+    // would hold the copy forever. Any size: the user's own files.
+    QFile source;
+    QString error;
+    if (!outside_files::open(source, from, std::numeric_limits<qint64>::max(), &error))
+        return error;
+    QFile target(to);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return QStringLiteral("%1: %2").arg(to, target.errorString());
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 count = source.read(buffer.data(), buffer.size());
+        if (count < 0)
+            return QStringLiteral("%1: %2").arg(from, source.errorString());
+        if (count == 0)
+            break;
+        if (target.write(buffer.constData(), count) != count)
+            return QStringLiteral("%1: %2").arg(to, target.errorString());
+    }
+    if (!target.flush())
+        return QStringLiteral("%1: %2").arg(to, target.errorString());
+    target.setPermissions(source.permissions());
+    return std::nullopt;
+}
+
+// The names in a folder; none, with the reason, when it cannot be listed (an unreadable
+// folder must not pass for an empty one).
+std::optional<QStringList> folderEntries(const QString& path, QString* error)
+{
+    DIR* folder = ::opendir(QFile::encodeName(path).constData());
+    if (!folder) {
+        *error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return std::nullopt;
+    }
+    QStringList names;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(folder);
+        if (!entry)
+            break;
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names << QFile::decodeName(name);
+    }
+    const int readError = errno;
+    ::closedir(folder);
+    if (readError != 0) {
+        *error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(readError)));
+        return std::nullopt;
+    }
+    return names;
+}
+
+// Copies the item at `from` to `to` whole: on failure, the item that could not be
+// copied and why.
+std::optional<QString> copyTree(const QString& from, const QString& to)
 {
     const QFileInfo info(from);
-    if (info.isSymLink())
-        return QFile::link(info.symLinkTarget(), to);
+    if (info.isSymLink()) {
+        if (QFile::link(info.symLinkTarget(), to))
+            return std::nullopt;
+        return QStringLiteral("%1: the link could not be made").arg(to);
+    }
     if (!info.isDir())
-        return QFile::copy(from, to);
+        return copyFile(from, to);
+    QString error;
+    const std::optional<QStringList> names = folderEntries(from, &error);
+    if (!names)
+        return error;
     if (!QDir().mkdir(to))
-        return false;
-    const QDir source(from);
-    const QFileInfoList children = source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    for (const QFileInfo& child : children)
-        if (!copyTree(child.filePath(), to + QLatin1Char('/') + child.fileName()))
-            return false;
-    return true;
+        return QStringLiteral("%1: the folder could not be made").arg(to);
+    for (const QString& name : *names)
+        if (std::optional<QString> failure = copyTree(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name))
+            return failure;
+    return std::nullopt;
 }
 
 void removeTree(const QString& path)
@@ -68,19 +136,23 @@ void removeTree(const QString& path)
 }
 
 // Copies beside the target under a temporary name, then puts it in place without
-// replacing anything: a failure at any step leaves no partial item.
-Outcome copyInto(const QString& from, const QString& to)
+// replacing anything: a failure at any step leaves no partial item, and says why.
+Outcome copyInto(const QString& from, const QString& to, QString* failure)
 {
     const QString staging = QFileInfo(to).dir().filePath(
         QStringLiteral(".palvo-drop-%1").arg(QUuid::createUuid().toString(QUuid::Id128)));
-    if (!copyTree(from, staging)) {
+    if (std::optional<QString> problem = copyTree(from, staging)) {
         removeTree(staging);
+        *failure = problem->replace(staging, to);
         return Outcome::failed;
     }
     switch (renameNoReplace(staging, to)) {
     case RenameResult::done: return Outcome::copied;
     case RenameResult::exists: removeTree(staging); return Outcome::nameTaken;
-    default: removeTree(staging); return Outcome::failed;
+    default:
+        removeTree(staging);
+        *failure = QStringLiteral("%1: the copy could not be put in place").arg(to);
+        return Outcome::failed;
     }
 }
 
@@ -91,7 +163,7 @@ bool isInside(const QString& path, const QString& folder)
 
 Result place(const QUrl& url, const QString& destination)
 {
-    Result result { url, {}, Outcome::failed };
+    Result result { url, {}, Outcome::failed, {} };
     const QString source = QDir::cleanPath(url.toLocalFile());
     const QFileInfo sourceInfo(source);
     const QString name = sourceInfo.fileName();
@@ -118,13 +190,13 @@ Result place(const QUrl& url, const QString& destination)
         return result;
     }
     if (isApplication(source)) {
-        result.outcome = copyInto(source, target);
+        result.outcome = copyInto(source, target, &result.failure);
         return result;
     }
     switch (renameNoReplace(source, target)) {
     case RenameResult::done: result.outcome = Outcome::moved; break;
     case RenameResult::exists: result.outcome = Outcome::nameTaken; break;
-    case RenameResult::crossDevice: result.outcome = copyInto(source, target); break;
+    case RenameResult::crossDevice: result.outcome = copyInto(source, target, &result.failure); break;
     case RenameResult::failed: result.outcome = Outcome::failed; break;
     }
     return result;
@@ -146,16 +218,29 @@ QList<Result> moveDroppedFiles(const QList<QUrl>& urls, const QUrl& destinationF
     const QString destination = QDir::cleanPath(destinationFolder.toLocalFile());
     if (destination.isEmpty() || !QFileInfo(destination).isDir())
         return results;
-    for (const QUrl& url : urls) {
-        if (!url.isLocalFile())
-            continue;
-        const Result result = place(url, destination);
-        if (result.outcome == Outcome::failed || result.outcome == Outcome::nameTaken || result.outcome == Outcome::refusedIntoItself)
-            Logger(QStringLiteral("FolderDrop")).error(QStringLiteral("Drop into %1 left %2 where it was: %3")
-                .arg(destination, url.toLocalFile(), outcomeName(result.outcome)));
-        results.append(result);
-    }
+    for (const QUrl& url : urls)
+        if (url.isLocalFile())
+            results.append(place(url, destination));
     return results;
+}
+
+void moveDroppedFilesInBackground(const QList<QUrl>& urls, const QUrl& destinationFolder, std::function<void(QList<Result>)> completion)
+{
+    static const SerialQueue queue(QStringLiteral("palvo.folder.drop"));
+    queue.async([urls, destinationFolder] { return moveDroppedFiles(urls, destinationFolder); },
+        [destinationFolder, completion = std::move(completion)](QList<Result> results) {
+            for (const Result& result : std::as_const(results)) {
+                if (result.outcome != Outcome::failed && result.outcome != Outcome::nameTaken && result.outcome != Outcome::refusedIntoItself)
+                    continue;
+                QString line = QStringLiteral("Drop into %1 left %2 where it was: %3")
+                                   .arg(destinationFolder.toLocalFile(), result.source.toLocalFile(), outcomeName(result.outcome));
+                if (!result.failure.isEmpty())
+                    line += QStringLiteral(" (%1)").arg(result.failure);
+                Logger(QStringLiteral("FolderDrop")).error(line);
+            }
+            if (completion)
+                completion(std::move(results));
+        });
 }
 
 QString outcomeName(Outcome outcome)

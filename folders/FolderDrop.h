@@ -4,6 +4,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 namespace palvo {
 
 // Files dropped on a folder of the dock go into it without ever losing one: an item
@@ -25,6 +27,8 @@ struct Result {
     QUrl source;
     QUrl target;
     Outcome outcome = Outcome::failed;
+    // For a copy that failed: the item that could not be read or written, and why.
+    QString failure;
     bool operator==(const Result&) const = default;
 };
 
@@ -32,8 +36,15 @@ struct Result {
 // desktop entry.
 bool isApplication(const QString& path);
 
-// Puts each file URL into `destinationFolder`, in order; non-file URLs are skipped.
+// Puts each file URL into `destinationFolder`, in order; non-file URLs are skipped. A
+// copy takes the whole item or nothing: an item inside it that cannot be read (a
+// folder without access, a pipe or a device) fails the copy. Any thread.
 QList<Result> moveDroppedFiles(const QList<QUrl>& urls, const QUrl& destinationFolder);
+
+// The same on the drop queue, off the main thread, since a copy across file systems
+// takes as long as the files are large. Back on the main thread every item left where
+// it was is logged with the reason, then `completion` (when given) has the results.
+void moveDroppedFilesInBackground(const QList<QUrl>& urls, const QUrl& destinationFolder, std::function<void(QList<Result>)> completion = {});
 
 // "moved", "copied", ... (tests, logs).
 QString outcomeName(Outcome outcome);

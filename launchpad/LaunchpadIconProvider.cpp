@@ -101,6 +101,11 @@ QUrl LaunchpadIconProvider::pictureURL(const QString& path, double blurRadius)
     return url;
 }
 
+QUrl LaunchpadIconProvider::fileIconURL(const QString& path)
+{
+    return QUrl(QStringLiteral("image://%1/fileicon/%2").arg(QLatin1String(providerID), QString::fromLatin1(QUrl::toPercentEncoding(path))));
+}
+
 std::optional<QImage> LaunchpadIconProvider::immediateAppIcon(const QString& bundleIdentifier, const QString& overridePath)
 {
     IconCacheService& icons = IconCacheService::shared();
@@ -167,6 +172,10 @@ QQuickImageResponse* LaunchpadIconProvider::requestImageResponse(const QString& 
             // The radius is in points of the reference height; scale it to the drawn height.
             const double pixels = requestedSize.height() > 0 ? radius * requestedSize.height() / 1440.0 : radius;
             guard->finish(picture(payload, pixels, requestedSize).value_or(QImage()));
+            return;
+        }
+        if (kind == QStringLiteral("fileicon")) {
+            guard->finish(scaledTo(IconCacheService::shared().iconForFile(QUrl::fromLocalFile(payload)), requestedSize));
             return;
         }
         if (kind != QStringLiteral("app")) {

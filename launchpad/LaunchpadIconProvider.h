@@ -17,7 +17,10 @@ namespace palvo {
 //     an application's icon: the override file when it loads, else the icon cache's
 //     entry, else the icon the cache fetches from the workspace (answered later);
 //   image://palvo-launchpad/picture/<image file>[?blur=<radius>]
-//     a backdrop picture, blurred by the radius (in points of a 1440-point-high screen).
+//     a backdrop picture, blurred by the radius (in points of a 1440-point-high screen);
+//   image://palvo-launchpad/fileicon/<path>
+//     the icon of a file or folder, from the icon cache (the start menu's recent files
+//     and home folders).
 //
 // Cache look-ups and fills run on the main thread, whatever thread asks.
 class LaunchpadIconProvider final : public QQuickAsyncImageProvider {
@@ -28,6 +31,7 @@ public:
 
     static QUrl appIconURL(const QString& bundleIdentifier, const QString& overridePath);
     static QUrl pictureURL(const QString& path, double blurRadius);
+    static QUrl fileIconURL(const QString& path);
 
     // The icon when it is at hand without waiting (override file or cache hit).
     static std::optional<QImage> immediateAppIcon(const QString& bundleIdentifier, const QString& overridePath);

@@ -21,6 +21,10 @@ public:
 
     // The pointer's current location; none when the system cannot tell.
     virtual std::optional<Point> pointerLocation() const = 0;
+    // The mouse buttons held now, whichever application has the pointer (a drag another
+    // application runs included): bit 0 the left, bit 1 the right, bit 2 the middle
+    // button. None when the system cannot tell.
+    virtual std::optional<unsigned> pressedButtons() const = 0;
 
     // Runs `handler` with the pointer's location after it moved (a move, a drag or a
     // scroll), until the token is cancelled or dropped. None when the system refuses

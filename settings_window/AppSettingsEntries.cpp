@@ -6,6 +6,7 @@
 #include "platform/FileDisplayName.h"
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
+#include "tiles/TileImages.h"
 
 namespace palvo {
 
@@ -38,13 +39,8 @@ void sortAppSettingsEntries(std::vector<AppSettingsEntry>& entries)
 
 QImage settingsAppIcon(const QString& bundleIdentifier)
 {
-    IconCacheService& icons = IconCacheService::shared();
-    const QString key = IconCacheService::bundleKey(bundleIdentifier);
-    if (auto cached = icons.cache().object(key))
-        return *cached;
-    QImage icon = icons.appIcon(bundleIdentifier);
-    icons.cache().setObject(key, icon);
-    return icon;
+    // As the dock draws it (Palvo's own tiles keep their own pictures).
+    return TileImageProvider::appImage(bundleIdentifier);
 }
 
 } // namespace palvo

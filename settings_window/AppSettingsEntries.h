@@ -28,7 +28,8 @@ AppSettingsEntry makeAppSettingsEntry(const QString& bundleIdentifier);
 void sortAppSettingsEntries(std::vector<AppSettingsEntry>& entries);
 
 // The application's icon from the shared icon cache ("bundle:" + identifier); on a miss
-// the workspace's icon (or the generic application symbol) is fetched and cached.
+// the workspace's icon (or the generic application symbol) is fetched and cached. Palvo's
+// own tiles show their own pictures where no application lends them one, as in the dock.
 QImage settingsAppIcon(const QString& bundleIdentifier);
 
 } // namespace palvo

@@ -1,6 +1,7 @@
 #include "settings_window/ThemesPaneModel.h"
 
 #include "foundation/Localization.h"
+#include "foundation/OutsideFiles.h"
 #include "foundation/QmlBridge.h"
 #include "settings_store/PalvoPreferences.h"
 #include "settings_store/ResolvedColor.h"
@@ -12,6 +13,7 @@
 
 #include <QCollator>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -23,8 +25,10 @@ namespace {
 
 bool readsAsImage(const QString& path)
 {
-    QImageReader reader(path);
-    return reader.canRead();
+    // The theme names the file: only a regular file of a picture's size is opened.
+    QFile file;
+    return outside_files::open(file, path, outside_files::maximumPictureBytes)
+        && QImageReader(&file, QFileInfo(path).suffix().toLatin1()).canRead();
 }
 
 QString errorText(std::exception_ptr error)

@@ -7,6 +7,8 @@
 #include "settings_store/SettingsNavigator.h"
 #include "start_menu/StartMenuService.h"
 
+#include <QFileInfo>
+
 namespace palvo::StartMenuActions {
 
 void openRecentFile(const QUrl& url)
@@ -18,7 +20,9 @@ void openRecentFile(const QUrl& url)
 
 void openHomeFolder(const HomeFolderShortcut& shortcut)
 {
-    AppleScriptService::runFinderCommand(FinderCommand::openFolder(shortcut.url));
+    // A folder this desktop does not have opens nothing and says nothing.
+    if (QFileInfo(shortcut.url.toLocalFile()).isDir())
+        AppleScriptService::runFinderCommand(FinderCommand::openFolder(shortcut.url));
     StartMenuService::shared().close();
 }
 

@@ -14,7 +14,7 @@ namespace StartMenuActions {
 
 // Opens the file with the desktop's default application.
 void openRecentFile(const QUrl& url);
-// Opens the folder in the desktop's file manager.
+// Opens the folder in the desktop's file manager; a folder that does not exist opens nothing.
 void openHomeFolder(const HomeFolderShortcut& shortcut);
 // Launches the application, or brings it forward when it runs.
 void openApplication(const QString& bundleIdentifier);

@@ -3,6 +3,7 @@
 #include "platform/ApplicationFolders.h"
 #include "platform/FileDisplayName.h"
 #include "platform/Platform.h"
+#include "platform/UserFolders.h"
 #include "platform/Workspace.h"
 
 #include <QCollator>
@@ -14,28 +15,55 @@
 
 namespace palvo::StartMenuCatalog {
 
+namespace {
+
+using Folder = UserFolders::Folder;
+
+// The shortcuts' names in their order, and the folder each stands for.
+constexpr std::pair<const char*, Folder> kShortcutFolders[] = {
+    { "Home", Folder::home },
+    { "Documents", Folder::documents },
+    { "Downloads", Folder::downloads },
+    { "Desktop", Folder::desktop },
+    { "Pictures", Folder::pictures },
+    { "Movies", Folder::movies },
+    { "Music", Folder::music },
+    { "Applications", Folder::applications },
+};
+
+QList<HomeFolderShortcut> shortcutsTo(const std::function<QString(Folder, const QString& name)>& path)
+{
+    QList<HomeFolderShortcut> shortcuts;
+    for (const auto& [name, folder] : kShortcutFolders) {
+        const QString title = QString::fromLatin1(name);
+        shortcuts.append({ title, QUrl::fromLocalFile(path(folder, title)) });
+    }
+    return shortcuts;
+}
+
+} // namespace
+
 QList<HomeFolderShortcut> homeFolderShortcuts(const QString& home, const QString& applicationsFolder)
 {
     const QDir dir(home);
-    const auto inHome = [&](const char* name) {
-        const QString folder = QString::fromLatin1(name);
-        return HomeFolderShortcut { folder, QUrl::fromLocalFile(dir.filePath(folder)) };
-    };
-    return {
-        { QStringLiteral("Home"), QUrl::fromLocalFile(dir.absolutePath()) },
-        inHome("Documents"),
-        inHome("Downloads"),
-        inHome("Desktop"),
-        inHome("Pictures"),
-        inHome("Movies"),
-        inHome("Music"),
-        { QStringLiteral("Applications"), QUrl::fromLocalFile(applicationsFolder) },
-    };
+    return shortcutsTo([&](Folder folder, const QString& name) {
+        if (folder == Folder::home)
+            return dir.absolutePath();
+        return folder == Folder::applications ? applicationsFolder : dir.filePath(name);
+    });
+}
+
+QList<HomeFolderShortcut> homeFolderShortcuts(const UserFolders& folders)
+{
+    return shortcutsTo([&](Folder folder, const QString&) { return folders.path(folder); });
 }
 
 const QList<HomeFolderShortcut>& homeFolderShortcuts()
 {
     static const QList<HomeFolderShortcut> shortcuts = [] {
+        // This desktop's own folders where it names them.
+        if (auto folders = Platform::find<UserFolders>())
+            return homeFolderShortcuts(*folders);
         const QString home = QDir::homePath();
         // The desktop's system-wide application folder: the first one outside the home.
         QString applications = QStringLiteral("/Applications");

@@ -13,6 +13,8 @@
 
 namespace palvo {
 
+class UserFolders;
+
 // A shortcut of the start menu's Home section: the text under its icon (which the
 // search matches) and the folder it opens. Identified by its URL.
 struct HomeFolderShortcut {
@@ -31,8 +33,11 @@ inline constexpr int visibleRecentAppLimit = 8;
 // (folders of `home`, whether or not they exist) and Applications, the system-wide
 // application folder `applicationsFolder`.
 QList<HomeFolderShortcut> homeFolderShortcuts(const QString& home, const QString& applicationsFolder);
-// The process's shortcuts: the user's home folder and the desktop's system-wide
-// application folder, built once.
+// The same eight names, each leading to the desktop's own folder for it.
+QList<HomeFolderShortcut> homeFolderShortcuts(const UserFolders& folders);
+// The process's shortcuts, built once: the desktop's own folders where the platform
+// names them (a real desktop), else the folders of the user's home and the desktop's
+// system-wide application folder.
 const QList<HomeFolderShortcut>& homeFolderShortcuts();
 
 // A query matches when it is empty or `text` contains it, ignoring letter case but not

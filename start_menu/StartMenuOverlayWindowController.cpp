@@ -2,6 +2,7 @@
 
 #include "foundation/RunLoop.h"
 #include "foundation/SharedQmlEngine.h"
+#include "launchpad/LaunchpadIconProvider.h"
 #include "start_menu/StartMenuPlacement.h"
 #include "start_menu/StartMenuService.h"
 #include "start_menu/StartMenuViewModel.h"
@@ -58,6 +59,8 @@ void StartMenuOverlayWindowController::ensureWindow()
     if (window_)
         return;
     window_ = std::make_unique<QQuickView>(sharedQmlEngine(), nullptr);
+    // The icons of its applications, files and folders.
+    LaunchpadIconProvider::registerWith(*window_->engine());
     window_->setObjectName(QStringLiteral("startMenuPanel"));
     window_->setTitle(QStringLiteral("Start Menu"));
     window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);

@@ -26,17 +26,13 @@ Item {
         color: Qt.rgba(1, 1, 1, 0.6)
         leftPadding: 4
     }
-    component LetterIcon: Rectangle {
-        property string name
-        radius: width * 0.22
-        color: Qt.hsla((name.length * 37 % 360) / 360, 0.45, 0.5, 1)
-        Text {
-            anchors.centerIn: parent
-            text: parent.name.length > 0 ? parent.name[0].toUpperCase() : ""
-            color: "white"
-            font.pixelSize: parent.height * 0.5
-            font.weight: Font.DemiBold
-        }
+    // An application's, a file's or a folder's icon, loaded without blocking the menu.
+    component Icon: Image {
+        asynchronous: true
+        sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio), Math.ceil(height * Screen.devicePixelRatio))
+        fillMode: Image.PreserveAspectFit
+        smooth: true
+        mipmap: true
     }
 
     Row {
@@ -101,7 +97,7 @@ Item {
                                     Row {
                                         x: 8; anchors.verticalCenter: parent.verticalCenter
                                         spacing: 12
-                                        Rectangle { width: 28; height: 28; radius: 4; color: Qt.rgba(1, 1, 1, 0.85) }
+                                        Icon { width: 28; height: 28; source: fileRow.modelData.iconSource }
                                         Column {
                                             spacing: 2
                                             Text { text: fileRow.modelData.title; color: "white"; font.pixelSize: 14 }
@@ -127,12 +123,12 @@ Item {
                                     required property var modelData
                                     required property int index
                                     objectName: "home:" + modelData.name
-                                    width: 88; height: 72
+                                    width: 88; height: 76
                                     onClicked: root.viewModel.openHomeFolder(index)
                                     Column {
                                         anchors.centerIn: parent
                                         spacing: 6
-                                        Rectangle { anchors.horizontalCenter: parent.horizontalCenter; width: 44; height: 34; radius: 6; color: "#5fa8f0" }
+                                        Icon { anchors.horizontalCenter: parent.horizontalCenter; width: 44; height: 44; source: homeTile.modelData.iconSource }
                                         Text { anchors.horizontalCenter: parent.horizontalCenter; text: homeTile.modelData.name; color: "white"; font.pixelSize: 12 }
                                     }
                                 }
@@ -175,7 +171,7 @@ Item {
                                     Column {
                                         anchors.centerIn: parent
                                         spacing: 6
-                                        LetterIcon { anchors.horizontalCenter: parent.horizontalCenter; width: 52; height: 52; name: appTile.modelData.name }
+                                        Icon { anchors.horizontalCenter: parent.horizontalCenter; width: 52; height: 52; source: appTile.modelData.iconSource }
                                         Text {
                                             anchors.horizontalCenter: parent.horizontalCenter
                                             width: 80; horizontalAlignment: Text.AlignHCenter; elide: Text.ElideMiddle
@@ -279,7 +275,7 @@ Item {
                         Row {
                             x: 6; anchors.verticalCenter: parent.verticalCenter
                             spacing: 10
-                            LetterIcon { width: 22; height: 22; name: allRow.modelData.name }
+                            Icon { width: 22; height: 22; source: allRow.modelData.iconSource; anchors.verticalCenter: parent.verticalCenter }
                             Text { text: allRow.modelData.name; color: "white"; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
                         }
                     }

@@ -1,6 +1,7 @@
 #include "start_menu/StartMenuViewModel.h"
 
 #include "foundation/RunLoop.h"
+#include "launchpad/LaunchpadIconProvider.h"
 #include "launchpad/LaunchpadOverlayService.h"
 #include "start_menu/RecentAppsService.h"
 #include "start_menu/RecentFilesService.h"
@@ -20,7 +21,8 @@ QVariantList tilesToList(const QList<AppTile>& tiles)
     QVariantList list;
     list.reserve(tiles.size());
     for (const AppTile& tile : tiles)
-        list.append(QVariantMap { { QStringLiteral("bundleIdentifier"), tile.bundleIdentifier }, { QStringLiteral("name"), tile.displayName } });
+        list.append(QVariantMap { { QStringLiteral("bundleIdentifier"), tile.bundleIdentifier }, { QStringLiteral("name"), tile.displayName },
+            { QStringLiteral("iconSource"), LaunchpadIconProvider::appIconURL(tile.bundleIdentifier, {}) } });
     return list;
 }
 
@@ -84,7 +86,8 @@ QVariantList StartMenuViewModel::recentFiles() const
     QVariantList list;
     for (const QUrl& url : visibleRecentFiles_)
         list.append(QVariantMap { { QStringLiteral("title"), StartMenuCatalog::recentFileTitle(url) },
-            { QStringLiteral("folder"), StartMenuCatalog::recentFileFolder(url) }, { QStringLiteral("fileName"), url.fileName() } });
+            { QStringLiteral("folder"), StartMenuCatalog::recentFileFolder(url) }, { QStringLiteral("fileName"), url.fileName() },
+            { QStringLiteral("iconSource"), LaunchpadIconProvider::fileIconURL(url.toLocalFile()) } });
     return list;
 }
 
@@ -92,7 +95,8 @@ QVariantList StartMenuViewModel::homeFolders() const
 {
     QVariantList list;
     for (const HomeFolderShortcut& shortcut : visibleHomeFolders_)
-        list.append(QVariantMap { { QStringLiteral("name"), shortcut.name } });
+        list.append(QVariantMap { { QStringLiteral("name"), shortcut.name },
+            { QStringLiteral("iconSource"), LaunchpadIconProvider::fileIconURL(shortcut.url.toLocalFile()) } });
     return list;
 }
 

@@ -1,6 +1,7 @@
 #include "themes/ThemeImport.h"
 
 #include "foundation/Json.h"
+#include "foundation/OutsideFiles.h"
 #include "foundation/RunLoop.h"
 #include "platform/linux/ZipArchive.h"
 #include "themes/ThemeManager.h"
@@ -145,12 +146,16 @@ UnpackedThemePackage unpackThemePackage(const QString& packagePath)
     const std::optional<QString> themeFolder = findExtractedThemeFolder(workFolder);
     if (!themeFolder)
         throw ThemeImportError::missingManifest();
-    QFile file(QDir(*themeFolder).filePath(kImportManifestName));
-    if (!file.open(QIODevice::ReadOnly))
+    const QString manifestPath = QDir(*themeFolder).filePath(kImportManifestName);
+    QString unreadable;
+    const std::optional<QByteArray> bytes = outside_files::read(manifestPath, ThemeManifest::maximumBytes, &unreadable);
+    if (!bytes && !QFileInfo::exists(manifestPath))
         throw ThemeImportError::missingManifest();
+    if (!bytes)
+        throw ThemeImportError::invalidManifest(unreadable);
     ThemeManifest manifest;
     try {
-        manifest = ThemeManifest::decode(file.readAll());
+        manifest = ThemeManifest::decode(*bytes);
     } catch (const JsonError& error) {
         throw ThemeImportError::invalidManifest(error.description());
     }

@@ -1,6 +1,7 @@
 #include "themes/ThemeManager.h"
 
 #include "foundation/Json.h"
+#include "foundation/OutsideFiles.h"
 #include "foundation/Paths.h"
 #include "foundation/UserDefaults.h"
 #include "themes/ThemeErrors.h"
@@ -27,13 +28,13 @@ std::map<QString, InstalledTheme> scanThemesDirectory(const QString& folder, boo
     const QFileInfoList entries = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo& entry : entries) {
         const QFileInfo manifestInfo(QDir(entry.filePath()).filePath(kManifestName));
-        if (manifestInfo.isSymLink() || !manifestInfo.isFile())
+        if (manifestInfo.isSymLink())
             continue;
-        QFile file(manifestInfo.filePath());
-        if (!file.open(QIODevice::ReadOnly))
+        const std::optional<QByteArray> bytes = outside_files::read(manifestInfo.filePath(), ThemeManifest::maximumBytes);
+        if (!bytes)
             continue;
         try {
-            auto manifest = std::make_shared<const ThemeManifest>(ThemeManifest::decode(file.readAll()));
+            auto manifest = std::make_shared<const ThemeManifest>(ThemeManifest::decode(*bytes));
             const QString id = manifest->id;
             themes[id] = InstalledTheme { std::move(manifest), QUrl::fromLocalFile(entry.filePath()), isBundled };
         } catch (const JsonError&) {
@@ -51,9 +52,10 @@ std::optional<QString> existingPathInsideTheme(const QString& folder, const QStr
     const QString joined = QDir::cleanPath(base + QLatin1Char('/') + relative);
     if (!joined.startsWith(base + QLatin1Char('/')))
         return std::nullopt;
-    const QFileInfo info(joined);
-    if (!info.exists())
+    // Only a regular file: a pipe or a device there would hold whoever reads it.
+    if (!outside_files::isRegularFile(joined))
         return std::nullopt;
+    const QFileInfo info(joined);
     // Links are followed for the test, so a link inside the folder that points out of it
     // does not count.
     const QString canonicalBase = QFileInfo(base).canonicalFilePath();

@@ -30,8 +30,8 @@ struct InstalledTheme {
 };
 
 // `relative` appended to `folder` as a relative path (a leading "/" does not make it
-// absolute), standardised; none when nothing exists there or when the result is not
-// inside `folder`, whether it climbs out with ".." or through a symbolic link. Every
+// absolute), standardised; none when no regular file lies there or when the result is
+// not inside `folder`, whether it climbs out with ".." or through a symbolic link. Every
 // lookup of a file inside a theme folder goes through here.
 std::optional<QString> existingPathInsideTheme(const QString& folder, const QString& relative);
 

@@ -64,6 +64,8 @@ struct ThemeManifest {
     QJsonValue toJson() const;
     // Throws JsonError when the manifest fails at any depth; nothing of it remains.
     static ThemeManifest fromJson(const QJsonValue& value, const QString& path = {});
+    // The largest "theme.json" that is read: a manifest is a few kilobytes.
+    static constexpr qint64 maximumBytes = 1 << 20;
     // Parses and decodes "theme.json" data; throws JsonError.
     static ThemeManifest decode(const QByteArray& data);
     QByteArray encode() const;

@@ -1,5 +1,7 @@
 #include "tiles/FileThumbnails.h"
 
+#include "platform/DesktopIcons.h"
+#include "platform/Platform.h"
 #include "tiles/FolderQuickLookController.h"
 
 #include <QFile>
@@ -12,6 +14,12 @@
 namespace palvo::FileThumbnails {
 
 namespace {
+
+QImage fitted(QImage image, QSize box)
+{
+    return image.width() > box.width() || image.height() > box.height() ? image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                                                        : image;
+}
 
 QImage imageThumbnail(const QString& path, QSize box)
 {
@@ -27,9 +35,7 @@ QImage imageThumbnail(const QString& path, QSize box)
     QImage image = reader.read();
     if (image.isNull())
         return {};
-    return image.width() > box.width() || image.height() > box.height()
-        ? image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-        : image;
+    return fitted(std::move(image), box);
 }
 
 // A portrait page holding the first lines of the text.
@@ -72,6 +78,11 @@ QImage make(const QString& path, QSize box)
 {
     if (box.isEmpty())
         return {};
+    // The desktop's file manager may have made one already (of a video, a document, a
+    // large photo): reading it is cheaper than making it again.
+    if (const auto desktop = Platform::find<DesktopIcons>())
+        if (std::optional<QImage> cached = desktop->thumbnail(path, std::max(box.width(), box.height())))
+            return fitted(std::move(*cached), box);
     if (QImage image = imageThumbnail(path, box); !image.isNull())
         return image;
     if (FolderQuickLookController::isTextFile(path))

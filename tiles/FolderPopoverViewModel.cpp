@@ -134,6 +134,9 @@ QString FolderPopoverViewModel::message() const
 
 QUrl FolderPopoverViewModel::folderIconSource() const
 {
+    // Before a folder is shown there is nothing to draw.
+    if (current_.url.isEmpty())
+        return {};
     return TileImageRequest { TileImageRequest::Source::fileIcon, current_.url.toLocalFile() }.url();
 }
 
@@ -332,7 +335,7 @@ void FolderPopoverViewModel::drop(const QList<QUrl>& urls, const QString& id)
         if (const std::optional<QUrl> folder = urlForID(id); folder && isBrowsableFolder(*folder))
             destination = *folder;
     }
-    FolderDrop::moveDroppedFiles(urls, destination);
+    FolderDrop::moveDroppedFilesInBackground(urls, destination);
     emit closeRequested();
     DockDragService::shared().endDrag();
 }

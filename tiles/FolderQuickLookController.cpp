@@ -58,7 +58,7 @@ QUrl FolderQuickLookController::imageSource() const
         return {};
     if (kind_ == QStringLiteral("image"))
         return *previewURL_;
-    return TileImageRequest { TileImageRequest::Source::fileIcon, previewURL_->toLocalFile() }.url();
+    return TileImageRequest { TileImageRequest::Source::preview, previewURL_->toLocalFile() }.url();
 }
 
 QSizeF FolderQuickLookController::contentSize() const

@@ -1,6 +1,11 @@
 #include "tiles/TileImages.h"
 
 #include "dock_model/IconCacheService.h"
+#include "platform/DesktopIcons.h"
+#include "platform/Platform.h"
+#include "platform/Workspace.h"
+#include "settings_store/PalvoPreferences.h"
+#include "tiles/TileFaceSelection.h"
 #include "workspace/WorkspaceService.h"
 
 #include <QIcon>
@@ -28,6 +33,7 @@ constexpr SourceName sourceNames[] = {
     { TileImageRequest::Source::trash, "trash" },
     { TileImageRequest::Source::minimizedWindow, "minimized" },
     { TileImageRequest::Source::item, "item" },
+    { TileImageRequest::Source::preview, "preview" },
 };
 
 QString nameOf(TileImageRequest::Source source)
@@ -36,19 +42,6 @@ QString nameOf(TileImageRequest::Source source)
         if (entry.source == source)
             return QString::fromLatin1(entry.name);
     return {};
-}
-
-// The image of an application: the icon cache's entry, filled from the workspace on a miss.
-QImage appIcon(const QString& bundleIdentifier)
-{
-    IconCacheService& icons = IconCacheService::shared();
-    const QString key = IconCacheService::bundleKey(bundleIdentifier);
-    if (std::optional<QImage> cached = icons.cache().object(key))
-        return *cached;
-    QImage image = icons.appIcon(bundleIdentifier);
-    if (!image.isNull())
-        icons.cache().setObject(key, image);
-    return image;
 }
 
 } // namespace
@@ -125,7 +118,7 @@ QImage TileImageProvider::image(const TileImageRequest& request)
     QImage result;
     switch (request.source) {
     case TileImageRequest::Source::app:
-        result = appIcon(request.payload);
+        result = appImage(request.payload);
         break;
     case TileImageRequest::Source::file:
         result = IconCacheService::shared().imageFromFile(QUrl::fromLocalFile(request.payload)).value_or(QImage());
@@ -143,6 +136,14 @@ QImage TileImageProvider::image(const TileImageRequest& request)
         if (IconCacheService::isImageFile(url))
             picture = IconCacheService::shared().imageFromFile(url);
         result = picture && !picture->isNull() ? *picture : IconCacheService::shared().iconForFile(url);
+        break;
+    }
+    case TileImageRequest::Source::preview: {
+        // Asked off the main thread (the preview loads without blocking): the desktop's
+        // thumbnail reads the disk there.
+        const auto desktop = Platform::find<DesktopIcons>();
+        std::optional<QImage> thumbnail = desktop ? desktop->thumbnail(request.payload, TileImageRequest::previewPixelSize) : std::nullopt;
+        result = thumbnail ? *thumbnail : IconCacheService::shared().iconForFile(QUrl::fromLocalFile(request.payload));
         break;
     }
     case TileImageRequest::Source::minimizedWindow: {
@@ -269,6 +270,10 @@ QImage TileImageProvider::trashImage(bool full, int size)
 {
     // The desktop's own Trash pictures when its icon theme has them; the drawn bin else.
     const QString name = full ? QStringLiteral("user-trash-full") : QStringLiteral("user-trash");
+    if (const auto desktop = Platform::find<DesktopIcons>()) {
+        const QImage themed = desktop->namedIcon(name, size);
+        return themed.isNull() ? trashArtwork(full, size) : themed;
+    }
     if (QIcon::hasThemeIcon(name)) {
         const QImage themed = QIcon::fromTheme(name).pixmap(size, size).toImage();
         if (!themed.isNull())
@@ -317,6 +322,75 @@ QImage TileImageProvider::trashArtwork(bool full, int size)
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0xc4, 0xc8, 0xcf));
     painter.drawRoundedRect(QRectF(s * 0.19, s * 0.21, s * 0.62, s * 0.06), s * 0.03, s * 0.03);
+    painter.end();
+    return image;
+}
+
+QImage TileImageProvider::appImage(const QString& bundleIdentifier)
+{
+    const bool launchpad = bundleIdentifier == TileFaceSelection::launchpadIconBundleIdentifier;
+    if (launchpad || bundleIdentifier == PalvoPreferences::ownBundleIdentifier()) {
+        const auto workspace = Platform::find<Workspace>();
+        if (!workspace || !workspace->urlForApplication(bundleIdentifier)) {
+            // Drawn once each (the first caller may be any thread); copies share the pixels.
+            static const QImage launchpadPicture = launchpadArtwork(IconCacheService::largestDrawnPixelSize);
+            static const QImage startMenuPicture = startMenuArtwork(IconCacheService::largestDrawnPixelSize);
+            return launchpad ? launchpadPicture : startMenuPicture;
+        }
+    }
+    return IconCacheService::shared().cachedAppIconNow(bundleIdentifier);
+}
+
+QImage TileImageProvider::launchpadArtwork(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double s = size;
+    // A dark tile holding a three-by-three grid of small application squares.
+    const QRectF tile(s * 0.1, s * 0.1, s * 0.8, s * 0.8);
+    QLinearGradient shade(tile.topLeft(), tile.bottomLeft());
+    shade.setColorAt(0, QColor(0x4a, 0x4d, 0x57));
+    shade.setColorAt(1, QColor(0x22, 0x23, 0x29));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(shade);
+    painter.drawRoundedRect(tile, s * 0.18, s * 0.18);
+    static const QColor colours[] = { QColor(0xff, 0x5f, 0x57), QColor(0xff, 0xbd, 0x2e), QColor(0x28, 0xc8, 0x40), QColor(0x34, 0xc7, 0xf5),
+        QColor(0x5e, 0x8b, 0xff), QColor(0xaf, 0x52, 0xde), QColor(0xff, 0x7a, 0xb8), QColor(0x64, 0xd2, 0xb4), QColor(0xff, 0x9f, 0x0a) };
+    const double cell = s * 0.14;
+    const double gap = s * 0.07;
+    const double start = s * 0.5 - 1.5 * cell - gap;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            painter.setBrush(colours[row * 3 + column]);
+            painter.drawRoundedRect(QRectF(start + column * (cell + gap), start + row * (cell + gap), cell, cell), cell * 0.28, cell * 0.28);
+        }
+    painter.end();
+    return image;
+}
+
+QImage TileImageProvider::startMenuArtwork(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double s = size;
+    // A blue tile holding a menu: three rows, each an entry's square and its title.
+    const QRectF tile(s * 0.1, s * 0.1, s * 0.8, s * 0.8);
+    QLinearGradient shade(tile.topLeft(), tile.bottomLeft());
+    shade.setColorAt(0, QColor(0x4f, 0xa3, 0xff));
+    shade.setColorAt(1, QColor(0x1f, 0x5f, 0xd6));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(shade);
+    painter.drawRoundedRect(tile, s * 0.18, s * 0.18);
+    painter.setBrush(QColor(255, 255, 255, 240));
+    for (int row = 0; row < 3; ++row) {
+        const double y = s * (0.27 + row * 0.17);
+        painter.drawRoundedRect(QRectF(s * 0.26, y, s * 0.12, s * 0.12), s * 0.03, s * 0.03);
+        painter.drawRoundedRect(QRectF(s * 0.44, y + s * 0.035, s * 0.3, s * 0.05), s * 0.025, s * 0.025);
+    }
     painter.end();
     return image;
 }

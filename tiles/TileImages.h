@@ -19,6 +19,9 @@ namespace palvo {
 //
 //   image://palvo-tile/<source>/<percent-encoded payload>[?circle=0.71&dark=1&shadow=0.08&tint=80000000&rev=3]
 struct TileImageRequest {
+    // The size a preview's thumbnail is read at (the desktop's x-large thumbnails).
+    static constexpr int previewPixelSize = 512;
+
     enum class Source {
         app,          // payload: bundle identifier
         file,         // payload: path of an image file (icon overrides, theme images)
@@ -26,6 +29,7 @@ struct TileImageRequest {
         trash,        // payload: "empty" or "full", the built-in Trash artwork
         minimizedWindow, // payload: preview identifier of a minimized window
         item,         // payload: path of a folder's item: an image file's picture, else its icon
+        preview,      // payload: path of a file: the desktop's cached thumbnail of it, else its icon
     };
 
     Source source = Source::app;
@@ -71,6 +75,15 @@ public:
     // the theme has it, else the drawn bin.
     static QImage trashImage(bool full, int size);
     static QImage trashArtwork(bool full, int size);
+
+    // The picture of an application tile's application: the icon cache's (fetched now on a
+    // miss), except for Palvo's own tiles where the desktop has no application to lend
+    // them a picture (the launchpad's stand-in, Palvo itself for the start menu): their
+    // own artwork.
+    static QImage appImage(const QString& bundleIdentifier);
+    // The launchpad's and the start menu's own pictures.
+    static QImage launchpadArtwork(int size);
+    static QImage startMenuArtwork(int size);
 
     // Adds the provider to the engine unless it has it (tile view models do, as the
     // engine creates them).

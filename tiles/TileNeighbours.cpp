@@ -1,7 +1,6 @@
 #include "tiles/TileNeighbours.h"
 
 #include "foundation/Log.h"
-#include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
@@ -141,8 +140,6 @@ TileDockEditing::~TileDockEditing() = default;
 // ---- Actions ----
 
 TileActions::~TileActions() = default;
-
-void TileActions::openTrash() { openLater(QUrl::fromLocalFile(paths::trashFilesDirectory()), QStringLiteral("the Trash")); }
 
 void TileActions::openBatterySettings()
 {

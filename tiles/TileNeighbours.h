@@ -167,8 +167,8 @@ protected:
     Published<std::optional<QString>> springLoadedTileID_;
 };
 
-// Actions a tap starts and does not wait for: the Trash in the file manager and the
-// widgets' primary actions that belong to their data services (widget_data).
+// Actions a tap starts and does not wait for: the widgets' primary actions that belong
+// to their data services (widget_data).
 class TileActions {
     PALVO_SHARED_INSTANCE(TileActions)
 
@@ -178,8 +178,6 @@ public:
 
     virtual ~TileActions();
 
-    // Opens the Trash folder in the file manager (on a later turn of the main queue).
-    virtual void openTrash();
     virtual void openBatterySettings();
     virtual void openWeatherApp();
     virtual void togglePlayPause(const QString& ownerBundleIdentifier);

@@ -1,5 +1,6 @@
 #include "tiles/TileTap.h"
 
+#include "actions/AppleScriptService.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "tiles/TileNeighbours.h"
@@ -80,7 +81,9 @@ void TileTap::perform(const Tile& tile, const TileViewSettings& settings)
         folders_.tapFolder(tile.id, *content.folder());
         break;
     case Case::trash:
-        TileActions::shared().openTrash();
+        // As the file manager shows the Trash (its items can be restored there). The
+        // handler does not wait for it.
+        postToMain([] { AppleScriptService::runFinderCommand(FinderCommand::openTrash()); });
         break;
     case Case::smartStack:
     case Case::spacer:

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace palvo {
 
@@ -149,9 +150,18 @@ bool comesBefore(const BatteryDeviceSnapshot& a, const BatteryDeviceSnapshot& b)
 
 namespace {
 
-int roundedPercentage(double current, double maximum)
+// A whole number of what a battery reports; none beyond what an int holds (or not a
+// number), which no battery reports and whose conversion would be undefined.
+std::optional<int> asInt(double value)
 {
-    return static_cast<int>(std::round(current / maximum * 100));
+    if (!(value >= double(std::numeric_limits<int>::min()) && value <= double(std::numeric_limits<int>::max())))
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+std::optional<int> roundedPercentage(double current, double maximum)
+{
+    return asInt(std::round(current / maximum * 100));
 }
 
 struct Supply {
@@ -170,7 +180,8 @@ std::optional<int> pairPercentage(const Supply& supply)
         const auto current = supply.integer(now);
         const auto maximum = supply.integer(full);
         if (current && maximum && *maximum >= 1)
-            return roundedPercentage(static_cast<double>(*current), static_cast<double>(*maximum));
+            if (const std::optional<int> percentage = roundedPercentage(static_cast<double>(*current), static_cast<double>(*maximum)))
+                return percentage;
     }
     return std::nullopt;
 }
@@ -180,20 +191,21 @@ std::optional<int> pairPercentage(const Supply& supply)
 std::optional<int> minutesFor(const Supply& supply, const char* estimateFile, bool toFull)
 {
     if (const auto seconds = supply.integer(estimateFile); seconds && *seconds > 0)
-        return static_cast<int>(*seconds / 60);
+        return asInt(static_cast<double>(*seconds) / 60);
     for (const auto& [now, full, rate] : { std::tuple { "energy_now", "energy_full", "power_now" },
              std::tuple { "charge_now", "charge_full", "current_now" } }) {
         const auto current = supply.integer(now);
         const auto flow = supply.integer(rate);
         if (!current || !flow || *flow == 0)
             continue;
-        const double perHour = static_cast<double>(std::llabs(*flow));
+        // In floating point: the kernel's numbers are any 64-bit values to this reader.
+        const double perHour = std::fabs(static_cast<double>(*flow));
         if (!toFull)
-            return static_cast<int>(static_cast<double>(*current) / perHour * 60);
+            return asInt(static_cast<double>(*current) / perHour * 60);
         const auto maximum = supply.integer(full);
         if (!maximum || *maximum <= *current)
             return std::nullopt;
-        return static_cast<int>(static_cast<double>(*maximum - *current) / perHour * 60);
+        return asInt((static_cast<double>(*maximum) - static_cast<double>(*current)) / perHour * 60);
     }
     return std::nullopt;
 }
@@ -205,7 +217,7 @@ std::optional<BatteryDeviceSnapshot> internalBattery(const Supply& supply, bool 
     std::optional<int> percentage = pairPercentage(supply);
     if (!percentage)
         if (const auto capacity = supply.integer("capacity"))
-            percentage = static_cast<int>(*capacity);
+            percentage = asInt(static_cast<double>(*capacity));
     if (!percentage)
         return std::nullopt;
 

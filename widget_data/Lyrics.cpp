@@ -1,6 +1,8 @@
 #include "widget_data/Lyrics.h"
 
+#include "foundation/Log.h"
 #include "foundation/RunLoop.h"
+#include "platform/HttpReplyLimits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -196,6 +198,16 @@ QUrl searchUrl(const QUrl& service, const QString& title, const QString& artist)
 
 } // namespace lyrics
 
+namespace {
+
+const Logger& lyricsLog()
+{
+    static const Logger log(QStringLiteral("Lyrics"));
+    return log;
+}
+
+} // namespace
+
 LyricsClient::LyricsClient(QUrl serviceAddress, int timeoutMilliseconds)
     : serviceAddress_(std::move(serviceAddress))
     , timeoutMilliseconds_(timeoutMilliseconds)
@@ -212,9 +224,10 @@ LyricsClient::~LyricsClient()
         }
 }
 
-void LyricsClient::get(const QUrl& url, std::function<void(Answer)> completion)
+void LyricsClient::get(const QUrl& url, double deadline, std::function<void(Answer)> completion)
 {
-    if (!url.isValid()) {
+    const double remaining = deadline - RunLoop::main().now();
+    if (!url.isValid() || remaining <= 0) {
         RunLoop::main().post([completion = std::move(completion)] { completion({}); });
         return;
     }
@@ -222,6 +235,7 @@ void LyricsClient::get(const QUrl& url, std::function<void(Answer)> completion)
     request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(lyrics::userAgent));
     request.setTransferTimeout(timeoutMilliseconds_);
     QNetworkReply* reply = network_->get(request);
+    limitReply(reply, maximumAnswerBytes, remaining);
     replies_.append(reply);
     connect(reply, &QNetworkReply::finished, this, [this, reply, completion = std::move(completion)] {
         replies_.removeAll(reply);
@@ -232,6 +246,15 @@ void LyricsClient::get(const QUrl& url, std::function<void(Answer)> completion)
         answer.ok = status.toInt() == 200 && reply->error() == QNetworkReply::NoError;
         if (answer.ok)
             answer.body = reply->readAll();
+        switch (exceededLimit(reply)) {
+        case ReplyLimit::tooLarge:
+            lyricsLog().error(QStringLiteral("Refused the lyrics answer of %1: larger than %2 bytes").arg(reply->url().host()).arg(maximumAnswerBytes));
+            break;
+        case ReplyLimit::tooSlow:
+            lyricsLog().error(QStringLiteral("Gave up the lyrics lookup at %1 after %2 s").arg(reply->url().host()).arg(lookupDeadline));
+            break;
+        case ReplyLimit::none: break;
+        }
         completion(std::move(answer));
     });
 }
@@ -239,14 +262,15 @@ void LyricsClient::get(const QUrl& url, std::function<void(Answer)> completion)
 void LyricsClient::lookup(const QString& title, const QString& artist, const QString& album, std::optional<qint64> seconds, std::function<void(Result)> completion)
 {
     const QUrl search = lyrics::searchUrl(serviceAddress_, title, artist);
-    get(lyrics::exactLookupUrl(serviceAddress_, title, artist, album, seconds), [this, search, completion = std::move(completion)](Answer exact) {
+    const double deadline = RunLoop::main().now() + lookupDeadline;
+    get(lyrics::exactLookupUrl(serviceAddress_, title, artist, album, seconds), deadline, [this, search, deadline, completion = std::move(completion)](Answer exact) {
         if (exact.ok)
             if (const std::optional<LRCEntry> entry = lyrics::decodeEntry(exact.body))
                 if (std::optional<LyricsContent> content = lyrics::contentOf(*entry)) {
                     completion({ std::move(content), true });
                     return;
                 }
-        get(search, [answeredBefore = exact.answered, completion](Answer found) {
+        get(search, deadline, [answeredBefore = exact.answered, completion](Answer found) {
             Result result;
             result.answered = answeredBefore || found.answered;
             if (found.ok)

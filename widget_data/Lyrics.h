@@ -75,9 +75,14 @@ QUrl searchUrl(const QUrl& service, const QString& title, const QString& artist)
 } // namespace lyrics
 
 // Looks lyrics up: the exact lookup, then the search when that finds nothing. At most
-// two requests per lookup. Main thread only.
+// two requests per lookup. An answer larger than `maximumAnswerBytes` counts as none,
+// and a lookup still running `lookupDeadline` seconds after it started ends without
+// lyrics, however steadily a server drips its answer. Main thread only.
 class LyricsClient : public QObject {
 public:
+    static constexpr qint64 maximumAnswerBytes = 2 * 1024 * 1024;
+    static constexpr double lookupDeadline = 30.0;
+
     struct Result {
         std::optional<LyricsContent> content;
         // Whether any request got an HTTP answer (a lookup that got none may be retried).
@@ -98,7 +103,8 @@ private:
         bool ok = false; // status 200
         QByteArray body;
     };
-    void get(const QUrl& url, std::function<void(Answer)> completion);
+    // `deadline`: the lookup's end, on the main run loop's clock.
+    void get(const QUrl& url, double deadline, std::function<void(Answer)> completion);
 
     QUrl serviceAddress_;
     int timeoutMilliseconds_;

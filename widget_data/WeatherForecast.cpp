@@ -1,6 +1,8 @@
 #include "widget_data/WeatherForecast.h"
 
+#include "foundation/Log.h"
 #include "foundation/RunLoop.h"
+#include "platform/HttpReplyLimits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -224,12 +226,17 @@ int ForecastClient::fetch(double latitude, double longitude, WeatherUnits units,
     QNetworkRequest networkRequest(url);
     networkRequest.setTransferTimeout(timeoutMilliseconds_);
     QNetworkReply* reply = network_->get(networkRequest);
+    limitReply(reply, maximumAnswerBytes, fetchDeadline);
     replies_.insert(request, reply);
     connect(reply, &QNetworkReply::finished, this, [this, request, reply, completion = std::move(completion)] {
         replies_.remove(request);
         reply->deleteLater();
         Result result;
-        if (reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied) {
+        if (const ReplyLimit limit = exceededLimit(reply); limit != ReplyLimit::none) {
+            result.error = limit == ReplyLimit::tooLarge ? QStringLiteral("the answer is larger than %1 bytes").arg(maximumAnswerBytes)
+                                                         : QStringLiteral("no complete answer within %1 s").arg(fetchDeadline);
+            Logger(QStringLiteral("ForecastClient")).error(QStringLiteral("Refused the forecast of %1: %2").arg(reply->url().host(), result.error));
+        } else if (reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied) {
             // Transfer failures (no connection, time-out, host not found); an error
             // page with an HTTP status fails below, in the decoding.
             result.error = reply->errorString();

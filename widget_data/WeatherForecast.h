@@ -78,10 +78,15 @@ WeatherSnapshot makeSnapshot(const ForecastReply& reply, const QString& location
 
 } // namespace weather
 
-// Downloads forecasts. One request at a time per call; each can be cancelled.
+// Downloads forecasts. One request at a time per call; each can be cancelled. An answer
+// larger than `maximumAnswerBytes`, and a download still running `fetchDeadline` seconds
+// after it started (however steadily a server drips it), end with an error.
 // Main thread only.
 class ForecastClient : public QObject {
 public:
+    static constexpr qint64 maximumAnswerBytes = 2 * 1024 * 1024;
+    static constexpr double fetchDeadline = 30.0;
+
     struct Result {
         std::optional<weather::ForecastReply> reply;
         QString error; // set when `reply` is absent

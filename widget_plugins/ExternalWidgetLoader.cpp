@@ -2,6 +2,7 @@
 
 #include "foundation/Localization.h"
 #include "foundation/Log.h"
+#include "foundation/OutsideFiles.h"
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
 
@@ -45,6 +46,10 @@ bool copyFolder(const QString& source, const QString& destination, QString* erro
                 *error = localized("The folder %1 could not be created.").arg(target);
                 return false;
             }
+        } else if (!info.isFile()) {
+            // A pipe or a device would hold the copy forever; a package has none.
+            *error = localized("The plug-in contains %1, which is not a regular file.").arg(info.fileName());
+            return false;
         } else if (!QFile::copy(info.filePath(), target)) {
             *error = localized("The file %1 could not be copied.").arg(info.fileName());
             return false;
@@ -150,13 +155,13 @@ void ExternalWidgetLoader::discoverIfNeeded()
     for (const QFileInfo& entry : entries) {
         if (entry.isSymLink())
             continue;
-        QFile file(QDir(entry.filePath()).filePath(QLatin1String(ExternalWidgetManifest::fileName)));
+        const QString path = QDir(entry.filePath()).filePath(QLatin1String(ExternalWidgetManifest::fileName));
         QString error;
         std::optional<ExternalWidgetManifest> manifest;
-        if (!file.open(QIODevice::ReadOnly))
+        if (const std::optional<QByteArray> bytes = outside_files::read(path, ExternalWidgetManifest::maximumBytes, &error))
+            manifest = ExternalWidgetManifest::decode(*bytes, &error);
+        else if (!QFileInfo::exists(path))
             error = localized("It has no manifest.");
-        else
-            manifest = ExternalWidgetManifest::decode(file.read(1 << 20), &error);
         if (!manifest) {
             logger().error(QStringLiteral("Widget plug-in %1 left out: %2").arg(entry.fileName(), error));
             continue;

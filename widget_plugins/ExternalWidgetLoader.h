@@ -19,6 +19,8 @@ namespace palvo {
 //     "systemImageName": "clock" }
 struct ExternalWidgetManifest {
     static constexpr const char* fileName = "manifest.json";
+    // A manifest is a few lines; a larger file is no manifest.
+    static constexpr qint64 maximumBytes = 1 << 20;
     ExternalWidgetMetadata metadata;
     QString version;
 

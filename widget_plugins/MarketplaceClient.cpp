@@ -1,8 +1,10 @@
 #include "widget_plugins/MarketplaceClient.h"
 
 #include "foundation/Localization.h"
+#include "foundation/OutsideFiles.h"
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
+#include "platform/HttpReplyLimits.h"
 #include "platform/linux/ZipArchive.h"
 #include "widget_plugins/ExternalWidgetLoader.h"
 
@@ -48,11 +50,12 @@ std::optional<QString> unpackWidgetPackage(const QString& folder, const QString&
         QDir::Dirs | QDir::NoDotAndDotDot);
     if (bundles.size() != 1)
         return fail(localized("The archive does not hold exactly one widget plug-in."));
-    QFile manifest(QDir(bundles.first().filePath()).filePath(QLatin1String(ExternalWidgetManifest::fileName)));
-    if (!manifest.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> manifest = outside_files::read(
+        QDir(bundles.first().filePath()).filePath(QLatin1String(ExternalWidgetManifest::fileName)), ExternalWidgetManifest::maximumBytes);
+    if (!manifest)
         return fail(localized("The widget plug-in has no manifest."));
     QString reason;
-    if (!ExternalWidgetManifest::decode(manifest.read(1 << 20), &reason))
+    if (!ExternalWidgetManifest::decode(*manifest, &reason))
         return fail(reason);
     return bundles.first().filePath();
 }
@@ -74,10 +77,7 @@ void MarketplaceClient::downloadArchive(const QUrl& url, std::optional<QByteArra
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(60000);
     QNetworkReply* reply = network_->get(request);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > maximumDownloadBytes)
-            reply->abort();
-    });
+    limitReply(reply, maximumDownloadBytes, downloadDeadline);
     const QString archiveName = QFileInfo(url.path()).fileName().isEmpty() ? QStringLiteral("download.zip") : QFileInfo(url.path()).fileName();
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, folder, archiveName, expectedSha256, completion] {
         reply->deleteLater();
@@ -85,13 +85,13 @@ void MarketplaceClient::downloadArchive(const QUrl& url, std::optional<QByteArra
             QDir(folder).removeRecursively();
             completion(std::nullopt, reason);
         };
-        if (reply->error() == QNetworkReply::OperationCanceledError)
+        if (exceededLimit(reply) == ReplyLimit::tooLarge)
             return failed(localized("The download is larger than a widget plug-in may be."));
+        if (exceededLimit(reply) == ReplyLimit::tooSlow)
+            return failed(localized("The download did not finish within %1 minutes.").arg(downloadDeadline / 60));
         if (reply->error() != QNetworkReply::NoError)
             return failed(reply->errorString());
-        const QByteArray bytes = reply->read(maximumDownloadBytes + 1);
-        if (bytes.size() > maximumDownloadBytes)
-            return failed(localized("The download is larger than a widget plug-in may be."));
+        const QByteArray bytes = reply->readAll();
         QString error;
         auto bundle = unpackWidgetPackage(folder, archiveName, bytes, expectedSha256, &error);
         if (!bundle)

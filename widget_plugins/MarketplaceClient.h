@@ -21,6 +21,9 @@ class MarketplaceClient {
 
 public:
     static constexpr qint64 maximumDownloadBytes = 32 * 1024 * 1024;
+    // A download still running this long after it started fails, however steadily the
+    // server drips it.
+    static constexpr double downloadDeadline = 300.0;
 
     // The bundle that was unpacked (in a fresh temporary folder the caller removes with
     // its parent), or none and the reason.

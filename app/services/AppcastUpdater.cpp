@@ -5,6 +5,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "platform/Alerts.h"
+#include "platform/HttpReplyLimits.h"
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
 
@@ -188,10 +189,7 @@ void AppcastUpdater::check(bool userInitiated)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(30000);
     QNetworkReply* reply = network_->get(request);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > maximumFeedBytes)
-            reply->abort();
-    });
+    limitReply(reply, maximumFeedBytes, checkDeadline);
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, userInitiated] { finish(reply, userInitiated); });
 }
 
@@ -202,15 +200,14 @@ void AppcastUpdater::finish(QNetworkReply* reply, bool userInitiated)
     changed();
     QString error;
     std::optional<AppcastRelease> newest;
-    if (reply->error() != QNetworkReply::NoError) {
+    if (exceededLimit(reply) == ReplyLimit::tooLarge)
+        error = localized("The update feed is too large.");
+    else if (exceededLimit(reply) == ReplyLimit::tooSlow)
+        error = localized("The update feed did not arrive within %1 seconds.").arg(checkDeadline);
+    else if (reply->error() != QNetworkReply::NoError)
         error = reply->errorString();
-    } else {
-        const QByteArray body = reply->read(maximumFeedBytes + 1);
-        if (body.size() > maximumFeedBytes)
-            error = localized("The update feed is too large.");
-        else
-            newest = newestAppcastRelease(body, &error);
-    }
+    else
+        newest = newestAppcastRelease(reply->readAll(), &error);
     if (!error.isEmpty()) {
         updaterLog().notice(QStringLiteral("Update check failed: ") + error);
         if (userInitiated)

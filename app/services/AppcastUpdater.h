@@ -40,6 +40,9 @@ public:
     static constexpr const char* automaticallyDownloadsKey = "palvo.updates.automaticallyDownloads";
     static constexpr const char* checkIntervalKey = "palvo.updates.checkInterval";
     static constexpr qint64 maximumFeedBytes = 1 << 20;
+    // A check still running this long after it started fails, however steadily the
+    // server drips its feed.
+    static constexpr double checkDeadline = 30.0;
 
     // `currentVersion`: the running program's version.
     explicit AppcastUpdater(QString currentVersion);

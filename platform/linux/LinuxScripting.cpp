@@ -1,3 +1,6 @@
+// GIO first: its headers use names that Qt's keywords would otherwise replace.
+#include <gio/gio.h>
+
 #include "platform/linux/LinuxScripting.h"
 
 #include "foundation/Paths.h"
@@ -42,6 +45,26 @@ void callFileManager(const QString& method, const QStringList& uris, double time
     });
 }
 
+bool launchDefaultFileManager(const QStringList& uris)
+{
+    GAppInfo* manager = g_app_info_get_default_for_type("inode/directory", FALSE);
+    if (!manager)
+        return false;
+    QList<QByteArray> keep;
+    GList* list = nullptr;
+    for (const QString& uri : uris) {
+        keep.append(uri.toUtf8());
+        list = g_list_append(list, keep.last().data());
+    }
+    GError* error = nullptr;
+    // GIO expands the entry's field codes and starts the program itself, never through a shell.
+    const gboolean launched = g_app_info_launch_uris(manager, list, nullptr, &error);
+    g_list_free(list);
+    g_clear_error(&error);
+    g_object_unref(manager);
+    return launched;
+}
+
 LinuxScripting::Desktop sessionDesktop()
 {
     LinuxScripting::Desktop desktop;
@@ -52,6 +75,7 @@ LinuxScripting::Desktop sessionDesktop()
         callFileManager(QStringLiteral("ShowFolders"), uris, timeout, std::move(done));
     };
     desktop.openUrl = [](const QString& url) { return QDesktopServices::openUrl(QUrl(url)); };
+    desktop.launchFileManager = launchDefaultFileManager;
     return desktop;
 }
 
@@ -123,10 +147,15 @@ void LinuxScripting::run(const QString& source, double timeoutSeconds, std::func
         return;
     }
     case FinderScriptForm::Kind::openTrash: {
-        const QString files = paths::trashFilesDirectory();
-        desktop_.showFolders({ QStringLiteral("trash:///") }, timeoutSeconds, [openUrl = desktop_.openUrl, files, completion](bool shown) {
-            QDir().mkpath(files);
-            if (shown || openUrl(QUrl::fromLocalFile(files).toString()))
+        // The Trash as the file manager shows it, with the items' original places, never
+        // its bare folder: the user's default file manager first, else the session's.
+        const QStringList trash { QStringLiteral("trash:///") };
+        if (desktop_.launchFileManager && desktop_.launchFileManager(trash)) {
+            answer(succeeded());
+            return;
+        }
+        desktop_.showFolders(trash, timeoutSeconds, [completion](bool shown) {
+            if (shown)
                 completion(succeeded());
             else
                 completion(failed(std::nullopt, QStringLiteral("No file manager could show the Trash.")));

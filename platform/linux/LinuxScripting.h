@@ -12,8 +12,9 @@ namespace palvo {
 // Scripts on the Linux desktop, which has no scripting system of the kind the dock's
 // scripts are written for. The Finder commands Palvo writes become the desktop's own
 // operations: the file manager (through its org.freedesktop.FileManager1 interface, or
-// the desktop's default handler) shows an item or a folder, and the freedesktop Trash
-// is opened or emptied. Every other script fails with "not available on this desktop".
+// the desktop's default handler) shows an item or a folder, the freedesktop Trash opens
+// as the file manager shows it ("trash:///", where it offers to restore items) and is
+// emptied. Every other script fails with "not available on this desktop".
 class LinuxScripting final : public Scripting {
 public:
     // How the desktop shows things. Each answers on the main thread whether it worked.
@@ -24,6 +25,9 @@ public:
         std::function<void(const QStringList& uris, double timeoutSeconds, std::function<void(bool)> done)> showFolders;
         // Opens a URL with the desktop's default handler.
         std::function<bool(const QString& url)> openUrl;
+        // Starts the desktop's default file manager (the default application of folders)
+        // with the URIs; false when there is none or it cannot be started.
+        std::function<bool(const QStringList& uris)> launchFileManager;
     };
 
     // The session's file manager over D-Bus, falling back to the default handler.

@@ -162,6 +162,16 @@ std::optional<Point> X11PointerMonitor::pointerLocation() const
     return location;
 }
 
+std::optional<unsigned> X11PointerMonitor::pressedButtons() const
+{
+    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(state_->connection, xcb_query_pointer(state_->connection, state_->root), nullptr);
+    if (!reply)
+        return std::nullopt;
+    const std::uint16_t mask = reply->mask;
+    std::free(reply);
+    return (mask & XCB_BUTTON_MASK_1 ? 1u : 0u) | (mask & XCB_BUTTON_MASK_3 ? 2u : 0u) | (mask & XCB_BUTTON_MASK_2 ? 4u : 0u);
+}
+
 bool X11PointerMonitor::isSelectingMotion() const { return state_->selecting; }
 
 Cancellable X11PointerMonitor::monitorPointer(std::function<void(Point location)> handler)
@@ -194,6 +204,7 @@ X11PointerMonitor::X11PointerMonitor(std::shared_ptr<State> state)
 }
 X11PointerMonitor::~X11PointerMonitor() = default;
 std::optional<Point> X11PointerMonitor::pointerLocation() const { return std::nullopt; }
+std::optional<unsigned> X11PointerMonitor::pressedButtons() const { return std::nullopt; }
 bool X11PointerMonitor::isSelectingMotion() const { return false; }
 Cancellable X11PointerMonitor::monitorPointer(std::function<void(Point)>) { return {}; }
 

@@ -24,6 +24,7 @@ public:
     X11PointerMonitor& operator=(const X11PointerMonitor&) = delete;
 
     std::optional<Point> pointerLocation() const override;
+    std::optional<unsigned> pressedButtons() const override;
     Cancellable monitorPointer(std::function<void(Point location)> handler) override;
 
     // Whether raw motion is selected on the root window now (while monitors exist).

@@ -3,6 +3,8 @@
 
 #include "platform/linux/XdgApplicationFolders.h"
 
+#include "foundation/Log.h"
+#include "foundation/OutsideFiles.h"
 #include "foundation/RunLoop.h"
 
 #include <QDir>
@@ -19,6 +21,12 @@ namespace palvo {
 namespace {
 
 const QString desktopSuffix = QStringLiteral(".desktop");
+
+const Logger& entriesLog()
+{
+    static const Logger log(QStringLiteral("XdgApplicationFolders"));
+    return log;
+}
 
 QStringList environmentFolders()
 {
@@ -60,19 +68,40 @@ XdgApplicationFolders::XdgApplicationFolders(QStringList folders)
 FoundApplication XdgApplicationFolders::readEntry(const QString& path, const QString& desktopID)
 {
     const QFileInfo info(path);
-    FoundApplication app;
+    // Read here rather than by GIO: only a regular file (a pipe would hold the scan
+    // forever), and never more than an entry can need.
+    QString error;
+    const std::optional<QByteArray> data = outside_files::read(path, maximumEntryBytes, &error);
+    if (!data && QFileInfo::exists(path))
+        entriesLog().error(QStringLiteral("Left out the desktop entry %1: %2").arg(path, error));
+    FoundApplication app = data ? readEntryData(*data, desktopID) : FoundApplication {};
     app.fileName = info.fileName();
     app.created = birthOrInvalid(info);
     app.modified = info.lastModified();
-    const QByteArray encoded = QFile::encodeName(path);
-    GDesktopAppInfo* entry = g_desktop_app_info_new_from_filename(encoded.constData());
+    return app;
+}
+
+FoundApplication XdgApplicationFolders::readEntryData(const QByteArray& data, const QString& desktopID)
+{
+    FoundApplication app;
+    GKeyFile* keys = g_key_file_new();
+    GDesktopAppInfo* entry = nullptr;
+    if (g_key_file_load_from_data(keys, data.constData(), gsize(data.size()), G_KEY_FILE_NONE, nullptr))
+        entry = g_desktop_app_info_new_from_keyfile(keys);
+    g_key_file_unref(keys);
     if (!entry)
         return app;
-    app.bundleIdentifier = desktopID;
-    app.displayName = QString::fromUtf8(g_app_info_get_name(G_APP_INFO(entry)));
+    const QString name = QString::fromUtf8(g_app_info_get_name(G_APP_INFO(entry)));
     // should_show covers NoDisplay and the OnlyShowIn/NotShowIn lists for this desktop.
-    app.hidden = g_desktop_app_info_get_is_hidden(entry) || !g_app_info_should_show(G_APP_INFO(entry));
+    const bool hidden = g_desktop_app_info_get_is_hidden(entry) || !g_app_info_should_show(G_APP_INFO(entry));
     g_object_unref(entry);
+    if (name.size() > maximumNameLength) {
+        entriesLog().error(QStringLiteral("Left out the desktop entry %1: its name is longer than %2 characters").arg(desktopID).arg(maximumNameLength));
+        return app;
+    }
+    app.bundleIdentifier = desktopID;
+    app.displayName = name;
+    app.hidden = hidden;
     return app;
 }
 

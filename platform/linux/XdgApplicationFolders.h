@@ -23,10 +23,18 @@ public:
     ApplicationFolderListing list(const QString& folderPath) const override;
     Cancellable watch(const QString& folderPath, std::function<void()> changed) override;
 
+    // An entry file larger than this is refused whole, and so is one whose name is
+    // longer than `maximumNameLength`: no application is named by a book.
+    static constexpr qint64 maximumEntryBytes = 1 << 20;
+    static constexpr qsizetype maximumNameLength = 1024;
+
     // The entry at `path`, named by `desktopID`; an empty identifier when it is not a
-    // usable application entry (unreadable, malformed, not an application, its program
-    // (TryExec, or Exec's first word) not installed).
+    // usable application entry (unreadable, not a regular file, malformed, not an
+    // application, its program (TryExec, or Exec's first word) not installed, or beyond
+    // the bounds above, which is logged).
     static FoundApplication readEntry(const QString& path, const QString& desktopID);
+    // The same for an entry's bytes: the identity, name and visibility, no file facts.
+    static FoundApplication readEntryData(const QByteArray& data, const QString& desktopID);
 
 private:
     QStringList folders_;

@@ -342,7 +342,6 @@ public:
 
     // Renders an icon (any thread).
     static QImage renderIcon(const SimIcon& icon, int size);
-    static QImage renderGenericIcon(bool folder, int size);
 
 private:
     friend class SimDesktopBuilder;

@@ -4,18 +4,28 @@
 
 #include "foundation/RunLoop.h"
 #include "platform/DesktopNames.h"
+#include "platform/GenericIcons.h"
 #include "platform/NativeLibraries.h"
 #include "platform/Platform.h"
 #include "platform/RegisteringAXObserver.h"
 #include "platform/SystemDockControl.h"
+#include "platform/sim/SimTrash.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMimeDatabase>
+#include <QThread>
 
 #include <algorithm>
 
 namespace palvo {
 
 namespace {
+
+// Workspace icons are drawn at the largest size a tile shows them.
+constexpr int kIconSize = 256;
 
 // Adds an observer to one of the desktop's lists. The token marks it inactive at once (a
 // notification already on its way skips it) and takes it off the list.
@@ -31,6 +41,32 @@ Cancellable registerObserver(const std::shared_ptr<SimDesktop>& desktop, std::ve
         if (auto self = weak.lock())
             std::erase((*self).*observers, entry);
     });
+}
+
+// The Qt icon theme's picture of a file's type. Icons need the GUI application and its
+// thread; elsewhere, or when the theme has no such icon, there is none.
+std::optional<QImage> themeIconForFile(const QString& path, bool isDirectory, int size)
+{
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!application || QThread::currentThread() != application->thread())
+        return std::nullopt;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    QStringList names;
+    if (isDirectory)
+        names.append(QStringLiteral("folder"));
+    names.append(type.iconName());
+    names.append(type.genericIconName());
+    for (const auto& name : names) {
+        if (name.isEmpty())
+            continue;
+        const QIcon icon = QIcon::fromTheme(name);
+        if (icon.isNull())
+            continue;
+        QImage image = icon.pixmap(QSize(size, size), 1.0).toImage();
+        if (!image.isNull())
+            return image;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -163,6 +199,14 @@ public:
 
     QImage iconForFile(const QString& path) const override
     {
+        // A file on the disk shows the picture of its type in Qt's icon theme, when the
+        // theme has one.
+        if (!d_->installedByURL(QUrl::fromLocalFile(path))) {
+            const QFileInfo info(path);
+            if (info.exists())
+                if (auto themed = themeIconForFile(path, info.isDir(), kIconSize))
+                    return *themed;
+        }
         const QString key = QUrl::fromLocalFile(path).adjusted(QUrl::StripTrailingSlash).path();
         {
             std::lock_guard lock(d_->iconMutex_);
@@ -172,9 +216,9 @@ public:
         }
         QImage icon;
         if (auto app = d_->installedByURL(QUrl::fromLocalFile(path)))
-            icon = SimDesktop::renderIcon(app->icon, 256);
+            icon = SimDesktop::renderIcon(app->icon, kIconSize);
         else
-            icon = SimDesktop::renderGenericIcon(path.endsWith(QLatin1Char('/')) || QFileInfo(path).isDir(), 256);
+            icon = GenericIcons::fileSystemItem(path.endsWith(QLatin1Char('/')) || QFileInfo(path).isDir(), kIconSize);
         std::lock_guard lock(d_->iconMutex_);
         d_->iconCache_.insert(key, icon);
         return icon;
@@ -630,6 +674,7 @@ void SimDesktop::install()
     Platform::install<MediaRemote>(mediaPlayers_);
     Platform::install<Location>(location_);
     Platform::install<SystemPower>(systemPower_);
+    Platform::install<Trash>(std::make_shared<SimTrash>());
 }
 
 } // namespace palvo

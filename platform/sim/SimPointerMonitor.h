@@ -13,10 +13,13 @@ namespace palvo {
 class SimPointerMonitor final : public PointerMonitor, public std::enable_shared_from_this<SimPointerMonitor> {
 public:
     std::optional<Point> pointerLocation() const override { return location_; }
+    std::optional<unsigned> pressedButtons() const override { return pressedButtons_; }
     Cancellable monitorPointer(std::function<void(Point location)> handler) override;
 
     // The user moves the pointer to `location` (screen space).
     void moveTo(Point location);
+    // The user holds these buttons (bit 0 the left), or lets them go with 0.
+    void setPressedButtons(unsigned buttons) { pressedButtons_ = buttons; }
     // Monitors requested from now on are refused (as a system without the permission would).
     void setRefusesMonitors(bool refuses) { refusesMonitors_ = refuses; }
 
@@ -29,6 +32,7 @@ private:
         bool active = true;
     };
     std::optional<Point> location_;
+    unsigned pressedButtons_ = 0;
     bool refusesMonitors_ = false;
     std::vector<std::shared_ptr<Monitor>> monitors_;
 };

@@ -1,14 +1,15 @@
 #include "settings_store/model/IconOverrides.h"
 
+#include "foundation/OutsideFiles.h"
 #include "settings_store/model/JsonFields.h"
 
-#include <QFileInfo>
 
 namespace palvo {
 
 std::optional<QUrl> existingFileURL(const QString& path)
 {
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    // Only a regular file: a pipe or a device there would hold whoever reads it.
+    if (!outside_files::isRegularFile(path))
         return std::nullopt;
     return QUrl::fromLocalFile(path);
 }

@@ -14,7 +14,7 @@ namespace palvo {
 // fraction that the views apply (the record neither clamps nor defaults it). An
 // override whose image is gone behaves as no override: its `iconURL` is none.
 
-// The file URL of `path` when it is not empty and something exists there.
+// The file URL of `path` when a regular file lies there (links followed).
 std::optional<QUrl> existingFileURL(const QString& path);
 
 struct AppIconOverride {

@@ -38,6 +38,10 @@ protected:
             calls.append(QStringLiteral("open ") + url);
             return handlerPresent;
         };
+        fake.launchFileManager = [this](const QStringList& uris) {
+            calls.append(QStringLiteral("launch ") + uris.join(QLatin1Char(' ')));
+            return defaultFileManagerPresent;
+        };
         Platform::install<Scripting>(std::make_shared<LinuxScripting>(fake));
     }
 
@@ -58,6 +62,7 @@ protected:
     QStringList calls;
     bool fileManagerPresent = true;
     bool handlerPresent = true;
+    bool defaultFileManagerPresent = true;
 };
 
 TEST_F(LinuxScriptingTest, RevealAndOpenGoToTheFileManager)
@@ -68,8 +73,23 @@ TEST_F(LinuxScriptingTest, RevealAndOpenGoToTheFileManager)
     EXPECT_EQ(finder(FinderCommand::reveal(QUrl::fromLocalFile(folder))), true);
     EXPECT_EQ(finder(FinderCommand::openFolder(QUrl::fromLocalFile(folder))), true);
     EXPECT_EQ(finder(FinderCommand::openTrash()), true);
-    EXPECT_EQ(calls, (QStringList { "showItems " + uri, "showFolders " + uri, "showFolders trash:///" }));
+    EXPECT_EQ(calls, (QStringList { "showItems " + uri, "showFolders " + uri, "launch trash:///" }));
     EXPECT_TRUE(desktop->alertsShown().isEmpty());
+}
+
+// The Trash opens as a file manager shows it (where its items can be restored): the
+// default file manager, else the session's; never its bare folder.
+TEST_F(LinuxScriptingTest, TheTrashOpensInAFileManagerOrNotAtAll)
+{
+    defaultFileManagerPresent = false;
+    EXPECT_EQ(finder(FinderCommand::openTrash()), true);
+    EXPECT_EQ(calls, (QStringList { "launch trash:///", "showFolders trash:///" }));
+
+    calls.clear();
+    fileManagerPresent = false;
+    EXPECT_EQ(finder(FinderCommand::openTrash()), false);
+    EXPECT_EQ(calls, (QStringList { "launch trash:///", "showFolders trash:///" }));
+    EXPECT_EQ(onlyAlertText(), "Finder action failed / No file manager could show the Trash.");
 }
 
 TEST_F(LinuxScriptingTest, WithoutAFileManagerTheDefaultHandlerOpensTheEnclosingFolder)

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
 
 using namespace palvo;
 
@@ -116,6 +119,41 @@ TEST_F(TwoStarts, ACommandGivenToTheSecondIsCarriedOutByTheFirst)
     const qsizetype key = text.indexOf("<key>palvo.autohidesWindow</key>");
     ASSERT_GE(key, 0) << text.toStdString();
     EXPECT_TRUE(text.mid(key).simplified().startsWith("<key>palvo.autohidesWindow</key> <true/>")) << text.mid(key, 80).toStdString();
+}
+
+TEST_F(TwoStarts, AHeldLockWithoutAnAnsweringPalvoIsNoRunningPalvo)
+{
+    // The lock taken (here by a folder in its place, which no process can take over) but
+    // nobody listening on the socket: whatever holds it, it is no Palvo that answers.
+    ASSERT_TRUE(QDir().mkpath(QDir(instanceFolder).filePath(QStringLiteral("instance.lock"))));
+    start(second);
+    ASSERT_TRUE(second.waitForFinished(kProcessDeadlineMs));
+    EXPECT_NE(second.exitCode(), 0);
+    const QByteArray said = second.readAllStandardError();
+    EXPECT_FALSE(said.contains("already running")) << said.toStdString();
+    EXPECT_TRUE(said.contains("is held, but no Palvo answers")) << said.toStdString();
+    EXPECT_TRUE(said.contains(QDir(instanceFolder).filePath(QStringLiteral("instance.lock")).toUtf8())) << said.toStdString();
+}
+
+TEST_F(TwoStarts, ALockThatCannotBeWrittenEndsTheStartWithItsPathAndTheError)
+{
+    // As on a full disk: the program may not grow any file, so its lock cannot be written.
+    second.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit none {};
+        ::getrlimit(RLIMIT_FSIZE, &none);
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    });
+    start(second);
+    ASSERT_TRUE(second.waitForFinished(kProcessDeadlineMs));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(second.exitCode(), 0);
+    const QByteArray said = second.readAllStandardError();
+    EXPECT_FALSE(said.contains("already running")) << said.toStdString();
+    EXPECT_TRUE(said.contains("The instance lock " + QDir(instanceFolder).filePath(QStringLiteral("instance.lock")).toUtf8() + " cannot be created: "
+        + QByteArray(std::strerror(EFBIG))))
+        << said.toStdString();
 }
 
 } // namespace

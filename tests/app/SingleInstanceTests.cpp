@@ -1,4 +1,7 @@
+#include "app/InstanceMessage.h"
 #include "app/SingleInstance.h"
+#include "foundation/Log.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/ProcessUntil.h"
 
@@ -11,7 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
+#include <cstring>
 #include <thread>
+
+#include <sys/resource.h>
 
 using namespace palvo;
 
@@ -36,15 +43,16 @@ QString instanceFolder() { return QDir(test::temporaryFolder()).filePath(QString
 TEST(SingleInstance, ASecondClaimInTheSameSessionFailsUntilTheFirstEnds)
 {
     auto first = std::make_unique<SingleInstance>(instanceFolder());
-    ASSERT_TRUE(first->claim());
+    ASSERT_EQ(first->claim(), SingleInstance::Claim::taken);
 
     SingleInstance second(instanceFolder());
-    EXPECT_FALSE(second.claim()) << "the lock is taken";
+    EXPECT_EQ(second.claim(), SingleInstance::Claim::heldElsewhere) << "the lock is taken";
+    EXPECT_TRUE(second.failure().isEmpty());
     EXPECT_TRUE(first->isClaimed()) << "the first is left as it is";
 
     first.reset();
     SingleInstance third(instanceFolder());
-    EXPECT_TRUE(third.claim()) << "the lock goes with the instance that held it";
+    EXPECT_EQ(third.claim(), SingleInstance::Claim::taken) << "the lock goes with the instance that held it";
 }
 
 TEST(SingleInstance, ALockLeftByAProcessThatIsGoneIsTakenOver)
@@ -57,13 +65,42 @@ TEST(SingleInstance, ALockLeftByAProcessThatIsGoneIsTakenOver)
     stale.close();
 
     SingleInstance instance(instanceFolder());
-    EXPECT_TRUE(instance.claim());
+    EXPECT_EQ(instance.claim(), SingleInstance::Claim::taken);
+}
+
+TEST(SingleInstance, ALockThatCannotBeMadeIsNoOtherInstanceAndSaysWhatFailed)
+{
+    // A folder that cannot be made: a file stands where its parent would be.
+    test::writeFile(QDir(test::temporaryFolder()).filePath(QStringLiteral("file")));
+    const QString underAFile = QDir(test::temporaryFolder()).filePath(QStringLiteral("file/palvo"));
+    SingleInstance blocked(underAFile);
+    EXPECT_EQ(blocked.claim(), SingleInstance::Claim::impossible);
+    EXPECT_TRUE(blocked.failure().contains(underAFile)) << blocked.failure().toStdString();
+    EXPECT_FALSE(blocked.isClaimed());
+
+    // A lock file that cannot be written, as on a full disk (here: no file may grow).
+    struct rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit none = saved;
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &none);
+    SingleInstance full(instanceFolder());
+    const SingleInstance::Claim claim = full.claim();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(claim, SingleInstance::Claim::impossible);
+    EXPECT_TRUE(full.failure().contains(full.lockPath())) << full.failure().toStdString();
+    EXPECT_TRUE(full.failure().contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << full.failure().toStdString();
+
+    // Once the lock can be written, the same folder is claimed.
+    EXPECT_EQ(full.claim(), SingleInstance::Claim::taken);
 }
 
 TEST(SingleInstance, ALaterStartHandsItsArgumentsToTheRunningInstance)
 {
     SingleInstance running(instanceFolder());
-    ASSERT_TRUE(running.claim());
+    ASSERT_EQ(running.claim(), SingleInstance::Claim::taken);
     QList<QStringList> received;
     QObject::connect(&running, &SingleInstance::messageReceived, [&received](const QStringList& arguments) { received.append(arguments); });
 
@@ -87,7 +124,7 @@ TEST(SingleInstance, ForwardingWithoutARunningInstanceFails)
 TEST(SingleInstance, AnOversizedOrMalformedMessageIsRefused)
 {
     SingleInstance running(instanceFolder());
-    ASSERT_TRUE(running.claim());
+    ASSERT_EQ(running.claim(), SingleInstance::Claim::taken);
     int received = 0;
     QObject::connect(&running, &SingleInstance::messageReceived, [&received] { ++received; });
 
@@ -96,11 +133,22 @@ TEST(SingleInstance, AnOversizedOrMalformedMessageIsRefused)
         QByteArray bytes;
     };
     QByteArray oversized(4, 0);
-    qToBigEndian<quint32>(SingleInstance::maximumMessageBytes + 1, oversized.data());
+    qToBigEndian<quint32>(instance_message::maximumBytes + 1, oversized.data());
     QByteArray malformed(4, 0);
     qToBigEndian<quint32>(3, malformed.data());
     malformed += QByteArray("\xff\xff\xff", 3);
-    for (const Case& c : { Case { "oversized", oversized }, Case { "malformed", malformed } }) {
+    // One path more than a message may carry: refused whole, none of them is opened.
+    QStringList paths;
+    for (qsizetype i = 0; i <= instance_message::maximumTexts; ++i)
+        paths << QStringLiteral("/home/user/theme-%1.zip").arg(i);
+    const QByteArray tooMany = instance_message::encode(paths);
+    // A list that claims two billion texts in a few bytes.
+    QByteArray forged(8, 0);
+    qToBigEndian<quint32>(4, forged.data());
+    qToBigEndian<quint32>(0x7fffffff, forged.data() + 4);
+    LogCapture log;
+    for (const Case& c : { Case { "oversized", oversized }, Case { "malformed", malformed }, Case { "too many texts", tooMany },
+             Case { "a forged count", forged } }) {
         SCOPED_TRACE(c.what);
         QLocalSocket socket;
         socket.connectToServer(running.socketPath());
@@ -111,6 +159,18 @@ TEST(SingleInstance, AnOversizedOrMalformedMessageIsRefused)
         EXPECT_EQ(socket.readAll(), QByteArray()) << "no acknowledgement";
     }
     EXPECT_EQ(received, 0);
+    EXPECT_TRUE(log.messages("SingleInstance").join('\n').contains("it holds 257 texts, more than 256"))
+        << log.messages("SingleInstance").join('\n').toStdString();
+
+    // As many as a message may carry are taken in.
+    paths.removeLast();
+    std::atomic<int> answered = -1;
+    std::thread later([&] { answered = SingleInstance::forward(instanceFolder(), paths, kDeadlineMs) ? 1 : 0; });
+    const bool done = processUntil([&] { return answered != -1; });
+    later.join();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(received, 1);
 }
 
 } // namespace

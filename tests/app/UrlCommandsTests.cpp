@@ -1,4 +1,5 @@
 #include "app/UrlCommands.h"
+#include "app/UrlRequest.h"
 #include "app/UrlSchemeRegistration.h"
 #include "launchpad/LaunchpadOverlayService.h"
 #include "profiles/ProfileService.h"
@@ -146,13 +147,15 @@ TEST_F(UrlWorld, OpenedFilesAreImportedAsThemesAfterTheCommands)
 
 TEST(UrlArguments, CommandsFileUrlsAndPathsAreTakenOtherTextIsNot)
 {
-    const QList<QUrl> urls = UrlCommands::urlsFromArguments({ "palvo://dock/hide", "theme.zip", "/abs/t.zip", "file:///x/y.zip", "--demo", "" }, "/home/u");
+    const QList<QUrl> urls = urlsFromArguments({ "palvo://dock/hide", "theme.zip", "/abs/t.zip", "file:///x/y.zip", "--demo", "" }, "/home/u");
     // The scheme is matched exactly in the text given: "PALVO:" is no command.
-    const QList<QUrl> shouted = UrlCommands::urlsFromArguments({ "PALVO://dock" }, "/w");
+    const QList<QUrl> shouted = urlsFromArguments({ "PALVO://dock" }, "/w");
     ASSERT_EQ(shouted.size(), 1);
     EXPECT_TRUE(shouted.first().isLocalFile());
     EXPECT_EQ(urls, (QList<QUrl> { QUrl("palvo://dock/hide"), QUrl::fromLocalFile("/home/u/theme.zip"), QUrl::fromLocalFile("/abs/t.zip"),
                         QUrl("file:///x/y.zip") }));
+    // A path that begins with "//" is a path of this computer, not a host's.
+    EXPECT_EQ(urlsFromArguments({ "//srv/t.zip", "//[x" }, "/w"), (QList<QUrl> { QUrl::fromLocalFile("/srv/t.zip"), QUrl::fromLocalFile("/[x") }));
 }
 
 TEST(UrlScheme, RegistersTheHandlerAndKeepsTheOtherDefaults)

@@ -258,7 +258,13 @@ TEST(SystemDockStateFile, UnreadableFilesAreNoState)
     const QString arrayRoot = QDir(folder).filePath("array.plist");
     writeFile(garbage, "<?xml version=\"1.0\"?><plist><dict><key>active</key>");
     writeFile(arrayRoot, plist::toXml(PlistValue(PlistValue::Array { PlistValue(true) })));
-    for (const QString& path : { missing, garbage, arrayRoot, folder }) {
+    // A pipe would hold the reader forever; an oversized file is refused before it is parsed.
+    const QString pipe = test::makeNamedPipe(QDir(folder).filePath("pipe.plist"));
+    const QString oversized = QDir(folder).filePath("oversized.plist");
+    const QByteArray valid = encodeSystemDockVisibilityState(true, 7, "s", {});
+    writeFile(oversized, valid.left(valid.lastIndexOf("</plist>")) + QByteArray(maximumStateFileBytes, ' ') + "</plist>\n");
+    ASSERT_TRUE(parseSystemDockVisibilityState(test::readFile(oversized), StateReaderRules::application)) << "the bytes themselves are a state";
+    for (const QString& path : { missing, garbage, arrayRoot, folder, pipe, oversized }) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_FALSE(readSystemDockVisibilityState(path, StateReaderRules::application));
     }

@@ -5,6 +5,7 @@
 #include "platform/sim/SimDesktopBuilder.h"
 #include "tests/support/HttpStub.h"
 #include "tests/support/ProcessUntil.h"
+#include "tests/support/StreamingHttpStub.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,41 @@ TEST_F(AppcastUpdaterTest, ABackgroundCheckStaysQuietWhenUpToDateAndTheUsersChec
     updater.checkForUpdates();
     ASSERT_TRUE(test::processUntil([&] { return !desktop->alertsShown().isEmpty(); }));
     EXPECT_EQ(desktop->alertsShown().first().messageText, "You're up to date");
+}
+
+TEST_F(AppcastUpdaterTest, AFeedTooLargeOrStillDrippingAtTheDeadlineFailsTheCheck)
+{
+    const QByteArray feed = R"(<rss><channel><item><version>9.0</version></item></channel></rss>)";
+    test::HttpStub padded(test::HttpStub::response(200, feed + QByteArray(AppcastUpdater::maximumFeedBytes, ' ')));
+    // A byte every 20 ms: never idle for the transfer time-out.
+    test::StreamingHttpStub dripping(test::StreamingHttpStub::okHead("application/xml"), " ", 20);
+    const struct {
+        const char* label;
+        QUrl address;
+        const test::StreamingHttpStub* drip;
+        const char* reason;
+    } cases[] = {
+        { "too large", padded.url(), nullptr, "The update feed is too large." },
+        { "dripping", dripping.address(), &dripping, "The update feed did not arrive within 30 seconds." },
+    };
+    for (const auto& c : cases) {
+        const qsizetype before = desktop->alertsShown().size();
+        UserDefaults::standard().set(AppcastUpdater::feedURLKey, PlistValue(c.address.toString()));
+        AppcastUpdater updater(QStringLiteral("1.0"));
+        updater.checkForUpdates();
+        bool deadlinePassed = false;
+        ASSERT_TRUE(test::processUntil([&] {
+            if (c.drip && !deadlinePassed && c.drip->bodyBytesSent() > 0) {
+                deadlinePassed = true;
+                test::advance(AppcastUpdater::checkDeadline);
+            }
+            return desktop->alertsShown().size() > before;
+        })) << c.label;
+        EXPECT_EQ(desktop->alertsShown().at(before).messageText, "Update check failed") << c.label;
+        EXPECT_EQ(desktop->alertsShown().at(before).informativeText, c.reason) << c.label;
+        EXPECT_TRUE(updater.canCheckForUpdates()) << c.label << ": a later check can start";
+    }
+    EXPECT_TRUE(newestAppcastRelease(feed + QByteArray(AppcastUpdater::maximumFeedBytes, ' '))) << "the padded feed itself reads";
 }
 
 TEST_F(AppcastUpdaterTest, AFailedCheckIsShownOnlyToTheUserWhoAskedForIt)

@@ -1,7 +1,9 @@
 #include "dock_model/IconCache.h"
 #include "dock_model/IconCacheService.h"
+#include "platform/GenericIcons.h"
 #include "platform/Platform.h"
 #include "platform/sim/SimDesktopBuilder.h"
+#include "tests/support/FakeDesktopIcons.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 
@@ -177,6 +179,20 @@ TEST(IconCacheService, AnUnknownApplicationGetsTheFallbackCachedButAppIconStores
     EXPECT_TRUE(icons().cache().contains("bundle:com.example.missing"));
 }
 
+TEST(IconCacheService, TheFallbackIsTheDesktopsGenericApplicationWhereItHasOne)
+{
+    desktopWithApps();
+    // A desktop without pictures of its own: the drawn application symbol.
+    EXPECT_EQ(IconCacheService::fallbackAppIcon(), GenericIcons::application(IconCacheService::largestDrawnPixelSize));
+    auto desktop = std::make_shared<test::FakeDesktopIcons>();
+    Platform::install<DesktopIcons>(desktop);
+    EXPECT_EQ(icons().appIcon("com.example.missing"), desktop->generic);
+    std::optional<QImage> received;
+    icons().cachedAppIcon("com.example.missing", [&](const QImage& icon) { received = icon; });
+    runUntilIdle();
+    EXPECT_EQ(received, desktop->generic);
+}
+
 TEST(IconCacheService, StoreAppIconReplacesAnEarlierIcon)
 {
     desktopWithApps();
@@ -257,6 +273,7 @@ TEST(IconCacheService, AFailedImageLoadIsNotCached)
     EXPECT_EQ(loaded->pixelColor(0, 0), QColor(Qt::blue));
 
     EXPECT_FALSE(icons().imageFromFile(QUrl("https://example.com/remote.png"))) << "never fetched from the network";
+    EXPECT_FALSE(icons().imageFromFile(QUrl::fromLocalFile(test::makeNamedPipe(temporaryFolder() + "/pipe.png")))) << "a pipe is never opened";
 }
 
 TEST(IconCacheService, LargePicturesAreDecodedAtTheLargestDrawnSize)

@@ -69,6 +69,22 @@ protected:
         return url(name);
     }
 
+    // A folder tile shown as a folder in grid view (one that springs open) before the
+    // Trash; its shown id.
+    QString addSpringingFolder()
+    {
+        QDir().mkpath(root + "/Stack");
+        TrailingTileItem stack = folderTrailingItem(QStringLiteral("custom:S"), root + "/Stack", QStringLiteral("Stack"));
+        stack.folderDisplayMode = FolderTileDisplayMode::folder;
+        stack.folderContentViewMode = FolderTileContentViewMode::grid;
+        setTrailing({ stack, TrailingTileItem::makeTrash() });
+        runUntilIdle();
+        for (const QString& id : shownIDs())
+            if (id.contains(QStringLiteral("custom:S")))
+                return id;
+        return {};
+    }
+
     TileContainerViewModel& container() const { return *window->containerModel(); }
     QStringList shownIDs() const { return shownTileIDs(container()); }
     // A shown tile's frame in window coordinates.
@@ -215,19 +231,12 @@ TEST_F(DockDropTargetTest, TheDestinationChangesOnlyAcrossMidpoints)
 }
 
 // Documents held over a folder shown as a folder in grid view spring it open after the
-// dwell; the tile views learn it through dock editing. Leaving the dock ends the drag.
+// dwell; the tile views learn it through dock editing. Leaving the dock with the button
+// up ends the drag; with the button held (on the way to the folder's popover) the folder
+// stays open until the button comes up, wherever that is.
 TEST_F(DockDropTargetTest, DocumentsDwellingOnAFolderSpringItOpen)
 {
-    QDir().mkpath(root + "/Stack");
-    TrailingTileItem stack = folderTrailingItem(QStringLiteral("custom:S"), root + "/Stack", QStringLiteral("Stack"));
-    stack.folderDisplayMode = FolderTileDisplayMode::folder;
-    stack.folderContentViewMode = FolderTileContentViewMode::grid;
-    setTrailing({ stack, TrailingTileItem::makeTrash() });
-    runUntilIdle();
-    QString stackID;
-    for (const QString& id : shownIDs())
-        if (id.contains(QStringLiteral("custom:S")))
-            stackID = id;
+    const QString stackID = addSpringingFolder();
     ASSERT_FALSE(stackID.isEmpty()) << shownIDs().join(' ').toStdString();
 
     ASSERT_TRUE(enter({ document("letter.txt") }, at(stackID, 0.5)));
@@ -237,9 +246,48 @@ TEST_F(DockDropTargetTest, DocumentsDwellingOnAFolderSpringItOpen)
     runUntilIdle();
     EXPECT_EQ(TileDockEditing::shared().springLoadedTileID().get(), stackID);
 
+    desktop->pointer().setPressedButtons(1);
+    QDragLeaveEvent held;
+    QCoreApplication::sendEvent(window.get(), &held);
+    runUntilIdle();
+    EXPECT_EQ(TileDockEditing::shared().springLoadedTileID().get(), stackID) << "the folder stays open for the drag";
+    EXPECT_TRUE(DockDragService::shared().kind().get().has_value());
+    EXPECT_EQ(DockDragService::shared().cursorLocation().get(), std::nullopt);
+    advance(1);
+    EXPECT_EQ(TileDockEditing::shared().springLoadedTileID().get(), stackID) << "while the button is held";
+    desktop->pointer().setPressedButtons(0);
+    advance(DockDragService::mouseReleasePollInterval);
+    runUntilIdle();
+    EXPECT_EQ(TileDockEditing::shared().springLoadedTileID().get(), std::nullopt);
+    EXPECT_FALSE(DockDragService::shared().kind().get().has_value());
+
+    ASSERT_TRUE(enter({ document("letter.txt") }, at(stackID, 0.5)));
+    advance(0.7);
+    runUntilIdle();
+    ASSERT_EQ(TileDockEditing::shared().springLoadedTileID().get(), stackID);
+    QDragLeaveEvent released;
+    QCoreApplication::sendEvent(window.get(), &released);
+    runUntilIdle();
+    EXPECT_EQ(TileDockEditing::shared().springLoadedTileID().get(), std::nullopt);
+    EXPECT_FALSE(DockDragService::shared().kind().get().has_value());
+}
+
+// A drag that leaves before its dwell ends springs nothing open, even with the button held.
+TEST_F(DockDropTargetTest, ADragThatLeavesBeforeTheDwellSpringsNothing)
+{
+    const QString stackID = addSpringingFolder();
+    ASSERT_FALSE(stackID.isEmpty());
+
+    desktop->pointer().setPressedButtons(1);
+    ASSERT_TRUE(enter({ document("letter.txt") }, at(stackID, 0.5)));
+    advance(0.4);
     QDragLeaveEvent leave;
     QCoreApplication::sendEvent(window.get(), &leave);
     runUntilIdle();
+    advance(1);
+    runUntilIdle();
     EXPECT_EQ(TileDockEditing::shared().springLoadedTileID().get(), std::nullopt);
+    desktop->pointer().setPressedButtons(0);
+    advance(DockDragService::mouseReleasePollInterval);
     EXPECT_FALSE(DockDragService::shared().kind().get().has_value());
 }

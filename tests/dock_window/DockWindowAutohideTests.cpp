@@ -15,6 +15,7 @@
 #include <QDragEnterEvent>
 #include <QEnterEvent>
 #include <QMimeData>
+#include <QQuickItem>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -161,6 +162,29 @@ TEST_F(DockWindowAutohideTest, ATileSurfaceHoldsTheDockShownThroughTheSharedHold
     EXPECT_EQ(window->activeInteractionCount(), 0);
     advance(1);
     EXPECT_EQ(window->dockFrame(), hiddenFrame);
+}
+
+// A surface whose hold ends as the window's items go, as a tile's folder popover does.
+class HoldingItem final : public QQuickItem {
+public:
+    explicit HoldingItem(QQuickItem* parent) : QQuickItem(parent), hold_(DockInteractionHolds::shared().beginInteraction("pinned:A")) {}
+
+private:
+    Cancellable hold_;
+};
+
+TEST_F(DockWindowAutohideTest, AHoldEndingWhileTheWindowIsTornDownNeverReachesTheHalfDestroyedWindow)
+{
+    open();
+    new HoldingItem(window->contentItem());
+    EXPECT_EQ(window->activeInteractionCount(), 1);
+    // The items go after the window's own part: the hold's end must not call into it
+    // (under the sanitizers a call there is a downcast to a destroyed object).
+    window.reset();
+    EXPECT_EQ(DockInteractionHolds::shared().activeCount(), 0);
+    // Holds taken after the window is gone reach nothing.
+    Cancellable later = DockInteractionHolds::shared().beginInteraction();
+    EXPECT_EQ(DockInteractionHolds::shared().activeCount(), 1);
 }
 
 TEST_F(DockWindowAutohideTest, AFullScreenWindowOnTheDocksScreenHidesItAndOneElsewhereDoesNot)

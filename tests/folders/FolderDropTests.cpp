@@ -1,4 +1,5 @@
 #include "folders/FolderDrop.h"
+#include "foundation/Log.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 
@@ -102,16 +103,73 @@ TEST(FolderDrop, CopiesAcrossFileSystemsAndLeavesBothPlacesUnchangedWhenTheCopyF
     EXPECT_EQ(readFile(to + "/far folder/sub/deep.txt"), "deep");
     EXPECT_TRUE(QFileInfo::exists(other + "/far.txt"));
 
-    // A copy that cannot finish (an unreadable file inside) leaves no partial folder.
-    if (::geteuid() != 0) {
+    // A copy that cannot read everything fails whole, leaves no partial folder and says
+    // which item it could not read: a pipe inside (it would block the copy forever), and
+    // where permissions bind (not for root) an unreadable file or an unreadable subfolder,
+    // which must not pass for an empty one.
+    struct Broken {
+        const char* what;
+        QString unreadable; // inside the dropped folder "broken"
+        bool permissionsBind;
+    };
+    const Broken cases[] = {
+        { "a pipe", "inner/pipe", false },
+        { "an unreadable file", "secret.txt", true },
+        { "an unreadable subfolder", "closed", true },
+    };
+    for (const Broken& c : cases) {
+        if (c.permissionsBind && ::geteuid() == 0)
+            continue;
+        QDir(other + "/broken").removeRecursively();
         writeFile(other + "/broken/ok.txt", "ok");
-        writeFile(other + "/broken/secret.txt", "secret");
-        ::chmod(QFile::encodeName(other + "/broken/secret.txt").constData(), 0);
+        const QString unreadable = other + "/broken/" + c.unreadable;
+        if (c.unreadable.endsWith("pipe"))
+            makeNamedPipe(unreadable);
+        else if (c.unreadable.endsWith(".txt"))
+            writeFile(unreadable, "secret");
+        else
+            writeFile(unreadable + "/inside.txt", "inside");
+        if (c.permissionsBind)
+            ::chmod(QFile::encodeName(unreadable).constData(), 0);
         results = FolderDrop::moveDroppedFiles({ fileURL(other + "/broken") }, fileURL(to));
-        EXPECT_EQ(results[0].outcome, Outcome::failed);
-        EXPECT_FALSE(QFileInfo::exists(to + "/broken"));
-        EXPECT_TRUE(QFileInfo::exists(other + "/broken/ok.txt"));
-        EXPECT_TRUE(QDir(to).entryList({ ".palvo-drop-*" }, QDir::Hidden | QDir::AllEntries).isEmpty());
+        ASSERT_EQ(results.size(), 1) << c.what;
+        EXPECT_EQ(FolderDrop::outcomeName(results[0].outcome), "failed") << c.what;
+        EXPECT_TRUE(results[0].failure.startsWith(unreadable + ":") || results[0].failure.startsWith(unreadable + " "))
+            << c.what << ": " << results[0].failure.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(to + "/broken")) << c.what;
+        EXPECT_TRUE(QFileInfo::exists(other + "/broken/ok.txt")) << c.what;
+        EXPECT_TRUE(QDir(to).entryList({ ".palvo-drop-*" }, QDir::Hidden | QDir::AllEntries).isEmpty()) << c.what;
+        ::chmod(QFile::encodeName(unreadable).constData(), 0700);
     }
+    QDir(other).removeRecursively();
+}
+
+TEST(FolderDrop, InTheBackgroundTheWorkWaitsForTheDropQueueAndTheResultsComeBackLogged)
+{
+    const QString other = otherFileSystemFolder();
+    if (other.isEmpty())
+        GTEST_SKIP() << "no second writable file system";
+    const QString to = fresh("background-to");
+    writeFile(other + "/far.txt", "far");
+    makeNamedPipe(other + "/pipe");
+    LogCapture log;
+    std::optional<QList<FolderDrop::Result>> results;
+
+    FolderDrop::moveDroppedFilesInBackground({ fileURL(other + "/far.txt"), fileURL(other + "/pipe") }, fileURL(to),
+        [&](QList<FolderDrop::Result> r) { results = std::move(r); });
+    EXPECT_FALSE(QFileInfo::exists(to + "/far.txt")) << "nothing is copied on the caller's turn";
+    EXPECT_FALSE(results);
+
+    runUntilIdle();
+    ASSERT_TRUE(results);
+    ASSERT_EQ(results->size(), 2);
+    EXPECT_EQ((*results)[0].outcome, Outcome::copied);
+    EXPECT_EQ(readFile(to + "/far.txt"), "far");
+    EXPECT_EQ((*results)[1].outcome, Outcome::failed);
+    EXPECT_FALSE(QFileInfo::exists(to + "/pipe"));
+    const QStringList lines = log.messages("FolderDrop");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(other + "/pipe where it was: failed")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("not a regular file")) << lines[0].toStdString();
     QDir(other).removeRecursively();
 }

@@ -2,8 +2,6 @@
 // menus of folders, files and applications and in an alert, the panes of what the
 // desktop lacks (a system Dock, permissions to ask for), and keyboard shortcuts as the
 // desktop writes them. The runner checks every step for the other system's words too.
-// (The dock holds no folder tile until files and folders have pictures here: its menu
-// and list are seen with it.)
 
 #include "tests/journeys/JourneyHome.h"
 #include "tests/journeys/JourneySteps.h"
@@ -140,6 +138,21 @@ void showSettingsPane(Journey& journey, const QString& pane)
     throw StepFailure(QStringLiteral("expected the pane %1 to show").arg(pane).toStdString());
 }
 
+// The entry of the tile's "View Content as" submenu that is on.
+QString contentMode(Journey& journey, const QString& tile)
+{
+    journey.openTileMenu(tile);
+    openSubmenu(journey, QStringLiteral("View Content as"), QStringLiteral("List"));
+    QString mode;
+    const UiSnapshot shown = journey.ui();
+    for (const UiItem& item : shown.menu()->items)
+        if (item.checked)
+            mode = item.text;
+    journey.dismissMenus();
+    journey.expect(!mode.isEmpty(), QStringLiteral("a content mode that is on"));
+    return mode;
+}
+
 void closeSettings(Journey& journey) { journey.closeClients(QStringLiteral("^Settings$")); }
 
 } // namespace
@@ -147,6 +160,24 @@ void closeSettings(Journey& journey) { journey.closeClients(QStringLiteral("^Set
 QList<Step> desktopWordsSteps()
 {
     QList<Step> steps;
+
+    steps << Step { "The folder tile's menu and its list name the desktop's file manager", [](Journey& journey) {
+        const QStringList entries = journey.openTileMenu(tiles::documents);
+        journey.expect(entries.contains(openInFileManager), QStringLiteral("\"%1\" in the folder's menu").arg(openInFileManager));
+        journey.dismissMenus();
+        // As a list, the folder opens as a menu whose last entry opens it in the file manager.
+        const QString before = contentMode(journey, tiles::documents);
+        journey.openTileMenu(tiles::documents);
+        journey.chooseMenuEntry(QStringLiteral("View Content as/List"));
+        journey.clickTile(tiles::documents);
+        const UiSnapshot list = journey.waitForUi([](const UiSnapshot& ui) { return ui.menu() && ui.menuTitles().contains(QStringLiteral("notes.txt")); },
+            10, QStringLiteral("the folder's list"));
+        journey.expect(list.menuTitles().last() == openInFileManager, QStringLiteral("\"%1\" ending the folder's list").arg(openInFileManager));
+        journey.screenshot(QStringLiteral("folder-list"));
+        journey.dismissMenus();
+        journey.openTileMenu(tiles::documents);
+        journey.chooseMenuEntry(QStringLiteral("View Content as/") + before);
+    } };
 
     steps << Step { "An application's Options name the desktop's file manager", [](Journey& journey) {
         for (const QString& tile : { tiles::terminal }) {

@@ -315,6 +315,9 @@ void Journey::restPointer()
 
 void Journey::recover()
 {
+    // A step that failed in the middle of a shortcut lets its modifiers go.
+    for (const char* key : { "Alt_L", "Control_L", "Shift_L", "Super_L" })
+        x_.keyUp(QString::fromLatin1(key));
     restPointer();
     for (int i = 0; i < 3; ++i)
         x_.key(QStringLiteral("Escape"));
@@ -352,8 +355,11 @@ QStringList Journey::describeScreen()
     if (palvo_->isRunning()) {
         const UiSnapshot shown = palvo_->inspect(2000);
         for (const UiWindow& w : shown.windows)
-            lines << QStringLiteral("Palvo's window \"%1\" (%2%3) at %4, opacity %5%6").arg(w.title, w.className, w.widgetClass.isEmpty() ? QString() : QStringLiteral(" ") + w.widgetClass,
-                frameText(w.frame)).arg(w.opacity).arg(w.exposed ? QString() : QStringLiteral(", not exposed"));
+            lines << QStringLiteral("Palvo's window \"%1\" (%2%3) at %4, opacity %5%6%7").arg(w.title, w.className, w.widgetClass.isEmpty() ? QString() : QStringLiteral(" ") + w.widgetClass,
+                frameText(w.frame)).arg(w.opacity).arg(w.exposed ? QString() : QStringLiteral(", not exposed"),
+                w.mouseGrabber.isEmpty() ? QString() : QStringLiteral(", mouse grabbed by ") + w.mouseGrabber);
+        lines << QStringLiteral("Palvo's state %1, focus window \"%2\"%3").arg(shown.applicationState).arg(shown.focusWindow,
+            shown.activePopup.isEmpty() ? QString() : QStringLiteral(", active popup ") + shown.activePopup);
     }
     for (const XWindow& w : x_.clients())
         lines << QStringLiteral("client \"%1\" (%2) at %3%4%5").arg(w.title, w.className, frameText(w.frame), w.viewable ? QString() : QStringLiteral(", unmapped"),

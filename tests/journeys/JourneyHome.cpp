@@ -56,7 +56,16 @@ QJsonArray journeyPinnedItems()
         pinnedApp("debian-xterm"), status };
 }
 
-QJsonArray journeyTrailingItems(const QString&) { return { item("trash", "trash") }; }
+QJsonArray journeyTrailingItems(const QString& home)
+{
+    QJsonObject documents = item("custom:documents", "folder");
+    documents.insert("folderURL", QUrl::fromLocalFile(home + "/Documents").toString(QUrl::FullyEncoded));
+    documents.insert("folderDisplayName", "Documents");
+    documents.insert("folderDisplayMode", "contents");
+    documents.insert("folderContentViewMode", "fan");
+    documents.insert("folderSortMode", "name");
+    return { documents, item("trash", "trash") };
+}
 
 void prepareHome(const QString& home)
 {

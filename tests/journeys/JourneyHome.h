@@ -13,6 +13,7 @@ inline const QString startMenu = QStringLiteral("pinned:custom:start-menu");
 inline const QString editor = QStringLiteral("pinned:app:org.xfce.mousepad");
 inline const QString terminal = QStringLiteral("pinned:app:debian-xterm");
 inline const QString systemStatus = QStringLiteral("pinned:custom:system-status");
+inline const QString documents = QStringLiteral("trailing:custom:documents");
 inline const QString trash = QStringLiteral("trailing:trash");
 inline const QString trailingDivider = QStringLiteral("divider:trailing");
 } // namespace tiles
@@ -23,8 +24,8 @@ inline const QString fileManagerName = QStringLiteral("Thunar File Manager");
 
 // The home of a user who has used Palvo a little: a few documents, the desktop's user
 // folders, the file manager as the default for folders, and a dock with applications, a
-// launchpad and a start menu, a widget and the Trash. Written before Palvo
-// starts, as files another program (or an earlier Palvo) left.
+// launchpad and a start menu, a widget, the Documents folder and the Trash. Written
+// before Palvo starts, as files another program (or an earlier Palvo) left.
 void prepareHome(const QString& home);
 
 // The stored items as Palvo keeps them (the keys of its preferences file).

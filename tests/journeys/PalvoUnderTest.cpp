@@ -174,7 +174,7 @@ UiSnapshot PalvoUnderTest::inspect(int milliseconds)
     for (const QJsonValue& value : document.object().value("windows").toArray()) {
         const QJsonObject w = value.toObject();
         UiWindow window { w.value("title").toString(), w.value("className").toString(), w.value("widgetClass").toString(),
-            w.value("objectName").toString(), frameOf(w), w.value("popup").toBool(), w.value("opacity").toDouble(1), w.value("exposed").toBool(), {} };
+            w.value("objectName").toString(), frameOf(w), w.value("popup").toBool(), w.value("opacity").toDouble(1), w.value("exposed").toBool(), w.value("mouseGrabber").toString(), {} };
         for (const QJsonValue& itemValue : w.value("items").toArray()) {
             const QJsonObject i = itemValue.toObject();
             window.items << UiItem { i.value("type").toString(), i.value("text").toString(), i.value("objectName").toString(),
@@ -183,6 +183,9 @@ UiSnapshot PalvoUnderTest::inspect(int milliseconds)
         }
         snapshot.windows << window;
     }
+    snapshot.activePopup = document.object().value("activePopup").toString();
+    snapshot.focusWindow = document.object().value("focusWindow").toString();
+    snapshot.applicationState = document.object().value("applicationState").toInt();
     snapshot.valid = true;
     return snapshot;
 }

@@ -34,6 +34,7 @@ struct UiWindow {
     bool popup = false;
     double opacity = 1;
     bool exposed = false;
+    QString mouseGrabber;
     QList<UiItem> items;
 };
 
@@ -41,6 +42,10 @@ struct UiWindow {
 struct UiSnapshot {
     QList<UiWindow> windows;
     bool valid = false;
+    // Diagnostics: the popup that has Qt's input, the focus window, the application state.
+    QString activePopup;
+    QString focusWindow;
+    int applicationState = 0;
 
     const UiWindow* window(const std::function<bool(const UiWindow&)>& matches) const;
     const UiWindow* windowTitled(const QString& title) const;

@@ -1,3 +1,4 @@
+#include "foundation/Log.h"
 #include "launchpad/LaunchpadScan.h"
 #include "platform/linux/XdgApplicationFolders.h"
 #include "platform/sim/SimApplicationFolders.h"
@@ -200,6 +201,27 @@ TEST_F(XdgScan, BrokenEntriesAreNotApplications)
     entry(system, "uninstalled.desktop", "Name=Uninstalled\nExec=palvo-no-such-program %u\n");
     entry(system, "fine.desktop", "Name=Fine\nExec=true\n");
     EXPECT_EQ(scannedIDs(scan().topLevelApps), QStringList { "fine" });
+}
+
+TEST_F(XdgScan, EntriesBeyondTheBoundsAndPipesAreLeftOutWithALogLine)
+{
+    const QByteArray longName(XdgApplicationFolders::maximumNameLength + 1, 'N');
+    entry(system, "long-name.desktop", "Name=" + longName + "\nExec=true\n");
+    entry(system, "huge.desktop", "Name=Huge\nExec=true\nComment=" + QByteArray(XdgApplicationFolders::maximumEntryBytes, 'c') + "\n");
+    entry(system, "longest-name.desktop", "Name=" + longName.chopped(1) + "\nExec=true\n");
+    makeNamedPipe(system + "/kde/pipe.desktop");
+    entry(system, "kde/okular.desktop", "Name=Okular\nExec=true %f\n");
+    entry(system, "fine.desktop", "Name=Fine\nExec=true\n");
+    LogCapture log;
+
+    const LaunchpadScan result = scan();
+
+    EXPECT_EQ(scannedIDs(result.topLevelApps), (QStringList { "fine", "longest-name" }));
+    EXPECT_EQ(groupsOf(result), QStringList { "kde=kde-okular" });
+    const QString lines = log.messages("XdgApplicationFolders").join('\n');
+    EXPECT_TRUE(lines.contains("long-name: its name is longer than 1024 characters")) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("huge.desktop is larger than 1048576 bytes")) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("pipe.desktop is not a regular file")) << lines.toStdString();
 }
 
 TEST_F(XdgScan, LocalizedNameFollowsTheUsersLanguage)

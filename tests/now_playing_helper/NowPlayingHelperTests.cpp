@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/linux/LinuxMediaRemote.h"
 #include "tests/support/ProcessUntil.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 #include "widget_data/MediaPlaybackService.h"
 #include "widget_data/MediaRemoteHelperProcess.h"
@@ -139,6 +140,23 @@ TEST_F(NowPlayingHelper, LinesFollowThePlayerAndCommandsReachIt)
     // The player quits: nothing plays anywhere.
     player.quit();
     ASSERT_TRUE(helper.waitForLine([](const QByteArray& line) { return line == "null"; }));
+}
+
+TEST_F(NowPlayingHelper, ArtworkThatIsNoRegularFileIsLeftOutAndTheLinesGoOn)
+{
+    const QString pipe = test::makeNamedPipe(test::temporaryFolder() + "/cover.png");
+    const QString cover = test::writeFile(test::temporaryFolder() + "/real.png", QByteArray("\x89PNG real", 9));
+    test::FakeMprisPlayer player("org.mpris.MediaPlayer2.palvotest3", "palvo-test-player");
+    ASSERT_TRUE(player.isRegistered());
+    player.metadata = track("Piped", { "Singer" }, QUrl::fromLocalFile(pipe).toString());
+
+    Helper helper;
+    ASSERT_TRUE(helper.waitForLine([](const QByteArray& line) { return line.contains("\"Piped\""); })) << "the pipe held nothing up";
+    EXPECT_FALSE(helper.payload(helper.lines.size() - 1).contains("artworkData"));
+
+    player.setMetadata(track("Covered", { "Singer" }, QUrl::fromLocalFile(cover).toString()));
+    ASSERT_TRUE(helper.waitForLine([](const QByteArray& line) { return line.contains("\"Covered\""); }));
+    EXPECT_EQ(QByteArray::fromBase64(helper.payload(helper.lines.size() - 1).value("artworkData").toString().toLatin1()), QByteArray("\x89PNG real", 9));
 }
 
 TEST_F(NowPlayingHelper, EndsWithItsParent)

@@ -62,6 +62,13 @@ public:
         xcb_aux_sync();
     }
 
+    // Presses (or releases) a mouse button (1 left, 2 middle, 3 right).
+    void setButton(int button, bool down)
+    {
+        xcb_test_fake_input(mouse_, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, static_cast<std::uint8_t>(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_aux_sync();
+    }
+
 private:
     void xcb_aux_sync() { std::free(xcb_get_input_focus_reply(mouse_, xcb_get_input_focus(mouse_), nullptr)); }
 
@@ -108,6 +115,28 @@ TEST_F(X11PointerMonitorTest, TellsWhereThePointerIsInTheScreenSpace)
     display.moveMouse(300, 200);
     EXPECT_EQ(monitor->pointerLocation(), (Point { 300, 900 - 200 }));
     EXPECT_FALSE(monitor->isSelectingMotion()) << "nothing is watched while no monitor is installed";
+}
+
+// The buttons held on the server, whoever's window has them: a drag of another
+// application ends when its left button comes up.
+TEST_F(X11PointerMonitorTest, TellsWhichButtonsAreHeld)
+{
+    EXPECT_EQ(monitor->pressedButtons(), 0u);
+    struct Case {
+        int button;
+        unsigned bit;
+    };
+    for (const Case c : { Case { 1, 1u }, Case { 3, 2u }, Case { 2, 4u } }) {
+        display.setButton(c.button, true);
+        EXPECT_EQ(monitor->pressedButtons(), c.bit) << "button " << c.button;
+        display.setButton(c.button, false);
+        EXPECT_EQ(monitor->pressedButtons(), 0u) << "button " << c.button << " released";
+    }
+    display.setButton(1, true);
+    display.setButton(3, true);
+    EXPECT_EQ(monitor->pressedButtons(), 3u);
+    display.setButton(1, false);
+    display.setButton(3, false);
 }
 
 TEST_F(X11PointerMonitorTest, MonitorsHearMovementsUntilTheyAreRemoved)

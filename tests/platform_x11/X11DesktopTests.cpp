@@ -3,10 +3,14 @@
 
 #include "app/services/PermissionsService.h"
 #include "dock_model/DockBadgeService.h"
+#include "dock_model/IconCacheService.h"
+#include "foundation/Log.h"
 #include "platform/DesktopNames.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
+#include "platform/linux/x11/LauncherBadges.h"
+#include "platform/linux/x11/XSettings.h"
 #include "tests/support/TestWorld.h"
 #include "workspace/WindowRegistry.h"
 #include "workspace/WorkspaceService.h"
@@ -15,12 +19,15 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <poll.h>
+#include <sys/stat.h>
 
 using namespace palvo;
 
@@ -62,6 +69,13 @@ void installEntries()
         "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + bin.toUtf8() + "fancy-viewer --new-window %U\n");
     writeFile(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/mimeapps.list"),
         "[Default Applications]\ninode/directory=palvo-test-files.desktop\n");
+    // Entries with a text just beyond the bound, and one just within it.
+    const QByteArray longName(DesktopEntries::maximumTextLength + 1, 'N');
+    writeFile(applications + QStringLiteral("palvo-test-long-name.desktop"), "[Desktop Entry]\nType=Application\nName=" + longName + "\nExec=true\n");
+    writeFile(applications + QStringLiteral("palvo-test-long-class.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Class\nExec=true\nStartupWMClass=" + longName + "\n");
+    writeFile(applications + QStringLiteral("palvo-test-longest-name.desktop"),
+        "[Desktop Entry]\nType=Application\nName=" + longName.chopped(1) + "\nExec=true\n");
 }
 
 class RealDesktop : public ::testing::Test {
@@ -445,6 +459,21 @@ TEST_F(RealDesktop, TheFileManagerStandsForTheFinder)
     EXPECT_EQ(desktop_->window(firstWindow(files.processIdentifier))->title.toStdString(), QDir(folder).absolutePath().toStdString());
 }
 
+// Opened without files (a click on its tile with no window open), the file manager shows
+// the home folder, not the folder Palvo runs in.
+TEST_F(RealDesktop, TheFileManagerOpensOnTheHomeFolder)
+{
+    auto& workspace = Platform::get<Workspace>();
+    const auto finder = workspace.urlForApplication(QStringLiteral("com.apple.finder"));
+    ASSERT_TRUE(finder);
+    ASSERT_NE(QDir::currentPath(), QDir::homePath());
+    workspace.openApplication(*finder, OpenConfiguration {});
+    ASSERT_TRUE(waitUntil([&] { return !workspace.runningApplications(QStringLiteral("com.apple.finder")).isEmpty(); }));
+    const auto files = workspace.runningApplications(QStringLiteral("com.apple.finder")).first();
+    launched_.push_back(files.processIdentifier);
+    EXPECT_EQ(desktop_->window(firstWindow(files.processIdentifier))->title.toStdString(), QDir::homePath().toStdString());
+}
+
 TEST_F(RealDesktop, LauncherBadgesReachTheBadgeService)
 {
     auto& badges = desktop_->badges();
@@ -634,4 +663,187 @@ TEST_F(RealDesktop, WindowPicturesAreTheWindowsOwnPixelsAndAMinimizedWindowKeeps
     const QImage minimized = service.minimizedWindowPreviews().get().value(identifier);
     EXPECT_LE(minimized.width(), 320);
     EXPECT_LE(minimized.height(), 200);
+}
+
+TEST_F(RealDesktop, AnEntryWithATextBeyondTheBoundIsLeftOutWithALogLine)
+{
+    // The entries are among the session's (written before GIO first reads the folder).
+    LogCapture log;
+    DesktopEntries entries;
+    EXPECT_FALSE(entries.byId(QStringLiteral("palvo-test-long-name")));
+    EXPECT_FALSE(entries.byId(QStringLiteral("palvo-test-long-class")));
+    ASSERT_TRUE(entries.byId(QStringLiteral("palvo-test-longest-name")));
+    EXPECT_EQ(entries.byId(QStringLiteral("palvo-test-longest-name"))->name.size(), DesktopEntries::maximumTextLength);
+    const QString lines = log.messages(QStringLiteral("DesktopEntries")).join(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Left out the desktop entry palvo-test-long-name: a text of 1025 characters, more than 1024")))
+        << lines.toStdString();
+}
+
+TEST(LauncherBadgeProperties, AProgressThatIsNoNumberLeavesTheLastOneAndOthersAreClamped)
+{
+    LauncherBadges badges;
+    const QString uri = QStringLiteral("application://org.example.Mail.desktop");
+    badges.update(uri, { { QStringLiteral("progress"), 0.25 }, { QStringLiteral("progress-visible"), true } });
+    const struct {
+        double given;
+        double kept;
+    } cases[] = {
+        { std::nan(""), 0.25 },
+        { INFINITY, 0.25 },
+        { -INFINITY, 0.25 },
+        { 1.5, 1.0 },
+        { -0.5, 0.0 },
+        { 0.75, 0.75 },
+    };
+    for (const auto& c : cases) {
+        badges.update(uri, { { QStringLiteral("progress"), c.given } });
+        EXPECT_EQ(badges.entries().value(QStringLiteral("org.example.Mail")).progress, c.kept) << c.given;
+        badges.update(uri, { { QStringLiteral("progress"), 0.25 } });
+    }
+    EXPECT_TRUE(badges.entries().value(QStringLiteral("org.example.Mail")).progressVisible);
+}
+
+// --- The desktop's pictures -------------------------------------------------------------------
+
+namespace {
+
+// The settings a settings daemon publishes, laid out as XSETTINGS lays them out.
+class XSettingsBlob {
+public:
+    explicit XSettingsBlob(bool bigEndian)
+        : bigEndian_(bigEndian)
+    {
+    }
+    XSettingsBlob& integer(const QByteArray& name, quint32 value)
+    {
+        header(0, name);
+        card(value, 4);
+        ++count_;
+        return *this;
+    }
+    XSettingsBlob& string(const QByteArray& name, const QByteArray& value)
+    {
+        header(1, name);
+        card(static_cast<quint32>(value.size()), 4);
+        body_ += value + QByteArray(padding(value.size()), '\0');
+        ++count_;
+        return *this;
+    }
+    XSettingsBlob& colour(const QByteArray& name)
+    {
+        header(2, name);
+        for (quint32 channel : { 0xffffu, 0u, 0u, 0xffffu })
+            card(channel, 2);
+        ++count_;
+        return *this;
+    }
+    QByteArray bytes() const
+    {
+        QByteArray head(1, bigEndian_ ? '\1' : '\0');
+        head += QByteArray(3, '\0');
+        XSettingsBlob numbers(bigEndian_);
+        numbers.card(7, 4); // the serial
+        numbers.card(count_, 4);
+        return head + numbers.body_ + body_;
+    }
+
+private:
+    static int padding(qsizetype length) { return int((4 - length % 4) % 4); }
+    void card(quint32 value, int bytes)
+    {
+        for (int i = 0; i < bytes; ++i) {
+            const int shift = 8 * (bigEndian_ ? bytes - 1 - i : i);
+            body_ += char((value >> shift) & 0xff);
+        }
+    }
+    void header(quint8 type, const QByteArray& name)
+    {
+        body_ += char(type);
+        body_ += '\0';
+        card(static_cast<quint32>(name.size()), 2);
+        body_ += name + QByteArray(padding(name.size()), '\0');
+        card(3, 4); // the serial of its last change
+    }
+
+    bool bigEndian_;
+    quint32 count_ = 0;
+    QByteArray body_;
+};
+
+} // namespace
+
+TEST(XSettings, StringSettingsInEitherByteOrderOtherTypesPassedOver)
+{
+    for (bool bigEndian : { false, true }) {
+        const QByteArray blob = XSettingsBlob(bigEndian)
+                                    .integer("Net/DoubleClickTime", 400)
+                                    .string("Net/IconThemeName", "Papirus-Dark")
+                                    .colour("Gtk/Colour")
+                                    .string("Gtk/FontName", "Sans 10")
+                                    .bytes();
+        const auto strings = XSettings::parseStrings(blob);
+        EXPECT_EQ(strings.value("Net/IconThemeName"), QStringLiteral("Papirus-Dark")) << bigEndian;
+        EXPECT_EQ(strings.value("Gtk/FontName"), QStringLiteral("Sans 10")) << bigEndian;
+        EXPECT_EQ(strings.size(), 2) << bigEndian;
+        // A property cut short keeps what came before the cut.
+        const auto cut = XSettings::parseStrings(blob.left(blob.size() - 6));
+        EXPECT_EQ(cut.value("Net/IconThemeName"), QStringLiteral("Papirus-Dark")) << bigEndian;
+        EXPECT_FALSE(cut.contains("Gtk/FontName")) << bigEndian;
+    }
+    EXPECT_TRUE(XSettings::parseStrings(QByteArray()).isEmpty());
+}
+
+TEST_F(RealDesktop, TheSettingsDaemonsIconThemeDrawsApplicationsFilesAndFolders)
+{
+    // A theme of the session's own, announced by a stand-in settings daemon.
+    const QString theme = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/icons/PalvoTestIcons");
+    writeFile(theme + QStringLiteral("/index.theme"),
+        "[Icon Theme]\nName=PalvoTestIcons\nDirectories=64/apps,64/mimetypes,64/places\n"
+        "[64/apps]\nSize=64\nType=Fixed\n[64/mimetypes]\nSize=64\nType=Fixed\n[64/places]\nSize=64\nType=Fixed\n");
+    const std::pair<const char*, QColor> pictures[] = {
+        { "64/apps/utilities-terminal", Qt::red },
+        { "64/mimetypes/text-x-generic", Qt::green },
+        { "64/places/folder-documents", Qt::blue },
+        { "64/mimetypes/application-x-executable", Qt::yellow },
+    };
+    for (const auto& [name, colour] : pictures) {
+        const QString path = theme + u'/' + QLatin1String(name) + QStringLiteral(".png");
+        QDir().mkpath(QFileInfo(path).path());
+        QImage image(64, 64, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(path));
+    }
+    const QString home = QDir::homePath();
+    writeFile(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n");
+    QDir().mkpath(home + QStringLiteral("/Documents"));
+    writeFile(home + QStringLiteral("/Documents/notes.txt"), "things to do\n");
+
+    xcb_connection_t* c = connection_->get();
+    const xcb_window_t daemon = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, daemon, connection_->root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0,
+        nullptr);
+    const QByteArray settings = XSettingsBlob(false).string("Net/IconThemeName", "PalvoTestIcons").bytes();
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, daemon, connection_->atom("_XSETTINGS_SETTINGS"), connection_->atom("_XSETTINGS_SETTINGS"), 8,
+        static_cast<std::uint32_t>(settings.size()), settings.constData());
+    const QByteArray selection = "_XSETTINGS_S" + QByteArray::number(connection_->screenNumber());
+    xcb_set_selection_owner(c, daemon, connection_->atom(selection.constData()), XCB_CURRENT_TIME);
+    xcb_flush(c);
+    EXPECT_EQ(XSettings::readString(*connection_, "Net/IconThemeName"), QStringLiteral("PalvoTestIcons"));
+
+    desktop_->install();
+    const auto centre = [](const QImage& image) { return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2); };
+    auto& workspace = Platform::get<Workspace>();
+    const auto terminal = workspace.urlForApplication(kTerminal);
+    ASSERT_TRUE(terminal);
+    EXPECT_EQ(centre(workspace.iconForFile(terminal->toLocalFile())), QColor(Qt::red));
+    EXPECT_EQ(centre(workspace.iconForFile(home + QStringLiteral("/Documents/notes.txt"))), QColor(Qt::green));
+    EXPECT_EQ(centre(workspace.iconForFile(home + QStringLiteral("/Documents"))), QColor(Qt::blue));
+    // An application whose entry names no picture the theme has: the generic application.
+    const auto files = workspace.urlForApplication(QStringLiteral("com.apple.finder"));
+    ASSERT_TRUE(files);
+    EXPECT_EQ(centre(workspace.iconForFile(files->toLocalFile())), QColor(Qt::yellow));
+    EXPECT_EQ(centre(IconCacheService::fallbackAppIcon()), QColor(Qt::yellow));
+
+    xcb_destroy_window(c, daemon);
+    xcb_flush(c);
 }

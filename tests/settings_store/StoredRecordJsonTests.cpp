@@ -155,13 +155,17 @@ TEST(StoredRecordJson, WidgetKindCoding)
     EXPECT_EQ(WidgetPlacement::fromJson(placement.toJson()), placement);
 }
 
-TEST(StoredRecordJson, OverrideIconURLNeedsAnExistingFile)
+TEST(StoredRecordJson, OverrideIconURLNeedsAnExistingRegularFile)
 {
     const QString image = test::writeFile(QDir(test::temporaryFolder()).filePath(QStringLiteral("icon.png")));
     EXPECT_EQ(AppIconOverride({ QStringLiteral("a"), image, std::nullopt }).iconURL(), QUrl::fromLocalFile(image));
     EXPECT_FALSE(AppIconOverride({ QStringLiteral("a"), QString(), std::nullopt }).iconURL());
     QFile::remove(image);
     EXPECT_FALSE(AppIconOverride({ QStringLiteral("a"), image, std::nullopt }).iconURL());
+    // Whoever reads a pipe would wait forever; a folder is no picture.
+    const QString pipe = test::makeNamedPipe(QDir(test::temporaryFolder()).filePath(QStringLiteral("pipe.png")));
+    EXPECT_FALSE(AppIconOverride({ QStringLiteral("a"), pipe, std::nullopt }).iconURL());
+    EXPECT_FALSE(AppIconOverride({ QStringLiteral("a"), test::temporaryFolder(), std::nullopt }).iconURL());
 }
 
 TEST(StoredRecordJson, NaNComponentsNeverCompareEqual)

@@ -2,9 +2,12 @@
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimDesktopBuilder.h"
 #include "platform/sim/SimPowerCommands.h"
+#include "platform/sim/SimScripting.h"
 #include "start_menu/StartMenuActions.h"
 #include "start_menu/StartMenuService.h"
 #include "tests/support/TestWorld.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +100,26 @@ TEST_F(StartMenuActionsTest, OpeningItemsClosesTheMenuAlsoWhenNothingOpens)
         }
     }
     EXPECT_TRUE(desktop->openedURLs().contains(QUrl::fromLocalFile("/home/u/a.txt")));
+}
+
+// A folder shortcut opens its folder in the file manager; one whose folder this desktop
+// does not have opens nothing and says nothing. The menu closes either way.
+TEST_F(StartMenuActionsTest, HomeFoldersOpenWhereTheyExistAndFailSilently)
+{
+    StartMenuService& service = StartMenuService::shared();
+    const QString here = temporaryFolder() + "/Videos";
+    QDir().mkpath(here);
+    for (const QString& path : { here, temporaryFolder() + "/Movies" }) {
+        SCOPED_TRACE(path.toStdString());
+        service.open();
+        const qsizetype before = desktop->scripting().acts().size();
+        StartMenuActions::openHomeFolder(HomeFolderShortcut { "Movies", QUrl::fromLocalFile(path) });
+        runUntilIdle();
+        EXPECT_FALSE(service.isPresented().get());
+        const QStringList acts = desktop->scripting().acts().mid(before);
+        EXPECT_EQ(acts, path == here ? QStringList { "finder open " + here } : QStringList {});
+    }
+    EXPECT_TRUE(desktop->alertsShown().isEmpty());
 }
 
 } // namespace

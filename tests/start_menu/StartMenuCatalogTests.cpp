@@ -1,3 +1,4 @@
+#include "platform/UserFolders.h"
 #include "start_menu/StartMenuCatalog.h"
 
 #include <QDir>
@@ -57,6 +58,35 @@ TEST(StartMenuCatalog, HomeShortcutsAreFixedAndFilteredByName)
     EXPECT_EQ(all.back().url, QUrl::fromLocalFile("/usr/share/applications")) << "not the folder inside the home";
     EXPECT_EQ(names(filteredHomeShortcuts(all, "do")), (QStringList { "Documents", "Downloads" }));
     EXPECT_EQ(names(filteredHomeShortcuts(all, "mo")), QStringList { "Movies" });
+}
+
+// On a real desktop each name leads to that desktop's folder for it (the movies to its
+// videos folder); the names stay.
+TEST(StartMenuCatalog, HomeShortcutsLeadToTheDesktopsOwnFolders)
+{
+    class Folders final : public UserFolders {
+    public:
+        QString path(Folder folder) const override
+        {
+            switch (folder) {
+            case Folder::home: return "/home/ada";
+            case Folder::desktop: return "/home/ada/Schreibtisch";
+            case Folder::documents: return "/home/ada/Dokumente";
+            case Folder::downloads: return "/home/ada/Downloads";
+            case Folder::music: return "/home/ada/Musik";
+            case Folder::pictures: return "/home/ada/Bilder";
+            case Folder::movies: return "/home/ada/Videos";
+            case Folder::applications: return "/usr/share/applications";
+            }
+            return {};
+        }
+    };
+    const QList<HomeFolderShortcut> all = homeFolderShortcuts(Folders());
+    QStringList shown;
+    for (const HomeFolderShortcut& shortcut : all)
+        shown << shortcut.name + " " + shortcut.url.toLocalFile();
+    EXPECT_EQ(shown, (QStringList { "Home /home/ada", "Documents /home/ada/Dokumente", "Downloads /home/ada/Downloads", "Desktop /home/ada/Schreibtisch",
+                         "Pictures /home/ada/Bilder", "Movies /home/ada/Videos", "Music /home/ada/Musik", "Applications /usr/share/applications" }));
 }
 
 TEST(StartMenuCatalog, RecentFilesFilterByFileNameAndShowEight)

@@ -2,14 +2,19 @@
 #include "launchpad/LaunchpadScan.h"
 #include "platform/Platform.h"
 #include "platform/sim/SimDesktopBuilder.h"
+#include "platform/sim/SimPowerCommands.h"
 #include "start_menu/RecentAppsService.h"
+#include "start_menu/RecentFilesService.h"
 #include "start_menu/StartMenuOverlayWindowController.h"
 #include "start_menu/StartMenuService.h"
 #include "start_menu/StartMenuViewModel.h"
 #include "tests/support/AppWindows.h"
 #include "tests/support/ManualFades.h"
+#include "tests/support/ProcessUntil.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 
+#include <QFile>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -207,6 +212,55 @@ TEST_F(StartMenuWindowTest, ShowAllStaysReachableWithoutRecentApplications)
 
     controller->viewModel()->setQuery("zzz");
     EXPECT_FALSE(button->isVisible()) << "a search has no Show All button";
+}
+
+TEST_F(StartMenuWindowTest, ApplicationsRecentFilesAndHomeFoldersShowTheirIcons)
+{
+    // A recent application and a recent document.
+    SimDesktopBuilder().installedApp("com.example.Safari", "Safari").install();
+    LaunchpadOverlayService::shared();
+    runUntilIdle();
+    LaunchpadScan scan;
+    const AppTile finder { "com.example.Safari", "Safari", std::nullopt };
+    scan.appsByBundleID.insert(finder.bundleIdentifier, finder);
+    scan.topLevelApps.append(finder);
+    LaunchpadOverlayService::shared().applyScan(scan);
+    RecentAppsService::shared().recordActivation(finder.bundleIdentifier);
+    const QString document = writeFile(temporaryFolder() + "/Plans.txt", "plans\n");
+    const QString bookmarks = temporaryFolder() + "/recently-used.xbel";
+    writeFile(bookmarks, "<?xml version=\"1.0\"?>\n<xbel version=\"1.0\"><bookmark href=\"" + QUrl::fromLocalFile(document).toEncoded()
+            + "\" added=\"2026-01-01T00:00:00Z\" modified=\"2026-01-01T00:00:00Z\"><info/></bookmark></xbel>\n");
+    Platform::install<RecentItemsFile>(std::make_shared<SimRecentItemsFile>(bookmarks));
+    RecentFilesService::shared().refresh();
+    runUntilIdle();
+
+    auto controller = makeController();
+    open();
+    ASSERT_FALSE(controller->viewModel()->recentFiles().isEmpty());
+    ASSERT_FALSE(controller->viewModel()->apps().isEmpty());
+    QList<QQuickItem*> icons;
+    const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (item->inherits("QQuickImage") && item->isVisible() && !item->property("source").toUrl().isEmpty())
+            icons.append(item);
+        for (QQuickItem* child : item->childItems())
+            collect(child);
+    };
+    collect(controller->window()->contentItem());
+    // The application, the document and every home folder.
+    EXPECT_GE(icons.size(), 2 + controller->viewModel()->homeFolders().size());
+    QStringList kinds;
+    for (QQuickItem* icon : icons)
+        kinds << icon->property("source").toUrl().toString().section(u'/', 3, 3);
+    EXPECT_TRUE(kinds.contains("app"));
+    EXPECT_TRUE(kinds.contains("fileicon"));
+    // Until every icon has loaded or one has failed (Image.Ready is 1, Image.Error 3).
+    const auto status = [](QQuickItem* icon) { return icon->property("status").toInt(); };
+    processUntil([&] {
+        return std::all_of(icons.begin(), icons.end(), [&](QQuickItem* icon) { return status(icon) == 1; })
+            || std::any_of(icons.begin(), icons.end(), [&](QQuickItem* icon) { return status(icon) == 3; });
+    });
+    for (QQuickItem* icon : icons)
+        EXPECT_EQ(status(icon), 1) << icon->property("source").toUrl().toString().toStdString();
 }
 
 // "Recent Apps" holds the recent applications of the application folders only; a search

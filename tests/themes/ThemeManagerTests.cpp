@@ -81,6 +81,7 @@ TEST(ThemeManager, AssetPathsStayInsideTheThemeFolder)
     const QString outside = writeFile(test::temporaryPath("outside.png"));
     QFile::link(outside, QDir(folder).filePath("assets/link.png"));
     QFile::link(test::temporaryFolder(), QDir(folder).filePath("escape"));
+    test::makeNamedPipe(QDir(folder).filePath("assets/pipe.png"));
     auto& manager = ThemeManager::shared();
     EXPECT_EQ(manager.assetURL(QStringLiteral("assets/a.png")), std::nullopt) << "no theme is active";
     manager.activateTheme(QStringLiteral("ocean"));
@@ -99,6 +100,8 @@ TEST(ThemeManager, AssetPathsStayInsideTheThemeFolder)
         { QStringLiteral("../../../outside.png"), std::nullopt },
         { QStringLiteral("assets/link.png"), std::nullopt },
         { QStringLiteral("escape/outside.png"), std::nullopt },
+        { QStringLiteral("assets/pipe.png"), std::nullopt },
+        { QStringLiteral("assets"), std::nullopt },
         { QString(), std::nullopt },
         { std::nullopt, std::nullopt },
     };

@@ -1,4 +1,6 @@
+#include "platform/Platform.h"
 #include "platform/sim/SimDesktopBuilder.h"
+#include "tests/support/FakeDesktopIcons.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 #include "tiles/FileThumbnails.h"
@@ -60,6 +62,26 @@ TEST(FileThumbnails, FitsPicturesAndPagesOfTextIntoTheBoxAndMakesNothingForOther
     }
     // The page carries the text.
     EXPECT_GT(inkedPixels(FileThumbnails::make(temporaryFolder() + "/notes.txt", box)), 20);
+}
+
+TEST(FileThumbnails, TheDesktopsCachedThumbnailComesFirstFittedIntoTheBox)
+{
+    const QString photo = picture("photo.png", { 1600, 1200 });
+    const QString movie = writeFile(temporaryFolder() + "/trip.mp4", "frames");
+    auto desktop = std::make_shared<FakeDesktopIcons>();
+    QImage cached(512, 256, QImage::Format_RGB32);
+    cached.fill(Qt::blue);
+    desktop->thumbnails.insert(photo, cached);
+    desktop->thumbnails.insert(movie, cached);
+    Platform::install<DesktopIcons>(desktop);
+    const QSize box(200, 200);
+    for (const QString& path : { photo, movie }) {
+        const QImage thumbnail = FileThumbnails::make(path, box);
+        EXPECT_EQ(thumbnail.size(), QSize(200, 100)) << path.toStdString();
+        EXPECT_EQ(thumbnail.pixelColor(100, 50), QColor(Qt::blue)) << path.toStdString();
+    }
+    // Where the desktop has none, one is made.
+    EXPECT_EQ(FileThumbnails::make(picture("other.png", { 400, 400 }), box).pixelColor(100, 100), QColor(200, 40, 40));
 }
 
 TEST(FileThumbnails, ThePreviewMenuItemShowsTheThumbnailOnceItIsReady)

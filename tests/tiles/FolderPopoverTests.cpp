@@ -220,6 +220,8 @@ TEST_F(FolderPopover, DropsMoveIntoTheShownFolderOrASubfolderThenCloseAndEndTheD
 
     content.drop({ url(temporaryFolder() + "/outside/new.txt") });
     content.drop({ url(temporaryFolder() + "/outside/deep.txt") }, idOf("Sub"));
+    // The files move on the drop queue, off the main thread.
+    runUntilIdle();
     EXPECT_EQ(readFile(root + "/new.txt"), "new");
     EXPECT_EQ(readFile(root + "/Sub/deep.txt"), "deep");
     EXPECT_EQ(closes.size(), 2);
@@ -227,6 +229,7 @@ TEST_F(FolderPopover, DropsMoveIntoTheShownFolderOrASubfolderThenCloseAndEndTheD
 
     // A folder dropped on its own subfolder stays where it is.
     content.drop({ url(root + "/Sub") }, idOf("Sub"));
+    runUntilIdle();
     EXPECT_TRUE(QFileInfo::exists(root + "/Sub/inner.txt"));
 }
 

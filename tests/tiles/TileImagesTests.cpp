@@ -1,7 +1,13 @@
 #include "tiles/TileImages.h"
 
+#include "dock_model/IconCacheService.h"
+#include "platform/Platform.h"
 #include "platform/sim/SimDesktopBuilder.h"
+#include "settings_store/PalvoPreferences.h"
+#include "tests/support/FakeDesktopIcons.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
+#include "tiles/TileFaceSelection.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +37,7 @@ TEST(TileImages, RequestsSurviveTheirURLs)
         { .source = TileImageRequest::Source::trash, .payload = "full", .darkened = true },
         { .source = TileImageRequest::Source::app, .payload = "com.example.mail", .shadowRatio = 0.08, .shadowTint = 0x80102030 },
         { .source = TileImageRequest::Source::minimizedWindow, .payload = "ax:1f2e", .revision = 7 },
+        { TileImageRequest::Source::preview, "/home/u/Videos/trip 1.mp4" },
     };
     for (const TileImageRequest& request : requests)
         EXPECT_EQ(parsed(request.url()), request) << request.url().toString().toStdString();
@@ -123,4 +130,63 @@ TEST(TileImages, TheTrashTakesTheDesktopThemesPicturesAndFallsBackToTheDrawnBin)
     QIcon::setThemeSearchPaths(searchPaths);
     QIcon::setFallbackThemeName(fallbackTheme);
     QIcon::setThemeName(themeName);
+}
+
+TEST(TileImages, TheTrashOfADesktopWithPicturesIsItsThemesElseTheDrawnBin)
+{
+    SimDesktopBuilder().install();
+    auto desktop = std::make_shared<test::FakeDesktopIcons>();
+    desktop->named.insert("user-trash-full", test::FakeDesktopIcons::solid(Qt::red));
+    Platform::install<DesktopIcons>(desktop);
+    EXPECT_EQ(TileImageProvider::trashImage(true, 64), desktop->named.value("user-trash-full"));
+    EXPECT_EQ(TileImageProvider::trashImage(false, 64), TileImageProvider::trashArtwork(false, 64));
+}
+
+TEST(TileImages, PalvosOwnTilesDrawTheirOwnArtworkWhereNoApplicationLendsThemOne)
+{
+    // A desktop that has neither application (a real desktop, the demo).
+    SimDesktopBuilder().app("com.example.editor", "Editor").install();
+    const int side = IconCacheService::largestDrawnPixelSize;
+    const QImage launchpad = TileImageProvider::appImage(TileFaceSelection::launchpadIconBundleIdentifier);
+    const QImage startMenu = TileImageProvider::appImage(PalvoPreferences::ownBundleIdentifier());
+    EXPECT_EQ(launchpad, TileImageProvider::launchpadArtwork(side));
+    EXPECT_EQ(startMenu, TileImageProvider::startMenuArtwork(side));
+    // Each of them distinct from the other and from an application without a picture.
+    const QImage missing = TileImageProvider::appImage("com.example.missing");
+    EXPECT_EQ(missing, IconCacheService::fallbackAppIcon());
+    EXPECT_NE(launchpad, startMenu);
+    EXPECT_NE(launchpad, missing);
+    EXPECT_NE(startMenu, missing);
+}
+
+TEST(TileImages, PalvosOwnTilesShowTheApplicationsThatStandForThemWhereInstalled)
+{
+    const QString launchpad = TileFaceSelection::launchpadIconBundleIdentifier;
+    const QString own = PalvoPreferences::ownBundleIdentifier();
+    SimDesktopBuilder()
+        .installedApp(launchpad, "Spotlight").icon(SimIcon { Qt::magenta, "ring", {} })
+        .installedApp(own, "Palvo").icon(SimIcon { Qt::cyan, "star", {} })
+        .install();
+    const int side = IconCacheService::largestDrawnPixelSize;
+    for (const QString& id : { launchpad, own }) {
+        const QImage shown = TileImageProvider::appImage(id);
+        EXPECT_EQ(shown, IconCacheService::shared().appIcon(id)) << id.toStdString();
+        EXPECT_NE(shown, TileImageProvider::launchpadArtwork(side)) << id.toStdString();
+        EXPECT_NE(shown, TileImageProvider::startMenuArtwork(side)) << id.toStdString();
+    }
+}
+
+TEST(TileImages, APreviewShowsTheDesktopsThumbnailElseTheFilesIcon)
+{
+    SimDesktopBuilder().install();
+    const QString movie = test::writeFile(test::temporaryFolder() + "/trip.mp4", "frames");
+    const QString other = test::writeFile(test::temporaryFolder() + "/other.mp4", "frames");
+    const auto preview = [](const QString& path) { return TileImageProvider::image({ TileImageRequest::Source::preview, path }); };
+    // Without a desktop that keeps thumbnails: the file's icon.
+    EXPECT_EQ(preview(movie), IconCacheService::shared().iconForFile(QUrl::fromLocalFile(movie)));
+    auto desktop = std::make_shared<test::FakeDesktopIcons>();
+    desktop->thumbnails.insert(movie, test::FakeDesktopIcons::solid(Qt::blue, 512));
+    Platform::install<DesktopIcons>(desktop);
+    EXPECT_EQ(preview(movie), desktop->thumbnails.value(movie));
+    EXPECT_EQ(preview(other), IconCacheService::shared().iconForFile(QUrl::fromLocalFile(other)));
 }

@@ -2,7 +2,7 @@
 
 #include "dock_model/TileStore.h"
 #include "foundation/Log.h"
-#include "foundation/Paths.h"
+#include "platform/sim/SimScripting.h"
 #include "settings_store/PalvoPreferences.h"
 #include "tiles/AppFolderSurfaces.h"
 #include "tiles/TileNeighbours.h"
@@ -152,9 +152,10 @@ TEST(TileTap, TheTrashOpensInTheFileManagerLater)
     TileWorld world;
     auto view = world.view(Tile { "trailing:trash", TileContent::trash() });
     view->handleTap();
-    EXPECT_TRUE(world.desktop->openedURLs().isEmpty()) << "the handler does not wait";
+    EXPECT_TRUE(world.desktop->scripting().acts().isEmpty()) << "the handler does not wait";
     runUntilIdle();
-    EXPECT_EQ(world.desktop->openedURLs(), QList<QUrl> { QUrl::fromLocalFile(paths::trashFilesDirectory()) });
+    EXPECT_EQ(world.desktop->scripting().acts(), QStringList { "finder open trash" }) << "the Trash as the file manager shows it";
+    EXPECT_TRUE(world.desktop->openedURLs().isEmpty()) << "not its bare folder";
 }
 
 TEST(TileTap, FolderTilesByTheirViewMode)

@@ -132,6 +132,19 @@ TEST(BatteryReading, InternalBatteryRules)
         { "discharging from the rate", { { "type", "Battery" }, { "energy_now", "25000000" }, { "energy_full", "50000000" }, { "power_now", "12000000" }, { "status", "Discharging" } }, 50,
             "2h 5m remaining" },
         { "full counts as on power", { { "type", "Battery" }, { "capacity", "100" }, { "status", "Full" } }, 100, "On power" },
+        // Numbers no battery reports are no level and no time (their conversion to a
+        // count was undefined): a charge of ten billion times its maximum, a capacity
+        // beyond any count, times of thousands of years; the most negative rate is as
+        // large as any other.
+        { "a charge beyond any count", { { "type", "Battery" }, { "energy_now", "9000000000000000000" }, { "energy_full", "1" } }, std::nullopt,
+            std::nullopt },
+        { "a capacity beyond any count", { { "type", "Battery" }, { "capacity", "4294967296" } }, std::nullopt, std::nullopt },
+        { "an estimate beyond any count", { { "type", "Battery" }, { "capacity", "50" }, { "status", "Discharging" }, { "time_to_empty_now", "9000000000000000000" } },
+            50, "On battery" },
+        { "a rate that drains for ages", { { "type", "Battery" }, { "energy_now", "9000000000000000000" }, { "energy_full", "9000000000000000000" },
+            { "power_now", "1" }, { "status", "Discharging" } }, 100, "On battery" },
+        { "the most negative rate drains at its size", { { "type", "Battery" }, { "energy_now", "9000000000000000000" },
+            { "energy_full", "9000000000000000000" }, { "power_now", "-9223372036854775808" }, { "status", "Discharging" } }, 100, "58m remaining" },
     };
     for (const auto& c : cases) {
         PowerSupplies tree;

@@ -1,5 +1,10 @@
 #include "widget_data/Lyrics.h"
 
+#include "foundation/Log.h"
+#include "tests/support/StreamingHttpStub.h"
+#include "tests/support/TestWorld.h"
+#include "tests/widget_data/HttpStub.h"
+
 #include <gtest/gtest.h>
 
 using namespace palvo;
@@ -86,6 +91,72 @@ TEST(LyricsRequests, QueriesAndRounding)
         { INFINITY, std::nullopt } };
     for (const auto& r : rounding)
         EXPECT_EQ(lyrics::wholeSeconds(r.seconds), r.whole) << r.seconds;
+}
+
+} // namespace
+
+namespace {
+
+// One lookup of the client, run until it completes (the Qt events and the manual run
+// loop's jobs, and `alongside` on each turn); none when it never does.
+std::optional<LyricsClient::Result> lookUp(LyricsClient& client, const std::function<void()>& alongside = {})
+{
+    std::optional<LyricsClient::Result> result;
+    client.lookup("Song", "Singer", "", std::nullopt, [&](LyricsClient::Result r) { result = std::move(r); });
+    test::processUntil([&] { return result.has_value(); }, [&] {
+        test::runUntilIdle();
+        if (alongside)
+            alongside();
+    });
+    return result;
+}
+
+TEST(LyricsClientLimits, AnAnswerLargerThanTheBoundCountsAsNone)
+{
+    // Good lyrics padded past the bound, with their length announced...
+    const QByteArray lyrics = R"({"plainLyrics": "Words"})";
+    test::HttpStub announced;
+    announced.respond("/api/get", 200, lyrics + QByteArray(LyricsClient::maximumAnswerBytes, ' '));
+    announced.respond("/api/search", 200, "[" + lyrics + QByteArray(LyricsClient::maximumAnswerBytes, ' ') + "]");
+    // ...and an answer that never ends.
+    test::StreamingHttpStub endless(test::StreamingHttpStub::okHead(), QByteArray(64 * 1024, ' '), 1);
+    for (const QUrl& address : { announced.address(), endless.address() }) {
+        LogCapture log;
+        LyricsClient client(address);
+        const std::optional<LyricsClient::Result> result = lookUp(client);
+        ASSERT_TRUE(result) << "the lookup ends";
+        EXPECT_FALSE(result->content);
+        EXPECT_TRUE(result->answered);
+        EXPECT_TRUE(log.messages("Lyrics").join('\n').contains("larger than 2097152 bytes")) << log.messages("Lyrics").join('\n').toStdString();
+    }
+
+    // Within the bound the same lyrics are found.
+    test::HttpStub small;
+    small.respond("/api/get", 200, lyrics);
+    LyricsClient client(small.address());
+    const std::optional<LyricsClient::Result> found = lookUp(client);
+    ASSERT_TRUE(found && found->content);
+    EXPECT_EQ(found->content->plain, "Words");
+}
+
+TEST(LyricsClientLimits, ALookupEndsAtItsDeadlineHoweverSteadilyTheServerDrips)
+{
+    // A byte every 20 ms: never idle long enough for the transfer time-out.
+    test::StreamingHttpStub dripping(test::StreamingHttpStub::okHead(), " ", 20);
+    LyricsClient client(dripping.address());
+    LogCapture log;
+    bool deadlinePassed = false;
+    const std::optional<LyricsClient::Result> result = lookUp(client, [&] {
+        // Once the answer is under way, the lookup's time runs out.
+        if (!deadlinePassed && dripping.bodyBytesSent() > 0) {
+            deadlinePassed = true;
+            test::advance(LyricsClient::lookupDeadline);
+        }
+    });
+    ASSERT_TRUE(result) << "the lookup ends";
+    EXPECT_FALSE(result->content);
+    EXPECT_EQ(dripping.requests(), 1) << "the search is not started once the lookup's time is up";
+    EXPECT_TRUE(log.messages("Lyrics").join('\n').contains("after 30 s")) << log.messages("Lyrics").join('\n').toStdString();
 }
 
 } // namespace

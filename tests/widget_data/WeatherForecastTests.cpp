@@ -1,5 +1,7 @@
 #include "widget_data/WeatherForecast.h"
 
+#include "foundation/Log.h"
+#include "tests/support/StreamingHttpStub.h"
 #include "tests/support/TestWorld.h"
 
 #include <QCoreApplication>
@@ -180,6 +182,44 @@ TEST(ForecastClientTest, DownloadsDecodesAndFails)
         EXPECT_TRUE(stub.requestLine().startsWith("GET /v1/forecast?latitude=52.52&longitude=0.00005&")) << stub.requestLine().toStdString();
         EXPECT_TRUE(stub.requestLine().contains("temperature_unit=fahrenheit")) << c.label;
     }
+}
+
+TEST(ForecastClientTest, AnAnswerLargerThanTheBoundOrStillDrippingAtTheDeadlineIsAnError)
+{
+    // A good reply padded past the bound, with its length announced; a reply that never
+    // ends; and one that drips a byte every 20 ms, never idle for the transfer time-out.
+    const QByteArray padded = replyBody(localToday()) + QByteArray(ForecastClient::maximumAnswerBytes, ' ');
+    StubServer announced(httpResponse(200, padded));
+    test::StreamingHttpStub endless(test::StreamingHttpStub::okHead(), QByteArray(64 * 1024, ' '), 1);
+    test::StreamingHttpStub dripping(test::StreamingHttpStub::okHead(), " ", 20);
+    const struct {
+        const char* label;
+        QUrl address;
+        const test::StreamingHttpStub* drip; // the deadline passes once it has sent a byte
+        const char* error;
+    } cases[] = {
+        { "announced", announced.address(), nullptr, "larger than 2097152 bytes" },
+        { "endless", endless.address(), nullptr, "larger than 2097152 bytes" },
+        { "dripping", dripping.address(), &dripping, "no complete answer within 30 s" },
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        ForecastClient client(c.address);
+        std::optional<ForecastClient::Result> result;
+        client.fetch(1, 2, WeatherUnits::metric, [&](ForecastClient::Result r) { result = std::move(r); });
+        bool deadlinePassed = false;
+        ASSERT_TRUE(processUntil([&] {
+            if (c.drip && !deadlinePassed && c.drip->bodyBytesSent() > 0) {
+                deadlinePassed = true;
+                test::advance(ForecastClient::fetchDeadline);
+            }
+            return result.has_value();
+        })) << c.label;
+        EXPECT_FALSE(result->reply) << c.label;
+        EXPECT_TRUE(result->error.contains(c.error)) << c.label << ": " << result->error.toStdString();
+        EXPECT_TRUE(log.messages("ForecastClient").join('\n').contains(c.error)) << c.label;
+    }
+    ASSERT_TRUE(decodeReply(padded, nullptr)) << "the padded body itself is a forecast";
 }
 
 TEST(ForecastClientTest, TimesOutAndCancels)

@@ -1,7 +1,10 @@
+#include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "platform/sim/SimDesktopBuilder.h"
 #include "tests/support/HttpStub.h"
 #include "tests/support/ProcessUntil.h"
+#include "tests/support/StreamingHttpStub.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 #include "widget_plugins/ExternalWidgetLoader.h"
 #include "widget_plugins/MarketplaceClient.h"
@@ -156,6 +159,37 @@ TEST(WidgetInstall, NeverReplacesAnInstalledPlugInUnlessAsked)
         QStringList { "clock.palvowidget" }) << "no staging folders left behind";
 }
 
+TEST(WidgetDiscovery, AManifestThatIsNoRegularFileLeavesItsBundleOutWithoutHoldingTheStart)
+{
+    SimDesktopBuilder().install();
+    const QDir widgets(ExternalWidgetLoader::widgetsFolder());
+    test::writeFile(widgets.filePath("clock.palvowidget/manifest.json"), kManifest);
+    test::makeNamedPipe(widgets.filePath("pipe.palvowidget/manifest.json"));
+    QDir().mkpath(widgets.filePath("folder.palvowidget/manifest.json"));
+    LogCapture log;
+
+    ExternalWidgetLoader::shared().discoverIfNeeded();
+
+    EXPECT_EQ(ExternalWidgetLoader::shared().bundleNames(), QStringList { "clock.palvowidget" });
+    const QString messages = log.messages("ExternalWidgetLoader").join('\n');
+    EXPECT_TRUE(messages.contains("pipe.palvowidget left out")) << messages.toStdString();
+    EXPECT_TRUE(messages.contains("folder.palvowidget left out")) << messages.toStdString();
+    EXPECT_TRUE(messages.contains("not a regular file")) << messages.toStdString();
+}
+
+TEST(WidgetInstall, ABundleHoldingAPipeIsRefusedWholeAndNamesIt)
+{
+    SimDesktopBuilder().install();
+    const QString bundle = freshFolder("source/odd.palvowidget");
+    test::writeFile(QDir(bundle).filePath("manifest.json"), kManifest);
+    test::makeNamedPipe(QDir(bundle).filePath("Resources/feed"));
+    QString error;
+    EXPECT_FALSE(ExternalWidgetLoader::shared().install(bundle, false, &error));
+    EXPECT_TRUE(error.contains("feed")) << error.toStdString();
+    EXPECT_EQ(QDir(ExternalWidgetLoader::widgetsFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList {})
+        << "no partial copy";
+}
+
 TEST(WidgetDownload, ComesOverTheNetworkAndIsRefusedOverPlainHttp)
 {
     SimDesktopBuilder().install();
@@ -180,6 +214,26 @@ TEST(WidgetDownload, ComesOverTheNetworkAndIsRefusedOverPlainHttp)
     ASSERT_TRUE(bundle) << error.toStdString();
     EXPECT_TRUE(bundle->startsWith(paths::cachesDirectory()));
     EXPECT_TRUE(bundle->endsWith("clock.palvowidget"));
+}
+
+TEST(WidgetDownload, ADownloadStillDrippingAtTheDeadlineFails)
+{
+    SimDesktopBuilder().install();
+    // A byte every 20 ms: never idle for the transfer time-out.
+    test::StreamingHttpStub dripping(test::StreamingHttpStub::okHead("application/zip"), "x", 20);
+    MarketplaceClient& client = MarketplaceClient::shared();
+    client.permitPlainHttpToLoopbackForTesting(true);
+    std::optional<QString> error;
+    client.downloadArchive(dripping.address().resolved(QUrl("/w.zip")), std::nullopt, [&](std::optional<QString>, QString e) { error = e; });
+    bool deadlinePassed = false;
+    ASSERT_TRUE(test::processUntil([&] {
+        if (!deadlinePassed && dripping.bodyBytesSent() > 0) {
+            deadlinePassed = true;
+            test::advance(MarketplaceClient::downloadDeadline);
+        }
+        return error.has_value();
+    }));
+    EXPECT_EQ(*error, "The download did not finish within 5 minutes.");
 }
 
 } // namespace

@@ -5,11 +5,11 @@
 #include "folders/FolderAccessService.h"
 #include "foundation/Localization.h"
 #include "foundation/Log.h"
-#include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
 #include "platform/Alerts.h"
 #include "platform/DesktopNames.h"
 #include "platform/Platform.h"
+#include "platform/Trash.h"
 #include "platform/Workspace.h"
 #include "tiles/FileThumbnails.h"
 
@@ -95,33 +95,6 @@ QList<QUrl> sortedEntries(const QUrl& folder, FolderTileSortMode sort, bool* rea
     if (readable)
         *readable = !snapshot.isUnreadable();
     return FolderAccessService::sortedURLs(snapshot.items, sort);
-}
-
-// Moves the item into a desktop Trash ("files" and "info" side by side): a unique name,
-// the information file written first and removed again when the move fails.
-bool moveIntoTrash(const QString& absolutePath, const QString& trashFiles)
-{
-    const QDir files(trashFiles);
-    const QDir info(QFileInfo(trashFiles).dir().filePath(QStringLiteral("info")));
-    if (!QDir().mkpath(files.path()) || !QDir().mkpath(info.path()))
-        return false;
-    const QFileInfo item(absolutePath);
-    const QString base = item.fileName();
-    for (int n = 1; n < 10000; ++n) {
-        const QString name = n == 1 ? base : QStringLiteral("%1.%2").arg(base).arg(n);
-        QFile infoFile(info.filePath(name + QStringLiteral(".trashinfo")));
-        if (files.exists(name) || !infoFile.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            continue;
-        const QByteArray text = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(absolutePath, "/") + "\nDeletionDate="
-            + QDateTime::currentDateTime().toString(Qt::ISODate).left(19).toUtf8() + "\n";
-        const bool written = infoFile.write(text) == text.size();
-        infoFile.close();
-        if (written && QFile::rename(absolutePath, files.filePath(name)))
-            return true;
-        infoFile.remove();
-        return false;
-    }
-    return false;
 }
 
 } // namespace
@@ -299,13 +272,11 @@ void moveFileToTrash(const QUrl& url)
         reportFailure(localized("The item couldn't be moved to the Trash."), fileDisplayName(url));
         return;
     }
-    // The desktop's own Trash (the one the Trash tile watches) takes the item when it is
-    // on the same file system; anywhere else the system finds the Trash of that volume.
-    if (moveIntoTrash(info.absoluteFilePath(), paths::trashFilesDirectory()))
-        return;
-    QFile file(path);
-    if (!file.moveToTrash())
-        reportFailure(localized("The item couldn't be moved to the Trash."), fileDisplayName(url) + QStringLiteral(": ") + file.errorString());
+    // The desktop's Trash keeps where the item came from, so the file manager can put it back.
+    auto trash = Platform::find<Trash>();
+    const std::optional<QString> failure = trash ? trash->trashItem(info.absoluteFilePath()) : QStringLiteral("This desktop has no Trash.");
+    if (failure)
+        reportFailure(localized("The item couldn't be moved to the Trash."), fileDisplayName(url) + QStringLiteral(": ") + *failure);
 }
 
 void openFolderInFinder(const QUrl& url)

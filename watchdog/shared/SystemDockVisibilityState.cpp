@@ -1,6 +1,7 @@
 #include "watchdog/shared/SystemDockVisibilityState.h"
 
 #include "foundation/AtomicFile.h"
+#include "foundation/OutsideFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -208,10 +209,12 @@ std::optional<SystemDockVisibilityState> parseSystemDockVisibilityState(const QB
 
 std::optional<SystemDockVisibilityState> readSystemDockVisibilityState(const QString& path, StateReaderRules rules)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Any process may have left the file, and any file may lie there: a pipe would hold
+    // the watchdog forever, and a huge file is no state this program wrote.
+    const std::optional<QByteArray> bytes = outside_files::read(path, maximumStateFileBytes);
+    if (!bytes)
         return std::nullopt;
-    return parseSystemDockVisibilityState(file.readAll(), rules);
+    return parseSystemDockVisibilityState(*bytes, rules);
 }
 
 QByteArray encodeSystemDockVisibilityState(bool active, qint64 ownerPID, const QString& sessionID, const SystemDockSnapshot& snapshot)

@@ -88,7 +88,10 @@ enum class StateReaderRules { application, watchdog };
 // property list with a dictionary root (or, for the watchdog, lack the snapshot). Every
 // unreadable field takes its default: "active" false, "ownerPID" 0, "sessionID" empty.
 std::optional<SystemDockVisibilityState> parseSystemDockVisibilityState(const QByteArray& bytes, StateReaderRules rules);
-// Reads the file at `path`; a missing or unreadable file gives nothing.
+// The largest state file that is read: the snapshot of a dock's settings is far smaller.
+inline constexpr qint64 maximumStateFileBytes = 8 * 1024 * 1024;
+// Reads the file at `path`; a missing or unreadable file, one that is not a regular file
+// and one larger than `maximumStateFileBytes` give nothing.
 std::optional<SystemDockVisibilityState> readSystemDockVisibilityState(const QString& path, StateReaderRules rules);
 
 // The state file's XML property list: "active", "ownerPID", "sessionID" and the snapshot's records.

@@ -1,5 +1,7 @@
 #include "widget_data/now_playing_helper/MprisWatcher.h"
 
+#include "foundation/OutsideFiles.h"
+
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
@@ -257,10 +259,8 @@ void MprisWatcher::readArtwork(PlayerState& player)
     const QUrl url(artUrl);
     if (!url.isLocalFile())
         return;
-    QFile file(url.toLocalFile());
-    if (file.size() > maximumArtworkBytes || !file.open(QIODevice::ReadOnly))
-        return;
-    player.artwork = file.read(maximumArtworkBytes);
+    // Any player may name any path: a pipe would hold the helper, a huge file its memory.
+    player.artwork = outside_files::read(url.toLocalFile(), maximumArtworkBytes).value_or(QByteArray());
 }
 
 void MprisWatcher::propertiesChanged(const QDBusMessage& message)

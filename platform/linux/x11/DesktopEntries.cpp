@@ -3,10 +3,14 @@
 
 #include "platform/linux/x11/DesktopEntries.h"
 
+#include "foundation/Log.h"
+#include "foundation/OutsideFiles.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QStandardPaths>
+
+#include <algorithm>
 
 namespace palvo {
 
@@ -87,6 +91,14 @@ void DesktopEntries::reload()
                     g_free(path);
                 }
             }
+        }
+        // No application is named by a book: an entry with a text beyond the bound is
+        // left out whole rather than carried through every list and menu.
+        if (const qsizetype longest = std::max({ entry.name.size(), entry.icon.size(), entry.startupWMClass.size(), entry.executable.size() });
+            longest > maximumTextLength) {
+            Logger(QStringLiteral("DesktopEntries")).error(QStringLiteral("Left out the desktop entry %1: a text of %2 characters, more than %3")
+                                                              .arg(entry.id.left(maximumTextLength)).arg(longest).arg(maximumTextLength));
+            continue;
         }
         if (!entry.path.isEmpty())
             paths.insert(QFileInfo(entry.path).absoluteFilePath(), entry.id);
@@ -208,52 +220,6 @@ std::optional<QString> DesktopEntries::openWithDefault(const QUrl& url)
     if (!g_app_info_launch_default_for_uri(url.toEncoded().constData(), nullptr, &error))
         return errorText(error);
     return std::nullopt;
-}
-
-QImage DesktopEntries::loadIcon(const QString& icon, int size)
-{
-    if (icon.isEmpty())
-        return {};
-    const auto read = [size](const QString& path) {
-        QImageReader reader(path);
-        if (!reader.canRead())
-            return QImage();
-        const QSize natural = reader.size();
-        if (natural.isValid() && (natural.width() > size * 2 || natural.height() > size * 2))
-            reader.setScaledSize(natural.scaled(size, size, Qt::KeepAspectRatio));
-        return reader.read();
-    };
-    if (QFileInfo(icon).isAbsolute())
-        return read(icon);
-    // The icon theme's fixed-size pictures, the largest first down from twice the size
-    // asked for, then the old pixmaps folder.
-    QStringList roots = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
-    static const int sizes[] = { 512, 256, 192, 128, 96, 72, 64, 48, 32, 24, 16 };
-    for (const QString& theme : { QStringLiteral("hicolor"), QStringLiteral("Adwaita") }) {
-        for (int candidate : sizes) {
-            if (candidate > size * 2 && candidate != 512)
-                continue;
-            for (const auto& root : roots) {
-                const QString path = QStringLiteral("%1/icons/%2/%3x%3/apps/%4.png").arg(root, theme).arg(candidate).arg(icon);
-                if (QFileInfo::exists(path)) {
-                    QImage image = read(path);
-                    if (!image.isNull())
-                        return image;
-                }
-            }
-        }
-    }
-    for (const auto& root : roots) {
-        for (const auto& extension : { QStringLiteral(".png"), QStringLiteral(".xpm") }) {
-            const QString path = root + QStringLiteral("/pixmaps/") + icon + extension;
-            if (QFileInfo::exists(path)) {
-                QImage image = read(path);
-                if (!image.isNull())
-                    return image;
-            }
-        }
-    }
-    return {};
 }
 
 } // namespace palvo

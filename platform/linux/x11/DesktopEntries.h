@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHash>
-#include <QImage>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -31,6 +30,9 @@ struct DesktopEntry {
 // through a shell). Lookups are safe from any thread.
 class DesktopEntries {
 public:
+    // An entry whose name, icon, window class or program is longer than this is left out.
+    static constexpr qsizetype maximumTextLength = 1024;
+
     // Reads the entries, and again whenever GIO sees applications installed or removed
     // (while the GLib main context runs, as Qt's event loop does here).
     DesktopEntries();
@@ -59,9 +61,6 @@ public:
     std::optional<QString> launch(const QString& id, const QList<QUrl>& urls, const QByteArray& startupId = {}) const;
     // Opens an address or file with its default handler; the error's text on failure.
     static std::optional<QString> openWithDefault(const QUrl& url);
-
-    // The icon of an entry drawn at about `size` pixels (any thread); null when none is found.
-    static QImage loadIcon(const QString& icon, int size);
 
 private:
     mutable std::mutex mutex_;

@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 
 #include <algorithm>
+#include <cmath>
 
 namespace palvo {
 
@@ -44,7 +45,8 @@ void LauncherBadges::update(const QString& appUri, const QVariantMap& properties
         entry.count = v->toLongLong();
     if (auto v = value("count-visible"); v && v->typeId() == QMetaType::Bool)
         entry.countVisible = v->toBool();
-    if (auto v = value("progress"); v && v->typeId() == QMetaType::Double)
+    // Not a number passes any clamp: such a progress is no value at all.
+    if (auto v = value("progress"); v && v->typeId() == QMetaType::Double && std::isfinite(v->toDouble()))
         entry.progress = std::clamp(v->toDouble(), 0.0, 1.0);
     if (auto v = value("progress-visible"); v && v->typeId() == QMetaType::Bool)
         entry.progressVisible = v->toBool();

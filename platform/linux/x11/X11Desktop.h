@@ -89,9 +89,9 @@ public:
     X11Desktop(const X11Desktop&) = delete;
     X11Desktop& operator=(const X11Desktop&) = delete;
 
-    // Installs the workspace, Accessibility, window server, process manager, screen
-    // capture, native libraries (none), screens, Spaces and permissions (all granted)
-    // of this desktop.
+    // Installs the workspace, the desktop's pictures (of the user's icon theme),
+    // Accessibility, window server, process manager, screen capture, native libraries
+    // (none), screens, Spaces and permissions (all granted) of this desktop.
     void install();
 
     X11Connection& connection() const { return *connection_; }

@@ -3,6 +3,7 @@
 #include "platform/linux/x11/X11Desktop.h"
 
 #include "foundation/RunLoop.h"
+#include "platform/DesktopIcons.h"
 #include "platform/NativeLibraries.h"
 #include "platform/Platform.h"
 #include "platform/PrivacyPermissions.h"
@@ -10,11 +11,15 @@
 #include "platform/ScreenCapture.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
+#include "platform/linux/FreedesktopThumbnails.h"
+#include "platform/linux/LinuxDesktopIcons.h"
 #include "platform/linux/LinuxDesktopNames.h"
+#include "platform/linux/x11/XSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -37,6 +42,9 @@ const QString kSystemDockIdentifier = QStringLiteral("com.apple.dock");
 constexpr std::int32_t kBadgeSourcePid = -100;
 constexpr std::uint64_t kBadgeListToken = 1;
 constexpr std::uint64_t kFirstBadgeItemToken = 2;
+
+// The workspace's icons are made at the largest size a tile draws them.
+constexpr int kIconSize = 256;
 
 // Element tokens: a window's own id, or a button of it (the kind in the high word).
 enum class ButtonKind : std::uint64_t { close = 1, zoom = 2, minimize = 3 };
@@ -77,8 +85,9 @@ bool sameMachine(const QString& clientMachine, const QString& hostName)
 
 class X11Workspace final : public Workspace {
 public:
-    explicit X11Workspace(std::shared_ptr<X11Desktop> desktop)
+    X11Workspace(std::shared_ptr<X11Desktop> desktop, std::shared_ptr<DesktopIcons> icons)
         : d_(std::move(desktop))
+        , icons_(std::move(icons))
     {
     }
 
@@ -229,12 +238,13 @@ public:
 
     QImage iconForFile(const QString& path) const override
     {
+        // An application is its entry's picture, or the generic application's when the
+        // theme has none of that name; any other path the picture of what it holds.
         if (auto entry = d_->entries().byPath(path)) {
-            QImage icon = DesktopEntries::loadIcon(entry->icon, 256);
-            if (!icon.isNull())
-                return icon;
+            const QImage icon = icons_->namedIcon(entry->icon, kIconSize);
+            return icon.isNull() ? icons_->genericApplicationIcon(kIconSize) : icon;
         }
-        return {}; // the icon service draws its own generic picture
+        return icons_->fileIcon(path, kIconSize);
     }
 
     void openApplication(const QUrl& applicationURL, const OpenConfiguration& configuration, OpenApplicationCompletion completion) override
@@ -251,7 +261,7 @@ public:
                 if (configuration.activates)
                     activate(running.first().processIdentifier, activateNoOptions);
                 result = running.first();
-            } else if (auto failure = d_->launch(*entry, {})) {
+            } else if (auto failure = d_->launch(*entry, startingFiles(identifier))) {
                 error = PlatformError { QStringLiteral("NSCocoaErrorDomain"), 256, *failure };
             } else {
                 // The process shows in the running list once its first window maps.
@@ -316,6 +326,16 @@ public:
     }
 
 private:
+    // What an application opened without files starts with: the file manager shows the
+    // user's home folder, as a new window of it does (left to itself it would show the
+    // folder Palvo runs in); every other application starts empty.
+    static QList<QUrl> startingFiles(const QString& identifier)
+    {
+        if (identifier == QLatin1String("com.apple.finder"))
+            return { QUrl::fromLocalFile(QDir::homePath()) };
+        return {};
+    }
+
     static RunningApplication badgeSource()
     {
         RunningApplication source;
@@ -325,6 +345,7 @@ private:
         return source;
     }
     std::shared_ptr<X11Desktop> d_;
+    std::shared_ptr<DesktopIcons> icons_;
 };
 
 } // namespace palvo
@@ -884,7 +905,17 @@ public:
 void X11Desktop::install()
 {
     auto self = shared_from_this();
-    Platform::install<Workspace>(std::make_shared<X11Workspace>(self));
+    // The pictures of the user's icon theme, the one the session's applications draw with;
+    // Qt's own icons (the menus' symbols) come from the same theme.
+    const auto folders = FreedesktopIconTheme::sessionFolders();
+    const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    const QString theme = LinuxDesktopIcons::userThemeName(XSettings::readString(*connection_, "Net/IconThemeName").value_or(QString()),
+        gui ? QIcon::themeName() : QString(), folders);
+    if (gui && QIcon::themeName() != theme)
+        QIcon::setThemeName(theme);
+    auto icons = std::make_shared<LinuxDesktopIcons>(theme, folders, FreedesktopThumbnails::cacheFolder());
+    Platform::install<DesktopIcons>(icons);
+    Platform::install<Workspace>(std::make_shared<X11Workspace>(self, icons));
     Platform::install<Accessibility>(std::make_shared<X11Accessibility>(self));
     auto windowServer = std::make_shared<X11WindowServer>(self);
     Platform::install<WindowServer>(windowServer);

@@ -1,0 +1,405 @@
+#include "platform/linux/FreedesktopIconTheme.h"
+
+#include "foundation/OutsideFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSet>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <tuple>
+
+namespace palvo {
+
+struct FreedesktopIconTheme::Directory {
+    enum class Type { fixed, scalable, threshold };
+    Type type = Type::threshold;
+    int size = 0;
+    int scale = 1;
+    int minSize = 0;
+    int maxSize = 0;
+    int threshold = 2;
+
+    // The size this folder's pictures are drawn at, in pixels.
+    int pixels() const { return size * scale; }
+
+    bool matches(int pixelSize) const
+    {
+        if (scale != 1)
+            return false;
+        switch (type) {
+        case Type::fixed: return size == pixelSize;
+        case Type::scalable: return minSize <= pixelSize && pixelSize <= maxSize;
+        case Type::threshold: return size - threshold <= pixelSize && pixelSize <= size + threshold;
+        }
+        return false;
+    }
+
+    int distance(int pixelSize) const
+    {
+        int low = size;
+        int high = size;
+        if (type == Type::scalable) {
+            low = minSize;
+            high = maxSize;
+        } else if (type == Type::threshold) {
+            low = size - threshold;
+            high = size + threshold;
+        }
+        if (pixelSize < low * scale)
+            return low * scale - pixelSize;
+        if (pixelSize > high * scale)
+            return pixelSize - high * scale;
+        return 0;
+    }
+};
+
+struct FreedesktopIconTheme::Theme {
+    struct File {
+        int directory = 0;
+        QString path;
+    };
+    QStringList parents;
+    QList<Directory> directories;
+    // Each icon name's files, in the order the specification looks at them: by the
+    // theme's directory, then the base folder, then the extension.
+    QHash<QString, QList<File>> files;
+};
+
+namespace {
+
+using Section = QHash<QString, QString>;
+
+// The groups of a desktop-style key file ("[Group]" lines, "key=value" lines).
+QHash<QString, Section> readKeyFile(const QString& path)
+{
+    QHash<QString, Section> groups;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return groups;
+    Section* current = nullptr;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            current = &groups[line.mid(1, line.size() - 2)];
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (current && equals > 0)
+            current->insert(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
+    }
+    return groups;
+}
+
+QStringList listValue(const QString& value)
+{
+    QStringList result;
+    for (const QString& part : value.split(u',', Qt::SkipEmptyParts))
+        if (const QString trimmed = part.trimmed(); !trimmed.isEmpty())
+            result.append(trimmed);
+    return result;
+}
+
+bool readsSvg()
+{
+    static const bool supported = QImageReader::supportedImageFormats().contains("svg");
+    return supported;
+}
+
+// The extensions a theme's pictures may have, in the order they are preferred; -1 for
+// any other file.
+int extensionRank(const QString& suffix)
+{
+    if (suffix == QLatin1String("png"))
+        return 0;
+    if (suffix == QLatin1String("svg"))
+        return readsSvg() ? 1 : -1;
+    if (suffix == QLatin1String("xpm"))
+        return 2;
+    return -1;
+}
+
+// Image formats a loose picture may have beyond the theme's own ones.
+bool isReadableImage(const QString& suffix)
+{
+    static const QSet<QString> formats = [] {
+        QSet<QString> result;
+        for (const QByteArray& format : QImageReader::supportedImageFormats())
+            result.insert(QString::fromLatin1(format).toLower());
+        return result;
+    }();
+    return formats.contains(suffix.toLower());
+}
+
+} // namespace
+
+FreedesktopIconTheme::Folders FreedesktopIconTheme::sessionFolders()
+{
+    Folders folders;
+    folders.bases.append(QDir::homePath() + QStringLiteral("/.icons"));
+    const QStringList data = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    for (const QString& root : data)
+        folders.bases.append(root + QStringLiteral("/icons"));
+    for (const QString& root : data)
+        folders.pixmaps.append(root + QStringLiteral("/pixmaps"));
+    folders.bases.removeDuplicates();
+    folders.pixmaps.removeDuplicates();
+    return folders;
+}
+
+bool FreedesktopIconTheme::isInstalled(const QString& theme, const Folders& folders)
+{
+    if (theme.isEmpty() || theme.contains(u'/'))
+        return false;
+    return std::any_of(folders.bases.begin(), folders.bases.end(),
+        [&](const QString& base) { return QFileInfo::exists(base + u'/' + theme + QStringLiteral("/index.theme")); });
+}
+
+FreedesktopIconTheme::FreedesktopIconTheme(QString theme, Folders folders)
+    : theme_(std::move(theme))
+    , folders_(std::move(folders))
+{
+}
+
+FreedesktopIconTheme::~FreedesktopIconTheme() = default;
+
+std::shared_ptr<const FreedesktopIconTheme::Theme> FreedesktopIconTheme::themeNamed(const QString& name) const
+{
+    std::lock_guard lock(mutex_);
+    if (auto it = themes_.constFind(name); it != themes_.constEnd())
+        return *it;
+    std::shared_ptr<Theme> theme;
+    // A name that is not a folder's name is no theme (and never leaves the base folders).
+    if (!name.isEmpty() && !name.contains(u'/') && name != QLatin1String(".") && name != QLatin1String("..")) {
+        for (const QString& base : folders_.bases) {
+            const QString index = base + u'/' + name + QStringLiteral("/index.theme");
+            if (!QFileInfo::exists(index))
+                continue;
+            theme = std::make_shared<Theme>();
+            const QHash<QString, Section> groups = readKeyFile(index);
+            const Section header = groups.value(QStringLiteral("Icon Theme"));
+            theme->parents = listValue(header.value(QStringLiteral("Inherits")));
+            QStringList names = listValue(header.value(QStringLiteral("Directories")));
+            names += listValue(header.value(QStringLiteral("ScaledDirectories")));
+            names.removeDuplicates();
+            QStringList kept;
+            for (const QString& directoryName : names) {
+                const Section group = groups.value(directoryName);
+                bool ok = false;
+                Directory directory;
+                directory.size = group.value(QStringLiteral("Size")).toInt(&ok);
+                if (!ok || directory.size <= 0 || directoryName.contains(QLatin1String("..")))
+                    continue;
+                directory.scale = std::max(1, group.value(QStringLiteral("Scale"), QStringLiteral("1")).toInt());
+                directory.minSize = group.value(QStringLiteral("MinSize")).toInt(&ok);
+                if (!ok)
+                    directory.minSize = directory.size;
+                directory.maxSize = group.value(QStringLiteral("MaxSize")).toInt(&ok);
+                if (!ok)
+                    directory.maxSize = directory.size;
+                directory.threshold = group.value(QStringLiteral("Threshold"), QStringLiteral("2")).toInt();
+                const QString type = group.value(QStringLiteral("Type"), QStringLiteral("Threshold"));
+                directory.type = type == QLatin1String("Fixed") ? Directory::Type::fixed
+                    : type == QLatin1String("Scalable")         ? Directory::Type::scalable
+                                                                : Directory::Type::threshold;
+                theme->directories.append(directory);
+                kept.append(directoryName);
+            }
+            // Every base folder may hold part of the theme; each folder is read once.
+            struct Found {
+                int directory;
+                int base;
+                int extension;
+                QString path;
+            };
+            QHash<QString, QList<Found>> found;
+            for (int b = 0; b < folders_.bases.size(); ++b) {
+                const QString root = folders_.bases[b] + u'/' + name + u'/';
+                if (!QFileInfo(root).isDir())
+                    continue;
+                for (int d = 0; d < kept.size(); ++d) {
+                    const QDir folder(root + kept[d]);
+                    const QStringList entries = folder.entryList(QDir::Files | QDir::NoDotAndDotDot);
+                    for (const QString& entry : entries) {
+                        const qsizetype dot = entry.lastIndexOf(u'.');
+                        if (dot <= 0)
+                            continue;
+                        const int rank = extensionRank(entry.mid(dot + 1));
+                        if (rank < 0)
+                            continue;
+                        found[entry.left(dot)].append(Found { d, b, rank, folder.filePath(entry) });
+                    }
+                }
+            }
+            theme->files.reserve(found.size());
+            for (auto it = found.begin(); it != found.end(); ++it) {
+                std::sort(it->begin(), it->end(), [](const Found& a, const Found& b) {
+                    return std::tie(a.directory, a.base, a.extension) < std::tie(b.directory, b.base, b.extension);
+                });
+                QList<Theme::File>& files = theme->files[it.key()];
+                for (const Found& file : *it)
+                    files.append(Theme::File { file.directory, file.path });
+            }
+            break;
+        }
+    }
+    themes_.insert(name, theme);
+    return theme;
+}
+
+QStringList FreedesktopIconTheme::searchedThemes() const
+{
+    QStringList names;
+    for (const auto& theme : chain())
+        names.append(theme.first);
+    return names;
+}
+
+QList<std::pair<QString, std::shared_ptr<const FreedesktopIconTheme::Theme>>> FreedesktopIconTheme::chain() const
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (chain_)
+            return *chain_;
+    }
+    QList<std::pair<QString, std::shared_ptr<const Theme>>> order;
+    // Depth first through the inherited themes, each theme once (a cycle ends there).
+    std::function<void(const QString&)> visit = [&](const QString& name) {
+        if (std::any_of(order.begin(), order.end(), [&](const auto& entry) { return entry.first == name; }))
+            return;
+        const auto theme = themeNamed(name);
+        if (!theme)
+            return;
+        order.append({ name, theme });
+        for (const QString& parent : theme->parents)
+            visit(parent);
+    };
+    visit(theme_);
+    visit(QStringLiteral("hicolor"));
+    std::lock_guard lock(mutex_);
+    chain_ = order;
+    return order;
+}
+
+std::optional<QString> FreedesktopIconTheme::lookUp(const Theme& theme, const QString& name, int pixelSize) const
+{
+    auto it = theme.files.constFind(name);
+    if (it == theme.files.constEnd())
+        return std::nullopt;
+    for (const Theme::File& file : *it)
+        if (theme.directories[file.directory].matches(pixelSize))
+            return file.path;
+    // The closest size; between two as close, the larger one (scaled down it keeps its detail).
+    const Theme::File* best = nullptr;
+    int bestDistance = std::numeric_limits<int>::max();
+    int bestPixels = 0;
+    for (const Theme::File& file : *it) {
+        const Directory& directory = theme.directories[file.directory];
+        const int distance = directory.distance(pixelSize);
+        if (distance < bestDistance || (distance == bestDistance && directory.pixels() > bestPixels)) {
+            best = &file;
+            bestDistance = distance;
+            bestPixels = directory.pixels();
+        }
+    }
+    return best ? std::optional<QString>(best->path) : std::nullopt;
+}
+
+std::optional<QString> FreedesktopIconTheme::looseFile(const QString& name) const
+{
+    std::lock_guard lock(mutex_);
+    if (!loose_) {
+        // The base folders' and the pixmaps folders' own pictures, by name with and without
+        // extension; the first folder wins, and in a folder the theme's own formats first.
+        QHash<QString, std::pair<int, QString>> ranked;
+        int order = 0;
+        for (const QString& root : folders_.bases + folders_.pixmaps) {
+            const QDir folder(root);
+            const QStringList entries = folder.entryList(QDir::Files | QDir::NoDotAndDotDot);
+            for (const QString& entry : entries) {
+                const qsizetype dot = entry.lastIndexOf(u'.');
+                if (dot <= 0 || !isReadableImage(entry.mid(dot + 1)))
+                    continue;
+                const int rank = extensionRank(entry.mid(dot + 1));
+                const int score = order * 8 + (rank < 0 ? 7 : rank);
+                for (const QString& key : { entry.left(dot), entry }) {
+                    auto it = ranked.find(key);
+                    if (it == ranked.end() || score < it->first)
+                        ranked.insert(key, { score, folder.filePath(entry) });
+                }
+            }
+            ++order;
+        }
+        loose_.emplace();
+        for (auto it = ranked.cbegin(); it != ranked.cend(); ++it)
+            loose_->insert(it.key(), it->second);
+    }
+    if (auto it = loose_->constFind(name); it != loose_->constEnd())
+        return *it;
+    return std::nullopt;
+}
+
+std::optional<QString> FreedesktopIconTheme::find(const QStringList& names, int pixelSize) const
+{
+    for (const auto& [themeName, theme] : chain())
+        for (const QString& name : names)
+            if (auto path = lookUp(*theme, name, pixelSize))
+                return path;
+    for (const QString& name : names)
+        if (auto path = looseFile(name))
+            return path;
+    return std::nullopt;
+}
+
+QStringList FreedesktopIconTheme::withGenericFallbacks(const QStringList& names)
+{
+    QStringList result;
+    for (const QString& name : names)
+        if (!name.isEmpty() && !result.contains(name))
+            result.append(name);
+    for (const QString& name : names) {
+        QString current = name;
+        for (qsizetype dash = current.lastIndexOf(u'-'); dash > 0; dash = current.lastIndexOf(u'-')) {
+            current.truncate(dash);
+            if (!result.contains(current))
+                result.append(current);
+        }
+    }
+    return result;
+}
+
+QImage FreedesktopIconTheme::load(const QString& path, int pixelSize)
+{
+    // Any entry may name any path: only a regular file of a picture's size is opened.
+    QFile file;
+    if (!outside_files::open(file, path, outside_files::maximumPictureBytes))
+        return {};
+    QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
+    if (!reader.canRead())
+        return {};
+    const QSize natural = reader.size();
+    const QSize box(pixelSize, pixelSize);
+    const bool scalable = reader.format() == "svg" || reader.format() == "svgz";
+    // A drawing is drawn at the size asked for; a larger picture is decoded smaller where
+    // its format can.
+    if (natural.isValid() && (scalable || natural.width() > pixelSize || natural.height() > pixelSize))
+        reader.setScaledSize(natural.scaled(box, Qt::KeepAspectRatio));
+    else if (scalable)
+        reader.setScaledSize(box);
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (image.width() > pixelSize || image.height() > pixelSize)
+        image = image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace palvo
