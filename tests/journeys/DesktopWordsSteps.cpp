@@ -22,6 +22,25 @@ std::optional<UiItem> named(const UiSnapshot& ui, const QString& objectName)
     return ui.item([&](const UiWindow&, const UiItem& i) { return i.objectName == objectName; });
 }
 
+// Opens a tile's menu once the tile holds still (the dock glides to a new width as its
+// tiles change, and a click aimed at a gliding tile lands beside it); a click that
+// opened nothing is given again. Returns the menu's titles.
+QStringList openMenuOf(Journey& journey, const QString& tileId)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const UiItem tile = journey.settledItem([&](const UiWindow& w, const UiItem& i) {
+            return w.className.contains(QLatin1String("MainWindow")) && i.tileId == tileId && i.type.startsWith(QLatin1String("TileView"));
+        }, QStringLiteral("the tile %1 at rest").arg(tileId));
+        journey.x().click(tile.frame.center(), 3);
+        try {
+            return journey.waitForUi([](const UiSnapshot& ui) { return ui.menu() && !ui.menu()->items.isEmpty(); }, 3,
+                QStringLiteral("the menu of %1").arg(tileId)).menuTitles();
+        } catch (const StepFailure&) {
+        }
+    }
+    throw StepFailure(QStringLiteral("expected the menu of %1 to open").arg(tileId).toStdString());
+}
+
 void clickNamed(Journey& journey, const QString& objectName)
 {
     std::optional<UiItem> item;
@@ -141,7 +160,7 @@ void showSettingsPane(Journey& journey, const QString& pane)
 // The entry of the tile's "View Content as" submenu that is on.
 QString contentMode(Journey& journey, const QString& tile)
 {
-    journey.openTileMenu(tile);
+    openMenuOf(journey, tile);
     openSubmenu(journey, QStringLiteral("View Content as"), QStringLiteral("List"));
     QString mode;
     const UiSnapshot shown = journey.ui();
@@ -162,12 +181,12 @@ QList<Step> desktopWordsSteps()
     QList<Step> steps;
 
     steps << Step { "The folder tile's menu and its list name the desktop's file manager", [](Journey& journey) {
-        const QStringList entries = journey.openTileMenu(tiles::documents);
+        const QStringList entries = openMenuOf(journey, tiles::documents);
         journey.expect(entries.contains(openInFileManager), QStringLiteral("\"%1\" in the folder's menu").arg(openInFileManager));
         journey.dismissMenus();
         // As a list, the folder opens as a menu whose last entry opens it in the file manager.
         const QString before = contentMode(journey, tiles::documents);
-        journey.openTileMenu(tiles::documents);
+        openMenuOf(journey, tiles::documents);
         journey.chooseMenuEntry(QStringLiteral("View Content as/List"));
         journey.clickTile(tiles::documents);
         const UiSnapshot list = journey.waitForUi([](const UiSnapshot& ui) { return ui.menu() && ui.menuTitles().contains(QStringLiteral("notes.txt")); },
@@ -175,13 +194,13 @@ QList<Step> desktopWordsSteps()
         journey.expect(list.menuTitles().last() == openInFileManager, QStringLiteral("\"%1\" ending the folder's list").arg(openInFileManager));
         journey.screenshot(QStringLiteral("folder-list"));
         journey.dismissMenus();
-        journey.openTileMenu(tiles::documents);
+        openMenuOf(journey, tiles::documents);
         journey.chooseMenuEntry(QStringLiteral("View Content as/") + before);
     } };
 
     steps << Step { "An application's Options name the desktop's file manager", [](Journey& journey) {
         for (const QString& tile : { tiles::terminal }) {
-            const QStringList entries = journey.openTileMenu(tile);
+            const QStringList entries = openMenuOf(journey, tile);
             journey.expect(entries.contains(QStringLiteral("Options")), QStringLiteral("\"Options\" in the menu of %1: %2").arg(tile, entries.join(QStringLiteral(", "))));
             openSubmenu(journey, QStringLiteral("Options"), QStringLiteral("Show in ") + fileManagerName);
             journey.dismissMenus();
@@ -192,7 +211,7 @@ QList<Step> desktopWordsSteps()
         // A folder that goes away while its menu is open: the file manager cannot show it.
         const QString folder = journey.home() + QStringLiteral("/Leftovers");
         QDir().mkpath(folder);
-        journey.openTileMenu(tiles::fileManager);
+        openMenuOf(journey, tiles::fileManager);
         const QString home = QFileInfo(journey.home()).fileName();
         openSubmenu(journey, home, QStringLiteral("Documents"));
         openSubmenu(journey, QStringLiteral("Documents"), QStringLiteral("notes.txt"));
