@@ -6,6 +6,7 @@
 #include "foundation/PropertyList.h"
 #include "foundation/RunLoop.h"
 #include "platform/Alerts.h"
+#include "platform/DesktopNames.h"
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
 
@@ -225,17 +226,18 @@ void AppleScriptService::runFinderCommand(const FinderCommand& command, Completi
         switch (error->kind) {
         case AppleScriptServiceError::Case::permissionDenied:
             permissions.setFinderAutomationStatus(PermissionStatus::denied);
-            showWarning(QStringLiteral("Finder automation wasn’t allowed"),
-                QStringLiteral("Allow Palvo to control Finder in Privacy & Security > Automation, or use the Automation (Finder) row in Palvo Settings to request access again."));
+            showWarning(withDesktopNames(QStringLiteral("{fileManager} automation wasn’t allowed")),
+                withDesktopNames(QStringLiteral("Allow Palvo to control {fileManager} in {automationSettings}, or use the Automation ({fileManager}) row in Palvo Settings to request access again.")));
             break;
         case AppleScriptServiceError::Case::accessibilityDenied:
-            permissions.showPermissionRequiredAlert(Permission::accessibility, QStringLiteral("Finder action"));
+            permissions.showPermissionRequiredAlert(Permission::accessibility, withDesktopNames(QStringLiteral("{fileManager} action")));
             break;
         case AppleScriptServiceError::Case::compilationFailed:
-            showWarning(QStringLiteral("Finder action failed"), QStringLiteral("Palvo couldn't prepare the AppleScript needed for this Finder action."));
+            showWarning(withDesktopNames(QStringLiteral("{fileManager} action failed")),
+                withDesktopNames(QStringLiteral("Palvo couldn't prepare the AppleScript needed for this {fileManager} action.")));
             break;
         case AppleScriptServiceError::Case::executionFailed:
-            showWarning(QStringLiteral("Finder action failed"), error->message);
+            showWarning(withDesktopNames(QStringLiteral("{fileManager} action failed")), error->message);
             break;
         }
         finishScript(completion, false);
@@ -255,7 +257,7 @@ void AppleScriptService::probeSystemEventsAutomation(Completion completion)
         case AppleScriptServiceError::Case::permissionDenied:
             permissions.setSystemEventsAutomationStatus(PermissionStatus::denied);
             showWarning(QStringLiteral("System Events automation wasn’t allowed"),
-                QStringLiteral("Allow Palvo to control System Events in Privacy & Security > Automation, or use the Automation (System Events) row in Palvo Settings to request access again."));
+                withDesktopNames(QStringLiteral("Allow Palvo to control System Events in {automationSettings}, or use the Automation (System Events) row in Palvo Settings to request access again.")));
             break;
         case AppleScriptServiceError::Case::accessibilityDenied:
             permissions.showPermissionRequiredAlert(Permission::accessibility, QStringLiteral("Request System Events Access"));
@@ -324,15 +326,15 @@ void AppleScriptService::runActionScript(const QString& script, const QList<Perm
 void AppleScriptService::showAutomationAlert(const QString& bundleIdentifier, const QString& actionTitle, bool systemEventsWording)
 {
     const QString format = systemEventsWording
-        ? localized("Allow Palvo to control System Events and %1$@ in Privacy & Security > Automation, then try %2$@ again.")
-        : localized("Allow Palvo to control %1$@ in Privacy & Security > Automation, then try %2$@ again.");
+        ? desktopText("Allow Palvo to control System Events and %1$@ in {automationSettings}, then try %2$@ again.")
+        : desktopText("Allow Palvo to control %1$@ in {automationSettings}, then try %2$@ again.");
     Alert alert;
     alert.messageText = localized("Automation wasn’t allowed");
     alert.informativeText = fillFormat(format, applicationDisplayName(bundleIdentifier), actionTitle.toLower());
-    alert.buttons = { localized("Open System Settings"), localized("Cancel") };
+    alert.buttons = PermissionsService::settingsAlertButtons();
     alert.style = AlertStyle::warning;
     presentAlert(std::move(alert), [](int answer) {
-        if (answer != 0)
+        if (!PermissionsService::opensSettings(answer))
             return;
         if (auto workspace = Platform::find<Workspace>())
             workspace->openURL(PermissionsService::privacyPaneURL(Permission::finderAutomation));

@@ -4,6 +4,7 @@
 #include "actions/ScriptPlaceholders.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
+#include "platform/DesktopNames.h"
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
 #include "workspace/WorkspaceService.h"
@@ -77,6 +78,26 @@ std::optional<QString> itemsRuleFailure(const QList<CatalogMenuItemDefinition>& 
         }
     }
     return std::nullopt;
+}
+
+// The catalog's titles name this desktop's facilities as "{fileManager}" and the like
+// (`withDesktopNames`): the carried catalog says "Open in {fileManager}", which reads
+// "Open in Finder" or "Open in Files" as the desktop calls its file manager.
+void fillDesktopNames(CatalogActionDefinition& action)
+{
+    action.title = withDesktopNames(action.title);
+    if (action.alternateTitle)
+        action.alternateTitle = withDesktopNames(*action.alternateTitle);
+}
+
+void fillDesktopNames(QList<CatalogMenuItemDefinition>& items)
+{
+    for (CatalogMenuItemDefinition& item : items) {
+        if (item.title)
+            item.title = withDesktopNames(*item.title);
+        if (item.children)
+            fillDesktopNames(*item.children);
+    }
 }
 
 } // namespace
@@ -169,7 +190,9 @@ void MenuCatalogService::reload()
                 recorded.append(QStringLiteral("Action '") + action.id + QStringLiteral("' rejected: ") + *failure);
                 continue;
             }
-            accepted.insert(action.id, action);
+            CatalogActionDefinition named = action;
+            fillDesktopNames(named);
+            accepted.insert(action.id, std::move(named));
         }
     }
     std::map<MenuTileType, CatalogMenuDefinition> menus;
@@ -183,7 +206,9 @@ void MenuCatalogService::reload()
             recorded.append(QStringLiteral("Menu '") + type + QStringLiteral("' rejected: ") + *failure);
             continue;
         }
-        menus.emplace(menu.tileType, menu);
+        CatalogMenuDefinition named = menu;
+        fillDesktopNames(named.items);
+        menus.emplace(menu.tileType, std::move(named));
     }
 
     actionsByID_ = std::move(accepted);

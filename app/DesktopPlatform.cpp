@@ -20,6 +20,7 @@
 #include "platform/linux/UPowerPeripherals.h"
 #include "platform/linux/GeoClueLocation.h"
 #include "platform/linux/GioTrash.h"
+#include "platform/linux/LocationServicePermissions.h"
 #include "platform/linux/LogindSystemPower.h"
 #include "platform/linux/LinuxScripting.h"
 #include "platform/linux/XdgMailComposer.h"
@@ -119,8 +120,13 @@ void installSessionFacilities(DesktopKind kind)
         Platform::install<PowerPeripherals>(std::make_shared<UPowerPeripherals>());
         // The location from GeoClue where it is installed (else the weather asks for access).
         const QDBusConnection systemBus = QDBusConnection::systemBus();
-        if (GeoClueLocation::isServiceAvailable(systemBus))
-            Platform::install<Location>(std::make_shared<GeoClueLocation>(systemBus, palvoDesktopEntryId()));
+        if (GeoClueLocation::isServiceAvailable(systemBus)) {
+            auto location = std::make_shared<GeoClueLocation>(systemBus, palvoDesktopEntryId());
+            Platform::install<Location>(location);
+            // GeoClue's agent asks the user for the location: the permission is theirs.
+            if (auto permissions = Platform::find<PrivacyPermissions>())
+                Platform::install<PrivacyPermissions>(std::make_shared<LocationServicePermissions>(permissions, location));
+        }
 #ifdef PALVO_HAS_EDS
         // The calendars and task lists the desktop's calendar service keeps.
         Platform::install<Calendars>(std::make_shared<EdsCalendars>());

@@ -7,6 +7,7 @@
 #include "dock_model/WidgetRegistration.h"
 #include "foundation/Localization.h"
 #include "foundation/Text.h"
+#include "platform/DesktopNames.h"
 #include "platform/FileDisplayName.h"
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
@@ -127,7 +128,7 @@ Tile TileStore::finderTile()
 {
     const QString finder = QString::fromLatin1(kFinderBundleIdentifier);
     const std::optional<QUrl> url = Platform::get<Workspace>().urlForApplication(finder);
-    return Tile { joinedID({ u"pinned:", finder }), AppTile { finder, url ? displayNameAtPath(url->path()) : QStringLiteral("Finder"), std::nullopt } };
+    return Tile { joinedID({ u"pinned:", finder }), AppTile { finder, url ? displayNameAtPath(url->path()) : desktopNames()->fileManager(), std::nullopt } };
 }
 
 std::optional<AppTile> TileStore::appTileForBundleIdentifier(const QString& bundleIdentifier)

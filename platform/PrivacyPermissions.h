@@ -23,6 +23,9 @@ public:
     // Asks the user for the permission where the system has a prompt for it; answers
     // whether it is granted now. Without a prompt: the current status.
     virtual bool request(Permission permission) { return status(permission) == PermissionStatus::granted; }
+    // Whether the user decides on the permission here at all. Where nobody is asked,
+    // the status says what Palvo may do, and nothing the user could change.
+    virtual bool asksUser(Permission) const { return true; }
 };
 
 QString permissionStatusName(PermissionStatus status);

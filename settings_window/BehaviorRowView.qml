@@ -49,7 +49,7 @@ ColumnLayout {
             onToggled: row.pane.setChecked(row.index, checked)
         }
         Label {
-            visible: row.kind === "picker" || row.kind === "slider" || row.kind === "sizes" || row.kind === "reset"
+            visible: row.kind === "picker" || row.kind === "slider" || row.kind === "sizes" || row.kind === "reset" || row.kind === "note"
             text: row.label
             font.bold: true
         }

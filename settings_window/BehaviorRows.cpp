@@ -1,6 +1,7 @@
 #include "settings_window/BehaviorRows.h"
 
 #include "foundation/Localization.h"
+#include "platform/DesktopNames.h"
 #include "settings_store/PalvoPreferences.h"
 
 #include <cmath>
@@ -47,7 +48,7 @@ BehaviorRow behaviorToggle(const char* id, const char* label, bool checked, cons
     row.kind = Kind::toggle;
     row.label = localized(label);
     row.checked = checked;
-    row.help = localized(help);
+    row.help = desktopText(help);
     row.enabled = enabled;
     return row;
 }
@@ -150,9 +151,9 @@ std::vector<BehaviorRow> behaviorRows(BehaviorSubsection subsection, const Palvo
             "Hides recent / unpinned running apps even when \"Show Running Apps\" is on. Useful when you want a stable dock layout that doesn't shift as apps launch."));
         const bool shelves = p.enablesShelveMode();
         BehaviorRow shelve = behaviorToggle("enablesShelveMode", "Shelve Mode", shelves,
-            "Treats the dock as a shelf of pinned apps and widgets. Use the toggles to pick which fixtures, Finder, Trash, or both, disappear while shelve mode is on.");
+            "Treats the dock as a shelf of pinned apps and widgets. Use the toggles to pick which fixtures, {fileManager}, Trash, or both, disappear while shelve mode is on.");
         shelve.kind = Kind::shelve;
-        shelve.subToggles = { { localized("Hide Finder"), p.shelveHidesFinder(), shelves }, { localized("Hide Trash"), p.shelveHidesTrash(), shelves } };
+        shelve.subToggles = { { desktopText("Hide {fileManager}"), p.shelveHidesFinder(), shelves }, { localized("Hide Trash"), p.shelveHidesTrash(), shelves } };
         rows.push_back(shelve);
         rows.push_back(behaviorToggle("showsMinimizedWindows", "Show Minimized Windows", p.showsMinimizedWindows(),
             "When turned off, minimized window tiles do not appear in Palvo's trailing section."));
@@ -188,6 +189,17 @@ std::vector<BehaviorRow> behaviorRows(BehaviorSubsection subsection, const Palvo
             "Registers Palvo as a login item so it starts automatically after you sign in."));
         break;
     case BehaviorSubsection::systemDock: {
+        if (!desktopNames()->hasSystemDock()) {
+            // Nothing to hide or restore here: the row says so, with no control that
+            // would do nothing.
+            BehaviorRow note;
+            note.id = QStringLiteral("hidesSystemDock");
+            note.kind = Kind::note;
+            note.label = localized("System Dock");
+            note.help = localized("This desktop has no system Dock, so there is nothing for Palvo to hide.");
+            rows.push_back(note);
+            break;
+        }
         BehaviorRow dock = behaviorToggle("hidesSystemDock", "Hide System Dock", p.hidesSystemDock(),
             "Forces the macOS Dock to autohide with a long delay, disables bouncing and launch animations, and keeps the system Dock aligned with Palvo's explicit edge selection while this stays on. Palvo snapshots your current Dock settings first and restores them when you turn this off or quit Palvo. This no longer affects Palvo's own autohide delay.");
         dock.kind = Kind::systemDock;

@@ -17,7 +17,8 @@ enum class BehaviorSubsection { general, placement, visibility, appTileClick, ap
 // A row whose setting only matters while another switch is on is disabled, never hidden,
 // and keeps its value.
 struct BehaviorRow {
-    enum class Kind { reset, toggle, picker, slider, sizes, shelve, systemDock };
+    // `note`: a label and a sentence, no control (what a desktop without the facility says).
+    enum class Kind { reset, toggle, picker, slider, sizes, shelve, systemDock, note };
     struct SubToggle {
         QString label;
         bool checked = false;

@@ -39,6 +39,7 @@ QString kindName(BehaviorRow::Kind kind)
     case K::sizes: return QStringLiteral("sizes");
     case K::shelve: return QStringLiteral("shelve");
     case K::systemDock: return QStringLiteral("systemDock");
+    case K::note: return QStringLiteral("note");
     }
     return {};
 }

@@ -5,8 +5,8 @@ import QtQuick.Layouts
 import Palvo.SettingsWindow
 
 // For each permission: its status, how it was granted, what it is for, and buttons to
-// open the system's settings, ask for it and forget a stored automation result; then
-// "Re-check Permissions".
+// open the desktop's settings, ask for it and forget a stored automation result (those
+// the model offers here); then "Re-check Permissions".
 ScrollView {
     id: pane
     property string paneID
@@ -63,6 +63,7 @@ ScrollView {
                             Label { objectName: "method"; text: block.modelData.methodName; opacity: 0.6 }
                         }
                         Label {
+                            objectName: "explanation"
                             Layout.fillWidth: true
                             text: block.modelData.explanation
                             wrapMode: Text.Wrap
@@ -70,7 +71,13 @@ ScrollView {
                         }
                         RowLayout {
                             spacing: 12
-                            Button { text: qsTr("Open System Settings"); onClicked: permissions.openSystemSettings(block.modelData.permission) }
+                            visible: block.modelData.settingsTitle !== "" || block.modelData.requestTitle !== "" || block.modelData.showsForget
+                            Button {
+                                objectName: "openSettings"
+                                visible: block.modelData.settingsTitle !== ""
+                                text: block.modelData.settingsTitle
+                                onClicked: permissions.openSystemSettings(block.modelData.permission)
+                            }
                             Button {
                                 objectName: "request"
                                 visible: block.modelData.requestTitle !== ""

@@ -3,6 +3,7 @@
 #include "app/services/PermissionsService.h"
 #include "foundation/Localization.h"
 #include "foundation/UserDefaults.h"
+#include "platform/DesktopNames.h"
 
 namespace palvo {
 
@@ -23,7 +24,7 @@ QString methodName(GrantMethod method)
 QString requestTitle(Permission permission)
 {
     switch (permission) {
-    case Permission::finderAutomation: return QStringLiteral("Request Finder Access");
+    case Permission::finderAutomation: return withDesktopNames(QStringLiteral("Request {fileManager} Access"));
     case Permission::accessibility: return QStringLiteral("Request Accessibility Access");
     case Permission::screenCapture: return QStringLiteral("Request Screen Recording Access");
     case Permission::location: return QStringLiteral("Request Location Access");
@@ -58,7 +59,7 @@ QList<PermissionBlock> PermissionsSettingsViewModel::blocks() const
     const PermissionsService& service = PermissionsService::shared();
     QList<PermissionBlock> blocks;
     for (Permission permission : shownPermissions()) {
-        PermissionBlock block { permission, PermissionsService::displayName(permission), {}, {}, {}, PermissionsService::explanation(permission),
+        PermissionBlock block { permission, PermissionsService::displayName(permission), {}, {}, {}, PermissionsService::explanation(permission), {},
             requestTitle(permission), false };
         const PermissionStatus status = service.status(permission);
         switch (status) {
@@ -75,8 +76,15 @@ QList<PermissionBlock> PermissionsSettingsViewModel::blocks() const
             block.statusColor = QStringLiteral("secondary");
             break;
         }
+        if (!PermissionsService::asksUser(permission)) {
+            block.explanation = localized("This desktop asks no permission for this; Palvo can use it as it is.");
+            block.requestTitle.clear();
+            blocks.append(block);
+            continue;
+        }
         if (auto method = service.grantMethod(permission))
             block.methodName = methodName(*method);
+        block.settingsTitle = PermissionsService::settingsButtonTitle().value_or(QString());
         block.showsForget = isAutomation(permission) && status != PermissionStatus::notDetermined;
         blocks.append(block);
     }
@@ -94,6 +102,7 @@ QVariantList PermissionsSettingsViewModel::blocksForView() const
             { QStringLiteral("statusColor"), block.statusColor },
             { QStringLiteral("methodName"), block.methodName },
             { QStringLiteral("explanation"), block.explanation },
+            { QStringLiteral("settingsTitle"), block.settingsTitle },
             { QStringLiteral("requestTitle"), block.requestTitle },
             { QStringLiteral("showsForget"), block.showsForget },
         });

@@ -16,7 +16,8 @@ struct PermissionBlock {
     QString statusWord;     // "Granted", "Missing", "Not Determined"
     QString statusColor;    // "green", "orange", "secondary"
     QString methodName;     // empty while there is no grant method
-    QString explanation;
+    QString explanation;    // where nobody asks for the permission, the sentence that says so
+    QString settingsTitle;  // empty: no button that opens the desktop's settings
     QString requestTitle;   // empty: no request button
     bool showsForget = false;
 };
@@ -25,7 +26,9 @@ struct PermissionBlock {
 // granted, what it is for, and the actions (open the system's settings, ask for it,
 // forget a stored automation result, re-check everything). Follows the permissions
 // service. System Events automation has its block too: the automation code's failure
-// message sends the user to it.
+// message sends the user to it. A permission nobody on this desktop decides on shows
+// its status and a sentence that says so, and no button: there is nothing to open,
+// ask or forget.
 class PermissionsSettingsViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -2,7 +2,9 @@
 
 #include "foundation/Localization.h"
 #include "foundation/QmlBridge.h"
+#include "platform/DesktopNames.h"
 #include "settings_store/PalvoPreferences.h"
+#include "start_menu/StartMenuService.h"
 
 #include <QVariantMap>
 
@@ -39,13 +41,17 @@ void StartMenuSettingsViewModel::setOpensFromFinderTile(bool opens)
 
 QVariantList StartMenuSettingsViewModel::sections() const
 {
-    const auto row = [](const char* title, const char* detail) { return QVariantMap { { QStringLiteral("title"), localized(title) }, { QStringLiteral("detail"), localized(detail) } }; };
+    const auto row = [](const QString& title, const QString& detail) { return QVariantMap { { QStringLiteral("title"), title }, { QStringLiteral("detail"), detail } }; };
     return {
         QVariantMap { { QStringLiteral("header"), localized("Availability") },
-            { QStringLiteral("row"), row("Enable Start Menu", "Toggles the ⌃⌥S hotkey, the Start menu widget in the dock editor palette, and the Finder tile override below.") } },
-        QVariantMap { { QStringLiteral("header"), localized("Finder Tile") },
             { QStringLiteral("row"),
-                row("Open Start Menu from Finder tile", "When on, clicking the Finder tile opens the Start menu instead of activating Finder. Right-click still surfaces Finder's normal actions.") } },
+                row(localized("Enable Start Menu"),
+                    withDesktopNames(localized("Toggles the %1 hotkey, the Start menu widget in the dock editor palette, and the {fileManager} tile override below.")
+                            .arg(StartMenuService::hotKey.displayText()))) } },
+        QVariantMap { { QStringLiteral("header"), desktopText("{fileManager} Tile") },
+            { QStringLiteral("row"),
+                row(desktopText("Open Start Menu from {fileManager} tile"),
+                    desktopText("When on, clicking the {fileManager} tile opens the Start menu instead of activating {fileManager}. Right-click still surfaces {fileManager}'s normal actions.")) } },
     };
 }
 

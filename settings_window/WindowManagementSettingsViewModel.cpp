@@ -24,7 +24,7 @@ int layoutIndex(WindowSwitcherLayout layout)
     return 0;
 }
 
-QString keyLabel(std::uint16_t keyCode) { return KeyboardShortcut::keyName(keyCode); }
+QString keyLabel(std::uint16_t keyCode) { return KeyboardShortcut::displayKeyName(keyCode); }
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "foundation/Cancellable.h"
 #include "foundation/Published.h"
 #include "foundation/Shared.h"
+#include "settings_store/model/KeyboardShortcut.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,8 @@ class StartMenuService final {
 public:
     static constexpr std::uint16_t hotKeyCode = 1; // the S key
     static constexpr std::uint32_t hotKeyModifiers = 0x1800; // control + option
+    // The same hot key as a stored shortcut, for the texts that name it.
+    static constexpr KeyboardShortcut hotKey { hotKeyCode, KeyboardShortcut::controlFlag | KeyboardShortcut::optionFlag };
 
     ~StartMenuService();
 

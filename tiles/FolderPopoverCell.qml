@@ -1,7 +1,7 @@
 import QtQuick
 import Palvo.Tiles
 
-// One cell of a folder popover: an item's picture and name, or the "Open in Finder"
+// One cell of a folder popover: an item's picture and name, or the "Open in <file manager>"
 // action. Hovering selects it, a click opens it, a secondary click shows its menu, a
 // drag takes it out of the popover, and a drag resting on a subfolder opens it.
 Item {

@@ -6,6 +6,7 @@
 #include "folders/FolderListing.h"
 #include "foundation/Localization.h"
 #include "foundation/ObservationBridge.h"
+#include "platform/DesktopNames.h"
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
 #include "tiles/FolderQuickLookController.h"
@@ -156,7 +157,7 @@ void FolderPopoverViewModel::updateItems()
         map.insert(QStringLiteral("id"), item.id);
         map.insert(QStringLiteral("isAction"), item.isAction());
         if (item.isAction()) {
-            map.insert(QStringLiteral("title"), QStringLiteral("Open in Finder"));
+            map.insert(QStringLiteral("title"), withDesktopNames(QStringLiteral("Open in {fileManager}")));
             map.insert(QStringLiteral("isFolder"), false);
         } else {
             map.insert(QStringLiteral("title"), FolderAccessService::displayName(item.url));
@@ -372,12 +373,12 @@ QList<ContextAction> FolderPopoverViewModel::contextActions(const QUrl& url)
     };
     if (isBrowsableFolder(url))
         return {
-            ContextAction::makeAction(localized("Reveal in Finder"), finder(true), symbolImage(QStringLiteral("rectangle.stack.badge.plus"))),
-            ContextAction::makeAction(localized("Open in Finder"), finder(false), symbolImage(QStringLiteral("folder"))),
+            ContextAction::makeAction(desktopText("Reveal in {fileManager}"), finder(true), symbolImage(QStringLiteral("rectangle.stack.badge.plus"))),
+            ContextAction::makeAction(desktopText("Open in {fileManager}"), finder(false), symbolImage(QStringLiteral("folder"))),
         };
     QList<ContextAction> actions = FileMenus::fileActionsMenu(url);
     actions.append(ContextAction::makeDivider());
-    actions.append(ContextAction::makeAction(localized("Reveal in Finder"), finder(true), symbolImage(QStringLiteral("rectangle.stack.badge.plus"))));
+    actions.append(ContextAction::makeAction(desktopText("Reveal in {fileManager}"), finder(true), symbolImage(QStringLiteral("rectangle.stack.badge.plus"))));
     return actions;
 }
 

@@ -26,7 +26,7 @@ struct FolderPopoverEntry {
     bool operator==(const FolderPopoverEntry&) const = default;
 };
 
-// One cell: an item of the shown folder, or the "Open in Finder" action (always last).
+// One cell: an item of the shown folder, or the "Open in <file manager>" action (always last).
 struct FolderPopoverItem {
     QString id;
     QUrl url; // empty for the action
@@ -37,7 +37,7 @@ struct FolderPopoverItem {
 // The content of a folder tile's popover: the shown folder's items as a grid of large
 // icons under a header with its name, browsing into subfolders and back, the selection
 // that Space previews, spring-loading into a subfolder while a drag rests on it, drops
-// into the shown folder or a subfolder, the cells' menus and "Open in Finder". It lists
+// into the shown folder or a subfolder, the cells' menus and "Open in <file manager>". It lists
 // through the folder access service and watches the one folder it shows. It asks to be
 // closed (`closeRequested`) after a file opened, a Finder command ran, an item's drag
 // began or a drop was handled. Main thread only.

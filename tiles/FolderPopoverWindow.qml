@@ -4,7 +4,7 @@ import QtQuick.Window
 import Palvo.Tiles
 
 // The popover of a folder tile: a header with the shown folder's name (and a back
-// button below the tile's folder), then the grid of its items with "Open in Finder" as
+// button below the tile's folder), then the grid of its items with "Open in <file manager>" as
 // the last cell, or a message for an empty or unreadable folder. The dock has one such
 // window, pointed at the presenter of the tile whose popover shows.
 Window {

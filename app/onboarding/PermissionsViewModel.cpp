@@ -3,6 +3,7 @@
 #include "app/services/PermissionsService.h"
 #include "foundation/Localization.h"
 #include "foundation/RunLoop.h"
+#include "platform/DesktopNames.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,27 +24,33 @@ PermissionStatus statusOf(Permission permission)
     return PermissionsService::shared().status(permission);
 }
 
+// "Open System Settings (Accessibility)", in this desktop's names; none where it has no
+// settings app to open.
+QString settingsButton(const char* pane)
+{
+    const std::optional<QString> open = PermissionsService::settingsButtonTitle();
+    return open ? *open + QStringLiteral(" (") + localized(pane) + QLatin1Char(')') : QString();
+}
+
 } // namespace
 
 PermissionStep permissionStep(Permission permission)
 {
     switch (permission) {
     case Permission::userFolders:
-        return { permission, QStringLiteral("folder-preview"), {}, {}, QStringLiteral("Open System Settings (Full Disk Access)"), {}, true };
+        return { permission, QStringLiteral("folder-preview"), {}, {}, settingsButton("Full Disk Access"), {}, true };
     case Permission::finderAutomation:
-        return { permission, QStringLiteral("trash"), {}, {}, QStringLiteral("Open System Settings (Automation)"),
-            QStringLiteral("Request Finder Access"), false };
+        return { permission, QStringLiteral("trash"), {}, {}, settingsButton("Automation"), desktopText("Request {fileManager} Access"), false };
     case Permission::accessibility:
-        return { permission, QStringLiteral("window-switching"), {}, {}, QStringLiteral("Open System Settings (Accessibility)"), {}, true };
+        return { permission, QStringLiteral("window-switching"), {}, {}, settingsButton("Accessibility"), {}, true };
     case Permission::systemEventsAutomation:
-        return { permission, QStringLiteral("automation"), {}, {}, QStringLiteral("Open System Settings (Automation)"),
-            QStringLiteral("Request System Events Access"), false };
+        return { permission, QStringLiteral("automation"), {}, {}, settingsButton("Automation"), localized("Request System Events Access"), false };
     case Permission::screenCapture:
-        return { permission, QStringLiteral("window-switching"), {}, {}, QStringLiteral("Open System Settings (Screen Recording)"),
-            QStringLiteral("Request Screen Recording Access"), true };
+        return { permission, QStringLiteral("window-switching"), {}, {}, settingsButton("Screen Recording"),
+            localized("Request Screen Recording Access"), true };
     case Permission::location:
         return { permission, {}, QStringLiteral("Show local weather in the dock"), QStringLiteral("location.circle"),
-            QStringLiteral("Open System Settings (Location Services)"), QStringLiteral("Request Location Access"), false };
+            settingsButton("Location Services"), localized("Request Location Access"), false };
     }
     return { permission, {}, {}, {}, {}, {}, false };
 }
@@ -114,13 +121,9 @@ QUrl PermissionsViewModel::videoSource() const
 
 QString PermissionsViewModel::tagline() const { return localized(permissionStep(currentPermission()).tagline); }
 QString PermissionsViewModel::symbolName() const { return permissionStep(currentPermission()).symbolName; }
-QString PermissionsViewModel::settingsButtonTitle() const { return localized(permissionStep(currentPermission()).settingsButtonTitle); }
-
-QString PermissionsViewModel::requestButtonTitle() const
-{
-    const QString title = permissionStep(currentPermission()).requestButtonTitle;
-    return title.isEmpty() ? QString() : localized(title);
-}
+QString PermissionsViewModel::settingsButtonTitle() const { return permissionStep(currentPermission()).settingsButtonTitle; }
+QString PermissionsViewModel::requestButtonTitle() const { return permissionStep(currentPermission()).requestButtonTitle; }
+QString PermissionsViewModel::dragHintText() const { return desktopText("Drag Palvo into the list in {settingsApp} to add it without searching."); }
 
 bool PermissionsViewModel::showsDragHint() const { return permissionStep(currentPermission()).showsDragHint; }
 

@@ -22,7 +22,7 @@ struct PermissionStep {
     QString videoName;        // empty: the static card
     QString tagline;          // the static card's line
     QString symbolName;       // the static card's symbol
-    QString settingsButtonTitle;
+    QString settingsButtonTitle; // empty: no settings app to open
     QString requestButtonTitle; // empty: no request button
     bool showsDragHint = false;
 };
@@ -60,6 +60,7 @@ class PermissionsViewModel : public QObject {
     Q_PROPERTY(QString settingsButtonTitle READ settingsButtonTitle NOTIFY stepChanged)
     Q_PROPERTY(QString requestButtonTitle READ requestButtonTitle NOTIFY stepChanged)
     Q_PROPERTY(bool showsDragHint READ showsDragHint NOTIFY stepChanged)
+    Q_PROPERTY(QString dragHintText READ dragHintText CONSTANT)
     Q_PROPERTY(bool showsNavigationButton READ showsNavigationButton NOTIFY stepChanged)
     Q_PROPERTY(QString navigationButtonTitle READ navigationButtonTitle NOTIFY stepChanged)
     Q_PROPERTY(QString layoutKey READ layoutKey NOTIFY stepChanged)
@@ -99,6 +100,7 @@ public:
     QString settingsButtonTitle() const;
     QString requestButtonTitle() const;
     bool showsDragHint() const;
+    QString dragHintText() const;
     bool showsNavigationButton() const;
     QString navigationButtonTitle() const;
     QString layoutKey() const;

@@ -123,7 +123,7 @@ Item {
                 spacing: 10
                 Label {
                     Layout.fillWidth: true
-                    text: qsTr("Drag Palvo into the list in System Settings to add it without searching.")
+                    text: root.model.dragHintText
                     font.pixelSize: 14
                     font.weight: Font.Medium
                     color: root.secondary
@@ -162,7 +162,12 @@ Item {
                 Layout.leftMargin: 32
                 Layout.rightMargin: 32
                 spacing: 12
-                Button { objectName: "settingsButton"; text: root.model.settingsButtonTitle; onClicked: root.model.openCurrentSystemSettings() }
+                Button {
+                    objectName: "settingsButton"
+                    visible: root.model.settingsButtonTitle !== ""
+                    text: root.model.settingsButtonTitle
+                    onClicked: root.model.openCurrentSystemSettings()
+                }
                 Button {
                     objectName: "requestButton"
                     visible: root.model.requestButtonTitle !== ""

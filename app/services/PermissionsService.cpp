@@ -5,6 +5,7 @@
 #include "foundation/UserDefaults.h"
 #include "platform/Accessibility.h"
 #include "platform/Alerts.h"
+#include "platform/DesktopNames.h"
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
 
@@ -331,7 +332,7 @@ QString PermissionsService::displayName(Permission permission)
     case Permission::userFolders:
         return localized("Full Disk Access");
     case Permission::finderAutomation:
-        return localized("Automation (Finder)");
+        return desktopText("Automation ({fileManager})");
     case Permission::accessibility:
         return localized("Accessibility");
     case Permission::systemEventsAutomation:
@@ -372,14 +373,36 @@ void PermissionsService::showPermissionRequiredAlert(Permission permission, cons
 {
     Alert alert;
     alert.messageText = displayName(permission) + localized(" is required");
-    alert.informativeText = localized("Allow Palvo in Privacy & Security so it can perform ") + reason.toLower() + QLatin1Char('.');
-    alert.buttons = { localized("Open System Settings"), localized("Cancel") };
+    alert.informativeText = desktopText("Allow Palvo in {privacySettings} so it can perform ") + reason.toLower() + QLatin1Char('.');
+    alert.buttons = settingsAlertButtons();
     alert.style = AlertStyle::informational;
     presentAlert(std::move(alert), [permission](int answer) {
-        if (answer == 0)
+        if (opensSettings(answer))
             openSystemSettings(permission);
     });
 }
+
+bool PermissionsService::asksUser(Permission permission)
+{
+    auto permissions = Platform::find<PrivacyPermissions>();
+    return !permissions || permissions->asksUser(permission);
+}
+
+std::optional<QString> PermissionsService::settingsButtonTitle()
+{
+    if (!desktopNames()->settingsApp())
+        return std::nullopt;
+    return desktopText("Open {settingsApp}");
+}
+
+QStringList PermissionsService::settingsAlertButtons()
+{
+    if (const auto open = settingsButtonTitle())
+        return { *open, localized("Cancel") };
+    return { localized("OK") };
+}
+
+bool PermissionsService::opensSettings(int answer) { return answer == 0 && settingsButtonTitle().has_value(); }
 
 QString PermissionsService::explanation(Permission permission)
 {

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QList>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -122,8 +123,20 @@ public:
 
     // Runs the modal alert "<name> is required" / "Allow Palvo in Privacy & Security so
     // it can perform <reason in lower case>." with "Open System Settings" (opens the
-    // permission's privacy pane) and "Cancel". Returns when the user answered.
+    // permission's privacy pane) and "Cancel", in this desktop's names; only "OK" where
+    // there is no settings app to open. Returns when the user answered.
     void showPermissionRequiredAlert(Permission permission, const QString& reason);
+
+    // ---- This desktop's settings ----
+    // Whether anybody on this desktop decides on the permission. Where nobody does, its
+    // status is simply what Palvo may do, and nothing the user could change.
+    static bool asksUser(Permission permission);
+    // "Open System Settings" in this desktop's names; none where it has no settings app.
+    static std::optional<QString> settingsButtonTitle();
+    // An alert's buttons that offer the settings: the settings button and "Cancel", or
+    // "OK" alone without a settings app; `opensSettings` tells whether an answer chose it.
+    static QStringList settingsAlertButtons();
+    static bool opensSettings(int answer);
 
     // The permission's name as the alert shows it ("Accessibility", "Screen Recording").
     static QString displayName(Permission permission);

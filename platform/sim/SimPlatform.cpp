@@ -3,6 +3,7 @@
 #include "platform/sim/SimDesktop.h"
 
 #include "foundation/RunLoop.h"
+#include "platform/DesktopNames.h"
 #include "platform/GenericIcons.h"
 #include "platform/NativeLibraries.h"
 #include "platform/Platform.h"
@@ -660,6 +661,8 @@ void SimDesktop::install()
     Platform::install<Spaces>(screens);
     Platform::install<Alerts>(std::make_shared<SimAlerts>(self));
     Platform::install<PrivacyPermissions>(std::make_shared<SimPermissions>(self));
+    // The simulated desktop is the system Palvo was written for, and speaks its words.
+    Platform::install<DesktopNames>(std::make_shared<SystemDesktopNames>());
     auto services = std::make_shared<SimSystemServices>(self);
     Platform::install<UsageReporter>(services);
     Platform::install<OperatingSystem>(services);

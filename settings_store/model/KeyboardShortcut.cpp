@@ -1,5 +1,6 @@
 #include "settings_store/model/KeyboardShortcut.h"
 
+#include "platform/DesktopNames.h"
 #include "settings_store/model/JsonFields.h"
 
 #include <QHash>
@@ -20,19 +21,25 @@ std::uint32_t KeyboardShortcut::carbonModifiers() const
     return mask;
 }
 
-QString KeyboardShortcut::modifierSymbols() const
+unsigned KeyboardShortcut::modifierKeys() const
 {
-    QString symbols;
+    unsigned keys = 0;
     if (modifierFlagsRawValue & controlFlag)
-        symbols += QChar(0x2303);
+        keys |= ShortcutModifier::control;
     if (modifierFlagsRawValue & optionFlag)
-        symbols += QChar(0x2325);
+        keys |= ShortcutModifier::option;
     if (modifierFlagsRawValue & shiftFlag)
-        symbols += QChar(0x21E7);
+        keys |= ShortcutModifier::shift;
     if (modifierFlagsRawValue & commandFlag)
-        symbols += QChar(0x2318);
-    return symbols;
+        keys |= ShortcutModifier::command;
+    return keys;
 }
+
+QString KeyboardShortcut::modifierSymbols() const { return SystemDesktopNames().shortcut(modifierKeys(), QString()); }
+
+QString KeyboardShortcut::displayText() const { return desktopNames()->shortcut(modifierKeys(), displayKeyName(keyCode)); }
+
+QString KeyboardShortcut::displayKeyName(std::uint16_t keyCode) { return desktopNames()->keyName(keyCode, keyName(keyCode)); }
 
 namespace {
 

@@ -11,6 +11,11 @@ namespace palvo {
 // event modifier flags. Only the shift, control, option and command bits count. A
 // global shortcut needs control, option or command: with shift alone it would take
 // every capital letter the user types, so such a value counts as not set.
+//
+// On a Linux keyboard the stored flags stand for these keys (the recorder stores them
+// from Qt's modifiers, the X11 hot keys grab them as the X modifiers in brackets):
+// control is Ctrl (Control), option is Alt (Mod1), shift is Shift (Shift) and command
+// is Super, the key with the system's logo that Qt calls Meta (Mod4).
 struct KeyboardShortcut {
     static constexpr std::uint64_t shiftFlag = 0x20000;
     static constexpr std::uint64_t controlFlag = 0x40000;
@@ -34,11 +39,16 @@ struct KeyboardShortcut {
     std::uint32_t carbonModifiers() const;
     // "⌃⌥⇧⌘", in this order, for the modifiers present.
     QString modifierSymbols() const;
-    // The modifier symbols followed by the key's name ("⌘Space").
-    QString displayText() const { return modifierSymbols() + keyName(keyCode); }
+    // The four modifiers present, as `ShortcutModifier` bits.
+    unsigned modifierKeys() const;
+    // The shortcut as this desktop writes it: "⌘Space" on the system Palvo was written
+    // for, "Super+Space" on a Linux desktop.
+    QString displayText() const;
 
     // The name of a key code: the special keys, the US ANSI character keys, else "Key <n>".
     static QString keyName(std::uint16_t keyCode);
+    // The key's name as this desktop calls it ("Delete" there, "Backspace" here).
+    static QString displayKeyName(std::uint16_t keyCode);
 
     // Both fields, bits outside the four modifiers included.
     bool operator==(const KeyboardShortcut&) const = default;

@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/linux/LinuxScripting.h"
 #include "platform/sim/SimDesktopBuilder.h"
+#include "tests/support/LinuxDesktopWords.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 
@@ -109,6 +110,13 @@ TEST_F(LinuxScriptingTest, AMissingFolderFailsWithTheFinderAlert)
     EXPECT_EQ(finder(FinderCommand::openFolder(QUrl::fromLocalFile("/nonexistent/place"))), false);
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_EQ(onlyAlertText(), "Finder action failed / The item “/nonexistent/place” couldn’t be found.");
+}
+
+TEST_F(LinuxScriptingTest, OnALinuxDesktopTheAlertNamesItsFileManager)
+{
+    test::installLinuxDesktopNames();
+    EXPECT_EQ(finder(FinderCommand::openFolder(QUrl::fromLocalFile("/nonexistent/place"))), false);
+    EXPECT_EQ(onlyAlertText(), "Files action failed / The item “/nonexistent/place” couldn’t be found.");
 }
 
 TEST_F(LinuxScriptingTest, EmptyingTheTrashRemovesItsFilesAndInfoAfterConfirmation)

@@ -2,6 +2,7 @@
 #include "foundation/Log.h"
 #include "platform/sim/SimDesktopBuilder.h"
 #include "tests/actions/CatalogFixtures.h"
+#include "tests/support/LinuxDesktopWords.h"
 
 #include "tests/actions/QtPrinting.h"
 
@@ -64,6 +65,21 @@ TEST_F(MenuCatalogServiceTest, TheBundledCatalogLoadsCleanlyWithAMenuForEachTile
     EXPECT_TRUE(ContextAction::outline(*safari).contains("Quit"));
     const auto forced = catalog.contextActions(appTile("com.apple.Safari", "Safari", true), catalogOptionKeyFlag);
     EXPECT_TRUE(ContextAction::outline(*forced).contains("Force Quit (destructive)"));
+}
+
+TEST_F(MenuCatalogServiceTest, TheBundledCatalogNamesTheFileManagerOfTheDesktop)
+{
+    const std::pair<const char*, const char*> titles[] = { { "app.showInFinder", "Show in " }, { "folder.open", "Open in " } };
+    for (const auto& [id, title] : titles)
+        EXPECT_EQ(MenuCatalogService::shared().actionsByID().value(id).title, QString::fromLatin1(title) + "Finder") << id;
+    // Another desktop's catalog, read there.
+    installLinuxDesktopNames();
+    MenuCatalogService::shared().reload();
+    for (const auto& [id, title] : titles)
+        EXPECT_EQ(MenuCatalogService::shared().actionsByID().value(id).title, QString::fromLatin1(title) + "Files") << id;
+    const auto menu = MenuCatalogService::shared().contextActions(appTile("com.apple.Safari", "Safari", true), 0);
+    ASSERT_TRUE(menu.has_value());
+    EXPECT_TRUE(ContextAction::outline(*menu).contains("  Show in Files"));
 }
 
 // ---- Loading ----

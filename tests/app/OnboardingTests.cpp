@@ -4,6 +4,7 @@
 #include "app/services/PermissionsService.h"
 #include "foundation/UserDefaults.h"
 #include "platform/sim/SimDesktopBuilder.h"
+#include "tests/support/LinuxDesktopWords.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,21 @@ TEST_F(Onboarding, WhatEachStepShows)
         EXPECT_EQ(!step.videoName.isEmpty(), c.video) << PermissionsService::rawValue(c.step).toStdString();
     }
     EXPECT_EQ(permissionStep(P::accessibility).videoName, permissionStep(P::screenCapture).videoName);
+}
+
+TEST_F(Onboarding, TheSettingsButtonAndTheDragHintNameTheDesktopsSettingsApp)
+{
+    start({ P::accessibility, P::finderAutomation }, allDenied());
+    EXPECT_EQ(model->settingsButtonTitle(), "Open System Settings (Accessibility)");
+    EXPECT_EQ(model->dragHintText(), "Drag Palvo into the list in System Settings to add it without searching.");
+    installLinuxDesktopNames(QStringLiteral("Settings"));
+    EXPECT_EQ(model->settingsButtonTitle(), "Open Settings (Accessibility)");
+    EXPECT_EQ(model->dragHintText(), "Drag Palvo into the list in Settings to add it without searching.");
+    EXPECT_EQ(permissionStep(P::finderAutomation).requestButtonTitle, "Request Files Access");
+    // Without a settings app to open there is no button for it.
+    installLinuxDesktopNames(std::nullopt);
+    EXPECT_EQ(model->settingsButtonTitle(), "");
+    EXPECT_EQ(model->dragHintText(), "Drag Palvo into the list in your desktop's settings to add it without searching.");
 }
 
 TEST_F(Onboarding, TheFrameIsReportedAgainWhenTheStepsStatusChangesButNeverEmpty)

@@ -97,7 +97,7 @@ QList<Step> dockSteps()
             { tiles::trailingDivider, QStringLiteral("Settings..."), QStringLiteral("^Settings$"), true },
             { tiles::trailingDivider, QStringLiteral("Send Feedback..."), QStringLiteral("^Settings$"), true },
             { tiles::fileManager, QStringLiteral("Open"), QStringLiteral("[Tt]hunar"), false },
-            { tiles::terminal, QStringLiteral("Options/Show in Finder"), QStringLiteral("[Tt]hunar"), false },
+            { tiles::terminal, QStringLiteral("Options/Show in ") + fileManagerName, QStringLiteral("[Tt]hunar"), false },
         };
         for (const MenuCase& c : cases)
             chooseAndClose(journey, c);
@@ -166,6 +166,7 @@ QList<Step> dockSteps()
                     const auto title = ui.item([](const UiWindow&, const UiItem& i) { return i.objectName == QLatin1String("paneTitle"); });
                     return title && (label.isEmpty() || title->text == label);
                 }, 10, QStringLiteral("the pane %1 (\"%2\")").arg(row.objectName, label));
+                journey.waitForPaneContents(row.objectName);
                 visited << row.objectName;
                 visitedOne = true;
             }

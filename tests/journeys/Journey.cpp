@@ -64,7 +64,32 @@ void Journey::waitUntil(const std::function<bool()>& done, double seconds, const
     }
 }
 
-UiSnapshot Journey::ui() { return palvo_->inspect(int(5000 * options_.slowdown)); }
+UiSnapshot Journey::ui()
+{
+    UiSnapshot snapshot = palvo_->inspect(int(5000 * options_.slowdown));
+    noteForeignTexts(snapshot);
+    return snapshot;
+}
+
+void Journey::noteForeignTexts(const UiSnapshot& snapshot)
+{
+    static const QRegularExpression foreign(QStringLiteral("Finder|System Settings|\u2318|\u2325"));
+    const auto note = [&](const UiWindow& window, const QString& text) {
+        if (!foreign.match(text).hasMatch())
+            return;
+        for (const QString& pattern : options_.allowedForeignTexts)
+            if (QRegularExpression(pattern).match(text).hasMatch())
+                return;
+        const QString seen = (window.title.isEmpty() ? window.className : window.title) + QStringLiteral(": ") + text;
+        if (!foreignTexts_.contains(seen))
+            foreignTexts_ << seen;
+    };
+    for (const UiWindow& window : snapshot.windows) {
+        note(window, window.title);
+        for (const UiItem& item : window.items)
+            note(window, item.text);
+    }
+}
 
 UiSnapshot Journey::waitForUi(const std::function<bool(const UiSnapshot&)>& found, double seconds, const QString& what)
 {
@@ -216,6 +241,16 @@ void Journey::clickText(const QString& text, const QString& window, int button)
 void Journey::waitForText(const QString& text, double seconds)
 {
     waitForUi([&](const UiSnapshot& ui) { return ui.texts().contains(text); }, seconds, QStringLiteral("the text \"%1\"").arg(text));
+}
+
+void Journey::waitForPaneContents(const QString& what)
+{
+    waitForUi([](const UiSnapshot& ui) {
+        const auto title = ui.item([](const UiWindow&, const UiItem& i) { return i.objectName == QLatin1String("paneTitle"); });
+        return title && ui.item([&](const UiWindow&, const UiItem& i) {
+            return !i.text.isEmpty() && i.frame.top() > title->frame.bottom() && i.frame.left() >= title->frame.left() - 40;
+        }).has_value();
+    }, 10, QStringLiteral("the texts of the pane %1").arg(what));
 }
 
 void Journey::waitForWindow(const QString& title, double seconds)

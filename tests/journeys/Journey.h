@@ -32,6 +32,9 @@ public:
         QString artifacts; // where logs and screenshots go
         // Log lines that are not faults although they match a fault's pattern.
         QStringList allowedLogLines;
+        // Texts Palvo may show although they hold a word of the other system (regular
+        // expressions; a user's own file could be called "Finder notes").
+        QStringList allowedForeignTexts;
     };
 
     explicit Journey(Options options);
@@ -81,6 +84,9 @@ public:
     // matches `window`, when given).
     void clickText(const QString& text, const QString& window = {}, int button = 1);
     void waitForText(const QString& text, double seconds = 10);
+    // Waits until the settings pane `what` shows its own texts below its title (a pane
+    // loads after its title changes).
+    void waitForPaneContents(const QString& what);
     void waitForNoWindow(const QString& title, double seconds = 10);
     void waitForWindow(const QString& title, double seconds = 10);
     // Waits until Palvo's window with that title or object name is on the screen and
@@ -107,12 +113,20 @@ public:
     // What is on the screen now, for a failure's report: Palvo's windows and the session's.
     QStringList describeScreen();
     qsizetype logMark() const { return palvo_->log().size(); }
+    // Every text Palvo showed in a snapshot (window titles, menu entries, pane titles,
+    // buttons, labels, alerts) that speaks of the system Palvo was written for instead
+    // of this desktop: "Finder", "System Settings", "⌘" or "⌥". Each once, as
+    // "window: text", in the order seen; `foreignTextsSince` those after a mark.
+    const QStringList& foreignTexts() const { return foreignTexts_; }
+    QStringList foreignTextsSince(qsizetype from) const { return foreignTexts_.mid(from); }
 
 private:
     Options options_;
     X11Driver x_;
     std::unique_ptr<PalvoUnderTest> palvo_;
     int screenshots_ = 0;
+    QStringList foreignTexts_;
+    void noteForeignTexts(const UiSnapshot& snapshot);
 };
 
 // One step of a journey: what a user does, and what must hold afterwards. After every

@@ -18,6 +18,10 @@ inline const QString trash = QStringLiteral("trailing:trash");
 inline const QString trailingDivider = QStringLiteral("divider:trailing");
 } // namespace tiles
 
+// The file manager of the journey's desktop (the default for folders) by the name its
+// desktop entry gives it: Palvo's texts name it so ("Open in Thunar File Manager").
+inline const QString fileManagerName = QStringLiteral("Thunar File Manager");
+
 // The home of a user who has used Palvo a little: a few documents, the desktop's user
 // folders, the file manager as the default for folders, and a dock with applications, a
 // launchpad and a start menu, a widget, the Documents folder and the Trash. Written

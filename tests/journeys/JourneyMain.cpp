@@ -1,7 +1,8 @@
 // The user journey: the real Palvo on a real X11 session (Xvfb, openbox, xcompmgr, a
 // private session bus, a fresh home, the machine's own applications), driven through X
 // input as a user drives it. Each step acts and checks what it must; after each step
-// Palvo must still run and its log must hold no new fault.
+// Palvo must still run, its log must hold no new fault, and nothing it showed may speak
+// of the other system's facilities (its file manager, its settings app, its key glyphs).
 //
 //   palvo_journey --palvo PATH [--artifacts DIR] [--slowdown N] [--only PATTERN] [-- WRAPPER...]
 //
@@ -84,6 +85,7 @@ int main(int argc, char** argv)
             continue;
         ++ran;
         const qsizetype mark = journey.logMark();
+        const qsizetype foreignMark = journey.foreignTexts().size();
         QElapsedTimer timer;
         timer.start();
         QString failure;
@@ -98,6 +100,11 @@ int main(int argc, char** argv)
         const QStringList faults = journey.faultsSince(mark);
         if (failure.isEmpty() && !faults.isEmpty())
             failure = QStringLiteral("Palvo's log shows faults:\n    ") + faults.join(QStringLiteral("\n    "));
+        // This desktop's words: its file manager, its settings, its keys.
+        const QStringList foreign = journey.foreignTextsSince(foreignMark);
+        if (!foreign.isEmpty())
+            failure += (failure.isEmpty() ? QString() : QStringLiteral("\n      "))
+                + QStringLiteral("Palvo showed the other system's words:\n    ") + foreign.join(QStringLiteral("\n    "));
         if (failure.isEmpty()) {
             out() << "ok    " << step.name << " (" << timer.elapsed() << " ms)" << Qt::endl;
             continue;

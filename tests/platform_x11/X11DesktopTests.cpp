@@ -5,6 +5,7 @@
 #include "dock_model/DockBadgeService.h"
 #include "dock_model/IconCacheService.h"
 #include "foundation/Log.h"
+#include "platform/DesktopNames.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -579,6 +581,62 @@ TEST_F(RealDesktop, AnApplicationInstalledMeanwhileIsKnownByItsEntry)
     const auto pid = startTerminal(windowClass, QStringLiteral("Late"));
     EXPECT_EQ(Platform::get<Workspace>().runningApplication(pid)->bundleIdentifier, late);
     EXPECT_EQ(Platform::get<Workspace>().runningApplication(pid)->localizedName, QStringLiteral("Late Arrival"));
+}
+
+TEST_F(RealDesktop, TheDesktopsWordsComeFromItsOwnEntries)
+{
+    const QString applications = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/");
+    const QString bin = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/bin/");
+    const QStringList settingsEntries { "gnome-power-panel", "org.xfce.settings.manager", "org.gnome.Settings" };
+    const auto removeSettings = [&] {
+        for (const QString& id : settingsEntries)
+            QFile::remove(applications + id + QStringLiteral(".desktop"));
+        QFile::remove(bin + QStringLiteral("gnome-control-center"));
+        // GIO reads its folders again when it notices, while the event loop runs.
+        EXPECT_TRUE(waitUntil([&] {
+            for (const QString& id : settingsEntries)
+                if (desktop_->entries().byId(id))
+                    return false;
+            return true;
+        }));
+    };
+    removeSettings();
+    const QUrl settingsPage(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"));
+    const auto names = desktopNames();
+    EXPECT_EQ(names->fileManager(), QStringLiteral("Test Files")) << "the default handler of folders, by its entry's name";
+    EXPECT_FALSE(names->hasSystemDock());
+    EXPECT_EQ(names->shortcut(ShortcutModifier::option, QStringLiteral("Tab")), QStringLiteral("Alt+Tab"));
+    EXPECT_FALSE(names->settingsApp());
+    EXPECT_FALSE(Platform::get<Workspace>().openURL(settingsPage)) << "no settings app to open";
+
+    // A panel of the settings program and an entry of the settings app's id that starts
+    // another program are not the settings app.
+    // The settings program here is a terminal by that name, whose window shows it started.
+    ASSERT_TRUE(QFile::link(QStandardPaths::findExecutable(QStringLiteral("xterm")), bin + QStringLiteral("gnome-control-center")));
+    writeFile(applications + QStringLiteral("gnome-power-panel.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Power\nNoDisplay=true\nExec=" + bin.toUtf8() + "gnome-control-center power\n");
+    writeFile(applications + QStringLiteral("org.xfce.settings.manager.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Not Settings\nExec=" + bin.toUtf8() + "notes-app\n");
+    ASSERT_TRUE(waitUntil([&] { return desktop_->entries().byId(QStringLiteral("gnome-power-panel")) && desktop_->entries().byId(QStringLiteral("org.xfce.settings.manager")); }));
+    EXPECT_FALSE(names->settingsApp());
+
+    writeFile(applications + QStringLiteral("org.gnome.Settings.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Settings\nExec=" + bin.toUtf8() + "gnome-control-center -class PalvoTestSettings -title \"Test Settings\"\n");
+    ASSERT_TRUE(waitUntil([&] { return names->settingsApp().has_value(); }));
+    EXPECT_EQ(names->settingsApp(), QStringLiteral("Settings"));
+    EXPECT_EQ(withDesktopNames(QStringLiteral("Open {settingsApp}")), QStringLiteral("Open Settings"));
+    EXPECT_TRUE(Platform::get<Workspace>().openURL(settingsPage));
+    std::int32_t settings = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        for (const auto& application : desktop_->applications())
+            for (xcb_window_t id : application.windows)
+                if (desktop_->window(id) && desktop_->window(id)->title == QLatin1String("Test Settings"))
+                    settings = application.pid;
+        return settings != 0;
+    })) << "the settings app started";
+    if (settings)
+        launched_.push_back(settings);
+    removeSettings();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "settings_store/model/KeyboardShortcut.h"
+#include "tests/support/LinuxDesktopWords.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,29 @@ TEST(KeyboardShortcut, SetSymbolsMaskAndDisplay)
         EXPECT_EQ(shortcut.carbonModifiers(), c.carbon) << c.display;
         EXPECT_EQ(shortcut.displayText(), QString::fromUtf8(c.display));
     }
+}
+
+TEST(KeyboardShortcut, ALinuxDesktopShowsItsOwnKeyNamesWhileTheStoredFormStays)
+{
+    test::installLinuxDesktopNames();
+    const struct {
+        KeyboardShortcut shortcut;
+        const char* display;
+    } cases[] = {
+        { KeyboardShortcut::optionTab(), "Alt+Tab" },
+        { { 48, command }, "Super+Tab" },
+        { { 1, control | option }, "Ctrl+Alt+S" },
+        { { 51, control | shift }, "Ctrl+Shift+Backspace" },
+        { { 122, 0x1E0000 }, "Super+Ctrl+Alt+Shift+F1" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.shortcut.displayText(), QString::fromUtf8(c.display));
+        // What is stored and registered does not depend on the desktop.
+        EXPECT_EQ(KeyboardShortcut::fromJson(c.shortcut.toJson()), c.shortcut) << c.display;
+    }
+    EXPECT_EQ(KeyboardShortcut::optionTab().modifierSymbols(), QString::fromUtf8("⌥"));
+    EXPECT_EQ(KeyboardShortcut::keyName(51), "Delete");
+    EXPECT_EQ(KeyboardShortcut::displayKeyName(51), "Backspace");
 }
 
 TEST(KeyboardShortcut, KeyNames)

@@ -4,6 +4,7 @@
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimDesktopBuilder.h"
 #include "platform/sim/SimScripting.h"
+#include "tests/support/LinuxDesktopWords.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 #include "tiles/FolderFanPresenter.h"
@@ -230,6 +231,15 @@ TEST_F(FolderPopover, DropsMoveIntoTheShownFolderOrASubfolderThenCloseAndEndTheD
     content.drop({ url(root + "/Sub") }, idOf("Sub"));
     runUntilIdle();
     EXPECT_TRUE(QFileInfo::exists(root + "/Sub/inner.txt"));
+}
+
+TEST_F(FolderPopover, OnALinuxDesktopTheActionCellAndTheMenusNameItsFileManager)
+{
+    installLinuxDesktopNames();
+    FolderPopoverViewModel& content = startedModel();
+    EXPECT_EQ(content.itemsValue().last().toMap().value("title").toString(), "Open in Files");
+    EXPECT_EQ(ContextAction::outline(content.contextActions(url(root + "/Sub")), false), (QStringList { "Reveal in Files", "Open in Files" }));
+    EXPECT_EQ(ContextAction::outline(content.contextActions(url(root + "/a.txt")), false).last(), "Reveal in Files");
 }
 
 TEST_F(FolderPopover, OffersFinderEntriesForFoldersAndTheFileActionsForFiles)

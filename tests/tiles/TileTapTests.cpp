@@ -2,6 +2,7 @@
 
 #include "dock_model/TileStore.h"
 #include "foundation/Log.h"
+#include "platform/sim/SimScripting.h"
 #include "settings_store/PalvoPreferences.h"
 #include "tiles/AppFolderSurfaces.h"
 #include "tiles/TileNeighbours.h"

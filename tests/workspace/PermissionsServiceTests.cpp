@@ -1,6 +1,7 @@
 #include "app/services/PermissionsService.h"
 
 #include "platform/sim/SimDesktopBuilder.h"
+#include "tests/support/LinuxDesktopWords.h"
 #include "tests/support/TestWorld.h"
 #include "tests/workspace/QtPrinters.h"
 
@@ -66,4 +67,31 @@ TEST(PermissionsService, CancelOpensNothing)
     runUntilIdle();
     EXPECT_EQ(desktop->alertsShown().size(), 1);
     EXPECT_TRUE(desktop->openedURLs().isEmpty());
+}
+
+TEST(PermissionsService, OnALinuxDesktopTheAlertNamesItsSettingsAndOffersThemOnlyWhereTheyOpen)
+{
+    struct Case {
+        std::optional<QString> settingsApp;
+        QString informative;
+        QStringList buttons;
+        bool opens;
+    };
+    const QList<Case> cases {
+        { QStringLiteral("Settings"), "Allow Palvo in Settings so it can perform focus app windows.", { "Open Settings", "Cancel" }, true },
+        { std::nullopt, "Allow Palvo in your desktop's settings so it can perform focus app windows.", { "OK" }, false },
+    };
+    auto desktop = SimDesktopBuilder().install();
+    for (const Case& c : cases) {
+        test::installLinuxDesktopNames(c.settingsApp);
+        const qsizetype opened = desktop->openedURLs().size();
+        desktop->answerNextAlert(0);
+        PermissionsService::shared().showPermissionRequiredAlert(Permission::finderAutomation, "Focus App Windows");
+        runUntilIdle();
+        const Alert shown = desktop->alertsShown().last();
+        EXPECT_EQ(shown.messageText, "Automation (Files) is required");
+        EXPECT_EQ(shown.informativeText, c.informative);
+        EXPECT_EQ(shown.buttons, c.buttons);
+        EXPECT_EQ(desktop->openedURLs().size(), opened + (c.opens ? 1 : 0));
+    }
 }

@@ -3,6 +3,7 @@
 #include "dock_model/TileStore.h"
 #include "foundation/Localization.h"
 #include "foundation/RunLoop.h"
+#include "platform/DesktopNames.h"
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
 #include "settings_store/PalvoPreferences.h"
@@ -83,7 +84,7 @@ QList<ContextAction> defaultAppActions(const Tile& tile, const AppTile& app, qui
         options << *widget;
     if (std::optional<ContextAction> hide = hideInPalvoAction(app))
         options << *hide;
-    options << ContextAction::makeAction(localized("Show in Finder"),
+    options << ContextAction::makeAction(desktopText("Show in {fileManager}"),
         [bundleIdentifier] { WorkspaceService::shared().revealApplicationInFinder(bundleIdentifier); });
     list << ContextAction::makeSubmenu(localized("Options"), options);
 

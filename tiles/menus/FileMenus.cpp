@@ -7,6 +7,7 @@
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "platform/Alerts.h"
+#include "platform/DesktopNames.h"
 #include "platform/Platform.h"
 #include "platform/Trash.h"
 #include "platform/Workspace.h"
@@ -144,7 +145,7 @@ QList<ContextAction> folderListLevel(const QUrl& folder, FolderTileSortMode sort
             return entries;
         });
     }
-    list << ContextAction::makeDivider() << ContextAction::makeAction(QStringLiteral("Open in Finder"), [folder] { openFolderInFinder(folder); });
+    list << ContextAction::makeDivider() << ContextAction::makeAction(withDesktopNames(QStringLiteral("Open in {fileManager}")), [folder] { openFolderInFinder(folder); });
     return list;
 }
 
@@ -171,7 +172,7 @@ QList<ContextAction> fileActionsMenu(const QUrl& url)
         ContextAction::makeDivider(),
         ContextAction::makeAction(localized("Open"), [url] { openFile(url); }, symbolImage(QStringLiteral("arrow.up.forward.app"))),
         ContextAction::makeLazySubmenu(localized("Open With"), [url] { return openWithActions(url); }, symbolImage(QStringLiteral("app.badge"))),
-        ContextAction::makeAction(localized("Reveal in Finder"), [url] { AppleScriptService::runFinderCommand(FinderCommand::reveal(url)); },
+        ContextAction::makeAction(desktopText("Reveal in {fileManager}"), [url] { AppleScriptService::runFinderCommand(FinderCommand::reveal(url)); },
             symbolImage(QStringLiteral("folder"))),
         ContextAction::makeDivider(),
         ContextAction::makeAction(localized("Copy"), [url] { copyFile(url); }, symbolImage(QStringLiteral("doc.on.doc"))),

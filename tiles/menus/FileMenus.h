@@ -39,7 +39,7 @@ bool isBrowsableFolder(const QUrl& url);
 
 // One level of the folder list menu: at most `limit` items (files open when chosen,
 // folders open into their own level), "Show More (n)" with the rest, then a divider and
-// "Open in Finder". An unreadable or empty folder shows a disabled notice instead.
+// "Open in <file manager>". An unreadable or empty folder shows a disabled notice instead.
 QList<ContextAction> folderListLevel(const QUrl& folder, FolderTileSortMode sort, int limit);
 
 // A file or folder as an entry that opens into a submenu: a browsable folder into its
@@ -47,7 +47,7 @@ QList<ContextAction> folderListLevel(const QUrl& folder, FolderTileSortMode sort
 ContextAction fileContextAction(const QUrl& url);
 // The files as entries that always open into their actions, folders too.
 QList<ContextAction> fileContextActions(const QList<QUrl>& urls);
-// A file's actions: its preview, "Open", "Open With", "Reveal in Finder", "Copy",
+// A file's actions: its preview, "Open", "Open With", "Reveal in <file manager>", "Copy",
 // "Share" and "Move to Trash".
 QList<ContextAction> fileActionsMenu(const QUrl& url);
 QList<ContextAction> openWithActions(const QUrl& url);

@@ -3,6 +3,7 @@
 #include "actions/AppleScriptService.h"
 #include "foundation/Localization.h"
 #include "foundation/Log.h"
+#include "platform/DesktopNames.h"
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
 #include "start_menu/RecentFilesService.h"
@@ -36,7 +37,7 @@ QList<ContextAction> fileEntries(const QUrl& url)
                 if (auto workspace = Platform::find<Workspace>())
                     workspace->openURL(url);
             }),
-        ContextAction::makeAction(localized("Reveal in Finder"),
+        ContextAction::makeAction(desktopText("Reveal in {fileManager}"),
             [url] {
                 if (auto workspace = Platform::find<Workspace>())
                     workspace->activateFileViewerSelecting({ url });
@@ -68,7 +69,7 @@ QList<ContextAction> folderContentsEntries(const QUrl& folder)
         entries << fileContextAction(QUrl::fromLocalFile(info.absoluteFilePath()));
     if (!entries.isEmpty())
         entries << ContextAction::makeDivider();
-    entries << ContextAction::makeAction(localized("Open in Finder"), [folder] { AppleScriptService::runFinderCommand(FinderCommand::openFolder(folder)); },
+    entries << ContextAction::makeAction(desktopText("Open in {fileManager}"), [folder] { AppleScriptService::runFinderCommand(FinderCommand::openFolder(folder)); },
         QStringLiteral("symbol:folder"));
     return entries;
 }

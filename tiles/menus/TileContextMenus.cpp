@@ -4,6 +4,7 @@
 
 #include "dock_model/TileStore.h"
 #include "foundation/Localization.h"
+#include "platform/DesktopNames.h"
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
 #include "tiles/TileMenuCatalog.h"
@@ -245,8 +246,8 @@ QList<ContextAction> folderActions(const Tile& tile, const FolderTile& folder, c
         list << *catalog;
     } else {
         const QUrl url = folder.url;
-        list << ContextAction::makeAction(localized("Open in Finder"), [url] { AppleScriptService::runFinderCommand(FinderCommand::openFolder(url)); })
-             << ContextAction::makeAction(localized("Reveal in Finder"), [url] { AppleScriptService::runFinderCommand(FinderCommand::reveal(url)); });
+        list << ContextAction::makeAction(desktopText("Open in {fileManager}"), [url] { AppleScriptService::runFinderCommand(FinderCommand::openFolder(url)); })
+             << ContextAction::makeAction(desktopText("Reveal in {fileManager}"), [url] { AppleScriptService::runFinderCommand(FinderCommand::reveal(url)); });
     }
     if (tile.id.startsWith(trailingPrefix))
         list << divider() << removeFromDockAction(tile.id);

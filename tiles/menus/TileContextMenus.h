@@ -70,7 +70,7 @@ inline constexpr int finderRecentFilesShownDirectly = 10;
 // other application's menu unchanged.
 QList<ContextAction> finderHomeAndRecentEntries(QList<ContextAction> menu, const AppTile& app);
 // A folder submenu's entries, listed each time it opens: its visible items by name
-// (subfolders again as folder submenus), then "Open in Finder".
+// (subfolders again as folder submenus), then "Open in <file manager>".
 QList<ContextAction> folderContentsEntries(const QUrl& folder);
 QList<ContextAction> recentFileEntries();
 QList<ContextAction> insertRemoveFromFolderAction(QList<ContextAction> actions, const Tile& tile, const AppTile& app);

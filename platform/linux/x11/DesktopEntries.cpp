@@ -169,6 +169,24 @@ std::optional<QString> DesktopEntries::defaultHandler(const QString& contentType
     return id;
 }
 
+std::optional<DesktopEntry> DesktopEntries::settingsApp() const
+{
+    // Each program's entry under the ids its desktop has given it over the years; an
+    // entry of that id that starts another program is not the settings app.
+    static const std::pair<const char*, const char*> known[] = {
+        { "org.gnome.Settings", "gnome-control-center" }, { "gnome-control-center", "gnome-control-center" },
+        { "org.kde.systemsettings", "systemsettings" }, { "systemsettings", "systemsettings" }, { "systemsettings", "systemsettings5" },
+        { "org.xfce.settings.manager", "xfce4-settings-manager" }, { "xfce-settings-manager", "xfce4-settings-manager" },
+    };
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, program] : known) {
+        auto it = byId_.constFind(QString::fromLatin1(id));
+        if (it != byId_.constEnd() && it->executable == QLatin1String(program))
+            return *it;
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> DesktopEntries::launch(const QString& id, const QList<QUrl>& urls, const QByteArray& startupId) const
 {
     GDesktopAppInfo* info = g_desktop_app_info_new((id + QStringLiteral(".desktop")).toUtf8().constData());

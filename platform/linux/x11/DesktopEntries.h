@@ -51,6 +51,10 @@ public:
     std::optional<DesktopEntry> matchWindowClass(const QString& instance, const QString& windowClass) const;
     // The id of the default application of a content type ("inode/directory"), if any.
     std::optional<QString> defaultHandler(const QString& contentType) const;
+    // The desktop's settings app: the entry of GNOME's, KDE's or Xfce's settings program
+    // (gnome-control-center, systemsettings, xfce4-settings-manager), the first of them
+    // installed.
+    std::optional<DesktopEntry> settingsApp() const;
 
     // Starts the entry with the given files or addresses; the error's text on failure.
     // A startup notification id, when given, reaches the program as DESKTOP_STARTUP_ID.

@@ -13,6 +13,7 @@
 #include "platform/WindowServer.h"
 #include "platform/linux/FreedesktopThumbnails.h"
 #include "platform/linux/LinuxDesktopIcons.h"
+#include "platform/linux/LinuxDesktopNames.h"
 #include "platform/linux/x11/XSettings.h"
 
 #include <QDir>
@@ -288,7 +289,16 @@ public:
             postToMain([completion, error] { completion(error); });
     }
 
-    bool openURL(const QUrl& url) override { return !DesktopEntries::openWithDefault(url).has_value(); }
+    bool openURL(const QUrl& url) override
+    {
+        // A page of the system's settings opens this desktop's settings app, at its start:
+        // the pages of one desktop's settings are not the other's.
+        if (url.scheme() == QLatin1String("x-apple.systempreferences")) {
+            const auto settings = d_->entries().settingsApp();
+            return settings && !d_->launch(*settings, {}).has_value();
+        }
+        return !DesktopEntries::openWithDefault(url).has_value();
+    }
 
     void activateFileViewerSelecting(const QList<QUrl>& urls) override
     {
@@ -888,6 +898,7 @@ private:
 class GrantedPermissions final : public PrivacyPermissions {
 public:
     PermissionStatus status(Permission) const override { return PermissionStatus::granted; }
+    bool asksUser(Permission) const override { return false; }
     Cancellable observeChanges(std::function<void()>) override { return {}; }
 };
 
@@ -915,6 +926,19 @@ void X11Desktop::install()
     Platform::install<Screens>(screens);
     Platform::install<Spaces>(screens);
     Platform::install<PrivacyPermissions>(std::make_shared<GrantedPermissions>());
+    // Read at each use: the default file manager and the installed programs may change.
+    std::weak_ptr<X11Desktop> weak = self;
+    Platform::install<DesktopNames>(std::make_shared<LinuxDesktopNames>(LinuxDesktopNames::Source {
+        [weak] {
+            auto desktop = weak.lock();
+            const auto entry = desktop ? desktop->entryForIdentifier(QStringLiteral("com.apple.finder")) : std::nullopt;
+            return entry ? entry->name : QString();
+        },
+        [weak]() -> std::optional<QString> {
+            auto desktop = weak.lock();
+            const auto entry = desktop ? desktop->entries().settingsApp() : std::nullopt;
+            return entry ? std::optional<QString>(entry->name) : std::nullopt;
+        } }));
 }
 
 } // namespace palvo
