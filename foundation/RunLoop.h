@@ -40,10 +40,14 @@ public:
     static RunLoop& main();
     static bool isInstalled();
     static void install(std::shared_ptr<RunLoop> loop);
+    // Posts `job` to the installed main run loop from any thread, keeping the loop alive
+    // while it posts. Once the loop that ran has been taken away (the process is ending),
+    // a job posted by a background task finishing late is dropped: nothing would run it.
+    static void postToInstalled(Job job);
 };
 
 // Shorthands for the main run loop.
-inline void postToMain(Job job) { RunLoop::main().post(std::move(job)); }
+inline void postToMain(Job job) { RunLoop::postToInstalled(std::move(job)); }
 inline bool isMainThread() { return RunLoop::isInstalled() && RunLoop::main().isMainThread(); }
 
 // Aborts with a message when called off the main thread (services are main-thread bound).

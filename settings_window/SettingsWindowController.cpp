@@ -99,7 +99,7 @@ bool SettingsWindowHost::show()
             if ((*self)->onOpenChanged)
                 (*self)->onOpenChanged(false);
             // Released after the close event has run its course.
-            RunLoop::main().post([weak] {
+            postToMain([weak] {
                 auto self = weak.lock();
                 if (self && *self && (*self)->closing_) {
                     (*self)->controller_.reset();

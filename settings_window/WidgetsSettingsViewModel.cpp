@@ -13,7 +13,7 @@ WidgetsSettingsViewModel::WidgetsSettingsViewModel(QObject* parent)
 {
     std::weak_ptr<WidgetsSettingsViewModel*> weak = self_;
     // As a catalogue would: the pane shows first, then what was found.
-    RunLoop::main().post([weak] {
+    postToMain([weak] {
         if (auto self = weak.lock(); self && *self)
             (*self)->load();
     });

@@ -228,7 +228,7 @@ void LyricsClient::get(const QUrl& url, double deadline, std::function<void(Answ
 {
     const double remaining = deadline - RunLoop::main().now();
     if (!url.isValid() || remaining <= 0) {
-        RunLoop::main().post([completion = std::move(completion)] { completion({}); });
+        postToMain([completion = std::move(completion)] { completion({}); });
         return;
     }
     QNetworkRequest request(url);

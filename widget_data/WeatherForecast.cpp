@@ -220,7 +220,7 @@ int ForecastClient::fetch(double latitude, double longitude, WeatherUnits units,
     const QUrl url = weather::forecastUrl(serviceAddress_, latitude, longitude, units);
     if (!url.isValid()) {
         // Answered on a later turn, like every other outcome.
-        RunLoop::main().post([completion = std::move(completion)] { completion({ std::nullopt, QStringLiteral("invalid request") }); });
+        postToMain([completion = std::move(completion)] { completion({ std::nullopt, QStringLiteral("invalid request") }); });
         return request;
     }
     QNetworkRequest networkRequest(url);

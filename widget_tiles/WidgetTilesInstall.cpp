@@ -23,7 +23,7 @@ public:
         WeatherService& service = WeatherService::shared();
         const auto republish = [this, weak = std::weak_ptr<int>(alive_)](auto&&) {
             // Told before the service's value changes: read it on a later turn.
-            RunLoop::main().post([this, weak] {
+            postToMain([this, weak] {
                 if (!weak.lock())
                     return;
                 const WeatherService& weather = WeatherService::shared();

@@ -164,7 +164,7 @@ Cancellable AppcastUpdater::observeChanges(std::function<void()> handler)
 void AppcastUpdater::changed()
 {
     std::weak_ptr<Observers> weak = observers_;
-    RunLoop::main().post([weak] {
+    postToMain([weak] {
         auto observers = weak.lock();
         if (!observers)
             return;

@@ -25,7 +25,7 @@ void SimCalendars::requestFullAccess(CalendarEntity entity, std::function<void(b
 {
     ++accessRequests_;
     std::weak_ptr<SimCalendars> weak = weak_from_this();
-    RunLoop::main().post([weak, entity, completion = std::move(completion)] {
+    postToMain([weak, entity, completion = std::move(completion)] {
         auto self = weak.lock();
         bool granted = false;
         if (self) {
@@ -72,7 +72,7 @@ void SimCalendars::fetchIncompleteReminders(std::optional<QDateTime> dueBefore, 
     if (holdsFetches_)
         heldFetches_.push_back(std::move(answer));
     else
-        RunLoop::main().post(std::move(answer));
+        postToMain(std::move(answer));
 }
 
 void SimCalendars::releaseHeldReminderFetch(int index)
@@ -88,7 +88,7 @@ void SimCalendars::completeReminder(const QString& identifier, const QDateTime& 
 {
     std::weak_ptr<SimCalendars> weak = weak_from_this();
     // The store answers on a later turn, as a store in another process would.
-    RunLoop::main().post([weak, identifier, date, completion = std::move(completion)] {
+    postToMain([weak, identifier, date, completion = std::move(completion)] {
         auto self = weak.lock();
         completion(self ? self->saveCompletion(identifier, date) : ReminderCompletion::saveFailed);
     });

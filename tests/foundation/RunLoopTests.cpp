@@ -117,6 +117,24 @@ TEST(ManualRunLoop, JobsPostedFromAnotherThreadRunOnTheMainThread)
     EXPECT_TRUE(ranOnMain);
 }
 
+// A background task that finishes as the process ends posts after the main loop was
+// taken away: its result is dropped, the process is not aborted.
+TEST(ManualRunLoop, APostAfterTheLoopWentIsDropped)
+{
+    const std::shared_ptr<ManualRunLoop> loop = std::make_shared<ManualRunLoop>();
+    RunLoop::install(loop);
+    RunLoop::install(nullptr);
+    bool ran = false;
+    std::thread worker([&] { postToMain([&] { ran = true; }); });
+    worker.join();
+    loop->runUntilIdle();
+    EXPECT_FALSE(ran);
+    RunLoop::install(loop);
+    postToMain([&] { ran = true; });
+    loop->runUntilIdle();
+    EXPECT_TRUE(ran) << "a loop installed again takes posts again";
+}
+
 TEST(ManualRunLoop, SerialQueueHandsItsResultBackToTheMainQueue)
 {
     SerialQueue queue(QStringLiteral("verinalt.Palvo.Test"));

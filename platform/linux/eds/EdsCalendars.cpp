@@ -228,7 +228,7 @@ private:
 
     void toMain(std::function<void(EdsMainState&)> job)
     {
-        RunLoop::main().post([state = state_, job = std::move(job)] {
+        postToMain([state = state_, job = std::move(job)] {
             if (auto alive = state.lock())
                 job(*alive);
         });
@@ -626,7 +626,7 @@ void EdsCalendars::requestFullAccess(CalendarEntity, std::function<void(bool)> c
         state_->accessWaiters.push_back(std::move(completion));
         return;
     }
-    RunLoop::main().post([completion = std::move(completion), granted = state_->status == CalendarAuthorizationStatus::fullAccess] { completion(granted); });
+    postToMain([completion = std::move(completion), granted = state_->status == CalendarAuthorizationStatus::fullAccess] { completion(granted); });
 }
 
 QList<CalendarEventRecord> EdsCalendars::events(const QDateTime& start, const QDateTime& end)
