@@ -85,7 +85,10 @@ void ActivationLossWatch::arm(QWindow& window)
     armed_ = true;
     window_ = &window;
     windowConnection_ = connect(&window, &QWindow::activeChanged, this, &ActivationLossWatch::windowActiveChanged);
-    windowWasActive_ = window.isActive();
+    // Only an activation from now on counts: a window shown again may still be marked
+    // active from its last presentation until the window system's news of its loss of
+    // focus arrives.
+    windowWasActive_ = false;
 }
 
 void ActivationLossWatch::disarm()

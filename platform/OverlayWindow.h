@@ -56,7 +56,7 @@ class ActivationLossWatch final : public QObject {
 public:
     explicit ActivationLossWatch(std::function<void()> lost, QObject* parent = nullptr);
 
-    // The overlay's window is shown: from now on a loss after the window was active
+    // The overlay's window is shown: from now on a loss after the window became active
     // calls `lost`, once.
     void arm(QWindow& window);
     // The overlay is gone: nothing is told.

@@ -209,6 +209,9 @@ void Journey::chooseMenuEntry(const QString& path)
         }
     }
     waitForUi([](const UiSnapshot& ui) { return ui.menu() == nullptr; }, 10, QStringLiteral("the menu to close"));
+    // The chosen entry runs once the menu is released, from the main queue: one more
+    // answer from Palvo comes after it, so the next step sees what the entry did.
+    ui();
 }
 
 void Journey::dismissMenus()

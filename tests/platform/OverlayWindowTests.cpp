@@ -26,19 +26,22 @@ struct ShownWindow {
 
 } // namespace
 
-TEST(ActivationLossWatch, ALossCountsOnlyAfterTheOverlaysWindowWasActive)
+TEST(ActivationLossWatch, ALossCountsOnlyAfterTheOverlaysWindowBecameActive)
 {
     struct Case {
         const char* what;
-        bool activateBeforeArming;
-        bool activateAfterArming;
+        bool overlayActiveBeforeArming;
+        // The windows that become active after the watch is armed, in order.
+        QStringList activatedAfterArming;
         bool dismissed;
     };
     const QList<Case> cases {
         // The window system reports, late, that an earlier window lost the activation.
-        { "a loss before the overlay's window was ever active", false, false, false },
-        { "a loss after the overlay's window became active", false, true, true },
-        { "a loss while the overlay's window was active when it was shown", true, false, true },
+        { "a loss before the overlay's window was ever active", false, {}, false },
+        { "a loss after the overlay's window became active", false, { "overlay" }, true },
+        // Shown again, the window is still marked active from its last presentation.
+        { "a loss while the window still counts as active from before", true, {}, false },
+        { "a loss after the window, active from before, lost and regained the activation", true, { "other", "overlay" }, true },
     };
     for (const Case& c : cases) {
         ShownWindow other;
@@ -46,11 +49,11 @@ TEST(ActivationLossWatch, ALossCountsOnlyAfterTheOverlaysWindowWasActive)
         other.activate();
         int lost = 0;
         ActivationLossWatch watch([&lost] { ++lost; });
-        if (c.activateBeforeArming)
+        if (c.overlayActiveBeforeArming)
             overlay.activate();
         watch.arm(overlay.window);
-        if (c.activateAfterArming)
-            overlay.activate();
+        for (const QString& which : c.activatedAfterArming)
+            (which == QLatin1String("overlay") ? overlay : other).activate();
         watch.applicationStateChanged(Qt::ApplicationInactive);
         EXPECT_EQ(lost, c.dismissed ? 1 : 0) << c.what;
         watch.applicationStateChanged(Qt::ApplicationInactive);
@@ -64,12 +67,15 @@ TEST(ActivationLossWatch, ADisarmedWatchTellsNothing)
     int lost = 0;
     ActivationLossWatch watch([&lost] { ++lost; });
     watch.applicationStateChanged(Qt::ApplicationInactive);
-    overlay.activate();
     watch.arm(overlay.window);
+    overlay.activate();
     watch.disarm();
     watch.applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_EQ(lost, 0);
+    ShownWindow other;
+    other.activate();
     watch.arm(overlay.window);
+    overlay.activate();
     watch.applicationStateChanged(Qt::ApplicationActive);
     EXPECT_EQ(lost, 0) << "becoming active is no loss";
     watch.applicationStateChanged(Qt::ApplicationHidden);
