@@ -8,6 +8,7 @@ QList<Step> journeySteps()
     steps << dockSteps();
     steps << fileSteps();
     steps << desktopWordsSteps();
+    steps << windowSteps();
     // Last: the session ends.
     steps << quittingSteps();
     return steps;

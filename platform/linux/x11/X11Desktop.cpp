@@ -184,7 +184,7 @@ bool X11Desktop::isReadProperty(xcb_atom_t atom) const
     // change properties Palvo never reads: those changes cost nothing.
     return atom == ewmh_._NET_WM_NAME || atom == XCB_ATOM_WM_NAME || atom == ewmh_._NET_WM_STATE || atom == ewmh_._NET_WM_WINDOW_TYPE
         || atom == ewmh_._NET_WM_DESKTOP || atom == ewmh_._NET_WM_PID || atom == XCB_ATOM_WM_CLASS || atom == XCB_ATOM_WM_CLIENT_MACHINE
-        || atom == markAtom_;
+        || atom == markAtom_ || atom == ewmh_._NET_FRAME_EXTENTS;
 }
 
 void X11Desktop::handleEvent(const xcb_generic_event_t& event)
@@ -700,6 +700,35 @@ void X11Desktop::moveResizeWindow(xcb_window_t id, std::optional<Point> origin, 
     xcb_ewmh_request_moveresize_window(&ewmh_, connection_->screenNumber(), id, XCB_GRAVITY_STATIC, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
         static_cast<xcb_ewmh_moveresize_window_opt_flags_t>(flags), origin ? round(origin->x) : 0, origin ? round(origin->y) : 0,
         size ? round(std::max(1.0, size->width)) : 0, size ? round(std::max(1.0, size->height)) : 0);
+    flush();
+}
+
+bool X11Desktop::honoursStruts()
+{
+    if (!honoursStruts_) {
+        honoursStruts_ = false;
+        xcb_ewmh_get_atoms_reply_t supported;
+        if (ewmhReady_ && xcb_ewmh_get_supported_reply(&ewmh_, xcb_ewmh_get_supported(&ewmh_, connection_->screenNumber()), &supported, nullptr)) {
+            for (std::uint32_t i = 0; i < supported.atoms_len; ++i)
+                if (supported.atoms[i] == ewmh_._NET_WM_STRUT_PARTIAL || supported.atoms[i] == ewmh_._NET_WM_STRUT)
+                    honoursStruts_ = true;
+            xcb_ewmh_get_atoms_reply_wipe(&supported);
+        }
+    }
+    return *honoursStruts_;
+}
+
+void X11Desktop::setStrut(xcb_window_t id, const std::optional<std::array<std::uint32_t, 12>>& strut)
+{
+    xcb_connection_t* c = connection_->get();
+    if (!strut) {
+        xcb_delete_property(c, id, ewmh_._NET_WM_STRUT_PARTIAL);
+        xcb_delete_property(c, id, ewmh_._NET_WM_STRUT);
+    } else {
+        // The older property, for window managers that read only the four extents.
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, ewmh_._NET_WM_STRUT_PARTIAL, XCB_ATOM_CARDINAL, 32, 12, strut->data());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, ewmh_._NET_WM_STRUT, XCB_ATOM_CARDINAL, 32, 4, strut->data());
+    }
     flush();
 }
 
