@@ -19,6 +19,7 @@
 #include "platform/Platform.h"
 #include "platform/PointerMonitor.h"
 #include "platform/ScreenSpaceReservation.h"
+#include "platform/WindowLayering.h"
 #include "platform/Workspace.h"
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
@@ -362,6 +363,14 @@ void MainWindow::updateFrame(bool animated, std::optional<double> duration)
 
 void MainWindow::updateCoveredEdgeMonitor()
 {
+    // A full-screen window stands above the dock's layer: shown over one, the dock leaves it.
+    if (auto layering = Platform::find<WindowLayering>()) {
+        const bool overFullScreen = visibility_->isHiddenByCoveringWindow() && visibility_->coveringWindows().fullscreen;
+        if (overFullScreen || standsAboveFullScreen_) {
+            standsAboveFullScreen_ = overFullScreen;
+            layering->setAboveFullScreenWindows(*this, overFullScreen);
+        }
+    }
     if (!visibility_->isHiddenByCoveringWindow()) {
         coveredEdgeMonitor_.cancel();
         coveredEdgeMonitor_ = Cancellable();

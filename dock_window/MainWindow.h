@@ -160,6 +160,7 @@ private:
     Cancellable globalPointerMonitor_;
     Cancellable coveredEdgeMonitor_;
     bool pointerAtCoveredEdge_ = false;
+    bool standsAboveFullScreen_ = false;
     QVariantAnimation frameAnimation_;
     // The running frame animation moves the dock in or out along its edge.
     bool slidesForVisibility_ = false;

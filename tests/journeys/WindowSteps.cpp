@@ -200,7 +200,8 @@ QList<Step> windowSteps()
 
     steps << Step { "A full-screen window hides the dock, and a dwell at the edge brings it over the window", [](Journey& journey) {
         const QSize screen = journey.x().screenSize();
-        const QRect chrome = journey.chrome();
+        // Beside the tiles: a tile under the pointer would open its own surfaces.
+        const QPoint edge(chromeBackground(journey, false).x(), screen.height() - 1);
         const XWindow window = startTerminal(journey, kFullScreenTitle, { QStringLiteral("-bg"), QStringLiteral("white") });
         journey.x().setWindowState(window.id, true, QStringLiteral("_NET_WM_STATE_FULLSCREEN"));
         journey.waitUntil([&] { return currentState(journey, window).states.contains(QLatin1String("_NET_WM_STATE_FULLSCREEN")); }, 10,
@@ -208,7 +209,7 @@ QList<Step> windowSteps()
         journey.restPointer();
         waitForDockHidden(journey, QStringLiteral("under the full-screen window"));
         // The pointer rests on the screen's last row, below the dock's place.
-        journey.x().movePointer(QPoint(chrome.center().x(), screen.height() - 1));
+        journey.x().movePointer(edge);
         waitForDockShown(journey, QStringLiteral("after the dwell at the edge"));
         // Shown over the full-screen window: the chrome's place no longer shows the window's white.
         const QRect shownChrome = journey.chrome();
