@@ -505,7 +505,10 @@ void MainWindow::updateInputRegion(bool keepPrevious)
     }
     const bool moving = slidesForVisibility_ && frameAnimation_.state() == QAbstractAnimation::Running;
     QRegion region;
-    const bool shaped = !visibility_->isHidden() && !moving && DockMagnificationService::shared().strength() <= 0;
+    // The strength eases in and out whenever the pointer crosses the chrome; only with
+    // magnification on do tiles grow out of the chrome while it does.
+    const bool magnified = DockSettingsService::shared().magnification.peek() && DockMagnificationService::shared().strength() > 0;
+    const bool shaped = !visibility_->isHidden() && !moving && !magnified;
     if (shaped && !shape.isEmpty() && shape != window) {
         region = QRegion(shape);
         // A chrome that shrinks animates from its old rectangle: keep both until it settled.

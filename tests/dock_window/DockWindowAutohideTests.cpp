@@ -1,6 +1,7 @@
 #include "app/services/PermissionsService.h"
 #include "dock_window/DockTileFeed.h"
 #include "dock_window/DockVisibility.h"
+#include "dock_model/DockMagnificationService.h"
 #include "dock_window/MainWindow.h"
 #include "dock_window/MainWindowViewModel.h"
 #include "platform/sim/SimDesktopBuilder.h"
@@ -122,6 +123,32 @@ TEST_F(DockWindowAutohideTest, ThePointerOnTheStripRevealsTheDockAndLeavingHides
     EXPECT_EQ(window->visibilityState(), MainWindow::VisibilityState::hidden);
     EXPECT_EQ(window->dockFrame(), hiddenFrame);
     EXPECT_TRUE(window->inputRegion().isEmpty());
+}
+
+TEST_F(DockWindowAutohideTest, OnlyMagnifiedTilesTakeTheWholeWindowWhileThePointerIsOverTheChrome)
+{
+    // The strength eases in as the pointer crosses the chrome whether or not tiles grow;
+    // a shape given up for nothing leaves the window's clear part to the compositor.
+    for (const bool magnifies : { false, true }) {
+        DockSettingsService::shared().magnification.set(magnifies);
+        open();
+        const QRegion chrome = chromeRegion();
+        ASSERT_EQ(window->inputRegion(), chrome);
+        const QPointF overTile(window->width() / 2.0, window->height() - 20.0);
+        send(QEnterEvent(overTile, overTile, window->mapToGlobal(overTile)));
+        send(QMouseEvent(QEvent::MouseMove, overTile, window->mapToGlobal(overTile), Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+        advance(0.5);
+        ASSERT_GT(DockMagnificationService::shared().strength(), 0) << magnifies;
+        if (magnifies)
+            EXPECT_TRUE(window->inputRegion().isEmpty()) << "magnified tiles are drawn beyond the chrome";
+        else
+            EXPECT_EQ(window->inputRegion(), chrome) << "without magnification the window keeps its shape";
+        send(QEvent(QEvent::Leave));
+        advance(1);
+        EXPECT_EQ(window->inputRegion(), chrome) << magnifies;
+        window.reset();
+        runUntilIdle();
+    }
 }
 
 TEST_F(DockWindowAutohideTest, AFileDraggedOntoTheStripRevealsTheDockUntilTheDragLeaves)

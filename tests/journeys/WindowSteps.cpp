@@ -238,8 +238,14 @@ QList<Step> windowSteps()
             const QRect dock = dockWindowFrame(journey);
             const QRect chrome = journey.chrome();
             const UiWindow menu = openBackgroundMenu(journey, chromeBackground(journey, false));
-            const QImage picture = journey.x().screenshot();
-            const int black = blackPixelsBesideChrome(picture, dock, chrome, menu.frame);
+            // The band turns black only once the dock has answered the pointer leaving it
+            // for the menu: it is looked at again and again while the menu stays open.
+            QImage picture;
+            int black = 0;
+            for (int look = 0; look < 40 && black == 0; ++look) {
+                picture = journey.x().screenshot();
+                black = blackPixelsBesideChrome(picture, dock, chrome, menu.frame);
+            }
             if (black > 0)
                 journey.screenshot(QStringLiteral("black-band-%1").arg(attempt));
             journey.expect(black == 0, QStringLiteral("no black beside the chrome with the menu open (%1 black pixels, try %2)").arg(black).arg(attempt + 1));
