@@ -10,6 +10,7 @@
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
 #include "platform/linux/x11/LauncherBadges.h"
+#include "platform/linux/x11/X11Struts.h"
 #include "platform/linux/x11/XSettings.h"
 #include "tests/support/TestWorld.h"
 #include "workspace/WindowRegistry.h"
@@ -340,6 +341,68 @@ TEST_F(RealDesktop, WindowAttributesAndActionsGoThroughTheWindowManager)
     processes_.front()->kill();
     ASSERT_TRUE(waitUntil([&] { return !desktop_->application(pid); }));
     EXPECT_EQ(ax.copyAttributeValue(element, ax::kTitle).error, AXError::invalidUIElement);
+}
+
+TEST_F(RealDesktop, TheWindowListTellsTheWindowManagersFramesAndStates)
+{
+    const auto pid = startTerminal(kTerminalClass, QStringLiteral("Covering"));
+    const xcb_window_t id = firstWindow(pid);
+    auto& server = Platform::get<WindowServer>();
+    const auto entry = [&]() -> std::optional<WindowInfo> {
+        for (const WindowInfo& info : server.windowList(windowListOnScreenOnly, 0))
+            if (info.number == id)
+                return info;
+        return std::nullopt;
+    };
+    // The decorations: a title bar above the client area, the frame around both.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto e = entry();
+        return e && e->decoratedBounds && *e->decoratedBounds->height > *e->bounds->height;
+    }));
+    WindowInfo info = *entry();
+    EXPECT_LT(*info.decoratedBounds->y, *info.bounds->y);
+    EXPECT_LE(*info.decoratedBounds->x, *info.bounds->x);
+    EXPECT_FALSE(info.maximizedByWindowManager);
+    EXPECT_FALSE(info.fullScreenByWindowManager);
+
+    desktop_->toggleMaximized(id);
+    ASSERT_TRUE(waitUntil([&] { return entry()->maximizedByWindowManager; }));
+    // Maximized, the frame with its decorations fills the work area; the client area alone does not.
+    const WindowInfo maximized = *entry();
+    EXPECT_LT(*maximized.decoratedBounds->y, *maximized.bounds->y);
+    EXPECT_TRUE(desktop_->honoursStruts()) << "the window manager announces struts";
+}
+
+TEST(X11Struts, ABandAlongEachEdgeReservesItsExtentOverItsOwnRun)
+{
+    // A root of 1920 x 1080; bands in root coordinates.
+    struct Case {
+        ReservedScreenEdge edge;
+        Rect band;
+        std::array<std::uint32_t, 12> expected;
+    };
+    const std::vector<Case> cases {
+        { ReservedScreenEdge::bottom, Rect { 500, 1012, 920, 68 }, { 0, 0, 0, 68, 0, 0, 0, 0, 0, 0, 500, 1419 } },
+        { ReservedScreenEdge::left, Rect { 0, 300, 72, 480 }, { 72, 0, 0, 0, 300, 779, 0, 0, 0, 0, 0, 0 } },
+        { ReservedScreenEdge::right, Rect { 1848, 300, 72, 480 }, { 0, 72, 0, 0, 0, 0, 300, 779, 0, 0, 0, 0 } },
+        { ReservedScreenEdge::top, Rect { 0, 0, 1920, 40 }, { 0, 0, 40, 0, 0, 0, 0, 0, 0, 1919, 0, 0 } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(strutForBand(c.edge, c.band, 1920, 1080), c.expected) << int(c.edge);
+}
+
+TEST(X11Struts, TheDocksOwnBandCountsAsVisibleAgainOtherPanelsStayOut)
+{
+    // The screen space (y upwards): 1440 x 900, a 25-point panel at the top.
+    const Rect screen { 0, 0, 1440, 900 };
+    // The window manager's work area leaves out the panel and the dock's band at the bottom.
+    EXPECT_EQ(visibleFrameWithOwnBand(screen, Rect { 0, 68, 1440, 807 }, Rect { 0, 0, 1440, 68 }), (Rect { 0, 0, 1440, 875 }));
+    // A band on the left, shorter than the screen.
+    EXPECT_EQ(visibleFrameWithOwnBand(screen, Rect { 72, 0, 1368, 875 }, Rect { 0, 200, 72, 480 }), (Rect { 0, 0, 1440, 875 }));
+    // A window manager that ignores struts: the work area already holds the band.
+    EXPECT_EQ(visibleFrameWithOwnBand(screen, Rect { 0, 0, 1440, 875 }, Rect { 0, 0, 1440, 68 }), (Rect { 0, 0, 1440, 875 }));
+    // A band on another screen leaves this one alone.
+    EXPECT_EQ(visibleFrameWithOwnBand(screen, Rect { 0, 68, 1440, 807 }, Rect { 1440, 0, 1920, 68 }), (Rect { 0, 68, 1440, 807 }));
 }
 
 TEST_F(RealDesktop, ABurstOfPropertyChangesCostsOneRefresh)
