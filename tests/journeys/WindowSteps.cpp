@@ -121,6 +121,15 @@ int blackPixelsBesideChrome(const QImage& screen, const QRect& band, const QRect
     return black;
 }
 
+// The windows no window manager places, for a failure's report.
+QString unmanagedWindows(Journey& journey)
+{
+    QString text;
+    for (const XWindow& w : journey.x().overrideRedirectWindows())
+        text += QStringLiteral(" \"%1\" at %2,%3 %4x%5").arg(w.title).arg(w.frame.x()).arg(w.frame.y()).arg(w.frame.width()).arg(w.frame.height());
+    return text;
+}
+
 // Opens the dock's background menu with a secondary click on the chrome beside the tiles.
 const UiWindow openBackgroundMenu(Journey& journey, const QPoint& at)
 {
@@ -221,7 +230,7 @@ QList<Step> windowSteps()
                     if ((picture.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF)
                         ++white;
             return white * 2 < picture.width() * picture.height();
-        }, 10, QStringLiteral("the dock drawn over the full-screen window"));
+        }, 10, QStringLiteral("the dock drawn over the full-screen window (windows above the window manager's:%1)").arg(unmanagedWindows(journey)));
         journey.screenshot(QStringLiteral("dock-over-full-screen"));
         journey.restPointer();
         waitForDockHidden(journey, QStringLiteral("again once the pointer left"));
