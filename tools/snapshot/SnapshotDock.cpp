@@ -122,8 +122,7 @@ void shootTooltip(Shots& shots)
 void shootWindowPreviews(Shots& shots)
 {
     MainWindow& window = shots.window;
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(&window, &leave);
+    shots.pointerLeaves();
     settle(300);
     WindowPreviewWindowController* previews = WindowPreviewWindowController::installed();
     if (!previews)
@@ -167,8 +166,7 @@ void shootTileDrag(Shots& shots)
 {
     MainWindow& window = shots.window;
     DockSettingsService& dockSettings = DockSettingsService::shared();
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(&window, &leave);
+    shots.pointerLeaves();
     dockSettings.magnification.set(false);
     settle(500);
     TileDragController& drag = *window.containerModel()->tileDrag();
@@ -231,8 +229,7 @@ void shootAutohide(Shots& shots)
 {
     MainWindow& window = shots.window;
     PalvoPreferences& prefs = PalvoPreferences::shared();
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(&window, &leave);
+    shots.pointerLeaves();
     prefs.autohidesWindow.set(true);
     shots.shoot(QStringLiteral("dock-hidden.png"));
     const QPointF strip(window.width() / 2.0, 1);

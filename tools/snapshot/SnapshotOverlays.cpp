@@ -76,8 +76,7 @@ void shootAppFolder(Shots& shots)
     QTextStream& out = shots.out;
     DockSettingsService& dockSettings = DockSettingsService::shared();
     const TileContainerViewModel& tiles = *window.containerModel();
-    QEvent leaveDock(QEvent::Leave);
-    QCoreApplication::sendEvent(&window, &leaveDock);
+    shots.pointerLeaves();
     dockSettings.magnification.set(false);
     TileStore::shared().groupApps({ QStringLiteral("com.apple.reminders"), QStringLiteral("com.apple.iCal"), QStringLiteral("com.apple.Music") },
         QStringLiteral("pinned:app:com.apple.Notes"));

@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "platform/Screens.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QLinearGradient>
@@ -112,6 +113,12 @@ void Shots::report(bool written, const QString& path)
     else
         couldNotWrite(path);
     out.flush();
+}
+
+void Shots::pointerLeaves()
+{
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&window, &leave);
 }
 
 void Shots::shootWith(QQuickWindow* overlay, const QString& name)

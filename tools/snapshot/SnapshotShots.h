@@ -41,6 +41,9 @@ struct Shots {
     // One of the two, as `written` says, told at once.
     void report(bool written, const QString& path);
 
+    // The pointer leaves the dock.
+    void pointerLeaves();
+
     // The dock with `overlay` over it.
     void shootWith(QQuickWindow* overlay, const QString& name);
     // The dock alone, once its chrome has come to rest.
