@@ -232,6 +232,48 @@ TEST_F(DockWindowAutohideTest, AFullScreenWindowOnTheDocksScreenHidesItAndOneEls
     EXPECT_TRUE(window->isAutohideActive());
 }
 
+TEST_F(DockWindowAutohideTest, UnderAFullScreenWindowThePointerAtTheEdgeRevealsTheDockAfterTheDelay)
+{
+    // The full-screen window lies above the dock's strip and takes its pointer events: the
+    // pointer is followed over the whole desktop while the window covers the dock.
+    PalvoPreferences::shared().fullscreenRevealDelay.set(1.0);
+    open();
+    SimPointerMonitor& pointer = desktop->pointer();
+    const std::uint32_t fullScreen = desktop->openWindow(*desktop->pidOf("com.example.A"), SimWindowSetup::untitled({ 0, 0, 1440, 900 }));
+    runUntilIdle();
+    advance(0.1);
+    ASSERT_EQ(window->dockFrame(), hiddenFrame);
+    EXPECT_TRUE(window->watchesCoveredEdge());
+
+    pointer.moveTo({ 300, 1 }); // on the strip, beside the tiles' middle
+    runUntilIdle();
+    advance(0.9);
+    EXPECT_EQ(window->visibilityState(), MainWindow::VisibilityState::hidden) << "the dwell lasts the reveal delay";
+    advance(0.2);
+    EXPECT_EQ(window->visibilityState(), MainWindow::VisibilityState::visible);
+
+    // Leaving the shown dock hides it again after the autohide delay.
+    pointer.moveTo({ 300, 400 });
+    runUntilIdle();
+    advance(PalvoPreferences::shared().autohideWindowDelay() + 0.3);
+    EXPECT_EQ(window->visibilityState(), MainWindow::VisibilityState::hidden);
+
+    // A pointer that only passes over the strip reveals nothing.
+    pointer.moveTo({ 300, 1 });
+    runUntilIdle();
+    advance(0.5);
+    pointer.moveTo({ 300, 400 });
+    runUntilIdle();
+    advance(1);
+    EXPECT_EQ(window->visibilityState(), MainWindow::VisibilityState::hidden);
+
+    // Without a covering window the desktop's pointer is no longer followed.
+    desktop->closeWindow(fullScreen);
+    runUntilIdle();
+    advance(0.1);
+    EXPECT_FALSE(window->watchesCoveredEdge());
+}
+
 TEST_F(DockWindowAutohideTest, ThePointerMonitorRunsOnlyWhileTheDockFollowsThePointer)
 {
     open();
