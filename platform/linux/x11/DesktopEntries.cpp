@@ -204,10 +204,10 @@ std::optional<QString> DesktopEntries::launch(const QString& id, const QList<QUr
     if (!startupId.isEmpty())
         g_app_launch_context_setenv(context, "DESKTOP_STARTUP_ID", startupId.constData());
     GError* error = nullptr;
-    // GIO expands the field codes into the program's own arguments and starts it
-    // directly; nothing goes through a shell.
-    const gboolean launched = g_desktop_app_info_launch_uris_as_manager(info, list, context, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
-        nullptr, &error);
+    // As the desktop's own menus start it: GIO expands the field codes into the program's
+    // own arguments, runs it in the entry's Path, in a terminal for Terminal=true, or asks
+    // the application over D-Bus when it is DBusActivatable; nothing goes through a shell.
+    const gboolean launched = g_app_info_launch_uris(G_APP_INFO(info), list, context, &error);
     g_list_free(list);
     if (!launched)
         return errorText(error);
