@@ -8,6 +8,8 @@ QList<Step> journeySteps()
     steps << dockSteps();
     steps << fileSteps();
     steps << desktopWordsSteps();
+    // Its last step starts Palvo anew, as on a first start.
+    steps << appsSteps();
     // Last: the session ends.
     steps << quittingSteps();
     return steps;

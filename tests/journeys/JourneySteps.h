@@ -10,6 +10,7 @@ namespace palvo::journey {
 QList<Step> dockSteps();      // starting, the dock's menus, settings, overlays, launching, dragging
 QList<Step> fileSteps();      // the Documents folder, files dragged in and trashed, the Trash, the home folders
 QList<Step> desktopWordsSteps(); // the desktop's own names: file manager, missing facilities, shortcuts
+QList<Step> appsSteps();      // the user's applications: launched from the overlays, dropped in, removed, imported at a first start
 QList<Step> quittingSteps();  // the session asks Palvo to quit
 
 // All of them, in the order a user meets them.
