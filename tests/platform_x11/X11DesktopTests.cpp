@@ -486,8 +486,11 @@ TEST_F(RealDesktop, AnEntryStartsInItsFolderAndTerminal)
             + "\nExec=sh -c \"[ -t 0 ] && pwd > started.txt\"\n");
     writeFile(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/palvo-test-broken.desktop"),
         "[Desktop Entry]\nType=Application\nName=Broken\nExec=sh -c \"exit 0\"\nPath=/nowhere/at/all\n");
-    desktop_->entries().reload();
     auto& workspace = Platform::get<Workspace>();
+    // GIO follows the applications folder while its main context runs.
+    ASSERT_TRUE(waitUntil([&] {
+        return workspace.urlForApplication(QStringLiteral("palvo-test-in-folder")) && workspace.urlForApplication(QStringLiteral("palvo-test-broken"));
+    }));
     LogCapture log;
 
     WorkspaceService::shared().activateApplication(QStringLiteral("palvo-test-in-folder"));
