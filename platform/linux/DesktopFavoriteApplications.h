@@ -19,7 +19,7 @@ public:
     // The session's own schemas, settings and home folder.
     DesktopFavoriteApplications();
     // These schemas and settings (tests: a fixture's compiled schemas and a memory
-    // backend), and the other dock's launchers below `configHome` (its "plank/dock1/launchers").
+    // backend), and the other dock's launcher files below `configHome`.
     // The schema source and backend are referenced while this lives.
     DesktopFavoriteApplications(_GSettingsSchemaSource* schemas, _GSettingsBackend* backend, QString configHome);
     ~DesktopFavoriteApplications() override;
