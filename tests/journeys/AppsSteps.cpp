@@ -8,6 +8,7 @@
 #include "tests/journeys/JourneySteps.h"
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 
 #include <algorithm>
@@ -20,6 +21,14 @@ namespace {
 const QString kEditorWindow = QStringLiteral("^Mousepad$");
 const QString kPlayerWindow = QStringLiteral("^mpv$");
 const QString kPlayerTile = QStringLiteral("pinned:app:mpv");
+const QString kDropPlaceholder = QStringLiteral("drop-preview");
+
+// Whether `id` stands right between `left` and `right` in the dock's order.
+bool standsBetween(const QStringList& order, const QString& id, const QString& left, const QString& right)
+{
+    const qsizetype at = order.indexOf(id);
+    return at > 0 && at + 1 < order.size() && order.at(at - 1) == left && order.at(at + 1) == right;
+}
 
 bool logHolds(Journey& journey, qsizetype from, const QString& text)
 {
@@ -36,14 +45,14 @@ void expectStartedAndClose(Journey& journey, const QString& window, const QStrin
     journey.expect(!opened.title.isEmpty() || !opened.className.isEmpty(), QStringLiteral("the window has a name"));
 }
 
-// The pinned tiles from left to right.
+// The pinned tiles from left to right, with the place a drag would drop on.
 QList<UiItem> pinnedTiles(const UiSnapshot& ui)
 {
     QList<UiItem> tiles;
     for (const UiWindow& w : ui.windows)
         if (w.className.contains(QLatin1String("MainWindow")))
             for (const UiItem& i : w.items)
-                if (i.tileId.startsWith(QLatin1String("pinned:")))
+                if (i.tileId.startsWith(QLatin1String("pinned:")) || i.tileId == kDropPlaceholder)
                     tiles << i;
     std::sort(tiles.begin(), tiles.end(), [](const UiItem& a, const UiItem& b) { return a.frame.x() < b.frame.x(); });
     // One item per tile: the tile's own, the widest of its items.
@@ -223,6 +232,25 @@ QList<Step> appsSteps()
                 source.moveTo(place, serve);
                 return source.targetAccepts() && logHolds(journey, mark, QStringLiteral("drag entered: kind=app"));
             }, 10, QStringLiteral("the dock to take the entry"));
+            // The dock shows where the entry would land: there.
+            QStringList shown;
+            try {
+                journey.waitForUi([&](const UiSnapshot& ui) {
+                    shown = tileIds(pinnedTiles(ui));
+                    return standsBetween(shown, kDropPlaceholder, left.tileId, right.tileId);
+                }, 10, QStringLiteral("the drop's placeholder between %1 and %2").arg(left.tileId, right.tileId));
+            } catch (const StepFailure& failure) {
+                throw StepFailure(QStringLiteral("%1 (the dock: %2)").arg(QString::fromStdString(failure.what()), shown.join(QStringLiteral(", "))).toStdString());
+            }
+            // Pictured once the dock stands still around it.
+            QImage last;
+            journey.waitUntil([&] {
+                serve();
+                const QImage now = journey.x().screenshot(journey.chrome());
+                const bool still = !now.isNull() && now == last;
+                last = now;
+                return still;
+            }, 10, QStringLiteral("the dock to stand still around the placeholder"));
             journey.screenshot(QStringLiteral("entry-drag-placeholder"));
             journey.expect(source.drop(serve), QStringLiteral("the dock to take the drop"));
         }
@@ -233,8 +261,7 @@ QList<Step> appsSteps()
         try {
             journey.waitForUi([&](const UiSnapshot& ui) {
                 order = tileIds(pinnedTiles(ui));
-                const qsizetype at = order.indexOf(kPlayerTile);
-                return at > 0 && at + 1 < order.size() && order.at(at - 1) == left.tileId && order.at(at + 1) == right.tileId;
+                return standsBetween(order, kPlayerTile, left.tileId, right.tileId);
             }, 10, QStringLiteral("the media player between %1 and %2").arg(left.tileId, right.tileId));
         } catch (const StepFailure& failure) {
             throw StepFailure(QStringLiteral("%1 (the dock: %2)").arg(QString::fromStdString(failure.what()), order.join(QStringLiteral(", "))).toStdString());
