@@ -279,10 +279,22 @@ QList<Step> appsSteps()
             journey.waitForUi([](const UiSnapshot& ui) { return ui.tile(kPlayerTile).has_value(); }, 10, QStringLiteral("the media player pinned"));
             journey.closeClients(kPlayerWindow);
         }
+        // Clicked at rest: a tile still sliding into its place leaves another under the pointer.
+        journey.restPointer();
+        journey.settledItem([](const UiWindow& w, const UiItem& i) { return w.className.contains(QLatin1String("MainWindow")) && i.tileId == kPlayerTile; },
+            QStringLiteral("the media player's tile at rest"));
+        QStringList others = tileIds(pinnedTiles(journey.ui()));
+        others.removeAll(kPlayerTile);
         const QStringList entries = journey.openTileMenu(kPlayerTile);
-        journey.expect(entries.contains(QStringLiteral("Remove from Dock")), QStringLiteral("Remove from Dock in %1").arg(entries.join(QStringLiteral(", "))));
+        journey.expect(entries.contains(QStringLiteral("Remove from Dock")) && entries.contains(QStringLiteral("Options")),
+            QStringLiteral("Remove from Dock in the application's menu (%1)").arg(entries.join(QStringLiteral(", "))));
         journey.chooseMenuEntry(QStringLiteral("Remove from Dock"));
-        journey.waitForUi([](const UiSnapshot& ui) { return !ui.tile(kPlayerTile).has_value(); }, 10, QStringLiteral("the media player's tile to go"));
+        QStringList left;
+        journey.waitForUi([&](const UiSnapshot& ui) {
+            left = tileIds(pinnedTiles(ui));
+            return !ui.tile(kPlayerTile).has_value();
+        }, 10, QStringLiteral("the media player's tile to go"));
+        journey.expect(left == others, QStringLiteral("every other tile kept (%1, was %2)").arg(left.join(QStringLiteral(", ")), others.join(QStringLiteral(", "))));
         // Not pinned, the menu offers keeping it, not removing it.
         launchFromStartMenu(journey, QStringLiteral("mpv"), QStringLiteral("mpv"));
         journey.waitForClient(kPlayerWindow, 30);
