@@ -39,6 +39,11 @@ const QString kTerminalClass = QStringLiteral("PalvoTestTerm");
 void writeFile(const QString& path, const QByteArray& contents)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // The same file again is left alone: GIO reads the entries and the default
+    // applications anew on every change, and a test that starts while it reads a
+    // half-written list would find no default application.
+    if (QFile existing(path); existing.open(QIODevice::ReadOnly) && existing.readAll() == contents)
+        return;
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(contents);
