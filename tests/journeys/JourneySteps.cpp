@@ -9,6 +9,8 @@ QList<Step> journeySteps()
     steps << fileSteps();
     steps << desktopWordsSteps();
     steps << windowSteps();
+    // Its last step starts Palvo anew, as on a first start.
+    steps << appsSteps();
     // Last: the session ends.
     steps << quittingSteps();
     return steps;

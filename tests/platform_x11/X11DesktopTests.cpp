@@ -40,6 +40,11 @@ const QString kTerminalClass = QStringLiteral("PalvoTestTerm");
 void writeFile(const QString& path, const QByteArray& contents)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // The same file again is left alone: GIO reads the entries and the default
+    // applications anew on every change, and a test that starts while it reads a
+    // half-written list would find no default application.
+    if (QFile existing(path); existing.open(QIODevice::ReadOnly) && existing.readAll() == contents)
+        return;
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(contents);
@@ -69,7 +74,7 @@ void installEntries()
     writeFile(applications + QStringLiteral("palvo-test-viewer.desktop"),
         "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + bin.toUtf8() + "fancy-viewer --new-window %U\n");
     writeFile(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/mimeapps.list"),
-        "[Default Applications]\ninode/directory=palvo-test-files.desktop\n");
+        "[Default Applications]\ninode/directory=palvo-test-files.desktop\ntext/calendar=palvo-test-term.desktop\n");
     // Entries with a text just beyond the bound, and one just within it.
     const QByteArray longName(DesktopEntries::maximumTextLength + 1, 'N');
     writeFile(applications + QStringLiteral("palvo-test-long-name.desktop"), "[Desktop Entry]\nType=Application\nName=" + longName + "\nExec=true\n");
@@ -506,10 +511,10 @@ TEST_F(RealDesktop, TheFileManagerStandsForTheFinder)
     ASSERT_TRUE(finder);
     EXPECT_TRUE(finder->toLocalFile().endsWith(QStringLiteral("/palvo-test-files.desktop")));
     EXPECT_EQ(workspace.bundleIdentifierForBundle(*finder), QStringLiteral("com.apple.finder"));
-    // Known by the fixed identifier only, and a fixed identifier without a default application is not available.
-    EXPECT_FALSE(workspace.urlForApplication(QStringLiteral("palvo-test-files")));
+    // Its own id, as the launchpad lists it, finds it too; a fixed identifier without a
+    // default application is not available.
+    EXPECT_EQ(workspace.urlForApplication(QStringLiteral("palvo-test-files")), finder);
     EXPECT_FALSE(workspace.urlForApplication(QStringLiteral("com.apple.reminders")));
-    EXPECT_FALSE(workspace.urlForApplication(QStringLiteral("com.apple.iCal")));
 
     // Revealing a file opens its folder in the file manager, whose windows count as the Finder's.
     const QString folder = test::temporaryFolder();
@@ -520,6 +525,61 @@ TEST_F(RealDesktop, TheFileManagerStandsForTheFinder)
     launched_.push_back(files.processIdentifier);
     // GIO hands a local folder to the program as a path.
     EXPECT_EQ(desktop_->window(firstWindow(files.processIdentifier))->title.toStdString(), QDir(folder).absolutePath().toStdString());
+}
+
+// Any other default application keeps its own id: the calendar's fixed identifier finds
+// the terminal that handles calendars here, but the terminal's windows, its entry and
+// its launch all go by the terminal's id, as the launchpad and a dropped entry name it.
+TEST_F(RealDesktop, ADefaultApplicationKeepsItsOwnId)
+{
+    auto& workspace = Platform::get<Workspace>();
+    const auto terminal = workspace.urlForApplication(kTerminal);
+    ASSERT_TRUE(terminal);
+    EXPECT_EQ(workspace.urlForApplication(QStringLiteral("com.apple.iCal")), terminal);
+    EXPECT_EQ(workspace.bundleIdentifierForBundle(*terminal), kTerminal);
+
+    WorkspaceService::shared().activateApplication(kTerminal);
+    ASSERT_TRUE(waitUntil([&] { return !workspace.runningApplications(kTerminal).isEmpty(); }));
+    launched_.push_back(workspace.runningApplications(kTerminal).first().processIdentifier);
+    EXPECT_TRUE(workspace.runningApplications(QStringLiteral("com.apple.iCal")).isEmpty());
+}
+
+// An entry starts as the desktop's menus start it: in its Path, inside a terminal when it
+// asks for one. A launch that fails is logged with the entry's id and GIO's reason.
+TEST_F(RealDesktop, AnEntryStartsInItsFolderAndTerminal)
+{
+    const QString folder = test::temporaryFolder();
+    writeFile(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/palvo-test-in-folder.desktop"),
+        "[Desktop Entry]\nType=Application\nName=In Folder\nTerminal=true\nPath=" + folder.toUtf8()
+            + "\nExec=sh -c \"[ -t 0 ] && pwd > started.txt\"\n");
+    writeFile(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/palvo-test-broken.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Broken\nExec=sh -c \"exit 0\"\nPath=/nowhere/at/all\n");
+    auto& workspace = Platform::get<Workspace>();
+    // GIO follows the applications folder while its main context runs.
+    ASSERT_TRUE(waitUntil([&] {
+        return workspace.urlForApplication(QStringLiteral("palvo-test-in-folder")) && workspace.urlForApplication(QStringLiteral("palvo-test-broken"));
+    }));
+    LogCapture log;
+
+    WorkspaceService::shared().activateApplication(QStringLiteral("palvo-test-in-folder"));
+    const QString started = folder + QStringLiteral("/started.txt");
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(started).size() > 0; }));
+    QFile file(started);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).trimmed(), QDir(folder).canonicalPath());
+
+    const auto broken = workspace.urlForApplication(QStringLiteral("palvo-test-broken"));
+    ASSERT_TRUE(broken);
+    std::optional<PlatformError> error;
+    bool completed = false;
+    workspace.openApplication(*broken, OpenConfiguration {}, [&](std::optional<RunningApplication>, std::optional<PlatformError> e) {
+        error = e;
+        completed = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return completed; }));
+    ASSERT_TRUE(error);
+    const QString logged = log.messages(QStringLiteral("Launch")).join(QLatin1Char('\n'));
+    EXPECT_TRUE(logged.startsWith(QStringLiteral("Could not launch palvo-test-broken: "))) << logged.toStdString();
 }
 
 // Opened without files (a click on its tile with no window open), the file manager shows

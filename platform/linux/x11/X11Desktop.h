@@ -132,10 +132,11 @@ public:
 
     // --- Identifiers ------------------------------------------------------------------
     // The identifier Palvo uses for a desktop entry: the file manager (the default
-    // handler of folders) keeps "com.apple.finder", the desktop's default applications
-    // keep the fixed identifiers Palvo knows them by.
+    // handler of folders) is "com.apple.finder", every other entry its own id.
     QString identifierForEntry(const QString& entryId) const;
-    // The desktop entry an identifier stands for; none when this desktop has no such application.
+    // The desktop entry an identifier stands for (an entry's own id, or a fixed identifier
+    // answered by the desktop's default application); none when this desktop has no such
+    // application.
     std::optional<DesktopEntry> entryForIdentifier(const QString& identifier) const;
 
     // --- Requests to the window manager -------------------------------------------------
