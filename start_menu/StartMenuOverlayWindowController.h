@@ -2,7 +2,7 @@
 
 #include "foundation/Cancellable.h"
 #include "foundation/Geometry.h"
-#include "platform/OverlayWindow.h"
+#include "platform/OverlayPanel.h"
 #include "settings_store/model/StoredEnumerations.h"
 
 #include <QObject>
@@ -61,12 +61,12 @@ public:
     // The panel and its view model are made on first use.
     QQuickView* window();
     StartMenuViewModel* viewModel();
-    bool hasWindow() const { return window_ != nullptr; }
-    bool isInterruptingMainWindow() const { return isInterruptingMainWindow_; }
-    bool isAttachedToParent() const { return isAttachedToParent_; }
-    bool hasDismissMonitors() const { return monitorsInstalled_; }
+    bool hasWindow() const { return panel_.hasWindow(); }
+    bool isInterruptingMainWindow() const { return panel_.isHolding(); }
+    bool isAttachedToParent() const { return panel_.isAttachedToDock(); }
+    bool hasDismissMonitors() const { return panel_.hasDismissMonitors(); }
     // The timestamp (of input events) at or before which presses are ignored.
-    quint64 dismissMonitorsInstalledAt() const { return dismissMonitorsInstalledAt_; }
+    quint64 dismissMonitorsInstalledAt() const { return panel_.dismissMonitorsInstalledAt(); }
     // The panel's frame in the screen space, as last placed.
     Rect panelFrame() const { return panelFrame_; }
 
@@ -75,36 +75,18 @@ public:
     void updatePanelFrame();
     // Input as the monitors see it: a left or right press, whether it landed within the
     // panel's frame or on the dock window. Returns whether it dismisses.
-    bool handleMouseDown(quint64 timestamp, bool insidePanel, bool onDockWindow);
+    bool handleMouseDown(quint64 timestamp, bool insidePanel, bool onDockWindow) { return panel_.handleMouseDown(timestamp, insidePanel, onDockWindow); }
     // A key press; true when it was Escape (which is swallowed and dismisses).
-    bool handleKeyDown(int key);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool handleKeyDown(int key) { return panel_.handleKeyDown(key); }
 
 private:
-    void ensureWindow();
-    void finishHiding();
-    void installDismissMonitors();
-    void removeDismissMonitors();
-    void scheduleDismissal();
-    void beginInterruptingMainWindow();
-    void endInterruptingMainWindow();
+    OverlayPanel::Options panelOptions(Fader fader);
 
     StartMenuDockWindowLink dock_;
-    // Kept for the fade made with the panel.
-    Fader fader_;
-    std::unique_ptr<QQuickView> window_;
-    std::unique_ptr<OverlayWindowFade> fade_;
     StartMenuViewModel* viewModel_ = nullptr;
     Rect panelFrame_;
-    bool isInterruptingMainWindow_ = false;
-    bool isAttachedToParent_ = false;
-    bool monitorsInstalled_ = false;
-    ActivationLossWatch* activationLoss_ = nullptr;
-    quint64 dismissMonitorsInstalledAt_ = 0;
-    // The newest input timestamp seen; the installation time of the monitors.
-    quint64 lastInputTimestamp_ = 0;
+    // After the link, whose hold it may end as it goes.
+    OverlayPanel panel_;
     CancellableSet cancellables_;
 };
 

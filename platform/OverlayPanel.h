@@ -1,0 +1,128 @@
+#pragma once
+
+#include "platform/OverlayWindow.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+
+class QQuickView;
+
+namespace palvo {
+
+// The life cycle an overlay of the dock shares with every other: a transparent frameless
+// view in the shared QML engine, made hidden the first time it is needed (most sessions
+// never open most overlays) and kept; placed by its owner; while presented it can hold
+// the dock shown, be attached to the dock window, fade in and out and be dismissed by a
+// press elsewhere, Escape or Palvo losing the active state. A presentation places the
+// window, takes the hold, attaches, shows, installs the dismiss monitors and fades in;
+// a dismissal removes the monitors at once and fades out, and only a fade-out that is
+// still the latest transition when it ends hides and detaches the window and releases the
+// hold (the overlay may have been presented again meanwhile). What is an overlay's own
+// (its view model, its QML, its placement rule, its timings) comes in the options.
+// Main thread only.
+class OverlayPanel final : public QObject {
+public:
+    // When a dismissal lets go of the dock: as it starts (the dock may hide while the
+    // overlay fades) or once the overlay is hidden.
+    enum class HoldRelease { atDismissal, whenHidden };
+
+    struct Options {
+        QString objectName;
+        QString title;
+        Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+        // See-through where the view draws nothing, also under a compositor.
+        bool alphaBuffer = false;
+        // Gives the new view its content: view model, image providers, source.
+        std::function<void(QQuickView&)> setUp;
+        // Frames the window; called when it is made and at each presentation.
+        std::function<void(QQuickView&)> place;
+
+        // Seconds of each fade; with neither a duration nor a fader the window shows and
+        // hides at once.
+        double fadeDuration = 0;
+        OverlayWindowFade::Fader fader;
+
+        // The dock window, held weakly: presses on it dismiss nothing (its tiles decide).
+        QPointer<QWindow> dockWindow;
+        // Made a child of the dock window while shown.
+        bool attachesToDock = false;
+        // Keeps the dock shown while the overlay is up.
+        std::function<void()> beginHold;
+        std::function<void()> endHold;
+        HoldRelease holdRelease = HoldRelease::whenHidden;
+
+        bool raises = true;
+        bool activates = true;
+
+        // What dismisses: a left or right press outside the window's frame and off the
+        // dock, stamped after the presentation; Escape in the window (swallowed); Palvo no
+        // longer the active application after the window was active.
+        bool dismissesOnOutsidePress = false;
+        bool dismissesOnEscape = false;
+        bool dismissesOnActivationLoss = false;
+        // Asked to end the presentation when a dismiss rule applies.
+        std::function<void()> requestDismissal;
+
+        // Shown, with the monitors installed, just before the fade-in.
+        std::function<void()> presented;
+        // Hidden at the end of a dismissal.
+        std::function<void()> hidden;
+    };
+
+    explicit OverlayPanel(Options options, QObject* parent = nullptr);
+    ~OverlayPanel() override;
+
+    // Made on first use.
+    QQuickView* window();
+    // Null until made.
+    QQuickView* view() const { return window_.get(); }
+    bool hasWindow() const { return window_ != nullptr; }
+    bool isHolding() const { return holding_; }
+    bool isAttachedToDock() const { return attached_; }
+    bool hasDismissMonitors() const { return monitorsInstalled_; }
+    // The input timestamp at or before which presses are ignored (the opening press).
+    quint64 dismissMonitorsInstalledAt() const { return monitorsInstalledAt_; }
+
+    void present();
+    void hide();
+    // Frames the window again, when it is made.
+    void place();
+
+    // Input as the monitors see it. Returns whether the press dismisses.
+    bool handleMouseDown(quint64 timestamp, bool insidePanel, bool onDockWindow);
+    // Returns whether the key was Escape while the monitors are installed.
+    bool handleKeyDown(int key);
+    void applicationStateChanged(Qt::ApplicationState state);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ensureWindow();
+    void finishHiding();
+    void installDismissMonitors();
+    void removeDismissMonitors();
+    void beginHold();
+    void endHold();
+    void dismissalRequested();
+
+    Options options_;
+    // Declared before the fade, which animates it and goes first.
+    std::unique_ptr<QQuickView> window_;
+    std::unique_ptr<OverlayWindowFade> fade_;
+    ActivationLossWatch* activationLoss_ = nullptr;
+    bool holding_ = false;
+    bool attached_ = false;
+    bool monitorsInstalled_ = false;
+    bool filtersInput_ = false;
+    quint64 monitorsInstalledAt_ = 0;
+    // The newest input timestamp seen since the panel was made.
+    quint64 lastInputTimestamp_ = 0;
+};
+
+} // namespace palvo
