@@ -1,6 +1,5 @@
 #include "launchpad/LaunchpadOverlayWindowController.h"
 
-#include "foundation/SharedQmlEngine.h"
 #include "launchpad/LaunchpadIconProvider.h"
 #include "launchpad/LaunchpadOverlayService.h"
 #include "launchpad/LaunchpadOverlayViewModel.h"
@@ -17,7 +16,7 @@ namespace palvo {
 
 LaunchpadOverlayWindowController::LaunchpadOverlayWindowController(LaunchpadDockWindowLink dock, Fader fader)
     : dock_(std::move(dock))
-    , fader_(std::move(fader))
+    , panel_(panelOptions(std::move(fader)))
 {
     QPointer<LaunchpadOverlayWindowController> self(this);
     LaunchpadOverlayService::shared().isPresented().publisher().receiveOnMain().sink([self](const bool& presented) {
@@ -31,62 +30,69 @@ LaunchpadOverlayWindowController::LaunchpadOverlayWindowController(LaunchpadDock
                 self->updateWindowFrame();
         });
     }
-    activationLoss_ = new ActivationLossWatch([] {
+}
+
+OverlayPanel::Options LaunchpadOverlayWindowController::panelOptions(Fader fader)
+{
+    OverlayPanel::Options options;
+    options.objectName = QStringLiteral("launchpadOverlay");
+    options.title = QStringLiteral("Launchpad");
+    options.flags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    options.setUp = [this](QQuickView& view) {
+        LaunchpadIconProvider::registerWith(*view.engine());
+        viewModel_ = new LaunchpadOverlayViewModel(&view);
+        view.setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(static_cast<QObject*>(viewModel_)) } });
+        view.setSource(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Palvo/Launchpad/LaunchpadOverlayView.qml")));
+        LaunchpadOverlayViewModel* model = viewModel_;
+        keyMonitor_ = std::make_unique<LaunchpadOverlayKeyMonitor>(&view,
+            [model](const QKeyEvent& event) { return model->handleKeyDown(event.key(), event.modifiers()); });
+    };
+    options.place = [this](QQuickView&) { updateWindowFrame(); };
+    options.fadeDuration = animationDuration;
+    options.fader = std::move(fader);
+    options.dockWindow = dock_.window;
+    options.beginHold = [this] {
+        if (dock_.window && dock_.beginHold)
+            dock_.beginHold();
+    };
+    options.endHold = [this] {
+        if (dock_.window && dock_.endHold)
+            dock_.endHold();
+    };
+    // The dock may hide again while the launchpad fades out.
+    options.holdRelease = OverlayPanel::HoldRelease::atDismissal;
+    options.dismissesOnActivationLoss = true;
+    options.requestDismissal = [] {
         LaunchpadOverlayService& overlay = LaunchpadOverlayService::shared();
         if (overlay.isPresented().get())
             overlay.setPresented(false);
-    }, this);
+    };
+    options.presented = [this] {
+        keyMonitor_->start();
+        viewModel_->presentationBegan();
+    };
+    options.hidden = [this] { keyMonitor_->stop(); };
+    return options;
 }
 
-void LaunchpadOverlayWindowController::ensureWindow()
-{
-    if (window_)
-        return;
-    window_ = std::make_unique<QQuickView>(sharedQmlEngine(), nullptr);
-    window_->setObjectName(QStringLiteral("launchpadOverlay"));
-    window_->setTitle(QStringLiteral("Launchpad"));
-    window_->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    window_->setColor(Qt::transparent);
-    window_->setResizeMode(QQuickView::SizeRootObjectToView);
-    LaunchpadIconProvider::registerWith(*window_->engine());
-    viewModel_ = new LaunchpadOverlayViewModel(window_.get());
-    window_->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(static_cast<QObject*>(viewModel_)) } });
-    window_->setSource(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Palvo/Launchpad/LaunchpadOverlayView.qml")));
-    updateWindowFrame();
-    window_->setOpacity(0);
-
-    LaunchpadOverlayViewModel* model = viewModel_;
-    keyMonitor_ = std::make_unique<LaunchpadOverlayKeyMonitor>(window_.get(),
-        [model](const QKeyEvent& event) { return model->handleKeyDown(event.key(), event.modifiers()); });
-
-    fade_ = std::make_unique<OverlayWindowFade>(*window_, animationDuration, std::move(fader_));
-}
-
-QQuickView* LaunchpadOverlayWindowController::window()
-{
-    ensureWindow();
-    return window_.get();
-}
+QQuickView* LaunchpadOverlayWindowController::window() { return panel_.window(); }
 
 LaunchpadOverlayViewModel* LaunchpadOverlayWindowController::viewModel()
 {
-    ensureWindow();
+    panel_.window();
     return viewModel_;
 }
 
 LaunchpadOverlayKeyMonitor& LaunchpadOverlayWindowController::keyMonitor()
 {
-    ensureWindow();
+    panel_.window();
     return *keyMonitor_;
 }
 
 LaunchpadOverlayWindowController::~LaunchpadOverlayWindowController()
 {
-    if (fade_)
-        fade_->stop();
     if (keyMonitor_)
         keyMonitor_->stop();
-    endInterruptingMainWindow();
 }
 
 void LaunchpadOverlayWindowController::handlePresentationChange(bool presented)
@@ -101,34 +107,10 @@ void LaunchpadOverlayWindowController::showOverlay()
 {
     anchoredScreen_ = targetScreen();
     refreshWallpaperURL(anchoredScreen_);
-    ensureWindow();
-    updateWindowFrame();
-    beginInterruptingMainWindow();
-    window_->show();
-    window_->raise();
-    window_->requestActivate();
-    keyMonitor_->start();
-    activationLoss_->arm(*window_);
-    viewModel_->presentationBegan();
-    fade_->fadeIn();
+    panel_.present();
 }
 
-void LaunchpadOverlayWindowController::hideOverlay()
-{
-    activationLoss_->disarm();
-    // Never shown: nothing to fade or hide.
-    if (!window_) {
-        endInterruptingMainWindow();
-        return;
-    }
-    // Until the fade-out ends, a later presentation may take the window over, shown and
-    // listening.
-    fade_->fadeOut([this] {
-        window_->hide();
-        keyMonitor_->stop();
-    });
-    endInterruptingMainWindow();
-}
+void LaunchpadOverlayWindowController::hideOverlay() { panel_.hide(); }
 
 QScreen* LaunchpadOverlayWindowController::targetScreen() const
 {
@@ -142,7 +124,8 @@ QScreen* LaunchpadOverlayWindowController::targetScreen() const
 void LaunchpadOverlayWindowController::updateWindowFrame()
 {
     // A window not made yet is fitted when it is made.
-    if (!window_)
+    QQuickView* window = panel_.view();
+    if (!window)
         return;
     QScreen* screen = anchoredScreen_;
     if (!screen && dock_.window)
@@ -150,10 +133,10 @@ void LaunchpadOverlayWindowController::updateWindowFrame()
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect frame = screen ? screen->geometry() : QRect();
-    if (!frame.isEmpty() && window_->geometry() != frame) {
-        if (window_->screen() != screen)
-            window_->setScreen(screen);
-        window_->setGeometry(frame);
+    if (!frame.isEmpty() && window->geometry() != frame) {
+        if (window->screen() != screen)
+            window->setScreen(screen);
+        window->setGeometry(frame);
     }
 }
 
@@ -168,24 +151,6 @@ void LaunchpadOverlayWindowController::refreshWallpaperURL(QScreen* screen)
         overlay.setWallpaperURL(url);
 }
 
-void LaunchpadOverlayWindowController::applicationStateChanged(Qt::ApplicationState state) { activationLoss_->applicationStateChanged(state); }
-
-void LaunchpadOverlayWindowController::beginInterruptingMainWindow()
-{
-    if (isInterruptingMainWindow_)
-        return;
-    if (dock_.window && dock_.beginHold)
-        dock_.beginHold();
-    isInterruptingMainWindow_ = true;
-}
-
-void LaunchpadOverlayWindowController::endInterruptingMainWindow()
-{
-    if (!isInterruptingMainWindow_)
-        return;
-    if (dock_.window && dock_.endHold)
-        dock_.endHold();
-    isInterruptingMainWindow_ = false;
-}
+void LaunchpadOverlayWindowController::applicationStateChanged(Qt::ApplicationState state) { panel_.applicationStateChanged(state); }
 
 } // namespace palvo

@@ -2,7 +2,7 @@
 
 #include "foundation/Cancellable.h"
 #include "launchpad/LaunchpadOverlayKeyMonitor.h"
-#include "platform/OverlayWindow.h"
+#include "platform/OverlayPanel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -51,8 +51,8 @@ public:
     QQuickView* window();
     LaunchpadOverlayViewModel* viewModel();
     LaunchpadOverlayKeyMonitor& keyMonitor();
-    bool hasWindow() const { return window_ != nullptr; }
-    bool isInterruptingMainWindow() const { return isInterruptingMainWindow_; }
+    bool hasWindow() const { return panel_.hasWindow(); }
+    bool isInterruptingMainWindow() const { return panel_.isHolding(); }
     QScreen* anchoredScreen() const { return anchoredScreen_; }
 
     void handlePresentationChange(bool presented);
@@ -67,21 +67,16 @@ public:
     void applicationStateChanged(Qt::ApplicationState state);
 
 private:
-    void ensureWindow();
-    void beginInterruptingMainWindow();
-    void endInterruptingMainWindow();
+    OverlayPanel::Options panelOptions(Fader fader);
     void refreshWallpaperURL(QScreen* screen);
 
     LaunchpadDockWindowLink dock_;
-    // Kept for the fade made with the window.
-    Fader fader_;
-    std::unique_ptr<QQuickView> window_;
-    std::unique_ptr<OverlayWindowFade> fade_;
-    ActivationLossWatch* activationLoss_ = nullptr;
     LaunchpadOverlayViewModel* viewModel_ = nullptr;
-    std::unique_ptr<LaunchpadOverlayKeyMonitor> keyMonitor_;
     QPointer<QScreen> anchoredScreen_;
-    bool isInterruptingMainWindow_ = false;
+    // After the link, whose hold it may end as it goes.
+    OverlayPanel panel_;
+    // After the panel: it listens to the panel's window.
+    std::unique_ptr<LaunchpadOverlayKeyMonitor> keyMonitor_;
     CancellableSet cancellables_;
 };
 
