@@ -1,7 +1,6 @@
 #include "window_previews/WindowSwitcherOverlayWindowController.h"
 
 #include "foundation/RunLoop.h"
-#include "foundation/SharedQmlEngine.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
 #include "settings_store/PalvoPreferences.h"
@@ -41,6 +40,7 @@ WindowSwitcherOverlayWindowController::ModifierProbe WindowSwitcherOverlayWindow
 WindowSwitcherOverlayWindowController::WindowSwitcherOverlayWindowController(QWindow* mainWindow, ModifierProbe probe)
     : mainWindow_(mainWindow)
     , probe_(std::move(probe))
+    , panel_(panelOptions())
 {
     QPointer<WindowSwitcherOverlayWindowController> self(this);
     WindowSwitcherService::shared().isPresented().publisher().receiveOnMain().sink([self](const bool& presented) {
@@ -58,26 +58,30 @@ WindowSwitcherOverlayWindowController::~WindowSwitcherOverlayWindowController()
     cancellables_.clear();
 }
 
-void WindowSwitcherOverlayWindowController::ensureWindow()
+OverlayPanel::Options WindowSwitcherOverlayWindowController::panelOptions()
 {
-    if (window_)
-        return;
-    window_ = std::make_unique<QQuickView>(sharedQmlEngine(), nullptr);
-    window_->setObjectName(QStringLiteral("windowSwitcher"));
-    window_->setTitle(QStringLiteral("Window Switcher"));
-    window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    QSurfaceFormat format = window_->format();
-    format.setAlphaBufferSize(8);
-    window_->setFormat(format);
-    window_->setColor(Qt::transparent);
-    window_->setResizeMode(QQuickView::SizeRootObjectToView);
-    if (!window_->engine()->imageProvider(QLatin1String(WindowPreviewImageProvider::providerID)))
-        window_->engine()->addImageProvider(QLatin1String(WindowPreviewImageProvider::providerID), new WindowPreviewImageProvider);
-    viewModel_ = new WindowSwitcherViewModel(window_.get());
-    window_->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(static_cast<QObject*>(viewModel_)) } });
-    window_->setSource(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Palvo/WindowPreviews/WindowSwitcherView.qml")));
-    if (window_->status() == QQuickView::Error)
-        qWarning("WindowSwitcherOverlayWindowController: the switcher view could not be loaded");
+    OverlayPanel::Options options;
+    options.objectName = QStringLiteral("windowSwitcher");
+    options.title = QStringLiteral("Window Switcher");
+    options.alphaBuffer = true;
+    options.setUp = [this](QQuickView& view) {
+        if (!view.engine()->imageProvider(QLatin1String(WindowPreviewImageProvider::providerID)))
+            view.engine()->addImageProvider(QLatin1String(WindowPreviewImageProvider::providerID), new WindowPreviewImageProvider);
+        viewModel_ = new WindowSwitcherViewModel(&view);
+        view.setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(static_cast<QObject*>(viewModel_)) } });
+        view.setSource(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Palvo/WindowPreviews/WindowSwitcherView.qml")));
+        if (view.status() == QQuickView::Error)
+            qWarning("WindowSwitcherOverlayWindowController: the switcher view could not be loaded");
+    };
+    // Centred on the dock's screen, as large as the switcher's cards need.
+    options.place = [this](QQuickView& view) {
+        if (!viewModel_)
+            return;
+        const QSize size(viewModel_->panelWidth(), viewModel_->panelHeight());
+        const QRect area = screenArea();
+        view.setGeometry(QRect(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2, size.width(), size.height()));
+    };
+    return options;
 }
 
 QRect WindowSwitcherOverlayWindowController::screenArea() const
@@ -104,13 +108,7 @@ QRect WindowSwitcherOverlayWindowController::screenArea() const
 
 void WindowSwitcherOverlayWindowController::present()
 {
-    ensureWindow();
-    const QSize size(viewModel_->panelWidth(), viewModel_->panelHeight());
-    const QRect area = screenArea();
-    window_->setGeometry(QRect(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2, size.width(), size.height()));
-    window_->show();
-    window_->raise();
-    window_->requestActivate();
+    panel_.present();
     if (probe_) {
         modifierPoll_ = RunLoop::main().scheduleRepeating(modifierPollInterval, [this] {
             if (probe_ && !probe_() && viewModel_)
@@ -122,8 +120,7 @@ void WindowSwitcherOverlayWindowController::present()
 void WindowSwitcherOverlayWindowController::hide()
 {
     modifierPoll_.cancel();
-    if (window_)
-        window_->hide();
+    panel_.hide();
 }
 
 } // namespace palvo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Cancellable.h"
+#include "platform/OverlayPanel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -31,7 +32,7 @@ public:
     ~WindowSwitcherOverlayWindowController() override;
 
     QWindow* mainWindow() const { return mainWindow_; }
-    QQuickView* window() const { return window_.get(); }
+    QQuickView* window() const { return panel_.view(); }
     WindowSwitcherViewModel* viewModel() const { return viewModel_; }
 
     static ModifierProbe defaultModifierProbe();
@@ -39,14 +40,14 @@ public:
 private:
     void present();
     void hide();
-    void ensureWindow();
+    OverlayPanel::Options panelOptions();
     // Where the overlay is centred, in Qt's top-left space.
     QRect screenArea() const;
 
     QPointer<QWindow> mainWindow_;
     ModifierProbe probe_;
-    std::unique_ptr<QQuickView> window_;
     WindowSwitcherViewModel* viewModel_ = nullptr;
+    OverlayPanel panel_;
     Cancellable modifierPoll_;
     CancellableSet cancellables_;
 };
