@@ -6,7 +6,6 @@
 #include "foundation/Localization.h"
 #include "foundation/Log.h"
 #include "foundation/QmlBridge.h"
-#include "foundation/SharedQmlEngine.h"
 #include "platform/OverlayWindow.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
@@ -181,6 +180,7 @@ void DockEditorOverlayViewModel::endEditing() { DockEditModeService::shared().en
 
 DockEditorOverlayWindowController::DockEditorOverlayWindowController(MainWindow* mainWindow)
     : mainWindow_(mainWindow)
+    , panel_(panelOptions())
 {
     viewModel_ = new DockEditorOverlayViewModel(overlayState_, this);
 
@@ -195,46 +195,49 @@ DockEditorOverlayWindowController::DockEditorOverlayWindowController(MainWindow*
     updateFrame();
 }
 
+OverlayPanel::Options DockEditorOverlayWindowController::panelOptions()
+{
+    OverlayPanel::Options options;
+    options.title = QStringLiteral("Palvo Edit Dock");
+    options.setUp = [this](QQuickView& view) {
+        view.setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(viewModel_) } });
+        view.setSource(kOverlayViewSource);
+        if (view.status() == QQuickView::Error)
+            for (const QQmlError& error : view.errors())
+                Logger(QStringLiteral("DockEditorOverlay")).error(error.toString());
+        followDockSpaceBehavior(this, view, [this](bool allDesktops) { onAllDesktops_ = allDesktops; }).storeIn(cancellables_);
+    };
+    options.place = [this](QQuickView& view) {
+        if (!frame_.isEmpty())
+            view.setGeometry(frame_.flipped(firstScreenHeight()).toQt().toRect());
+    };
+    // The dock stays above its overlay, and the overlay takes the focus after it.
+    options.raises = false;
+    options.activates = false;
+    return options;
+}
+
 // The gallery is the heaviest view of the dock and most sessions never edit: its window
 // is made the first time it is needed.
-QQuickView* DockEditorOverlayWindowController::window()
-{
-    if (window_)
-        return window_.get();
-    window_ = std::make_unique<QQuickView>(sharedQmlEngine(), nullptr);
-    window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    window_->setColor(Qt::transparent);
-    window_->setTitle(QStringLiteral("Palvo Edit Dock"));
-    window_->setResizeMode(QQuickView::SizeRootObjectToView);
-    window_->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(viewModel_) } });
-    window_->setSource(kOverlayViewSource);
-    if (window_->status() == QQuickView::Error)
-        for (const QQmlError& error : window_->errors())
-            Logger(QStringLiteral("DockEditorOverlay")).error(error.toString());
-    followDockSpaceBehavior(this, *window_, [this](bool allDesktops) { onAllDesktops_ = allDesktops; }).storeIn(cancellables_);
-    if (!frame_.isEmpty())
-        window_->setGeometry(frame_.flipped(firstScreenHeight()).toQt().toRect());
-    return window_.get();
-}
+QQuickView* DockEditorOverlayWindowController::window() { return panel_.window(); }
 
 DockEditorOverlayWindowController::~DockEditorOverlayWindowController() = default;
 
 void DockEditorOverlayWindowController::setVisible(bool visible)
 {
     if (!visible) {
-        if (window_)
-            window_->hide();
+        panel_.hide();
         return;
     }
     updateFrame();
     overlayState_.ensureSelection(DockEditorGalleryItem::allItems());
     if (!mainWindow_)
         return;
-    window()->show();
+    panel_.present();
     // The dock stays above its overlay.
     mainWindow_->raise();
     // The search field takes typing.
-    window_->requestActivate();
+    panel_.view()->requestActivate();
 }
 
 void DockEditorOverlayWindowController::updateFrame()
@@ -253,8 +256,7 @@ void DockEditorOverlayWindowController::updateFrame()
     overlayState_.dockFrame.set(computed.dockFrame);
     frame_ = computed.overlay;
     viewModel_->setOverlaySize(frame_.size);
-    if (window_ && !frame_.isEmpty())
-        window_->setGeometry(frame_.flipped(firstScreenHeight()).toQt().toRect());
+    panel_.place();
 }
 
 } // namespace palvo

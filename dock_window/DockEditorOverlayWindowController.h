@@ -4,6 +4,7 @@
 #include "dock_editor/DockEditorOverlayState.h"
 #include "foundation/Cancellable.h"
 #include "foundation/Geometry.h"
+#include "platform/OverlayPanel.h"
 #include "settings_store/model/StoredEnumerations.h"
 
 #include <QObject>
@@ -132,12 +133,15 @@ public:
     void updateFrame();
 
 private:
+    OverlayPanel::Options panelOptions();
+
     QPointer<MainWindow> mainWindow_;
     DockEditorOverlayState overlayState_;
-    std::unique_ptr<QQuickView> window_;
     DockEditorOverlayViewModel* viewModel_ = nullptr;
     Rect frame_;
     bool onAllDesktops_ = false;
+    // Before the cancellables, which keep what follows its window and go first.
+    OverlayPanel panel_;
     CancellableSet cancellables_;
 };
 
