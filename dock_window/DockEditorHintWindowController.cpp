@@ -8,7 +8,6 @@
 #include "foundation/Log.h"
 #include "foundation/QmlBridge.h"
 #include "foundation/RunLoop.h"
-#include "foundation/SharedQmlEngine.h"
 #include "platform/OverlayWindow.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
@@ -53,24 +52,16 @@ void DockEditorHintChipViewModel::dismiss()
 
 DockEditorHintWindowController::DockEditorHintWindowController(MainWindow* mainWindow)
     : mainWindow_(mainWindow)
+    , panel_(panelOptions())
 {
-    window_ = std::make_unique<QQuickView>(sharedQmlEngine(), nullptr);
-    window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
-    window_->setColor(Qt::transparent);
-    window_->setTitle(QStringLiteral("Palvo Edit Hint"));
-    window_->setResizeMode(QQuickView::SizeRootObjectToView);
     viewModel_ = new DockEditorHintChipViewModel(this);
     QPointer<DockEditorHintWindowController> guard(this);
     viewModel_->onDismiss = [guard] {
         if (guard)
             guard->dismissHint();
     };
-    window_->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(viewModel_) } });
-    window_->setSource(kHintChipViewSource);
-    if (window_->status() == QQuickView::Error)
-        for (const QQmlError& error : window_->errors())
-            Logger(QStringLiteral("DockEditorHint")).error(error.toString());
-    updateFrame();
+    // Made at once: the chip's frame is measured on its view.
+    QQuickView& window = *panel_.window();
 
     DockEditModeService::shared().isActive().publisher().receiveOnMain().sink([guard](const bool& active) {
         if (!guard || !active)
@@ -80,7 +71,31 @@ DockEditorHintWindowController::DockEditorHintWindowController(MainWindow* mainW
     }).storeIn(cancellables_);
     if (mainWindow_)
         followWindowFrame(*mainWindow_, this, [this] { updateFrame(); });
-    followDockSpaceBehavior(this, *window_, [this](bool allDesktops) { onAllDesktops_ = allDesktops; }).storeIn(cancellables_);
+    followDockSpaceBehavior(this, window, [this](bool allDesktops) { onAllDesktops_ = allDesktops; }).storeIn(cancellables_);
+}
+
+OverlayPanel::Options DockEditorHintWindowController::panelOptions()
+{
+    OverlayPanel::Options options;
+    options.title = QStringLiteral("Palvo Edit Hint");
+    options.flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
+    options.setUp = [this](QQuickView& view) {
+        view.setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(viewModel_) } });
+        view.setSource(kHintChipViewSource);
+        if (view.status() == QQuickView::Error)
+            for (const QQmlError& error : view.errors())
+                Logger(QStringLiteral("DockEditorHint")).error(error.toString());
+    };
+    options.place = [this](QQuickView&) { updateFrame(); };
+    // The chip's view fades itself, following the view model's alpha.
+    options.fadeDuration = animationDuration;
+    options.fader = [this](double target, std::function<void()> completion) { animateAlpha(target, std::move(completion)); };
+    options.fadesWindowOpacity = false;
+    // The hold keeps the dock shown, revealing an autohidden one, until it ends.
+    options.beginHold = [this] { hold_ = DockInteractionHolds::shared().beginInteraction(); };
+    options.endHold = [this] { hold_.cancel(); };
+    options.activates = false;
+    return options;
 }
 
 DockEditorHintWindowController::~DockEditorHintWindowController()
@@ -111,57 +126,31 @@ void DockEditorHintWindowController::presentIfNeeded()
         return;
     // Seen once shown: quitting while it is up still means it never comes again.
     PalvoPreferences::shared().hasSeenDockEditorHint.set(true);
-    updateFrame();
-    beginInterruptingMainWindow();
-    window_->show();
-    window_->raise();
-    animateAlpha(1, nullptr);
+    panel_.present();
 }
 
-void DockEditorHintWindowController::dismissHint()
-{
-    if (viewModel_->alpha() > 0.001) {
-        QPointer<DockEditorHintWindowController> guard(this);
-        animateAlpha(0, [guard] {
-            if (!guard)
-                return;
-            guard->window_->hide();
-            guard->endInterruptingMainWindow();
-        });
-        return;
-    }
-    endInterruptingMainWindow();
-}
-
-void DockEditorHintWindowController::beginInterruptingMainWindow()
-{
-    if (hold_.isActive())
-        return;
-    // The hold keeps the dock shown, revealing an autohidden one, until it ends.
-    hold_ = DockInteractionHolds::shared().beginInteraction();
-}
-
-void DockEditorHintWindowController::endInterruptingMainWindow()
-{
-    if (!hold_.isActive())
-        return;
-    hold_.cancel();
-}
+void DockEditorHintWindowController::dismissHint() { panel_.hide(); }
 
 void DockEditorHintWindowController::animateAlpha(double alpha, std::function<void()> completion)
 {
     animation_.cancel();
-    viewModel_->setAlpha(alpha);
-    if (!completion)
+    // Already there (dismissed before it came up): nothing to wait for.
+    if (!completion || viewModel_->alpha() == alpha) {
+        viewModel_->setAlpha(alpha);
+        if (completion)
+            completion();
         return;
+    }
+    viewModel_->setAlpha(alpha);
     animation_ = RunLoop::main().schedule(animationDuration, std::move(completion));
 }
 
 void DockEditorHintWindowController::updateFrame()
 {
-    if (!mainWindow_)
+    QQuickView* window = panel_.view();
+    if (!mainWindow_ || !window)
         return;
-    const QQuickItem* root = window_->rootObject();
+    const QQuickItem* root = window->rootObject();
     const Size fitting { root ? root->implicitWidth() : 0, root ? root->implicitHeight() : 0 };
     std::optional<Screen> screen = mainWindow_->currentScreen();
     if (!screen)
@@ -173,7 +162,7 @@ void DockEditorHintWindowController::updateFrame()
     if (!chip)
         return;
     frame_ = *chip;
-    window_->setGeometry(frame_.flipped(firstScreenHeight()).toQt().toRect());
+    window->setGeometry(frame_.flipped(firstScreenHeight()).toQt().toRect());
 }
 
 } // namespace palvo

@@ -2,6 +2,7 @@
 
 #include "foundation/Cancellable.h"
 #include "foundation/Geometry.h"
+#include "platform/OverlayPanel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -59,7 +60,7 @@ public:
     explicit DockEditorHintWindowController(MainWindow* mainWindow);
     ~DockEditorHintWindowController() override;
 
-    QQuickView* window() const { return window_.get(); }
+    QQuickView* window() const { return panel_.view(); }
     DockEditorHintChipViewModel* viewModel() const { return viewModel_; }
     bool isInterruptingMainWindow() const { return hold_.isActive(); }
     bool isPresentationPending() const { return presentationWorkItem_.isActive(); }
@@ -73,18 +74,19 @@ public:
     void updateFrame();
 
 private:
-    void beginInterruptingMainWindow();
-    void endInterruptingMainWindow();
+    OverlayPanel::Options panelOptions();
     void animateAlpha(double alpha, std::function<void()> completion);
 
     QPointer<MainWindow> mainWindow_;
-    std::unique_ptr<QQuickView> window_;
     DockEditorHintChipViewModel* viewModel_ = nullptr;
     Cancellable presentationWorkItem_;
     Cancellable hold_;
     Cancellable animation_;
     Rect frame_;
     bool onAllDesktops_ = false;
+    // After the hold, which it may end as it goes; before the cancellables, which keep
+    // what follows its window and go first.
+    OverlayPanel panel_;
     CancellableSet cancellables_;
 };
 

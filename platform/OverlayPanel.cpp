@@ -56,7 +56,8 @@ void OverlayPanel::ensureWindow()
     place();
     if (options_.fadeDuration > 0 || options_.fader) {
         // Nothing shows before the first fade-in.
-        window_->setOpacity(0);
+        if (options_.fadesWindowOpacity)
+            window_->setOpacity(0);
         fade_ = std::make_unique<OverlayWindowFade>(*window_, options_.fadeDuration, std::move(options_.fader));
     }
 }

@@ -46,6 +46,8 @@ public:
         // hides at once.
         double fadeDuration = 0;
         OverlayWindowFade::Fader fader;
+        // Off for a view that fades its own content: the window itself stays opaque.
+        bool fadesWindowOpacity = true;
 
         // The dock window, held weakly: presses on it dismiss nothing (its tiles decide).
         QPointer<QWindow> dockWindow;
