@@ -5,6 +5,9 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace palvo::journey {
 
 namespace {
@@ -135,9 +138,25 @@ void Journey::waitForNoClient(const QString& pattern, double seconds)
 void Journey::closeClients(const QString& pattern)
 {
     const QRegularExpression expression(pattern);
-    for (const XWindow& w : x_.clients())
-        if (expression.match(w.title).hasMatch() || expression.match(w.className).hasMatch() || expression.match(w.instance).hasMatch())
-            x_.closeWindow(w.id);
+    const auto matching = [&] {
+        QList<XWindow> found;
+        for (const XWindow& w : x_.clients())
+            if (expression.match(w.title).hasMatch() || expression.match(w.className).hasMatch() || expression.match(w.instance).hasMatch())
+                found << w;
+        return found;
+    };
+    for (const XWindow& w : matching())
+        x_.closeWindow(w.id);
+    try {
+        waitForNoClient(pattern, 5);
+        return;
+    } catch (const StepFailure&) {
+        // An application that let the close request pass (a terminal busy starting its
+        // shell) is ended as a session would end it; Palvo's part is what comes after.
+        for (const XWindow& w : matching())
+            if (w.pid > 0)
+                ::kill(pid_t(w.pid), SIGTERM);
+    }
     waitForNoClient(pattern);
 }
 
