@@ -7,6 +7,7 @@ QList<Step> journeySteps()
     QList<Step> steps;
     steps << dockSteps();
     steps << fileSteps();
+    steps << pictureSteps();
     steps << desktopWordsSteps();
     // Last: the session ends.
     steps << quittingSteps();

@@ -9,6 +9,7 @@ namespace palvo::journey {
 // The journey's steps, one list per part of the desktop a user meets; a file each.
 QList<Step> dockSteps();      // starting, the dock's menus, settings, overlays, launching, dragging
 QList<Step> fileSteps();      // the Documents folder, files dragged in and trashed, the Trash, the home folders
+QList<Step> pictureSteps();    // the pictures of files, folders and applications
 QList<Step> desktopWordsSteps(); // the desktop's own names: file manager, missing facilities, shortcuts
 QList<Step> quittingSteps();  // the session asks Palvo to quit
 
