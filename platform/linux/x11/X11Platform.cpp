@@ -925,6 +925,9 @@ void X11Desktop::install()
     if (gui && QIcon::themeName() != theme)
         QIcon::setThemeName(theme);
     auto icons = std::make_shared<LinuxDesktopIcons>(theme, folders, FreedesktopThumbnails::cacheFolder());
+    // A theme spreads its pictures over dozens of folders: they are read in the
+    // background now, not while the dock draws its first tiles.
+    RunLoop::main().runInBackground(QStringLiteral("verinalt.Palvo.IconTheme"), [icons] { icons->theme().readFolders(); });
     Platform::install<DesktopIcons>(icons);
     Platform::install<Workspace>(std::make_shared<X11Workspace>(self, icons));
     Platform::install<Accessibility>(std::make_shared<X11Accessibility>(self));
