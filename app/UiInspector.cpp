@@ -188,8 +188,10 @@ QJsonObject UiInspector::describe()
     QJsonObject answer { { QStringLiteral("windows"), windows } };
     if (const QWidget* popup = QApplication::activePopupWidget())
         answer.insert(QStringLiteral("activePopup"), QString::fromLatin1(popup->metaObject()->className()));
-    if (const QWindow* focus = QGuiApplication::focusWindow())
+    if (const QWindow* focus = QGuiApplication::focusWindow()) {
         answer.insert(QStringLiteral("focusWindow"), focus->title());
+        answer.insert(QStringLiteral("focusWindowHidden"), !focus->isVisible());
+    }
     answer.insert(QStringLiteral("applicationState"), int(QGuiApplication::applicationState()));
     return answer;
 }

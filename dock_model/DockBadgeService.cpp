@@ -1,6 +1,7 @@
 #include "dock_model/DockBadgeService.h"
 
 #include "foundation/RunLoop.h"
+#include "platform/DockBadgeChanges.h"
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
 
@@ -21,9 +22,18 @@ std::optional<QString> DockBadgeService::badge(const QString& bundleIdentifier) 
 void DockBadgeService::startPolling()
 {
     assertMainThread("DockBadgeService::startPolling");
-    if (timer_.isActive())
+    if (timer_.isActive() || changes_.isActive())
         return;
     refreshBadges();
+    // Where the desktop announces its badges, they are read at each announcement and
+    // never asked for in between.
+    if (auto announced = Platform::find<DockBadgeChanges>()) {
+        changes_ = announced->observe([this] {
+            assertMainThread("DockBadgeService change");
+            refreshBadges();
+        });
+        return;
+    }
     // The token lives in the service, so the timer stops when the service goes away and
     // its job never runs without it. Polling goes on during menu tracking and drags
     // because the main loop's timers fire in every mode.

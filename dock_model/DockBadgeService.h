@@ -40,9 +40,12 @@ public:
 
     double pollInterval() const { return pollInterval_; }
     bool isPolling() const { return timer_.isActive(); }
+    // Whether the badges are read at each change the desktop announces, without polling.
+    bool isFollowingChanges() const { return changes_.isActive(); }
 
     // Polls once at once, then every `pollInterval` seconds for as long as the service
-    // lives. A second call does nothing.
+    // lives; where the desktop announces its badges' changes (`DockBadgeChanges`), reads
+    // them at each announcement instead. A second call does nothing.
     void startPolling();
     // One poll.
     void refreshBadges();
@@ -65,6 +68,7 @@ private:
     Published<QHash<QString, QString>> badgesByBundleID_;
     double pollInterval_ = defaultPollInterval;
     Cancellable timer_;
+    Cancellable changes_;
     // File-system path of a Dock item's URL → the bundle's identifier, or the empty
     // string when the bundle has none. Only grows: a bundle is opened at most once a run.
     QHash<QString, QString> bundleIDByPath_;

@@ -35,26 +35,41 @@ bool TrashService::isFolderEmpty(const QString& path)
 
 void TrashService::trashDidChange()
 {
-    isEmpty_.set(isFolderEmpty(trashPath_));
+    // Watch first, then look: what arrives after the look is reported by the new watch.
     rearm();
+    isEmpty_.set(isFolderEmpty(trashPath_));
 }
 
-void TrashService::rearm()
+QString TrashService::nearestExistingFolder() const
 {
-    // Find what to watch: the folder itself, else the nearest parent that exists.
     QString target = trashPath_;
     while (!QFileInfo(target).isDir()) {
         const QString parent = QFileInfo(target).path();
         if (parent == target)
-            return;
+            return {};
         target = parent;
     }
-    // Always a fresh watch: the folder at the path may not be the one watched before
-    // (moved away and another created in its place).
-    const QStringList watched = watcher_->directories();
-    if (!watched.isEmpty())
-        watcher_->removePaths(watched);
-    watcher_->addPath(target);
+    return target;
+}
+
+void TrashService::rearm()
+{
+    // Watch the folder itself, else the nearest parent that exists. A folder on the way
+    // can be made between the look and the watch (a program emptying the Trash by making
+    // its folder anew): the parent's watch never hears of it, so look again once watched.
+    QString target = nearestExistingFolder();
+    for (int attempt = 0; attempt < 8 && !target.isEmpty(); ++attempt) {
+        // Always a fresh watch: the folder at the path may not be the one watched before
+        // (moved away and another created in its place).
+        const QStringList watched = watcher_->directories();
+        if (!watched.isEmpty())
+            watcher_->removePaths(watched);
+        watcher_->addPath(target);
+        const QString now = nearestExistingFolder();
+        if (now == target)
+            return;
+        target = now;
+    }
 }
 
 QStringList TrashService::watchedPaths() const { return watcher_->directories(); }

@@ -48,6 +48,8 @@ private:
     TrashService();
 
     void rearm();
+    // The Trash folder, else its nearest parent that exists; empty when none does.
+    QString nearestExistingFolder() const;
 
     QString trashPath_;
     Published<bool> isEmpty_ { true };

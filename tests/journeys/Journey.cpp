@@ -177,6 +177,9 @@ void Journey::clickTile(const QString& tileId, int button)
 
 QStringList Journey::openTileMenu(const QString& tileId)
 {
+    // A menu opened while the focus is still in a surface Palvo closed would be closed
+    // again as Palvo learns it lost the focus.
+    waitForUi([](const UiSnapshot& ui) { return !ui.focusInHiddenWindow; }, 10, QStringLiteral("the focus to leave the windows Palvo closed"));
     clickTile(tileId, 3);
     const UiSnapshot shown = waitForUi([](const UiSnapshot& ui) { return ui.menu() != nullptr && !ui.menu()->items.isEmpty(); }, 10,
         QStringLiteral("the menu of %1").arg(tileId));
@@ -189,15 +192,22 @@ void Journey::chooseMenuEntry(const QString& path)
     for (qsizetype level = 0; level < parts.size(); ++level) {
         const QString& title = parts.at(level);
         std::optional<UiItem> entry;
-        waitForUi([&](const UiSnapshot& ui) {
-            const UiWindow* menu = ui.menu();
-            if (!menu)
-                return false;
-            for (const UiItem& item : menu->items)
-                if (item.text == title && !item.separator)
-                    entry = item;
-            return entry.has_value();
-        }, 10, QStringLiteral("the menu entry \"%1\"").arg(title));
+        QStringList seen;
+        try {
+            waitForUi([&](const UiSnapshot& ui) {
+                seen = ui.menu() ? ui.menuTitles() : QStringList { QStringLiteral("no menu open") };
+                const UiWindow* menu = ui.menu();
+                if (!menu)
+                    return false;
+                for (const UiItem& item : menu->items)
+                    if (item.text == title && !item.separator)
+                        entry = item;
+                return entry.has_value();
+            }, 10, QStringLiteral("the menu entry \"%1\"").arg(title));
+        } catch (const StepFailure& failure) {
+            // Which menu was open instead tells a menu that never opened from the wrong one.
+            throw StepFailure(QStringLiteral("%1 (the menu showed: %2)").arg(QString::fromUtf8(failure.what()), seen.join(QStringLiteral(" | "))).toStdString());
+        }
         expect(entry->enabled, QStringLiteral("the menu entry \"%1\" is enabled").arg(title));
         if (level + 1 < parts.size()) {
             // A submenu opens when the pointer rests on its entry.

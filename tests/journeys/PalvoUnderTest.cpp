@@ -185,6 +185,7 @@ UiSnapshot PalvoUnderTest::inspect(int milliseconds)
     }
     snapshot.activePopup = document.object().value("activePopup").toString();
     snapshot.focusWindow = document.object().value("focusWindow").toString();
+    snapshot.focusInHiddenWindow = document.object().value("focusWindowHidden").toBool();
     snapshot.applicationState = document.object().value("applicationState").toInt();
     snapshot.valid = true;
     return snapshot;

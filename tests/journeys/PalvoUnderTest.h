@@ -48,6 +48,10 @@ struct UiSnapshot {
     // Diagnostics: the popup that has Qt's input, the focus window, the application state.
     QString activePopup;
     QString focusWindow;
+    // The keyboard focus is still in a window Palvo has hidden: the window system has not
+    // yet told Palvo where it went (Qt waits a moment for that), and when it does, Palvo
+    // turns inactive and every menu open then closes.
+    bool focusInHiddenWindow = false;
     int applicationState = 0;
 
     const UiWindow* window(const std::function<bool(const UiWindow&)>& matches) const;

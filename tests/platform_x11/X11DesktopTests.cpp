@@ -478,6 +478,10 @@ TEST_F(RealDesktop, LauncherBadgesReachTheBadgeService)
 {
     auto& badges = desktop_->badges();
     auto& service = DockBadgeService::shared();
+    // The badges are read as they are announced; nothing polls.
+    service.startPolling();
+    EXPECT_TRUE(service.isFollowingChanges());
+    EXPECT_FALSE(service.isPolling());
     badges.update(QStringLiteral("application://palvo-test-term.desktop"), { { QStringLiteral("count"), qint64(3) }, { QStringLiteral("count-visible"), true } });
     badges.update(QStringLiteral("application://palvo-test-files.desktop"), { { QStringLiteral("count"), qint64(5) }, { QStringLiteral("count-visible"), false } });
     // Addresses that name no desktop entry, and values of the wrong type, change nothing.
@@ -485,14 +489,12 @@ TEST_F(RealDesktop, LauncherBadgesReachTheBadgeService)
     badges.update(QStringLiteral("file:///palvo-test-term.desktop"), { { QStringLiteral("count"), qint64(9) } });
     badges.update(QStringLiteral("application://palvo-test-term.desktop"), { { QStringLiteral("count"), QStringLiteral("many") } });
 
-    service.refreshBadges();
     EXPECT_EQ(service.badge(kTerminal), QStringLiteral("3"));
     EXPECT_FALSE(service.badge(QStringLiteral("com.apple.finder"))) << "its count does not show";
 
     // The file manager's badge goes to the Finder's tile; a count of 0 takes a badge away.
     badges.update(QStringLiteral("application://palvo-test-files.desktop"), { { QStringLiteral("count-visible"), true } });
     badges.update(QStringLiteral("application://palvo-test-term.desktop"), { { QStringLiteral("count"), qint64(0) } });
-    service.refreshBadges();
     EXPECT_EQ(service.badge(QStringLiteral("com.apple.finder")), QStringLiteral("5"));
     EXPECT_FALSE(service.badge(kTerminal));
     // The stand-in for the system Dock is no running application of the session.

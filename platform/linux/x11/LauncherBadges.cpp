@@ -52,7 +52,11 @@ void LauncherBadges::update(const QString& appUri, const QVariantMap& properties
         entry.progressVisible = v->toBool();
     if (auto v = value("urgent"); v && v->typeId() == QMetaType::Bool)
         entry.urgent = v->toBool();
+    const auto it = entries_.constFind(id);
+    if (it != entries_.constEnd() && *it == entry)
+        return;
     entries_.insert(id, entry);
+    Q_EMIT changed();
 }
 
 std::optional<QString> LauncherBadges::badgeText(const QString& entryId) const

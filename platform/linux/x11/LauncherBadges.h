@@ -41,6 +41,10 @@ public Q_SLOTS:
     // One "Update" signal: the properties it carries replace those values only.
     void update(const QString& appUri, const QVariantMap& properties);
 
+Q_SIGNALS:
+    // An entry's values changed.
+    void changed();
+
 private:
     QHash<QString, Entry> entries_;
 };

@@ -4,6 +4,7 @@
 
 #include "foundation/RunLoop.h"
 #include "platform/DesktopIcons.h"
+#include "platform/DockBadgeChanges.h"
 #include "platform/NativeLibraries.h"
 #include "platform/Platform.h"
 #include "platform/PrivacyPermissions.h"
@@ -913,6 +914,25 @@ public:
     Cancellable observeChanges(std::function<void()>) override { return {}; }
 };
 
+// Applications announce their badges on the session bus; the badges are read again at
+// each announcement.
+class X11DockBadgeChanges final : public DockBadgeChanges {
+public:
+    explicit X11DockBadgeChanges(std::weak_ptr<X11Desktop> desktop) : desktop_(std::move(desktop)) {}
+
+    Cancellable observe(std::function<void()> changed) override
+    {
+        auto desktop = desktop_.lock();
+        if (!desktop)
+            return {};
+        const QMetaObject::Connection connection = QObject::connect(&desktop->badges(), &LauncherBadges::changed, &desktop->badges(), std::move(changed));
+        return Cancellable([connection] { QObject::disconnect(connection); });
+    }
+
+private:
+    std::weak_ptr<X11Desktop> desktop_;
+};
+
 void X11Desktop::install()
 {
     auto self = shared_from_this();
@@ -940,6 +960,7 @@ void X11Desktop::install()
     Platform::install<Screens>(screens);
     Platform::install<Spaces>(screens);
     Platform::install<PrivacyPermissions>(std::make_shared<GrantedPermissions>());
+    Platform::install<DockBadgeChanges>(std::make_shared<X11DockBadgeChanges>(self));
     // Read at each use: the default file manager and the installed programs may change.
     std::weak_ptr<X11Desktop> weak = self;
     Platform::install<DesktopNames>(std::make_shared<LinuxDesktopNames>(LinuxDesktopNames::Source {
