@@ -244,10 +244,11 @@ QList<QImage> applicationPictures(Journey& journey, const QString& surface, cons
         const QList<UiItem> pictures = picturesIn(*window);
         QList<Drawn> found;
         for (const QString& name : applicationNames) {
-            const auto label = std::find_if(window->items.begin(), window->items.end(), [&](const UiItem& i) { return i.text == name; });
-            if (label == window->items.end())
-                return std::nullopt;
-            const auto picture = std::find_if(pictures.begin(), pictures.end(), [&](const UiItem& p) { return placed(p, *label); });
+            // The name may show more than once (a recent application in the start menu's
+            // grid too): the one with a picture placed beside it as this list places them.
+            const auto picture = std::find_if(pictures.begin(), pictures.end(), [&](const UiItem& p) {
+                return std::any_of(window->items.begin(), window->items.end(), [&](const UiItem& label) { return label.text == name && placed(p, label); });
+            });
             if (picture == pictures.end())
                 return std::nullopt;
             if (picture->imageStatus == 3)
