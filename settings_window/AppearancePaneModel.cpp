@@ -1,6 +1,5 @@
 #include "settings_window/AppearancePaneModel.h"
 
-#include "foundation/QmlBridge.h"
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
 #include "settings_window/SettingsPane.h"
@@ -52,30 +51,13 @@ AppearancePaneModel::AppearancePaneModel(QObject* parent)
 
 AppearancePaneModel::~AppearancePaneModel() = default;
 
-std::optional<AppearanceSubsection> AppearancePaneModel::subsection() const { return appearanceSubsection(paneID_); }
-
-std::vector<AppearanceRow> AppearancePaneModel::computeRows() const
+void AppearancePaneModel::showPane()
 {
-    const auto group = subsection();
-    return group ? appearanceRows(*group, PalvoPreferences::shared(), DockSettingsService::shared()) : std::vector<AppearanceRow> {};
-}
-
-void AppearancePaneModel::setPaneID(const QString& paneID)
-{
-    if (paneID == paneID_)
-        return;
-    paneID_ = paneID;
-    resetRows(computeRows());
-    observe();
-    emit paneChanged();
-}
-
-void AppearancePaneModel::observe()
-{
-    observation_.cancel();
-    if (!subsection())
-        return;
-    observation_ = bridgeTrackedChanges(this, [this] { computeRows(); }, [this] { updateRows(computeRows()); });
+    const std::optional<AppearanceSubsection> group = appearanceSubsection(paneID());
+    if (group)
+        showRows([group = *group] { return appearanceRows(group, PalvoPreferences::shared(), DockSettingsService::shared()); });
+    else
+        showRows({});
 }
 
 int AppearancePaneModel::rowIndex(const QString& id, const QString& kind) const
@@ -93,52 +75,26 @@ QVariant AppearancePaneModel::data(const QModelIndex& index, int role) const
         return {};
     const AppearanceRow& row = *found;
     switch (role) {
-    case RowIdRole: return row.id;
-    case KindRole: return appearanceRowKindName(row.kind);
-    case LabelRole: return row.label;
     case RowVisibleRole: return row.visible;
-    case RowEnabledRole: return row.enabled;
-    case ControlEnabledRole: return row.enabled && row.controlEnabled;
-    case CheckedRole: return row.checked;
-    case ChoiceRole: return row.choice;
-    case OptionsRole: return row.options;
-    case ValueRole: return row.value;
-    case MinimumRole: return row.minimum;
-    case MaximumRole: return row.maximum;
-    case StepRole: return row.step;
-    case ValueTextRole: return row.valueText;
     case ValueWidthRole: return row.valueWidth;
     case ColorRole: return row.color;
     case ShowsClearRole: return row.showsClear;
     case FileNameRole: return row.fileName;
     case AlphaBadgeRole: return row.alphaBadge;
-    default: return {};
+    default: return sharedData(row, role, appearanceRowKindName(row.kind));
     }
 }
 
 QHash<int, QByteArray> AppearancePaneModel::roleNames() const
 {
-    return {
-        { RowIdRole, "rowId" },
-        { KindRole, "kind" },
-        { LabelRole, "label" },
+    return roleNamesWith({
         { RowVisibleRole, "rowVisible" },
-        { RowEnabledRole, "rowEnabled" },
-        { ControlEnabledRole, "controlEnabled" },
-        { CheckedRole, "checked" },
-        { ChoiceRole, "choice" },
-        { OptionsRole, "options" },
-        { ValueRole, "value" },
-        { MinimumRole, "minimum" },
-        { MaximumRole, "maximum" },
-        { StepRole, "step" },
-        { ValueTextRole, "valueText" },
         { ValueWidthRole, "valueWidth" },
         { ColorRole, "rowColor" },
         { ShowsClearRole, "showsClear" },
         { FileNameRole, "fileName" },
         { AlphaBadgeRole, "alphaBadge" },
-    };
+    });
 }
 
 void AppearancePaneModel::setChecked(int row, bool on) { setAppearanceToggle(PalvoPreferences::shared(), DockSettingsService::shared(), rowID(row), on); }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "foundation/Cancellable.h"
 #include "settings_window/AppearanceRows.h"
 #include "settings_window/PaneRowsModel.h"
 
@@ -15,29 +14,10 @@ namespace palvo {
 class AppearancePaneModel : public PaneRowsModel<AppearanceRow> {
     Q_OBJECT
     QML_ELEMENT
-    // The pane's identifier ("appearanceIndicators"...); other identifiers show no rows.
-    Q_PROPERTY(QString paneID READ paneID WRITE setPaneID NOTIFY paneChanged)
-    Q_PROPERTY(QString resetTitle READ resetTitle CONSTANT)
-    Q_PROPERTY(QString resetMessage READ resetMessage CONSTANT)
-    Q_PROPERTY(QString resetConfirm READ resetConfirm CONSTANT)
-    Q_PROPERTY(QString resetCancel READ resetCancel CONSTANT)
 
 public:
     enum Role {
-        RowIdRole = Qt::UserRole + 1,
-        KindRole,
-        LabelRole,
-        RowVisibleRole,
-        RowEnabledRole,
-        ControlEnabledRole,
-        CheckedRole,
-        ChoiceRole,
-        OptionsRole,
-        ValueRole,
-        MinimumRole,
-        MaximumRole,
-        StepRole,
-        ValueTextRole,
+        RowVisibleRole = FirstPaneRole,
         ValueWidthRole,
         ColorRole,
         ShowsClearRole,
@@ -47,13 +27,6 @@ public:
 
     explicit AppearancePaneModel(QObject* parent = nullptr);
     ~AppearancePaneModel() override;
-
-    QString paneID() const { return paneID_; }
-    void setPaneID(const QString& paneID);
-    QString resetTitle() const { return appearanceResetConfirmation().title; }
-    QString resetMessage() const { return appearanceResetConfirmation().message; }
-    QString resetConfirm() const { return appearanceResetConfirmation().confirm; }
-    QString resetCancel() const { return appearanceResetConfirmation().cancel; }
 
     // The index of the first row with that id and kind name, or -1.
     Q_INVOKABLE int rowIndex(const QString& id, const QString& kind) const;
@@ -71,15 +44,9 @@ public:
     // "Reset Appearance" in the confirmation.
     Q_INVOKABLE void resetAppearance();
 
-signals:
-    void paneChanged();
-
-private:
-    std::optional<AppearanceSubsection> subsection() const;
-    std::vector<AppearanceRow> computeRows() const;
-    void observe();
-    QString paneID_;
-    Cancellable observation_;
+protected:
+    void showPane() override;
+    PaneResetConfirmation resetConfirmation() const override { return appearanceResetConfirmation(); }
 };
 
 // The appearance subsection a pane shows, if it is an appearance pane.

@@ -2,6 +2,7 @@
 
 #include "settings_store/model/DockColor.h"
 #include "settings_store/model/SymbolicColor.h"
+#include "settings_window/SettingsPane.h"
 
 #include <QColor>
 #include <QString>
@@ -90,12 +91,7 @@ void setAppearanceColor(PalvoPreferences& prefs, const QString& id, const QColor
 // A chosen image path, or none for "Clear".
 void setAppearanceImage(PalvoPreferences& prefs, const QString& id, const std::optional<QString>& path);
 
-struct AppearanceResetConfirmation {
-    QString title;
-    QString message;
-    QString confirm;
-    QString cancel;
-};
+using AppearanceResetConfirmation = PaneResetConfirmation;
 AppearanceResetConfirmation appearanceResetConfirmation();
 
 } // namespace palvo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings_window/SettingsPane.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -65,12 +67,7 @@ void setBehaviorSubToggle(PalvoPreferences& prefs, const QString& rowID, int ind
 void pressBehaviorButton(PalvoPreferences& prefs, const QString& rowID);
 
 // The confirmation the reset asks for.
-struct BehaviorResetConfirmation {
-    QString title;
-    QString message;
-    QString confirm;
-    QString cancel;
-};
+using BehaviorResetConfirmation = PaneResetConfirmation;
 BehaviorResetConfirmation behaviorResetConfirmation();
 
 } // namespace palvo

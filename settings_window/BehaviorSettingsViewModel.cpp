@@ -1,6 +1,5 @@
 #include "settings_window/BehaviorSettingsViewModel.h"
 
-#include "foundation/QmlBridge.h"
 #include "settings_store/PalvoPreferences.h"
 #include "settings_window/SettingsPane.h"
 
@@ -52,41 +51,21 @@ BehaviorSettingsViewModel::BehaviorSettingsViewModel(QObject* parent)
 
 BehaviorSettingsViewModel::~BehaviorSettingsViewModel() = default;
 
-std::optional<BehaviorSubsection> BehaviorSettingsViewModel::subsection() const { return behaviorSubsection(paneID_); }
+std::optional<BehaviorSubsection> BehaviorSettingsViewModel::subsection() const { return behaviorSubsection(paneID()); }
 
-void BehaviorSettingsViewModel::setPaneID(const QString& paneID)
+void BehaviorSettingsViewModel::showPane()
 {
-    if (paneID == paneID_)
-        return;
-    paneID_ = paneID;
-    const auto group = subsection();
-    resetRows(group ? behaviorRows(*group, PalvoPreferences::shared()) : std::vector<BehaviorRow> {});
-    observe();
-    emit paneChanged();
+    const std::optional<BehaviorSubsection> group = subsection();
+    if (group)
+        showRows([group = *group] { return behaviorRows(group, PalvoPreferences::shared()); });
+    else
+        showRows({});
 }
 
 QString BehaviorSettingsViewModel::sectionTitle() const
 {
     const auto group = subsection();
     return group ? behaviorSectionTitle(*group).value_or(QString()) : QString();
-}
-
-void BehaviorSettingsViewModel::observe()
-{
-    observation_.cancel();
-    const auto group = subsection();
-    if (!group)
-        return;
-    observation_ = bridgeTrackedChanges(
-        this, [group] { behaviorRows(*group, PalvoPreferences::shared()); }, [this] { refresh(); });
-}
-
-void BehaviorSettingsViewModel::refresh()
-{
-    const auto group = subsection();
-    if (!group)
-        return;
-    updateRows(behaviorRows(*group, PalvoPreferences::shared()));
 }
 
 QVariant BehaviorSettingsViewModel::data(const QModelIndex& index, int role) const
@@ -96,20 +75,7 @@ QVariant BehaviorSettingsViewModel::data(const QModelIndex& index, int role) con
         return {};
     const BehaviorRow& row = *found;
     switch (role) {
-    case RowIdRole: return row.id;
-    case KindRole: return kindName(row.kind);
-    case LabelRole: return row.label;
     case HelpRole: return row.help;
-    case RowEnabledRole: return row.enabled;
-    case ControlEnabledRole: return row.enabled && row.controlEnabled;
-    case CheckedRole: return row.checked;
-    case ChoiceRole: return row.choice;
-    case OptionsRole: return row.options;
-    case ValueRole: return row.value;
-    case MinimumRole: return row.minimum;
-    case MaximumRole: return row.maximum;
-    case StepRole: return row.step;
-    case ValueTextRole: return row.valueText;
     case SubTogglesRole: {
         QVariantList toggles;
         for (const BehaviorRow::SubToggle& t : row.subToggles)
@@ -119,31 +85,18 @@ QVariant BehaviorSettingsViewModel::data(const QModelIndex& index, int role) con
     }
     case ButtonLabelRole: return row.buttonLabel;
     case ButtonEnabledRole: return row.buttonEnabled;
-    default: return {};
+    default: return sharedData(row, role, kindName(row.kind));
     }
 }
 
 QHash<int, QByteArray> BehaviorSettingsViewModel::roleNames() const
 {
-    return {
-        { RowIdRole, "rowId" },
-        { KindRole, "kind" },
-        { LabelRole, "label" },
+    return roleNamesWith({
         { HelpRole, "help" },
-        { RowEnabledRole, "rowEnabled" },
-        { ControlEnabledRole, "controlEnabled" },
-        { CheckedRole, "checked" },
-        { ChoiceRole, "choice" },
-        { OptionsRole, "options" },
-        { ValueRole, "value" },
-        { MinimumRole, "minimum" },
-        { MaximumRole, "maximum" },
-        { StepRole, "step" },
-        { ValueTextRole, "valueText" },
         { SubTogglesRole, "subToggles" },
         { ButtonLabelRole, "buttonLabel" },
         { ButtonEnabledRole, "buttonEnabled" },
-    };
+    });
 }
 
 void BehaviorSettingsViewModel::setChecked(int row, bool on) { setBehaviorToggle(PalvoPreferences::shared(), rowID(row), on); }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "foundation/Cancellable.h"
 #include "settings_window/BehaviorRows.h"
 #include "settings_window/PaneRowsModel.h"
 
@@ -14,30 +13,11 @@ namespace palvo {
 class BehaviorSettingsViewModel : public PaneRowsModel<BehaviorRow> {
     Q_OBJECT
     QML_ELEMENT
-    // The pane's identifier ("behaviorVisibility"...); other identifiers show no rows.
-    Q_PROPERTY(QString paneID READ paneID WRITE setPaneID NOTIFY paneChanged)
     Q_PROPERTY(QString sectionTitle READ sectionTitle NOTIFY paneChanged)
-    Q_PROPERTY(QString resetTitle READ resetTitle CONSTANT)
-    Q_PROPERTY(QString resetMessage READ resetMessage CONSTANT)
-    Q_PROPERTY(QString resetConfirm READ resetConfirm CONSTANT)
-    Q_PROPERTY(QString resetCancel READ resetCancel CONSTANT)
 
 public:
     enum Role {
-        RowIdRole = Qt::UserRole + 1,
-        KindRole,
-        LabelRole,
-        HelpRole,
-        RowEnabledRole,
-        ControlEnabledRole,
-        CheckedRole,
-        ChoiceRole,
-        OptionsRole,
-        ValueRole,
-        MinimumRole,
-        MaximumRole,
-        StepRole,
-        ValueTextRole,
+        HelpRole = FirstPaneRole,
         SubTogglesRole,
         ButtonLabelRole,
         ButtonEnabledRole,
@@ -46,13 +26,7 @@ public:
     explicit BehaviorSettingsViewModel(QObject* parent = nullptr);
     ~BehaviorSettingsViewModel() override;
 
-    QString paneID() const { return paneID_; }
-    void setPaneID(const QString& paneID);
     QString sectionTitle() const;
-    QString resetTitle() const { return behaviorResetConfirmation().title; }
-    QString resetMessage() const { return behaviorResetConfirmation().message; }
-    QString resetConfirm() const { return behaviorResetConfirmation().confirm; }
-    QString resetCancel() const { return behaviorResetConfirmation().cancel; }
 
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
@@ -65,16 +39,12 @@ public:
     // "Reset Behavior" in the confirmation.
     Q_INVOKABLE void resetBehavior();
 
-signals:
-    void paneChanged();
+protected:
+    void showPane() override;
+    PaneResetConfirmation resetConfirmation() const override { return behaviorResetConfirmation(); }
 
 private:
     std::optional<BehaviorSubsection> subsection() const;
-    void observe();
-    void refresh();
-
-    QString paneID_;
-    Cancellable observation_;
 };
 
 // The behaviour group a pane shows, if it is a behaviour pane.

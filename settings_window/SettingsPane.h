@@ -67,6 +67,14 @@ struct SettingsSection {
     std::vector<SettingsPane> panes;
 };
 
+// The confirmation a pane's "Reset" asks for.
+struct PaneResetConfirmation {
+    QString title;
+    QString message;
+    QString confirm;
+    QString cancel;
+};
+
 // The sidebar's sections in order; every pane stands in exactly one of them.
 const std::vector<SettingsSection>& settingsSections();
 

@@ -43,10 +43,26 @@ IconShadowImage iconShadowImage(const TileImageRequest& icon, const Rect& iconRe
     return { request.url(), iconRect.insetBy(-margin, -margin) };
 }
 
+// ---- Faces that draw one icon ----
+
+IconFaceViewModel::IconFaceViewModel(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void IconFaceViewModel::placeIcon(const TileImageRequest& request, const Rect& rect, const IconShadowStyle& style)
+{
+    request_ = request;
+    iconRect_ = rect;
+    shadow_ = iconShadowImage(request_, iconRect_, style);
+}
+
+QUrl IconFaceViewModel::pressedIconSource() const { return withDarkening(request_).url(); }
+
 // ---- Application face ----
 
 AppTileViewModel::AppTileViewModel(QObject* parent)
-    : QObject(parent)
+    : IconFaceViewModel(parent)
 {
 }
 
@@ -65,12 +81,13 @@ void AppTileViewModel::update(const Inputs& inputs)
     inputs_ = inputs;
     hasInputs_ = true;
 
+    TileImageRequest request;
     if (inputs.iconOverrideURL && files_.loads(*inputs.iconOverrideURL))
-        request_ = fileRequest(*inputs.iconOverrideURL);
+        request = fileRequest(*inputs.iconOverrideURL);
     else if (inputs.settingsIconURL && files_.loads(*inputs.settingsIconURL))
-        request_ = fileRequest(*inputs.settingsIconURL);
+        request = fileRequest(*inputs.settingsIconURL);
     else
-        request_ = { TileImageRequest::Source::app, inputs.bundleIdentifier };
+        request = { TileImageRequest::Source::app, inputs.bundleIdentifier };
 
     AppTileFaceInputs face;
     face.offered = inputs.offered;
@@ -84,23 +101,21 @@ void AppTileViewModel::update(const Inputs& inputs)
 
     // The circle is baked into the image when it cuts into it; a circle that clears the
     // image's corners changes nothing.
-    iconRect_ = layout_.imageRect;
+    Rect iconRect = layout_.imageRect;
     if (layout_.circleRect) {
         const double side = std::min(layout_.imageRect.width(), layout_.imageRect.height());
         const double ratio = side > 0 ? layout_.circleRect->width() / side : 0;
         if (ratio > 0 && ratio < std::sqrt(2.0)) {
-            request_.circleRatio = TileImageRequest::quantizedRatio(ratio);
-            iconRect_ = *layout_.circleRect;
+            request.circleRatio = TileImageRequest::quantizedRatio(ratio);
+            iconRect = *layout_.circleRect;
         }
     }
-    shadow_ = iconShadowImage(request_, iconRect_, inputs.shadow);
+    placeIcon(request, iconRect, inputs.shadow);
     if (first || geometry() != geometryBefore)
         emit geometryChanged();
     if (first || look() != lookBefore)
         emit changed();
 }
-
-QUrl AppTileViewModel::pressedIconSource() const { return withDarkening(request_).url(); }
 
 // ---- Minimized-window face ----
 
@@ -144,7 +159,7 @@ QUrl MinimizedWindowTileViewModel::previewSource() const
 // ---- Trash face ----
 
 TrashTileViewModel::TrashTileViewModel(QObject* parent)
-    : QObject(parent)
+    : IconFaceViewModel(parent)
 {
 }
 
@@ -164,22 +179,18 @@ void TrashTileViewModel::update(const Inputs& inputs)
     const Size& offered = inputs.offered;
     std::optional<QUrl> overrideURL = inputs.iconOverride ? inputs.iconOverride->iconURL() : std::nullopt;
     if (overrideURL && files_.loads(*overrideURL)) {
-        request_ = fileRequest(*overrideURL);
         const double fraction = std::max(inputs.iconOverride->paddingFraction.value_or(0), 0.0);
         const double p = std::min(offered.width, offered.height) * fraction;
-        iconRect_ = Rect(p, p, std::max(offered.width - 2 * p, 0.0), std::max(offered.height - 2 * p, 0.0));
+        placeIcon(fileRequest(*overrideURL), Rect(p, p, std::max(offered.width - 2 * p, 0.0), std::max(offered.height - 2 * p, 0.0)), inputs.shadow);
     } else {
-        request_ = { TileImageRequest::Source::trash, inputs.isEmpty ? QStringLiteral("empty") : QStringLiteral("full") };
-        iconRect_ = Rect(0, 0, offered.width, offered.height);
+        placeIcon({ TileImageRequest::Source::trash, inputs.isEmpty ? QStringLiteral("empty") : QStringLiteral("full") },
+            Rect(0, 0, offered.width, offered.height), inputs.shadow);
     }
-    shadow_ = iconShadowImage(request_, iconRect_, inputs.shadow);
     if (first || geometry() != geometryBefore)
         emit geometryChanged();
     if (first || look() != lookBefore)
         emit changed();
 }
-
-QUrl TrashTileViewModel::pressedIconSource() const { return withDarkening(request_).url(); }
 
 // ---- Divider face ----
 

@@ -56,24 +56,54 @@ struct IconShadowImage {
 // The shadow image of an icon drawn at `iconRect`, or none.
 IconShadowImage iconShadowImage(const TileImageRequest& icon, const Rect& iconRect, const IconShadowStyle& style);
 
-// ---- Application face ----
+// ---- Faces that draw one icon ----
 
-class AppTileViewModel : public QObject {
+// What the application's and the trash's faces share: one icon, its darkened twin shown
+// while pressed, where it lies, and its shadow image. The rectangles move with the tile's
+// size (at every step of a magnification); the rest changes rarely: each has its own
+// signal, so that a size change re-evaluates only what depends on it.
+class IconFaceViewModel : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Tile view models create their faces.")
-    // The rectangles move with the tile's size (at every step of a magnification); the
-    // rest changes rarely: each has its own signal, so that a size change re-evaluates
-    // only what depends on it.
+    QML_ANONYMOUS
     Q_PROPERTY(QUrl iconSource READ iconSource NOTIFY changed FINAL)
     Q_PROPERTY(QUrl pressedIconSource READ pressedIconSource NOTIFY changed FINAL)
     Q_PROPERTY(QRectF iconRect READ iconRect NOTIFY geometryChanged FINAL)
+    Q_PROPERTY(QUrl shadowSource READ shadowSource NOTIFY changed FINAL)
+    Q_PROPERTY(QRectF shadowRect READ shadowRect NOTIFY geometryChanged FINAL)
+
+public:
+    TileImageRequest iconRequest() const { return request_; }
+    QUrl iconSource() const { return request_.url(); }
+    QUrl pressedIconSource() const;
+    QRectF iconRect() const { return iconRect_.toQt(); }
+    QUrl shadowSource() const { return shadow_.source; }
+    QRectF shadowRect() const { return shadow_.rect.toQt(); }
+
+signals:
+    void changed();
+    void geometryChanged();
+
+protected:
+    explicit IconFaceViewModel(QObject* parent = nullptr);
+    // The icon `request` drawn at `rect`, with the shadow `style` gives it.
+    void placeIcon(const TileImageRequest& request, const Rect& rect, const IconShadowStyle& style);
+
+    TileImageRequest request_;
+    Rect iconRect_;
+    IconShadowImage shadow_;
+    ImageFileCheck files_;
+};
+
+// ---- Application face ----
+
+class AppTileViewModel : public IconFaceViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Tile view models create their faces.")
     Q_PROPERTY(bool fills READ fills NOTIFY changed FINAL)
     Q_PROPERTY(qreal iconOpacity READ iconOpacity NOTIFY changed FINAL)
     Q_PROPERTY(bool showsGlass READ showsGlass NOTIFY changed FINAL)
     Q_PROPERTY(QRectF glassRect READ glassRect NOTIFY geometryChanged FINAL)
-    Q_PROPERTY(QUrl shadowSource READ shadowSource NOTIFY changed FINAL)
-    Q_PROPERTY(QRectF shadowRect READ shadowRect NOTIFY geometryChanged FINAL)
 
 public:
     struct Inputs {
@@ -96,33 +126,19 @@ public:
     void update(const Inputs& inputs);
     const Inputs& inputs() const { return inputs_; }
 
-    // The first icon source that yields an image: the tile's override, the settings'
-    // icon for the application, the application's own icon.
-    TileImageRequest iconRequest() const { return request_; }
+    // The icon is the first source that yields an image: the tile's override, the
+    // settings' icon for the application, the application's own icon.
     const AppTileFaceLayout& layout() const { return layout_; }
 
-    QUrl iconSource() const { return request_.url(); }
-    QUrl pressedIconSource() const;
-    QRectF iconRect() const { return iconRect_.toQt(); }
     bool fills() const { return layout_.fills; }
     qreal iconOpacity() const { return layout_.opacity; }
     bool showsGlass() const { return layout_.circleRect.has_value(); }
     QRectF glassRect() const { return layout_.circleRect.value_or(Rect()).toQt(); }
-    QUrl shadowSource() const { return shadow_.source; }
-    QRectF shadowRect() const { return shadow_.rect.toQt(); }
-
-signals:
-    void changed();
-    void geometryChanged();
 
 private:
     Inputs inputs_;
     bool hasInputs_ = false;
-    TileImageRequest request_;
     AppTileFaceLayout layout_;
-    Rect iconRect_;
-    IconShadowImage shadow_;
-    ImageFileCheck files_;
 };
 
 // ---- Minimized-window face ----
@@ -193,17 +209,12 @@ private:
 
 // ---- Trash face ----
 
-class TrashTileViewModel : public QObject {
+class TrashTileViewModel : public IconFaceViewModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Tile view models create their faces.")
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY changed FINAL)
     Q_PROPERTY(bool isDropTarget READ isDropTarget NOTIFY changed FINAL)
-    Q_PROPERTY(QUrl iconSource READ iconSource NOTIFY changed FINAL)
-    Q_PROPERTY(QUrl pressedIconSource READ pressedIconSource NOTIFY changed FINAL)
-    Q_PROPERTY(QRectF iconRect READ iconRect NOTIFY geometryChanged FINAL)
-    Q_PROPERTY(QUrl shadowSource READ shadowSource NOTIFY changed FINAL)
-    Q_PROPERTY(QRectF shadowRect READ shadowRect NOTIFY geometryChanged FINAL)
 
 public:
     struct Inputs {
@@ -221,24 +232,10 @@ public:
 
     bool isEmpty() const { return inputs_.isEmpty; }
     bool isDropTarget() const { return inputs_.isDropTarget; }
-    TileImageRequest iconRequest() const { return request_; }
-    QUrl iconSource() const { return request_.url(); }
-    QUrl pressedIconSource() const;
-    QRectF iconRect() const { return iconRect_.toQt(); }
-    QUrl shadowSource() const { return shadow_.source; }
-    QRectF shadowRect() const { return shadow_.rect.toQt(); }
-
-signals:
-    void changed();
-    void geometryChanged();
 
 private:
     Inputs inputs_;
     bool hasInputs_ = false;
-    TileImageRequest request_;
-    Rect iconRect_;
-    IconShadowImage shadow_;
-    ImageFileCheck files_;
 };
 
 // ---- Divider face ----

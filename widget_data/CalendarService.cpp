@@ -109,7 +109,7 @@ CalendarService::CalendarService()
     : access_(CalendarEntity::events, refreshSpan,
           { QStringLiteral("Enable Calendar access in Settings to show upcoming events."), QStringLiteral("Calendar read access is needed to show upcoming events."),
               QStringLiteral("Calendar is unavailable right now."), QStringLiteral("This desktop has no calendar service.") },
-          { [this] { fetchEvents(); }, [this](const QString& message) { showUnavailable(message); } })
+          { [this] { fetchEvents(); }, [this] { clearEvents(); } })
 {
 }
 
@@ -118,21 +118,17 @@ void CalendarService::refresh(bool force)
     access_.refresh(force);
 }
 
-void CalendarService::showUnavailable(const QString& message)
+void CalendarService::clearEvents()
 {
     nextEvent_.set(std::nullopt);
     upcomingEvents_.set({});
-    access_.isLoading.set(false);
-    access_.lastErrorDescription.set(message);
 }
 
 void CalendarService::fetchEvents()
 {
     access_.isLoading.set(true);
     const QDateTime now = RunLoop::main().wallClock();
-    QDateTime end = now.toLocalTime().addDays(30);
-    if (!end.isValid())
-        end = now.addSecs(2592000);
+    const QDateTime end = CalendarStoreRefresh::daysAhead(now, 30);
     const QList<CalendarEventRecord> listed = calendar_rules::listedEvents(access_.store().events(now, end), now);
 
     const CalendarEventRecord* next = nullptr;
@@ -150,9 +146,7 @@ void CalendarService::fetchEvents()
         upcoming.append(CalendarEventSnapshot::fromRecord(listed[i]));
     upcomingEvents_.set(std::move(upcoming));
 
-    access_.lastRefreshDate = now;
-    access_.isLoading.set(false);
-    access_.lastErrorDescription.set(std::nullopt);
+    access_.finishRead(now);
     scheduleRolloverTimer(next ? std::optional(next->endDate) : std::nullopt);
 }
 

@@ -71,7 +71,7 @@ private:
     CalendarService();
 
     void fetchEvents();
-    void showUnavailable(const QString& message);
+    void clearEvents();
     void scheduleRolloverTimer(std::optional<QDateTime> endDate);
 
     Published<std::optional<CalendarEventSnapshot>> nextEvent_;

@@ -22,6 +22,26 @@ Calendars& CalendarStoreRefresh::store()
     return Platform::get<Calendars>();
 }
 
+void CalendarStoreRefresh::finishRead(const QDateTime& now)
+{
+    lastRefreshDate = now;
+    isLoading.set(false);
+    lastErrorDescription.set(std::nullopt);
+}
+
+QDateTime CalendarStoreRefresh::daysAhead(const QDateTime& now, int days)
+{
+    const QDateTime end = now.toLocalTime().addDays(days);
+    return end.isValid() ? end : now.addSecs(qint64(days) * 86400);
+}
+
+void CalendarStoreRefresh::showUnavailable(const QString& message)
+{
+    steps_.clear();
+    isLoading.set(false);
+    lastErrorDescription.set(message);
+}
+
 void CalendarStoreRefresh::refresh(bool force)
 {
     const QDateTime now = RunLoop::main().wallClock();
@@ -29,7 +49,7 @@ void CalendarStoreRefresh::refresh(bool force)
         return;
     // Without a calendar store on this desktop there is nothing to read.
     if (!Platform::find<Calendars>()) {
-        steps_.showUnavailable(texts_.noService);
+        showUnavailable(texts_.noService);
         return;
     }
     const CalendarAuthorizationStatus status = store().authorizationStatus(entity_);
@@ -44,18 +64,18 @@ void CalendarStoreRefresh::refresh(bool force)
         return;
     case CalendarAuthorizationStatus::restricted:
     case CalendarAuthorizationStatus::denied:
-        steps_.showUnavailable(texts_.refused);
+        showUnavailable(texts_.refused);
         return;
     case CalendarAuthorizationStatus::writeOnly:
-        steps_.showUnavailable(texts_.writeOnly);
+        showUnavailable(texts_.writeOnly);
         return;
     case CalendarAuthorizationStatus::noService:
-        steps_.showUnavailable(texts_.noService);
+        showUnavailable(texts_.noService);
         return;
     case CalendarAuthorizationStatus::unknown:
         break;
     }
-    steps_.showUnavailable(texts_.unavailable);
+    showUnavailable(texts_.unavailable);
 }
 
 void CalendarStoreRefresh::requestAccessAndRefresh()
@@ -73,7 +93,7 @@ void CalendarStoreRefresh::requestAccessAndRefresh()
             steps_.read();
         else
             // A store that turned out not to be there refused nothing.
-            steps_.showUnavailable(status == CalendarAuthorizationStatus::noService ? texts_.noService : texts_.refused);
+            showUnavailable(status == CalendarAuthorizationStatus::noService ? texts_.noService : texts_.refused);
     });
 }
 

@@ -17,7 +17,7 @@ namespace palvo {
 // kind of entry: the state they publish about it (authorization, loading, the message
 // shown instead of data, the last completed read), the subscription to store changes,
 // the refresh gate, what each authorization status leads to and the access request.
-// The owning service says how it reads and how it shows that it cannot.
+// The owning service says how it reads and what it drops when it cannot.
 class CalendarStoreRefresh {
 public:
     struct Texts {
@@ -28,7 +28,9 @@ public:
     };
     struct Steps {
         std::function<void()> read;
-        std::function<void(const QString& message)> showUnavailable;
+        // Drops what the service shows of the store, which cannot be read now; the
+        // message then shows in its place.
+        std::function<void()> clear;
     };
 
     // Reads the status at creation and refreshes (forced) on every store change.
@@ -39,6 +41,11 @@ public:
     // Unforced refreshes within the span of the last completed read do nothing.
     void refresh(bool force);
     Calendars& store();
+    // A read that completed at `now`: no longer loading, no message, and the span of
+    // unforced refreshes counts from `now`.
+    void finishRead(const QDateTime& now);
+    // Where a read of the next `days` days from `now` ends, by the user's own calendar.
+    static QDateTime daysAhead(const QDateTime& now, int days);
 
     Published<CalendarAuthorizationStatus> authorizationStatus { CalendarAuthorizationStatus::notDetermined };
     Published<bool> isLoading { false };
@@ -47,6 +54,7 @@ public:
 
 private:
     void requestAccessAndRefresh();
+    void showUnavailable(const QString& message);
 
     CalendarEntity entity_;
     double refreshSpan_;

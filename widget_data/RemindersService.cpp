@@ -100,7 +100,7 @@ RemindersService::RemindersService()
     : access_(CalendarEntity::reminders, refreshSpan,
           { QStringLiteral("Enable Reminders access in Settings to show your open tasks."), QStringLiteral("Reminders read access is needed to show your open tasks."),
               QStringLiteral("Reminders are unavailable right now."), QStringLiteral("This desktop has no calendar service.") },
-          { [this] { scheduleFetch(); }, [this](const QString& message) { showUnavailable(message); } })
+          { [this] { scheduleFetch(); }, [this] { clearReminders(); } })
 {
 }
 
@@ -109,13 +109,11 @@ void RemindersService::refresh(bool force)
     access_.refresh(force);
 }
 
-void RemindersService::showUnavailable(const QString& message)
+void RemindersService::clearReminders()
 {
     // A fetch still under way must not bring the reminders back.
     pendingFetch_.reset();
     snapshot_.set(std::nullopt);
-    access_.isLoading.set(false);
-    access_.lastErrorDescription.set(message);
 }
 
 void RemindersService::scheduleFetch()
@@ -124,9 +122,7 @@ void RemindersService::scheduleFetch()
     std::weak_ptr<int> fetch = pendingFetch_;
     access_.isLoading.set(true);
     const QDateTime now = RunLoop::main().wallClock();
-    QDateTime end = now.toLocalTime().addDays(14);
-    if (!end.isValid())
-        end = now.addSecs(1209600);
+    const QDateTime end = CalendarStoreRefresh::daysAhead(now, 14);
 
     auto finish = [this, fetch, now](QList<ReminderRecord> reminders) {
         // Cancelled meanwhile: the newer fetch owns the state.
@@ -136,9 +132,7 @@ void RemindersService::scheduleFetch()
         for (const ReminderRecord& reminder : reminders)
             items.append(ReminderItemSnapshot::fromRecord(reminder));
         snapshot_.set(RemindersSnapshot::make(std::move(items), now));
-        access_.lastRefreshDate = now;
-        access_.isLoading.set(false);
-        access_.lastErrorDescription.set(std::nullopt);
+        access_.finishRead(now);
         pendingFetch_.reset();
     };
     access_.store().fetchIncompleteReminders(end, [this, fetch, finish](QList<ReminderRecord> bounded) {

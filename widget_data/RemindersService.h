@@ -72,7 +72,7 @@ private:
     RemindersService();
 
     void scheduleFetch();
-    void showUnavailable(const QString& message);
+    void clearReminders();
 
     Published<std::optional<RemindersSnapshot>> snapshot_;
     CalendarStoreRefresh access_;

@@ -99,11 +99,8 @@ void DataWidgetViewModel::update()
 CalendarWidgetTileViewModel::CalendarWidgetTileViewModel(QObject* parent)
     : DataWidgetViewModel(parent)
 {
-    CalendarService& service = CalendarService::shared();
-    service.nextEvent().publisher().dropFirst().sink([this](const auto&) { serviceChanged(); }).storeIn(subscriptions_);
-    service.upcomingEvents().publisher().dropFirst().sink([this](const auto&) { serviceChanged(); }).storeIn(subscriptions_);
-    service.isLoading().publisher().dropFirst().sink([this](const auto&) { serviceChanged(); }).storeIn(subscriptions_);
-    service.lastErrorDescription().publisher().dropFirst().sink([this](const auto&) { serviceChanged(); }).storeIn(subscriptions_);
+    const CalendarService& service = CalendarService::shared();
+    recomputeOnChange(service.nextEvent(), service.upcomingEvents(), service.isLoading(), service.lastErrorDescription());
     update();
 }
 
@@ -226,10 +223,8 @@ void CalendarWidgetTileViewModel::showEventMenu(int section, int row)
 RemindersWidgetTileViewModel::RemindersWidgetTileViewModel(QObject* parent)
     : DataWidgetViewModel(parent)
 {
-    RemindersService& service = RemindersService::shared();
-    service.snapshot().publisher().dropFirst().sink([this](const auto&) { serviceChanged(); }).storeIn(subscriptions_);
-    service.isLoading().publisher().dropFirst().sink([this](const auto&) { serviceChanged(); }).storeIn(subscriptions_);
-    service.lastErrorDescription().publisher().dropFirst().sink([this](const auto&) { serviceChanged(); }).storeIn(subscriptions_);
+    const RemindersService& service = RemindersService::shared();
+    recomputeOnChange(service.snapshot(), service.isLoading(), service.lastErrorDescription());
     update();
 }
 
@@ -272,9 +267,8 @@ void RemindersWidgetTileViewModel::recompute()
 BatteriesWidgetTileViewModel::BatteriesWidgetTileViewModel(QObject* parent)
     : DataWidgetViewModel(parent)
 {
-    BatteriesService& service = BatteriesService::shared();
-    service.snapshot().publisher().dropFirst().sink([this](const auto&) { serviceChanged(); }).storeIn(subscriptions_);
-    service.isLoading().publisher().dropFirst().sink([this](const auto&) { serviceChanged(); }).storeIn(subscriptions_);
+    const BatteriesService& service = BatteriesService::shared();
+    recomputeOnChange(service.snapshot(), service.isLoading());
     update();
 }
 
@@ -316,7 +310,7 @@ void BatteriesWidgetTileViewModel::recompute()
 SystemStatusWidgetTileViewModel::SystemStatusWidgetTileViewModel(QObject* parent)
     : DataWidgetViewModel(parent)
 {
-    SystemStatusService::shared().snapshot().publisher().dropFirst().sink([this](const auto&) { serviceChanged(); }).storeIn(subscriptions_);
+    recomputeOnChange(SystemStatusService::shared().snapshot());
     update();
 }
 
@@ -364,9 +358,8 @@ void WeatherWidgetData::publish(std::optional<WeatherSnapshot> snapshot, bool is
 WeatherWidgetTileViewModel::WeatherWidgetTileViewModel(QObject* parent)
     : DataWidgetViewModel(parent)
 {
-    WeatherWidgetData& data = WeatherWidgetData::shared();
-    data.snapshot().publisher().dropFirst().sink([this](const auto&) { serviceChanged(); }).storeIn(subscriptions_);
-    data.isLoading().publisher().dropFirst().sink([this](const auto&) { serviceChanged(); }).storeIn(subscriptions_);
+    const WeatherWidgetData& data = WeatherWidgetData::shared();
+    recomputeOnChange(data.snapshot(), data.isLoading());
     update();
 }
 

@@ -71,6 +71,12 @@ protected:
     QDateTime now() const { return RunLoop::main().wallClock(); }
     // The service changed: recompute on the next turn (services tell before they store).
     void serviceChanged() { pending_.request(); }
+    // Recomputes after every later value of each of the service's `values`.
+    template <class... Values>
+    void recomputeOnChange(const Values&... values)
+    {
+        (values.publisher().dropFirst().sink([this](const auto&) { serviceChanged(); }).storeIn(subscriptions_), ...);
+    }
     void update();
     virtual void recompute() = 0;
     // The view came on screen.
