@@ -225,7 +225,11 @@ void expectSurfacePictures(Journey& journey, const QString& surface, const QStri
                     return std::nullopt;
             }
         return pictures;
-    }, screen, QStringLiteral("the pictures of the %1's items").arg(surface), surface + QStringLiteral("-pictures"), 0.15, behind);
+    }, screen, QStringLiteral("the pictures of the %1's items").arg(surface), surface + QStringLiteral("-pictures"),
+        // Over the desktop a document's white page may lie on a pale surface (the edit
+        // hint): its outline and lines still change a tenth of its area, a missing
+        // picture nothing.
+        seeThrough ? 0.05 : 0.15, behind);
     journey.pressKey(QStringLiteral("Escape"));
     journey.waitForUi([&](const UiSnapshot& ui) {
         return pictureWindow(ui, surface) == nullptr && !ui.item([](const UiWindow&, const UiItem& i) { return i.objectName == QLatin1String("openFace"); });
