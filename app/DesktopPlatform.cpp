@@ -2,7 +2,10 @@
 
 #include "app/RealDesktop.h"
 #include "app/UrlSchemeRegistration.h"
+#include "foundation/Paths.h"
 #include "platform/ApplicationFolders.h"
+#include "platform/FavoriteApplications.h"
+#include "platform/linux/DesktopFavoriteApplications.h"
 #include "platform/DesktopPictures.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/linux/XdgApplicationFolders.h"
@@ -171,13 +174,21 @@ std::shared_ptr<SimDesktop> installDesktopPlatform()
 
 std::shared_ptr<SimDesktop> installDesktopPlatform(const LaunchOptions& options)
 {
-    if (options.demo || !installRealDesktopPlatform())
+    if (options.demo) {
+        // Before anything reads a setting: the demo's tile size, recent applications and
+        // caches are its own, and the user's never show in it.
+        paths::useFoldersBelow(paths::demoFoldersRoot());
+        return installDesktopPlatform();
+    }
+    if (!installRealDesktopPlatform())
         return installDesktopPlatform();
     installHostFacilities();
     installSessionFacilities(DesktopKind::real);
     installDisplayFacilities();
     // The launchpad lists the session's own applications: the desktop entries.
     Platform::install<ApplicationFolders>(std::make_shared<XdgApplicationFolders>());
+    // What a first start brings into the dock: the favourites the desktop already keeps.
+    Platform::install<FavoriteApplications>(std::make_shared<DesktopFavoriteApplications>());
     // The start menu's folders are the session's XDG user directories.
     Platform::install<UserFolders>(std::make_shared<XdgUserFolders>());
     return nullptr;

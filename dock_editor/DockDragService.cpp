@@ -61,9 +61,11 @@ std::optional<BundleInfo> readBundle(const QUrl& url)
         const QHash<QString, QString> keys = desktopEntryKeys(path);
         if (keys.value(QStringLiteral("Type")) != QLatin1String("Application"))
             return std::nullopt;
-        // The desktop-file id: the file's name without its suffix.
+        // The identifier the desktop knows the entry by (the file manager's is the fixed
+        // one its tile has), else the desktop-file id: the file's name without its suffix.
         const QString fileName = QFileInfo(path).fileName();
-        BundleInfo info { fileName.left(fileName.size() - kDesktopEntrySuffix.size()), keys.value(QStringLiteral("Name")) };
+        const QString identifier = Platform::get<Workspace>().bundleIdentifierForBundle(url).value_or(fileName.left(fileName.size() - kDesktopEntrySuffix.size()));
+        BundleInfo info { identifier, keys.value(QStringLiteral("Name")) };
         if (info.displayName.isEmpty())
             info.displayName = info.identifier;
         return info;

@@ -175,10 +175,14 @@ public:
 
     // Once per user account, at launch: with nothing stored in either section, the
     // system Dock's applications and spacers become the pinned items, and its folders
-    // followed by the Trash the trailing items. Marked done once the system Dock could be
-    // read (or something was stored already); an unreadable system Dock is tried again at
-    // the next launch.
+    // followed by the Trash the trailing items. Marked done once the system Dock or the
+    // desktop's favourites could be read (or something was stored already); an unreadable
+    // system Dock is tried again at the next launch.
     void importSystemDockPreferencesIfNeeded();
+    // Where no system Dock can be read, the desktop's own favourites (FavoriteApplications)
+    // are imported in its place: in their order as the pinned items, then the Trash as
+    // the trailing items. False when the desktop keeps no favourites.
+    bool importDesktopFavorites();
     // The pinned items made from the system Dock's application side, stored only when no
     // pinned item is stored.
     void importSystemDockPinnedItems(const QList<Tile>& systemDockAppTiles);

@@ -3,6 +3,9 @@
 #include "dock_model/TileStore.h"
 
 #include "foundation/UserDefaults.h"
+#include "platform/FavoriteApplications.h"
+#include "platform/Platform.h"
+#include "platform/Workspace.h"
 #include "settings_store/PalvoPreferences.h"
 
 namespace palvo {
@@ -18,10 +21,33 @@ void TileStore::importSystemDockPreferencesIfNeeded()
     if (empty(preferences_->pinnedItems) && empty(preferences_->trailingItems)) {
         // A system Dock that cannot be read now is tried again at the next launch:
         // marking the import done here would lose it for good.
-        if (!loadSystemDockTiles(true))
+        if (!loadSystemDockTiles(true) && !importDesktopFavorites())
             return;
     }
     defaults_->set(key, PlistValue(true));
+}
+
+bool TileStore::importDesktopFavorites()
+{
+    const auto source = Platform::find<FavoriteApplications>();
+    const std::optional<QList<QUrl>> favorites = source ? source->favoriteApplications() : std::nullopt;
+    if (!favorites)
+        return false;
+    Workspace& workspace = Platform::get<Workspace>();
+    QList<Tile> tiles;
+    for (qsizetype i = 0; i < favorites->size(); ++i) {
+        // The file manager stands first in the dock already, whatever the favourites say.
+        const std::optional<QString> identifier = workspace.bundleIdentifierForBundle(favorites->at(i));
+        if (!identifier || identifier->isEmpty() || *identifier == QLatin1StringView(kFinderBundleIdentifier))
+            continue;
+        tiles.append(Tile { QStringLiteral("favorite:%1").arg(i), AppTile { *identifier, *identifier, std::nullopt } });
+    }
+    importSystemDockPinnedItems(tiles);
+    refreshPinnedTiles();
+    refreshTrailingPreferencesIfNeeded();
+    refreshTrailingTiles();
+    rebuildTiles();
+    return true;
 }
 
 void TileStore::importSystemDockPinnedItems(const QList<Tile>& systemDockAppTiles)

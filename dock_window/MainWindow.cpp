@@ -18,6 +18,8 @@
 #include "foundation/RunLoop.h"
 #include "platform/Platform.h"
 #include "platform/PointerMonitor.h"
+#include "platform/ScreenSpaceReservation.h"
+#include "platform/WindowLayering.h"
 #include "platform/Workspace.h"
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
@@ -355,6 +357,82 @@ void MainWindow::updateFrame(bool animated, std::optional<double> duration)
     layout.updateChromeSize(computation_.chromeSize);
 
     applyFrame(animated, duration, computation_.frame);
+    updateScreenReservation();
+    updateCoveredEdgeMonitor();
+}
+
+void MainWindow::updateCoveredEdgeMonitor()
+{
+    // A full-screen window stands above the dock's layer: shown over one, the dock leaves it.
+    if (auto layering = Platform::find<WindowLayering>()) {
+        const bool overFullScreen = visibility_->isHiddenByCoveringWindow() && visibility_->coveringWindows().fullscreen;
+        if (overFullScreen || standsAboveFullScreen_) {
+            standsAboveFullScreen_ = overFullScreen;
+            layering->setAboveFullScreenWindows(*this, overFullScreen);
+        }
+    }
+    if (!visibility_->isHiddenByCoveringWindow()) {
+        coveredEdgeMonitor_.cancel();
+        coveredEdgeMonitor_ = Cancellable();
+        pointerAtCoveredEdge_ = false;
+        return;
+    }
+    if (coveredEdgeMonitor_.isActive())
+        return;
+    auto monitor = Platform::find<PointerMonitor>();
+    if (!monitor)
+        return;
+    QPointer<MainWindow> guard(this);
+    coveredEdgeMonitor_ = monitor->monitorPointer([guard](Point location) {
+        if (guard)
+            guard->followPointerAtCoveredEdge(location);
+    });
+}
+
+void MainWindow::followPointerAtCoveredEdge(Point location)
+{
+    // The part of the window on its screen: the strip of a hidden dock, or all of a shown one.
+    Rect onScreen = frame_;
+    if (lastPointerScreenFrame_)
+        onScreen = frame_.intersection(*lastPointerScreenFrame_);
+    const bool inside = !onScreen.isEmpty() && onScreen.contains(location);
+    if (inside == pointerAtCoveredEdge_)
+        return;
+    pointerAtCoveredEdge_ = inside;
+    // The window's own events may have told it already (where nothing lies above the strip).
+    if (inside && !visibility_->isPointerInside())
+        pointerEntered();
+    else if (!inside && visibility_->isPointerInside())
+        pointerExited();
+}
+
+void MainWindow::updateScreenReservation()
+{
+    auto reservation = Platform::find<ScreenSpaceReservation>();
+    if (!reservation)
+        return;
+    // Read so that a change of the behaviour recomputes the frame and lands here.
+    const bool resizesWindows = PalvoPreferences::shared().maximizedWindowBehavior() == MaximizedWindowBehavior::resizeWindow;
+    // Where the window manager keeps reserved space free, the dock's band is kept free
+    // so: maximized windows end at the dock and stay maximized. Elsewhere the window
+    // reservation service moves them out of the way.
+    if (!resizesWindows || visibility_->isHidden() || !reservation->isHonoured()) {
+        reservation->release(*this);
+        return;
+    }
+    ReservedScreenEdge edge = ReservedScreenEdge::bottom;
+    switch (resolvedDockWindowPosition()) {
+    case ResolvedDockWindowPosition::left:
+        edge = ReservedScreenEdge::left;
+        break;
+    case ResolvedDockWindowPosition::right:
+        edge = ReservedScreenEdge::right;
+        break;
+    case ResolvedDockWindowPosition::top:
+    case ResolvedDockWindowPosition::bottom:
+        break;
+    }
+    reservation->reserve(*this, edge, frame_);
 }
 
 void MainWindow::applyFrame(bool animated, std::optional<double> duration, const Rect& frame)
@@ -427,7 +505,10 @@ void MainWindow::updateInputRegion(bool keepPrevious)
     }
     const bool moving = slidesForVisibility_ && frameAnimation_.state() == QAbstractAnimation::Running;
     QRegion region;
-    const bool shaped = !visibility_->isHidden() && !moving && DockMagnificationService::shared().strength() <= 0;
+    // The strength eases in and out whenever the pointer crosses the chrome; only with
+    // magnification on do tiles grow out of the chrome while it does.
+    const bool magnified = DockSettingsService::shared().magnification.peek() && DockMagnificationService::shared().strength() > 0;
+    const bool shaped = !visibility_->isHidden() && !moving && !magnified;
     if (shaped && !shape.isEmpty() && shape != window) {
         region = QRegion(shape);
         // A chrome that shrinks animates from its old rectangle: keep both until it settled.
@@ -530,8 +611,11 @@ bool MainWindow::event(QEvent* event)
     switch (event->type()) {
     case QEvent::Expose:
         // Shown by the window manager (it manages the window by now): it takes its desktops.
-        if (isExposed() && !wasExposed_)
+        if (isExposed() && !wasExposed_) {
             applyCollectionBehavior();
+            // The band can be reserved once the window exists on the display.
+            updateScreenReservation();
+        }
         wasExposed_ = isExposed();
         break;
     case QEvent::Enter:

@@ -96,6 +96,8 @@ public:
     int collectionBehavior() const { return collectionBehavior_; }
     bool hasLocalPointerMonitor() const { return localPointerMonitor_; }
     bool hasGlobalPointerMonitor() const { return globalPointerMonitor_.isActive(); }
+    // Whether the pointer is followed over the desktop to find the covered dock's strip.
+    bool watchesCoveredEdge() const { return coveredEdgeMonitor_.isActive(); }
     // The part of the window that takes the pointer (window coordinates, y down): the
     // chrome down to the screen edge while the dock stands shown and nothing is magnified;
     // else (magnified, hidden, sliding in or out) the whole window (an empty region).
@@ -130,6 +132,14 @@ private:
     void applyGeometry(const Rect& frame);
     void windowResized();
     void updateInputRegion(bool keepPrevious);
+    // Keeps the dock's band free of other windows while maximized windows are to leave
+    // it (and the dock stands shown), where the platform reserves screen space.
+    void updateScreenReservation();
+    // While a covering window hides the dock, its strip lies under that window, which
+    // takes the pointer's events: the pointer is followed over the whole desktop, and
+    // reaching the strip counts as entering the dock.
+    void updateCoveredEdgeMonitor();
+    void followPointerAtCoveredEdge(Point location);
     // The chrome's rectangle in the window's coordinates (y down).
     Rect chromeInWindow() const;
 
@@ -148,6 +158,9 @@ private:
     int collectionBehavior_ = allSpacesCollectionBehavior;
     bool localPointerMonitor_ = false;
     Cancellable globalPointerMonitor_;
+    Cancellable coveredEdgeMonitor_;
+    bool pointerAtCoveredEdge_ = false;
+    bool standsAboveFullScreen_ = false;
     QVariantAnimation frameAnimation_;
     // The running frame animation moves the dock in or out along its edge.
     bool slidesForVisibility_ = false;

@@ -51,7 +51,7 @@ Item {
                 TapHandler {
                     objectName: "backgroundMenuTap"
                     acceptedButtons: Qt.RightButton
-                    onTapped: (eventPoint, button) => backgroundMenu.open(button, point.modifiers, chrome.mapToGlobal(eventPoint.position))
+                    onTapped: (eventPoint, button) => backgroundMenu.open(button, point.modifiers, chrome.mapToGlobal(eventPoint.position), Qt.rect(chrome.mapToGlobal(0, 0).x, chrome.mapToGlobal(0, 0).y, chrome.width, chrome.height))
                 }
             }
 

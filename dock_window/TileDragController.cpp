@@ -52,6 +52,8 @@ TileDragController::~TileDragController()
 {
     if (state_.isActive())
         DockTileFeed::shared().setTileDragArrangement(std::nullopt);
+    if (state_.isActive() && SharedInstances::exists<TileDragActivity>())
+        TileDragActivity::shared().setDragging(false);
     if (keyboardGrabbed_ && grabKeyboard_)
         grabKeyboard_(false);
 }
@@ -132,7 +134,7 @@ void TileDragController::changed(const QString& tileID, const TileDragEvent& eve
     const TileDragState previous = state_;
     const bool started = tileDragChanged(state_, *tile, isDraggable(*tile), event, dragWorld);
     if (started) {
-        // A drag hides the surfaces a hover opened.
+        // A drag hides the surfaces a hover opened (and opens none while it lasts).
         TileWindowPreviews& previews = TileWindowPreviews::shared();
         if (const std::optional<QString> shown = previews.activeSourceTileID().get())
             previews.dismissPreview(*shown);
@@ -190,6 +192,8 @@ void TileDragController::apply(const TileDragState& previous, bool started)
         DockTileFeed::shared().setTileDragArrangement(tileDragArrangement(state_, dragWorld));
     }
 
+    if (active != wasActive)
+        TileDragActivity::shared().setDragging(active);
     if (active && !wasActive)
         interactionHold_ = DockInteractionHolds::shared().beginInteraction();
     else if (!active)

@@ -15,6 +15,14 @@ QString cachesDirectory();
 // (<XDG data home>/Trash/files), where trashed items live.
 QString trashFilesDirectory();
 
+// A demo run keeps every folder above of its own below this one (<XDG data home>/palvo/demo),
+// so that nothing it writes reaches the desktop's own settings, and the reverse.
+QString demoFoldersRoot();
+// From now on the three folders above are <root>/config/palvo/preferences,
+// <root>/data/palvo and <root>/cache/palvo, in this process and in every program it
+// starts (the choice travels in the environment). An empty root restores the desktop's.
+void useFoldersBelow(const QString& root);
+
 // Tests point every folder into one temporary root (<root>/config, <root>/data, <root>/cache).
 // An empty root restores the desktop's folders.
 void setRootForTesting(const QString& root);

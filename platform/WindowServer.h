@@ -55,6 +55,12 @@ struct WindowInfo {
     std::optional<int> layer;
     std::optional<bool> isOnScreen;
     std::optional<double> alpha;
+    // Where a window manager places the windows (none elsewhere): the frame it draws
+    // around the window, decorations included, in the same space as `bounds`, and the
+    // states it holds the window in (maximized along both axes, full screen).
+    std::optional<WindowBoundsEntry> decoratedBounds;
+    bool maximizedByWindowManager = false;
+    bool fullScreenByWindowManager = false;
     bool operator==(const WindowInfo&) const = default;
 };
 

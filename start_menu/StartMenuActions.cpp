@@ -6,6 +6,7 @@
 #include "platform/Workspace.h"
 #include "settings_store/SettingsNavigator.h"
 #include "start_menu/StartMenuService.h"
+#include "workspace/WorkspaceService.h"
 
 #include <QFileInfo>
 
@@ -28,10 +29,9 @@ void openHomeFolder(const HomeFolderShortcut& shortcut)
 
 void openApplication(const QString& bundleIdentifier)
 {
-    if (auto workspace = Platform::find<Workspace>()) {
-        if (const std::optional<QUrl> url = workspace->urlForApplication(bundleIdentifier))
-            workspace->openApplication(*url, OpenConfiguration {});
-    }
+    // As a click on its tile launches or activates it.
+    if (Platform::find<Workspace>())
+        WorkspaceService::shared().activateApplication(bundleIdentifier);
     StartMenuService::shared().close();
 }
 

@@ -35,7 +35,7 @@ void TileHoverDelays::scheduleWindowPreview(bool hovering, bool blocked)
         if (anyWindows) {
             // The delay is read now; after it, the preview shows only while still hovering.
             windowPreview_.start(state_.settings().windowPreviewHoverDelay, [this, identifiers] {
-                if (!state_.isHovering)
+                if (!state_.isHovering || TileDragActivity::shared().isDragging())
                     return;
                 TileWindowPreviews::shared().showPreview(identifiers, state_.tile.id, state_.globalTileFrame,
                     preferredSurfaceEdge(state_.settings().edge));
@@ -55,7 +55,7 @@ void TileHoverDelays::updateWidgetExpansion(bool hovering)
         && !state_.isContextMenuPresented && !state_.isEditModeActive) {
         // The expansion anchors where the tile stood when the pointer came.
         widgetExpansion_.start(s.widgetHoverPreviewDelay, [this, widget = *widget, frame = state_.globalTileFrame] {
-            if (!state_.isHovering || state_.isContextMenuPresented || state_.isEditModeActive)
+            if (!state_.isHovering || state_.isContextMenuPresented || state_.isEditModeActive || TileDragActivity::shared().isDragging())
                 return;
             TileWidgetExpansions::shared().presentExpansion(widget, state_.tile.id, appearance_.metrics.faceCornerRadius,
                 expansionSpan(state_.tile.content, state_.settings()), frame);

@@ -85,6 +85,21 @@ protected:
     Published<std::optional<QString>> activeSourceTileID_;
 };
 
+// Whether a tile of the dock is being dragged (the tile container tells). The hover
+// surfaces (window previews, widget expansions) do not open while one is: the pointer
+// crosses tiles on its way, and a delay that ends under the drag opens nothing.
+class TileDragActivity {
+    PALVO_SHARED_INSTANCE(TileDragActivity)
+
+public:
+    bool isDragging() const { return dragging_; }
+    void setDragging(bool dragging) { dragging_ = dragging; }
+
+private:
+    TileDragActivity() = default;
+    bool dragging_ = false;
+};
+
 // The expanded view of a widget beside its tile (widget_tiles). This base shows
 // nothing; the widget tiles install the real expansion.
 class TileWidgetExpansions {

@@ -4,6 +4,7 @@
 #include "foundation/ObservationBridge.h"
 #include "foundation/RunLoop.h"
 #include "platform/Platform.h"
+#include "platform/ScreenSpaceReservation.h"
 #include "platform/Workspace.h"
 #include "settings_store/PalvoPreferences.h"
 #include "workspace/DockWindowGeometry.h"
@@ -98,6 +99,10 @@ void WindowReservationService::reserveDockArea(const QList<AppWindow>& windows)
         return;
     const auto dockScreen = dockWindow->screen();
     if (!dockScreen || dockWindow->visibilityState() != DockWindowGeometry::VisibilityState::visible)
+        return;
+    // A window manager that keeps the dock's reserved band free fits maximized windows
+    // beside it itself, and they stay maximized; a frame set here would end that state.
+    if (auto reservation = Platform::find<ScreenSpaceReservation>(); reservation && reservation->isHonoured())
         return;
     const Rect dock = dockWindow->frame();
     const auto screens = Platform::get<Screens>().screens();

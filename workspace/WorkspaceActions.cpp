@@ -39,6 +39,8 @@ void WorkspaceService::activateApplication(const QString& bundleIdentifier)
     if (running.isEmpty()) {
         if (auto url = workspace.urlForApplication(bundleIdentifier))
             workspace.openApplication(*url, OpenConfiguration { true });
+        else
+            Logger(QStringLiteral("Launch")).error(QStringLiteral("Could not launch %1: no such application is installed").arg(bundleIdentifier));
         return;
     }
     const RunningApplication& application = running.first();

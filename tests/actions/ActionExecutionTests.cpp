@@ -146,6 +146,39 @@ TEST_F(ExecutionTest, TogglePinnedPinsARunningTileAndUnpinsAPinnedOne)
     EXPECT_EQ(run(builtin("togglePinnedApp"), app("com.apple.finder", false)), false);
 }
 
+// The carried application menu offers "Remove from Dock" on a pinned application only,
+// and choosing it takes the application out of the stored list.
+TEST_F(ExecutionTest, TheCarriedAppMenuRemovesAPinnedApplication)
+{
+    TileStore& store = TileStore::shared();
+    ASSERT_TRUE(store.setAppPinned("com.apple.TextEdit", true));
+    const auto menuOf = [](const QString& tileID, const QString& bundleIdentifier) {
+        return MenuCatalogService::shared().contextActions(Tile { tileID, TileContent(AppTile { bundleIdentifier, bundleIdentifier, std::nullopt }) }, 0);
+    };
+    const struct {
+        const char* what;
+        QString tileID;
+        QString bundleIdentifier;
+        bool offered;
+    } cases[] = {
+        { "a pinned application", "pinned:app:com.apple.TextEdit", "com.apple.TextEdit", true },
+        { "a running one that is not pinned", "running:com.apple.Safari", "com.apple.Safari", false },
+        { "the file manager, which always stays", "pinned:app:com.apple.finder", "com.apple.finder", false },
+    };
+    for (const auto& c : cases) {
+        const auto menu = menuOf(c.tileID, c.bundleIdentifier);
+        ASSERT_TRUE(menu.has_value()) << c.what;
+        EXPECT_EQ(ContextAction::outline(*menu).contains("Remove from Dock"), c.offered) << c.what;
+    }
+
+    const auto menu = menuOf("pinned:app:com.apple.TextEdit", "com.apple.TextEdit");
+    const auto entry = std::find_if(menu->begin(), menu->end(), [](const ContextAction& action) { return action.title == "Remove from Dock"; });
+    ASSERT_NE(entry, menu->end());
+    entry->handler();
+    test::runUntilIdle();
+    EXPECT_FALSE(store.isAppPinned("com.apple.TextEdit"));
+}
+
 TEST_F(ExecutionTest, FinderBuiltinsRunTheirScripts)
 {
     EXPECT_EQ(run(builtin("showAppInFinder"), app("com.apple.Safari")), true);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -119,6 +120,45 @@ TEST_F(TwoStarts, ACommandGivenToTheSecondIsCarriedOutByTheFirst)
     const qsizetype key = text.indexOf("<key>palvo.autohidesWindow</key>");
     ASSERT_GE(key, 0) << text.toStdString();
     EXPECT_TRUE(text.mid(key).simplified().startsWith("<key>palvo.autohidesWindow</key> <true/>")) << text.mid(key, 80).toStdString();
+}
+
+// A demo run keeps its settings apart: what it changes lands in its own folder below the
+// data home, and the user's own preferences stay as they were, byte for byte.
+TEST_F(TwoStarts, ADemoRunLeavesTheUsersSettingsAlone)
+{
+    const QString own = QDir(root).filePath(QStringLiteral("config/palvo/preferences/verinalt.Palvo.plist"));
+    QDir().mkpath(QFileInfo(own).path());
+    const QByteArray ownText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                               "<key>palvo.autohidesWindow</key><false/>\n<key>palvo.initialOnboardingCompleted</key><true/>\n</dict>\n</plist>\n";
+    {
+        QFile file(own);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ownText);
+    }
+    start(first, { QStringLiteral("--demo") });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    bool answering = false;
+    while (!answering && elapsed.elapsed() < kProcessDeadlineMs && first.state() == QProcess::Running) {
+        answering = SingleInstance::forward(instanceFolder, {}, 500);
+        if (!answering)
+            first.waitForFinished(100);
+    }
+    ASSERT_TRUE(answering) << first.readAllStandardError().toStdString();
+    start(second, { QStringLiteral("palvo://DOCK/HIDE") });
+    ASSERT_TRUE(second.waitForFinished(kProcessDeadlineMs));
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(kProcessDeadlineMs));
+
+    QFile demo(QDir(root).filePath(QStringLiteral("data/palvo/demo/config/palvo/preferences/verinalt.Palvo.plist")));
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly)) << "the demo's own preferences";
+    const QByteArray text = demo.readAll();
+    const qsizetype key = text.indexOf("<key>palvo.autohidesWindow</key>");
+    ASSERT_GE(key, 0) << text.toStdString();
+    EXPECT_TRUE(text.mid(key).simplified().startsWith("<key>palvo.autohidesWindow</key> <true/>")) << text.mid(key, 80).toStdString();
+    QFile users(own);
+    ASSERT_TRUE(users.open(QIODevice::ReadOnly));
+    EXPECT_EQ(users.readAll(), ownText);
 }
 
 TEST_F(TwoStarts, AHeldLockWithoutAnAnsweringPalvoIsNoRunningPalvo)

@@ -1,6 +1,9 @@
 #include "tests/dock_model/TileStoreTestSupport.h"
 
 #include "foundation/Log.h"
+#include "platform/FavoriteApplications.h"
+#include "platform/Platform.h"
+#include "platform/Workspace.h"
 
 #include <gtest/gtest.h>
 
@@ -202,3 +205,71 @@ TEST(TileStoreImport, TheDemoDesktopsSystemDockImportsItsApplicationsAndFolders)
     EXPECT_EQ(shown.count("pinned:com.apple.finder"), 1) << "the Finder keeps its own place only";
     EXPECT_EQ(shown.mid(shown.indexOf("divider:trailing") + 1, 2), (QStringList { "trailing:folder:1011", "trailing:folder:1012" }));
 }
+
+namespace {
+
+class FixedFavorites final : public FavoriteApplications {
+public:
+    explicit FixedFavorites(std::optional<QList<QUrl>> favorites) : favorites_(std::move(favorites)) {}
+    std::optional<QList<QUrl>> favoriteApplications() const override { return favorites_; }
+
+private:
+    std::optional<QList<QUrl>> favorites_;
+};
+
+} // namespace
+
+// Without a system Dock, the first launch brings in the desktop's own favourites in
+// their order, as it would the system Dock's applications, and then seeds the Trash.
+// Favourites the desktop no longer has, and the file manager (whose tile stands first
+// anyway), are left out.
+TEST(TileStoreImport, WithoutASystemDockTheDesktopsFavouritesArePinnedInTheirOrder)
+{
+    auto desktop = SimDesktopBuilder()
+                       .withoutSystemDock()
+                       .app("com.apple.finder", "Finder")
+                       .installedApp("com.example.a", "Alpha")
+                       .installedApp("com.example.b", "Beta")
+                       .install();
+    Workspace& workspace = Platform::get<Workspace>();
+    const auto url = [&](const char* identifier) { return workspace.urlForApplication(QString::fromLatin1(identifier)).value_or(QUrl()); };
+    Platform::install<FavoriteApplications>(std::make_shared<FixedFavorites>(QList<QUrl> {
+        url("com.example.b"), QUrl::fromLocalFile(QStringLiteral("/nowhere/gone.desktop")), url("com.apple.finder"), url("com.example.a") }));
+    ASSERT_FALSE(url("com.example.a").isEmpty());
+
+    TileStore::shared().importSystemDockPreferencesIfNeeded();
+    EXPECT_EQ(pinnedItemIDs(), (QStringList { "app:com.example.b", "app:com.example.a" }));
+    EXPECT_EQ(trailingItemIDs(), QStringList { "trash" });
+    EXPECT_TRUE(importMarked());
+    const QStringList shown = shownIDs();
+    EXPECT_LT(shown.indexOf("pinned:app:com.example.b"), shown.indexOf("pinned:app:com.example.a"));
+    EXPECT_GE(shown.indexOf("pinned:app:com.example.b"), 0);
+}
+
+// A desktop that keeps no favourites imports nothing and tries again at the next launch;
+// one whose list is empty has decided: nothing is pinned, and the import is done.
+struct FavoritesDecision {
+    const char* name;
+    bool installed;
+    std::optional<QList<QUrl>> favorites;
+    bool marked;
+};
+
+class TileStoreFavoritesDecision : public ::testing::TestWithParam<FavoritesDecision> {};
+
+TEST_P(TileStoreFavoritesDecision, FavouritesDecideOnlyWhereTheDesktopKeepsThem)
+{
+    const FavoritesDecision& c = GetParam();
+    auto desktop = SimDesktopBuilder().withoutSystemDock().installedApp("com.example.a", "Alpha").install();
+    if (c.installed)
+        Platform::install<FavoriteApplications>(std::make_shared<FixedFavorites>(c.favorites));
+    TileStore::shared().importSystemDockPreferencesIfNeeded();
+    EXPECT_TRUE(pinnedItemIDs().isEmpty());
+    EXPECT_EQ(importMarked(), c.marked);
+    EXPECT_EQ(trailingItemIDs(), c.marked ? QStringList { "trash" } : QStringList {});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TileStoreFavoritesDecision,
+    ::testing::Values(FavoritesDecision { "NoSource", false, std::nullopt, false }, FavoritesDecision { "NoList", true, std::nullopt, false },
+        FavoritesDecision { "AnEmptyList", true, QList<QUrl> {}, true }),
+    [](const ::testing::TestParamInfo<FavoritesDecision>& info) { return std::string(info.param.name); });

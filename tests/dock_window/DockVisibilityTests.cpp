@@ -358,4 +358,52 @@ TEST(CoveringWindowsTest, MatchesTheScreenOrItsVisibleFrameWithinLessThanOnePoin
         (CoveringWindows { true, false }));
 }
 
+// A window manager's window: the client area (bounds) inside decorations of its own, and
+// the states the window manager holds the window in.
+WindowInfo managedWindow(const Rect& client, const Rect& decorated, bool maximized = false, bool fullScreen = false)
+{
+    WindowInfo info = windowAt(client);
+    info.decoratedBounds = WindowBoundsEntry { decorated.x(), decorated.y(), decorated.width(), decorated.height() };
+    info.maximizedByWindowManager = maximized;
+    info.fullScreenByWindowManager = fullScreen;
+    return info;
+}
+
+TEST(CoveringWindowsTest, AWindowManagersWindowCountsByItsDecoratedFrameAndTheStatesItHolds)
+{
+    // A screen of 1440 x 900 whose top 25 points are a panel: the work area in the
+    // top-left space is (0, 25, 1440, 875).
+    const Rect screen { 0, 0, 1440, 900 };
+    const Rect visible { 0, 0, 1440, 875 };
+    struct Case {
+        const char* what;
+        WindowInfo window;
+        CoveringWindows expected;
+    };
+    const std::vector<Case> cases {
+        // Maximized by the window manager, its client area a few points short of the work
+        // area (size steps) under a title bar of 20 points.
+        { "maximized by the window manager", managedWindow({ 0, 45, 1436, 851 }, { 0, 25, 1436, 871 }, true), { false, true } },
+        { "the same frame, not maximized", managedWindow({ 0, 45, 1436, 851 }, { 0, 25, 1436, 871 }), {} },
+        // Sized by hand to the work area: the decorated frame matches it to the point.
+        { "sized by hand to the work area", managedWindow({ 0, 45, 1440, 855 }, { 0, 25, 1440, 875 }), { false, true } },
+        { "sized by hand, a point short", managedWindow({ 0, 45, 1439, 855 }, { 0, 25, 1439, 875 }), {} },
+        // The client area alone matches the work area; the decorations reach above it.
+        { "client area of the work area's size", managedWindow({ 0, 25, 1440, 875 }, { 0, 5, 1440, 895 }), {} },
+        { "full screen by the window manager", managedWindow({ 0, 0, 1440, 898 }, { 0, 0, 1440, 898 }, false, true), { true, false } },
+        { "maximized on the other screen", managedWindow({ 1440, 20, 1920, 1060 }, { 1440, 0, 1920, 1080 }, true), {} },
+        { "full screen on the other screen", managedWindow(kOtherScreenFullFrame, kOtherScreenFullFrame, false, true), {} },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(detectCoveringWindows({ c.window }, 7, screen, visible, 900), c.expected) << c.what;
+
+    // A screen without panels: its work area is the whole screen, and a window the window
+    // manager maximized fills it without being full screen; one sized to it by hand counts
+    // as full screen, as on any screen.
+    EXPECT_EQ(detectCoveringWindows({ managedWindow({ 0, 20, 1440, 880 }, screen, true) }, 7, screen, screen, 900),
+        (CoveringWindows { false, true }));
+    EXPECT_EQ(detectCoveringWindows({ managedWindow({ 0, 20, 1440, 880 }, screen) }, 7, screen, screen, 900),
+        (CoveringWindows { true, false }));
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/services/PermissionsService.h"
 #include "dock_window/DockTileFeed.h"
 #include "dock_window/DockVisibility.h"
+#include "dock_model/DockMagnificationService.h"
 #include "dock_window/MainWindow.h"
 #include "dock_window/MainWindowViewModel.h"
 #include "platform/sim/SimDesktopBuilder.h"
@@ -124,6 +125,32 @@ TEST_F(DockWindowAutohideTest, ThePointerOnTheStripRevealsTheDockAndLeavingHides
     EXPECT_TRUE(window->inputRegion().isEmpty());
 }
 
+TEST_F(DockWindowAutohideTest, OnlyMagnifiedTilesTakeTheWholeWindowWhileThePointerIsOverTheChrome)
+{
+    // The strength eases in as the pointer crosses the chrome whether or not tiles grow;
+    // a shape given up for nothing leaves the window's clear part to the compositor.
+    for (const bool magnifies : { false, true }) {
+        DockSettingsService::shared().magnification.set(magnifies);
+        open();
+        const QRegion chrome = chromeRegion();
+        ASSERT_EQ(window->inputRegion(), chrome);
+        const QPointF overTile(window->width() / 2.0, window->height() - 20.0);
+        send(QEnterEvent(overTile, overTile, window->mapToGlobal(overTile)));
+        send(QMouseEvent(QEvent::MouseMove, overTile, window->mapToGlobal(overTile), Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+        advance(0.5);
+        ASSERT_GT(DockMagnificationService::shared().strength(), 0) << magnifies;
+        if (magnifies)
+            EXPECT_TRUE(window->inputRegion().isEmpty()) << "magnified tiles are drawn beyond the chrome";
+        else
+            EXPECT_EQ(window->inputRegion(), chrome) << "without magnification the window keeps its shape";
+        send(QEvent(QEvent::Leave));
+        advance(1);
+        EXPECT_EQ(window->inputRegion(), chrome) << magnifies;
+        window.reset();
+        runUntilIdle();
+    }
+}
+
 TEST_F(DockWindowAutohideTest, AFileDraggedOntoTheStripRevealsTheDockUntilTheDragLeaves)
 {
     PalvoPreferences::shared().autohidesWindow.set(true);
@@ -203,6 +230,48 @@ TEST_F(DockWindowAutohideTest, AFullScreenWindowOnTheDocksScreenHidesItAndOneEls
     EXPECT_EQ(window->visibilityState(), MainWindow::VisibilityState::hidden);
     EXPECT_EQ(window->dockFrame(), hiddenFrame);
     EXPECT_TRUE(window->isAutohideActive());
+}
+
+TEST_F(DockWindowAutohideTest, UnderAFullScreenWindowThePointerAtTheEdgeRevealsTheDockAfterTheDelay)
+{
+    // The full-screen window lies above the dock's strip and takes its pointer events: the
+    // pointer is followed over the whole desktop while the window covers the dock.
+    PalvoPreferences::shared().fullscreenRevealDelay.set(1.0);
+    open();
+    SimPointerMonitor& pointer = desktop->pointer();
+    const std::uint32_t fullScreen = desktop->openWindow(*desktop->pidOf("com.example.A"), SimWindowSetup::untitled({ 0, 0, 1440, 900 }));
+    runUntilIdle();
+    advance(0.1);
+    ASSERT_EQ(window->dockFrame(), hiddenFrame);
+    EXPECT_TRUE(window->watchesCoveredEdge());
+
+    pointer.moveTo({ 300, 1 }); // on the strip, beside the tiles' middle
+    runUntilIdle();
+    advance(0.9);
+    EXPECT_EQ(window->visibilityState(), MainWindow::VisibilityState::hidden) << "the dwell lasts the reveal delay";
+    advance(0.2);
+    EXPECT_EQ(window->visibilityState(), MainWindow::VisibilityState::visible);
+
+    // Leaving the shown dock hides it again after the autohide delay.
+    pointer.moveTo({ 300, 400 });
+    runUntilIdle();
+    advance(PalvoPreferences::shared().autohideWindowDelay() + 0.3);
+    EXPECT_EQ(window->visibilityState(), MainWindow::VisibilityState::hidden);
+
+    // A pointer that only passes over the strip reveals nothing.
+    pointer.moveTo({ 300, 1 });
+    runUntilIdle();
+    advance(0.5);
+    pointer.moveTo({ 300, 400 });
+    runUntilIdle();
+    advance(1);
+    EXPECT_EQ(window->visibilityState(), MainWindow::VisibilityState::hidden);
+
+    // Without a covering window the desktop's pointer is no longer followed.
+    desktop->closeWindow(fullScreen);
+    runUntilIdle();
+    advance(0.1);
+    EXPECT_FALSE(window->watchesCoveredEdge());
 }
 
 TEST_F(DockWindowAutohideTest, ThePointerMonitorRunsOnlyWhileTheDockFollowsThePointer)

@@ -9,6 +9,9 @@ QList<Step> journeySteps()
     steps << fileSteps();
     steps << pictureSteps();
     steps << desktopWordsSteps();
+    steps << windowSteps();
+    // Its last step starts Palvo anew, as on a first start.
+    steps << appsSteps();
     // Last: the session ends.
     steps << quittingSteps();
     return steps;

@@ -10,6 +10,7 @@
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
 #include "platform/linux/x11/LauncherBadges.h"
+#include "platform/linux/x11/X11Struts.h"
 #include "platform/linux/x11/XSettings.h"
 #include "tests/support/TestWorld.h"
 #include "workspace/WindowRegistry.h"
@@ -39,6 +40,11 @@ const QString kTerminalClass = QStringLiteral("PalvoTestTerm");
 void writeFile(const QString& path, const QByteArray& contents)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // The same file again is left alone: GIO reads the entries and the default
+    // applications anew on every change, and a test that starts while it reads a
+    // half-written list would find no default application.
+    if (QFile existing(path); existing.open(QIODevice::ReadOnly) && existing.readAll() == contents)
+        return;
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(contents);
@@ -68,7 +74,7 @@ void installEntries()
     writeFile(applications + QStringLiteral("palvo-test-viewer.desktop"),
         "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + bin.toUtf8() + "fancy-viewer --new-window %U\n");
     writeFile(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/mimeapps.list"),
-        "[Default Applications]\ninode/directory=palvo-test-files.desktop\n");
+        "[Default Applications]\ninode/directory=palvo-test-files.desktop\ntext/calendar=palvo-test-term.desktop\n");
     // Entries with a text just beyond the bound, and one just within it.
     const QByteArray longName(DesktopEntries::maximumTextLength + 1, 'N');
     writeFile(applications + QStringLiteral("palvo-test-long-name.desktop"), "[Desktop Entry]\nType=Application\nName=" + longName + "\nExec=true\n");
@@ -342,6 +348,68 @@ TEST_F(RealDesktop, WindowAttributesAndActionsGoThroughTheWindowManager)
     EXPECT_EQ(ax.copyAttributeValue(element, ax::kTitle).error, AXError::invalidUIElement);
 }
 
+TEST_F(RealDesktop, TheWindowListTellsTheWindowManagersFramesAndStates)
+{
+    const auto pid = startTerminal(kTerminalClass, QStringLiteral("Covering"));
+    const xcb_window_t id = firstWindow(pid);
+    auto& server = Platform::get<WindowServer>();
+    const auto entry = [&]() -> std::optional<WindowInfo> {
+        for (const WindowInfo& info : server.windowList(windowListOnScreenOnly, 0))
+            if (info.number == id)
+                return info;
+        return std::nullopt;
+    };
+    // The decorations: a title bar above the client area, the frame around both.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto e = entry();
+        return e && e->decoratedBounds && *e->decoratedBounds->height > *e->bounds->height;
+    }));
+    WindowInfo info = *entry();
+    EXPECT_LT(*info.decoratedBounds->y, *info.bounds->y);
+    EXPECT_LE(*info.decoratedBounds->x, *info.bounds->x);
+    EXPECT_FALSE(info.maximizedByWindowManager);
+    EXPECT_FALSE(info.fullScreenByWindowManager);
+
+    desktop_->toggleMaximized(id);
+    ASSERT_TRUE(waitUntil([&] { return entry()->maximizedByWindowManager; }));
+    // Maximized, the frame with its decorations fills the work area; the client area alone does not.
+    const WindowInfo maximized = *entry();
+    EXPECT_LT(*maximized.decoratedBounds->y, *maximized.bounds->y);
+    EXPECT_TRUE(desktop_->honoursStruts()) << "the window manager announces struts";
+}
+
+TEST(X11Struts, ABandAlongEachEdgeReservesItsExtentOverItsOwnRun)
+{
+    // A root of 1920 x 1080; bands in root coordinates.
+    struct Case {
+        ReservedScreenEdge edge;
+        Rect band;
+        std::array<std::uint32_t, 12> expected;
+    };
+    const std::vector<Case> cases {
+        { ReservedScreenEdge::bottom, Rect { 500, 1012, 920, 68 }, { 0, 0, 0, 68, 0, 0, 0, 0, 0, 0, 500, 1419 } },
+        { ReservedScreenEdge::left, Rect { 0, 300, 72, 480 }, { 72, 0, 0, 0, 300, 779, 0, 0, 0, 0, 0, 0 } },
+        { ReservedScreenEdge::right, Rect { 1848, 300, 72, 480 }, { 0, 72, 0, 0, 0, 0, 300, 779, 0, 0, 0, 0 } },
+        { ReservedScreenEdge::top, Rect { 0, 0, 1920, 40 }, { 0, 0, 40, 0, 0, 0, 0, 0, 0, 1919, 0, 0 } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(strutForBand(c.edge, c.band, 1920, 1080), c.expected) << int(c.edge);
+}
+
+TEST(X11Struts, TheDocksOwnBandCountsAsVisibleAgainOtherPanelsStayOut)
+{
+    // The screen space (y upwards): 1440 x 900, a 25-point panel at the top.
+    const Rect screen { 0, 0, 1440, 900 };
+    // The window manager's work area leaves out the panel and the dock's band at the bottom.
+    EXPECT_EQ(visibleFrameWithOwnBand(screen, Rect { 0, 68, 1440, 807 }, Rect { 0, 0, 1440, 68 }), (Rect { 0, 0, 1440, 875 }));
+    // A band on the left, shorter than the screen.
+    EXPECT_EQ(visibleFrameWithOwnBand(screen, Rect { 72, 0, 1368, 875 }, Rect { 0, 200, 72, 480 }), (Rect { 0, 0, 1440, 875 }));
+    // A window manager that ignores struts: the work area already holds the band.
+    EXPECT_EQ(visibleFrameWithOwnBand(screen, Rect { 0, 0, 1440, 875 }, Rect { 0, 0, 1440, 68 }), (Rect { 0, 0, 1440, 875 }));
+    // A band on another screen leaves this one alone.
+    EXPECT_EQ(visibleFrameWithOwnBand(screen, Rect { 0, 68, 1440, 807 }, Rect { 1440, 0, 1920, 68 }), (Rect { 0, 68, 1440, 807 }));
+}
+
 TEST_F(RealDesktop, ABurstOfPropertyChangesCostsOneRefresh)
 {
     const auto pid = startTerminal(kTerminalClass, QStringLiteral("Burst"));
@@ -443,10 +511,10 @@ TEST_F(RealDesktop, TheFileManagerStandsForTheFinder)
     ASSERT_TRUE(finder);
     EXPECT_TRUE(finder->toLocalFile().endsWith(QStringLiteral("/palvo-test-files.desktop")));
     EXPECT_EQ(workspace.bundleIdentifierForBundle(*finder), QStringLiteral("com.apple.finder"));
-    // Known by the fixed identifier only, and a fixed identifier without a default application is not available.
-    EXPECT_FALSE(workspace.urlForApplication(QStringLiteral("palvo-test-files")));
+    // Its own id, as the launchpad lists it, finds it too; a fixed identifier without a
+    // default application is not available.
+    EXPECT_EQ(workspace.urlForApplication(QStringLiteral("palvo-test-files")), finder);
     EXPECT_FALSE(workspace.urlForApplication(QStringLiteral("com.apple.reminders")));
-    EXPECT_FALSE(workspace.urlForApplication(QStringLiteral("com.apple.iCal")));
 
     // Revealing a file opens its folder in the file manager, whose windows count as the Finder's.
     const QString folder = test::temporaryFolder();
@@ -457,6 +525,61 @@ TEST_F(RealDesktop, TheFileManagerStandsForTheFinder)
     launched_.push_back(files.processIdentifier);
     // GIO hands a local folder to the program as a path.
     EXPECT_EQ(desktop_->window(firstWindow(files.processIdentifier))->title.toStdString(), QDir(folder).absolutePath().toStdString());
+}
+
+// Any other default application keeps its own id: the calendar's fixed identifier finds
+// the terminal that handles calendars here, but the terminal's windows, its entry and
+// its launch all go by the terminal's id, as the launchpad and a dropped entry name it.
+TEST_F(RealDesktop, ADefaultApplicationKeepsItsOwnId)
+{
+    auto& workspace = Platform::get<Workspace>();
+    const auto terminal = workspace.urlForApplication(kTerminal);
+    ASSERT_TRUE(terminal);
+    EXPECT_EQ(workspace.urlForApplication(QStringLiteral("com.apple.iCal")), terminal);
+    EXPECT_EQ(workspace.bundleIdentifierForBundle(*terminal), kTerminal);
+
+    WorkspaceService::shared().activateApplication(kTerminal);
+    ASSERT_TRUE(waitUntil([&] { return !workspace.runningApplications(kTerminal).isEmpty(); }));
+    launched_.push_back(workspace.runningApplications(kTerminal).first().processIdentifier);
+    EXPECT_TRUE(workspace.runningApplications(QStringLiteral("com.apple.iCal")).isEmpty());
+}
+
+// An entry starts as the desktop's menus start it: in its Path, inside a terminal when it
+// asks for one. A launch that fails is logged with the entry's id and GIO's reason.
+TEST_F(RealDesktop, AnEntryStartsInItsFolderAndTerminal)
+{
+    const QString folder = test::temporaryFolder();
+    writeFile(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/palvo-test-in-folder.desktop"),
+        "[Desktop Entry]\nType=Application\nName=In Folder\nTerminal=true\nPath=" + folder.toUtf8()
+            + "\nExec=sh -c \"[ -t 0 ] && pwd > started.txt\"\n");
+    writeFile(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/palvo-test-broken.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Broken\nExec=sh -c \"exit 0\"\nPath=/nowhere/at/all\n");
+    auto& workspace = Platform::get<Workspace>();
+    // GIO follows the applications folder while its main context runs.
+    ASSERT_TRUE(waitUntil([&] {
+        return workspace.urlForApplication(QStringLiteral("palvo-test-in-folder")) && workspace.urlForApplication(QStringLiteral("palvo-test-broken"));
+    }));
+    LogCapture log;
+
+    WorkspaceService::shared().activateApplication(QStringLiteral("palvo-test-in-folder"));
+    const QString started = folder + QStringLiteral("/started.txt");
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(started).size() > 0; }));
+    QFile file(started);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).trimmed(), QDir(folder).canonicalPath());
+
+    const auto broken = workspace.urlForApplication(QStringLiteral("palvo-test-broken"));
+    ASSERT_TRUE(broken);
+    std::optional<PlatformError> error;
+    bool completed = false;
+    workspace.openApplication(*broken, OpenConfiguration {}, [&](std::optional<RunningApplication>, std::optional<PlatformError> e) {
+        error = e;
+        completed = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return completed; }));
+    ASSERT_TRUE(error);
+    const QString logged = log.messages(QStringLiteral("Launch")).join(QLatin1Char('\n'));
+    EXPECT_TRUE(logged.startsWith(QStringLiteral("Could not launch palvo-test-broken: "))) << logged.toStdString();
 }
 
 // Opened without files (a click on its tile with no window open), the file manager shows

@@ -358,13 +358,41 @@ TEST(ContextMenuPresenter, TheDockBackgroundOpensTheDocksMenu)
     TileWorld world;
     HoldRecorder holds;
     DockBackgroundMenuModel background;
-    EXPECT_FALSE(background.open(Qt::LeftButton, Qt::NoModifier, QPointF(300, 880)));
-    ASSERT_TRUE(background.open(Qt::RightButton, Qt::NoModifier, QPointF(300, 880)));
+    EXPECT_FALSE(background.open(Qt::LeftButton, Qt::NoModifier, QPointF(300, 880), QRectF(200, 850, 600, 64)));
+    ASSERT_TRUE(background.open(Qt::RightButton, Qt::NoModifier, QPointF(300, 880), QRectF(200, 850, 600, 64)));
     QMenu* menu = ContextMenuPresenter::shared().openMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->actions().size(), 14);
     EXPECT_EQ(texts(menu).first(), "Turn Hiding On");
     EXPECT_EQ(holds.begins, 1);
+}
+
+TEST(ContextMenuPresenter, TheBackgroundMenuStandsBesideTheChromeOnTheSideAwayFromTheEdge)
+{
+    const QRect screen(0, 0, 1440, 900);
+    const QSize menu(220, 300);
+    struct Case {
+        ResolvedDockWindowPosition edge;
+        QRectF chrome;
+        QPointF click;
+    };
+    const QList<Case> cases {
+        { ResolvedDockWindowPosition::bottom, QRectF(500, 834, 440, 64), QPointF(520, 870) },
+        { ResolvedDockWindowPosition::left, QRectF(0, 200, 64, 500), QPointF(30, 680) },
+        { ResolvedDockWindowPosition::right, QRectF(1376, 200, 64, 500), QPointF(1400, 220) },
+    };
+    for (const Case& c : cases) {
+        const QRect anchor = DockBackgroundMenuModel::anchor(c.click, c.chrome, c.edge);
+        const QRect placed(ContextMenuPresenter::menuPosition(anchor, menu, ContextMenuPresenter::preferredEdge(c.edge), screen), menu);
+        EXPECT_FALSE(placed.intersects(c.chrome.toAlignedRect())) << int(c.edge) << " menu " << placed.x() << "," << placed.y();
+        // Along the chrome it follows the click.
+        if (c.edge == ResolvedDockWindowPosition::bottom)
+            EXPECT_LE(std::abs(placed.center().x() - int(c.click.x())), 1) << "bottom";
+        else
+            EXPECT_TRUE(placed.top() <= c.click.y() && placed.bottom() >= c.click.y()) << int(c.edge);
+    }
+    // A chrome without a size (not laid out yet) leaves the click's point.
+    EXPECT_EQ(DockBackgroundMenuModel::anchor(QPointF(40, 50), QRectF(), ResolvedDockWindowPosition::left), QRect(40, 50, 1, 1));
 }
 
 TEST(ContextMenuPresenter, TheMoreActionsButtonOpensOneMenuPerClick)

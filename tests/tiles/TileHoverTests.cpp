@@ -1,6 +1,7 @@
 #include "tests/tiles/TileViewModelTestSupport.h"
 
 #include "settings_store/PalvoPreferences.h"
+#include "tiles/TileNeighbours.h"
 #include "tiles/TilePressService.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,30 @@ TEST(TileHover, AnExpansionWaitingWhenTheContextMenuOpensIsDropped)
     EXPECT_FALSE(view->hasPendingWidgetExpansion());
     advance(2);
     EXPECT_EQ(world.expansions->calls, QStringList { "dismiss pinned:weather" });
+}
+
+TEST(TileHover, ADelayThatEndsUnderATileDragOpensNoSurface)
+{
+    // The pointer that carries a dragged tile crosses the other tiles on its way.
+    TileWorld world;
+    auto editor = world.view(appTile("com.example.editor", "Editor"));
+    auto weather = world.view(weatherWidget(TileSpan::one));
+    editor->handleHover(true, tileOnScreen);
+    weather->handleHover(true, tileOnScreen);
+    TileDragActivity::shared().setDragging(true);
+    advance(2);
+    EXPECT_FALSE(world.previews->calls.contains("show pinned:com.example.editor"));
+    EXPECT_FALSE(world.expansions->calls.contains("present pinned:weather"));
+
+    // Once the drag is over, resting on a tile opens its surfaces again.
+    TileDragActivity::shared().setDragging(false);
+    editor->handleHover(false);
+    editor->handleHover(true, tileOnScreen);
+    weather->handleHover(false);
+    weather->handleHover(true, tileOnScreen);
+    advance(2);
+    EXPECT_TRUE(world.previews->calls.contains("show pinned:com.example.editor"));
+    EXPECT_TRUE(world.expansions->calls.contains("present pinned:weather"));
 }
 
 TEST(TileHover, HoveringReportsToThePressService)

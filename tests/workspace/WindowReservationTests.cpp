@@ -2,6 +2,7 @@
 
 #include "app/services/PermissionsService.h"
 #include "platform/Platform.h"
+#include "platform/ScreenSpaceReservation.h"
 #include "platform/sim/SimDesktopBuilder.h"
 #include "settings_store/PalvoPreferences.h"
 #include "tests/support/TestWorld.h"
@@ -52,6 +53,21 @@ protected:
 
     Rect frameOf(const QString& title) const { return desktop->window(*desktop->windowTitled(title))->setup.frame; }
     std::uint32_t number(const QString& title) const { return *desktop->windowTitled(title); }
+};
+
+// A desktop whose window manager keeps reserved space free, or ignores it.
+class FakeReservation final : public ScreenSpaceReservation {
+public:
+    explicit FakeReservation(bool honoured)
+        : honoured_(honoured)
+    {
+    }
+    bool isHonoured() const override { return honoured_; }
+    void reserve(QWindow&, ReservedScreenEdge, const Rect&) override { }
+    void release(QWindow&) override { }
+
+private:
+    bool honoured_;
 };
 
 SimDesktopBuilder maximized()
@@ -109,6 +125,22 @@ TEST_F(WindowReservationTest, AMaximizedWindowEndsAtTheDocksInnerEdge)
     EXPECT_EQ(frameOf("Full"), Rect(0, 25, 1440, 805));
     EXPECT_EQ(frameOf("Left Half"), Rect(0, 25, 720, 805)) << "three edges flush, reaching under the dock";
     EXPECT_EQ(frameOf("Small"), Rect(300, 200, 400, 300));
+}
+
+TEST_F(WindowReservationTest, AWindowManagerThatKeepsTheDocksBandFreeIsLeftToDoIt)
+{
+    // It fits maximized windows beside the reserved band itself, and they stay maximized.
+    Platform::install<ScreenSpaceReservation>(std::make_shared<FakeReservation>(true));
+    auto& service = start(maximized());
+    EXPECT_TRUE(service.isActive());
+    EXPECT_EQ(frameOf("Full"), Rect(0, 25, 1440, 875));
+}
+
+TEST_F(WindowReservationTest, AWindowManagerThatIgnoresReservedSpaceGetsTheFramesSet)
+{
+    Platform::install<ScreenSpaceReservation>(std::make_shared<FakeReservation>(false));
+    start(maximized());
+    EXPECT_EQ(frameOf("Full"), Rect(0, 25, 1440, 805));
 }
 
 TEST_F(WindowReservationTest, WindowsThatDoNotQualifyAreLeftAlone)

@@ -43,6 +43,38 @@ QString errorText(GError* error)
     return text;
 }
 
+// A launch context that hands GIO the launch's startup notification id: GIO puts it in
+// the started program's DESKTOP_STARTUP_ID, or in the D-Bus activation's platform data
+// for an entry the desktop activates over the bus, so that either ends the notification.
+struct PalvoLaunchContext {
+    GAppLaunchContext parent;
+    char* startupId;
+};
+struct PalvoLaunchContextClass {
+    GAppLaunchContextClass parentClass;
+};
+
+G_DEFINE_TYPE(PalvoLaunchContext, palvo_launch_context, G_TYPE_APP_LAUNCH_CONTEXT)
+
+char* launchContextStartupId(GAppLaunchContext* context, GAppInfo*, GList*)
+{
+    return g_strdup(reinterpret_cast<PalvoLaunchContext*>(context)->startupId);
+}
+
+void launchContextFinalize(GObject* object)
+{
+    g_free(reinterpret_cast<PalvoLaunchContext*>(object)->startupId);
+    G_OBJECT_CLASS(palvo_launch_context_parent_class)->finalize(object);
+}
+
+void palvo_launch_context_class_init(PalvoLaunchContextClass* type)
+{
+    G_OBJECT_CLASS(type)->finalize = launchContextFinalize;
+    G_APP_LAUNCH_CONTEXT_CLASS(type)->get_startup_notify_id = launchContextStartupId;
+}
+
+void palvo_launch_context_init(PalvoLaunchContext* context) { context->startupId = nullptr; }
+
 } // namespace
 
 DesktopEntries::DesktopEntries()
@@ -199,15 +231,16 @@ std::optional<QString> DesktopEntries::launch(const QString& id, const QList<QUr
         keep.append(url.toEncoded());
         list = g_list_append(list, keep.last().data());
     }
-    GAppLaunchContext* context = g_app_launch_context_new();
-    GObjectRef<GAppLaunchContext> contextRef(context);
+    auto* palvoContext = static_cast<PalvoLaunchContext*>(g_object_new(palvo_launch_context_get_type(), nullptr));
     if (!startupId.isEmpty())
-        g_app_launch_context_setenv(context, "DESKTOP_STARTUP_ID", startupId.constData());
+        palvoContext->startupId = g_strdup(startupId.constData());
+    GAppLaunchContext* context = G_APP_LAUNCH_CONTEXT(palvoContext);
+    GObjectRef<GAppLaunchContext> contextRef(context);
     GError* error = nullptr;
-    // GIO expands the field codes into the program's own arguments and starts it
-    // directly; nothing goes through a shell.
-    const gboolean launched = g_desktop_app_info_launch_uris_as_manager(info, list, context, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
-        nullptr, &error);
+    // As the desktop's own menus start it: GIO expands the field codes into the program's
+    // own arguments, runs it in the entry's Path, in a terminal for Terminal=true, or asks
+    // the application over D-Bus when it is DBusActivatable; nothing goes through a shell.
+    const gboolean launched = g_app_info_launch_uris(G_APP_INFO(info), list, context, &error);
     g_list_free(list);
     if (!launched)
         return errorText(error);

@@ -1,5 +1,6 @@
 #include "platform/linux/x11/X11Desktop.h"
 
+#include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "platform/RegisteringAXObserver.h"
 
@@ -17,8 +18,12 @@ namespace {
 constexpr std::uint32_t kIconicState = 3; // ICCCM WM_STATE
 constexpr std::uint32_t kAllDesktops = 0xFFFFFFFFu;
 
-// The fixed identifiers Palvo knows applications by, and the content type whose default
-// application stands for each on this desktop.
+// The fixed identifiers Palvo asks for applications by (the calendar a widget opens, the
+// browser a link needs), and the content type whose default application answers each on
+// this desktop. Only the file manager is also known by its fixed identifier: its tile
+// stands for the desktop's file manager, whatever entry that is. Every other entry keeps
+// its own id, so that the launchpad, the start menu and a dropped entry name it as its
+// windows do.
 struct FixedIdentifier {
     const char* identifier;
     const char* contentType;
@@ -31,6 +36,7 @@ constexpr FixedIdentifier kFixedIdentifiers[] = {
     { "com.apple.Preview", "application/pdf" },
     { "com.apple.Music", "audio/mpeg" },
 };
+constexpr const char* kFileManagerIdentifier = "com.apple.finder";
 
 QList<xcb_window_t> windowList(xcb_connection_t* c, xcb_window_t root, xcb_atom_t property)
 {
@@ -184,7 +190,7 @@ bool X11Desktop::isReadProperty(xcb_atom_t atom) const
     // change properties Palvo never reads: those changes cost nothing.
     return atom == ewmh_._NET_WM_NAME || atom == XCB_ATOM_WM_NAME || atom == ewmh_._NET_WM_STATE || atom == ewmh_._NET_WM_WINDOW_TYPE
         || atom == ewmh_._NET_WM_DESKTOP || atom == ewmh_._NET_WM_PID || atom == XCB_ATOM_WM_CLASS || atom == XCB_ATOM_WM_CLIENT_MACHINE
-        || atom == markAtom_;
+        || atom == markAtom_ || atom == ewmh_._NET_FRAME_EXTENTS;
 }
 
 void X11Desktop::handleEvent(const xcb_generic_event_t& event)
@@ -612,10 +618,9 @@ QString X11Desktop::identifierForEntry(const QString& entryId) const
 QString X11Desktop::identifierForEntryLocked(const QString& entryId) const
 {
     followEntries();
-    // In the fixed order, so an entry that handles two types keeps the first identifier.
-    for (const auto& fixed : kFixedIdentifiers)
-        if (fixedEntryIds_.value(QString::fromLatin1(fixed.identifier)) == entryId)
-            return QString::fromLatin1(fixed.identifier);
+    const QString fileManager = QString::fromLatin1(kFileManagerIdentifier);
+    if (fixedEntryIds_.value(fileManager) == entryId)
+        return fileManager;
     return entryId;
 }
 
@@ -629,9 +634,8 @@ std::optional<DesktopEntry> X11Desktop::entryForIdentifier(const QString& identi
             return id == fixedEntryIds_.constEnd() ? std::nullopt : entries_->byId(*id);
         }
     }
-    // An entry that stands for a fixed identifier is known by that identifier only.
-    if (identifierForEntryLocked(identifier) != identifier)
-        return std::nullopt;
+    // An entry is found by its own id too, even the file manager's: the launchpad lists
+    // every entry by its id.
     return entries_->byId(identifier);
 }
 
@@ -703,6 +707,35 @@ void X11Desktop::moveResizeWindow(xcb_window_t id, std::optional<Point> origin, 
     flush();
 }
 
+bool X11Desktop::honoursStruts()
+{
+    if (!honoursStruts_) {
+        honoursStruts_ = false;
+        xcb_ewmh_get_atoms_reply_t supported;
+        if (ewmhReady_ && xcb_ewmh_get_supported_reply(&ewmh_, xcb_ewmh_get_supported(&ewmh_, connection_->screenNumber()), &supported, nullptr)) {
+            for (std::uint32_t i = 0; i < supported.atoms_len; ++i)
+                if (supported.atoms[i] == ewmh_._NET_WM_STRUT_PARTIAL || supported.atoms[i] == ewmh_._NET_WM_STRUT)
+                    honoursStruts_ = true;
+            xcb_ewmh_get_atoms_reply_wipe(&supported);
+        }
+    }
+    return *honoursStruts_;
+}
+
+void X11Desktop::setStrut(xcb_window_t id, const std::optional<std::array<std::uint32_t, 12>>& strut)
+{
+    xcb_connection_t* c = connection_->get();
+    if (!strut) {
+        xcb_delete_property(c, id, ewmh_._NET_WM_STRUT_PARTIAL);
+        xcb_delete_property(c, id, ewmh_._NET_WM_STRUT);
+    } else {
+        // The older property, for window managers that read only the four extents.
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, ewmh_._NET_WM_STRUT_PARTIAL, XCB_ATOM_CARDINAL, 32, 12, strut->data());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, ewmh_._NET_WM_STRUT, XCB_ATOM_CARDINAL, 32, 4, strut->data());
+    }
+    flush();
+}
+
 void X11Desktop::toggleMaximized(xcb_window_t id)
 {
     xcb_ewmh_request_change_wm_state(&ewmh_, connection_->screenNumber(), id, XCB_EWMH_WM_STATE_TOGGLE, ewmh_._NET_WM_STATE_MAXIMIZED_VERT,
@@ -745,9 +778,14 @@ std::optional<QString> X11Desktop::launch(const DesktopEntry& entry, const QList
         startupIds_.append(id);
     }
     auto failure = entries_->launch(entry.id, urls, id);
-    // A program that never started cannot end its notification.
-    if (failure && !id.isEmpty())
-        broadcastStartupMessage("remove: ID=\"" + id + "\"");
+    if (failure) {
+        // Nothing reports a failed open back to the user: the log is where it shows.
+        static const Logger log(QStringLiteral("Launch"));
+        log.error(QStringLiteral("Could not launch %1: %2").arg(entry.id, *failure));
+        // A program that never started cannot end its notification.
+        if (!id.isEmpty())
+            broadcastStartupMessage("remove: ID=\"" + id + "\"");
+    }
     return failure;
 }
 

@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -39,11 +40,15 @@ struct X11Window {
     QString title;
     QString machine;      // WM_CLIENT_MACHINE
     Rect frame;
+    // The frame with the window manager's decorations (_NET_FRAME_EXTENTS): what the
+    // user sees of the window, and what the window manager fits into the work area.
+    Rect outerFrame;
     Kind kind = Kind::normal;
     bool iconic = false;        // the window manager shows it minimized
     bool markedHidden = false;  // minimized by Palvo's Hide, not by the user
     bool maximizedHorizontally = false;
     bool maximizedVertically = false;
+    bool fullScreen = false;
     bool skipTaskbar = false;
     bool above = false;
     std::uint32_t desktop = 0xFFFFFFFFu; // all desktops
@@ -127,10 +132,11 @@ public:
 
     // --- Identifiers ------------------------------------------------------------------
     // The identifier Palvo uses for a desktop entry: the file manager (the default
-    // handler of folders) keeps "com.apple.finder", the desktop's default applications
-    // keep the fixed identifiers Palvo knows them by.
+    // handler of folders) is "com.apple.finder", every other entry its own id.
     QString identifierForEntry(const QString& entryId) const;
-    // The desktop entry an identifier stands for; none when this desktop has no such application.
+    // The desktop entry an identifier stands for (an entry's own id, or a fixed identifier
+    // answered by the desktop's default application); none when this desktop has no such
+    // application.
     std::optional<DesktopEntry> entryForIdentifier(const QString& identifier) const;
 
     // --- Requests to the window manager -------------------------------------------------
@@ -145,6 +151,11 @@ public:
     void setMarkedHidden(xcb_window_t id, bool marked);
     void killClient(xcb_window_t id);
     void flush();
+    // Whether the window manager keeps the space windows reserve (their struts) free.
+    bool honoursStruts();
+    // A window's reserved space as the twelve values of _NET_WM_STRUT_PARTIAL (root
+    // coordinates); none removes it.
+    void setStrut(xcb_window_t id, const std::optional<std::array<std::uint32_t, 12>>& strut);
     // Starts an entry (with files or addresses). An entry that takes part in startup
     // notification gets an id the window manager was told of first; the error's text on failure.
     std::optional<QString> launch(const DesktopEntry& entry, const QList<QUrl>& urls);
@@ -189,6 +200,7 @@ private:
     xcb_atom_t markAtom_ = 0;
     xcb_atom_t changeStateAtom_ = 0;
     xcb_atom_t utf8Atom_ = 0;
+    std::optional<bool> honoursStruts_;
 
     QList<xcb_window_t> stacking_;
     QList<xcb_window_t> clients_;

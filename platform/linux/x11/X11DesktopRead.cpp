@@ -57,7 +57,7 @@ QList<X11Window> X11Desktop::readWindows(const QList<xcb_window_t>& ids) const
     xcb_connection_t* c = connection_->get();
     const xcb_window_t root = connection_->root();
     struct Requests {
-        xcb_get_property_cookie_t pid, wmClass, netName, name, state, type, desktop, mark, machine;
+        xcb_get_property_cookie_t pid, wmClass, netName, name, state, type, desktop, mark, machine, extents;
         xcb_get_geometry_cookie_t geometry;
         xcb_translate_coordinates_cookie_t origin;
     };
@@ -75,6 +75,7 @@ QList<X11Window> X11Desktop::readWindows(const QList<xcb_window_t>& ids) const
         r.desktop = xcb_get_property(c, 0, id, ewmh_._NET_WM_DESKTOP, XCB_ATOM_CARDINAL, 0, 1);
         r.mark = xcb_get_property(c, 0, id, markAtom_, XCB_ATOM_CARDINAL, 0, 1);
         r.machine = xcb_get_property(c, 0, id, XCB_ATOM_WM_CLIENT_MACHINE, XCB_GET_PROPERTY_TYPE_ANY, 0, 256);
+        r.extents = xcb_get_property(c, 0, id, ewmh_._NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 0, 4);
         r.geometry = xcb_get_geometry(c, id);
         r.origin = xcb_translate_coordinates(c, id, root, 0, 0);
         requests.push_back(r);
@@ -96,6 +97,7 @@ QList<X11Window> X11Desktop::readWindows(const QList<xcb_window_t>& ids) const
         Reply desktop { xcb_get_property_reply(c, r.desktop, nullptr) };
         Reply mark { xcb_get_property_reply(c, r.mark, nullptr) };
         Reply machine { xcb_get_property_reply(c, r.machine, nullptr) };
+        Reply extents { xcb_get_property_reply(c, r.extents, nullptr) };
         xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, r.geometry, nullptr);
         xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(c, r.origin, nullptr);
         const bool exists = geometry != nullptr;
@@ -120,6 +122,8 @@ QList<X11Window> X11Desktop::readWindows(const QList<xcb_window_t>& ids) const
                 w.maximizedHorizontally = true;
             else if (atom == ewmh_._NET_WM_STATE_MAXIMIZED_VERT)
                 w.maximizedVertically = true;
+            else if (atom == ewmh_._NET_WM_STATE_FULLSCREEN)
+                w.fullScreen = true;
             else if (atom == ewmh_._NET_WM_STATE_SKIP_TASKBAR)
                 w.skipTaskbar = true;
             else if (atom == ewmh_._NET_WM_STATE_ABOVE)
@@ -149,6 +153,13 @@ QList<X11Window> X11Desktop::readWindows(const QList<xcb_window_t>& ids) const
         const double x = (origin ? origin->dst_x : geometry->x) - geometry->border_width;
         const double y = (origin ? origin->dst_y : geometry->y) - geometry->border_width;
         w.frame = Rect(x, y, geometry->width, geometry->height);
+        // Left, right, top, bottom: how far the decorations reach beyond the client.
+        w.outerFrame = w.frame;
+        if (extents.isFormat(32) && extents.length() >= 16) {
+            std::uint32_t e[4] = {};
+            std::memcpy(e, extents.data(), sizeof e);
+            w.outerFrame = Rect(x - e[0], y - e[2], geometry->width + e[0] + e[1], geometry->height + e[2] + e[3]);
+        }
         std::free(geometry);
         std::free(origin);
         result.append(w);

@@ -10,11 +10,14 @@
 #include "platform/PrivacyPermissions.h"
 #include "platform/QtScreens.h"
 #include "platform/ScreenCapture.h"
+#include "platform/ScreenSpaceReservation.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
 #include "platform/linux/FreedesktopThumbnails.h"
 #include "platform/linux/LinuxDesktopIcons.h"
 #include "platform/linux/LinuxDesktopNames.h"
+#include "platform/linux/X11WindowLayering.h"
+#include "platform/linux/x11/X11Struts.h"
 #include "platform/linux/x11/XSettings.h"
 
 #include <QDir>
@@ -26,6 +29,7 @@
 #include <QScreen>
 
 #include <QSysInfo>
+#include <QWindow>
 
 #include <csignal>
 #include <cstdlib>
@@ -773,6 +777,9 @@ private:
         result.layer = layerOf(w);
         result.isOnScreen = d_->isOnScreen(w);
         result.alpha = 1.0;
+        result.decoratedBounds = WindowBoundsEntry { w.outerFrame.x(), w.outerFrame.y(), w.outerFrame.width(), w.outerFrame.height() };
+        result.maximizedByWindowManager = w.maximizedHorizontally && w.maximizedVertically;
+        result.fullScreenByWindowManager = w.fullScreen;
         return result;
     }
     std::shared_ptr<X11Desktop> d_;
@@ -836,10 +843,66 @@ public:
 
 // --- Screens, Spaces, permissions ---------------------------------------------------------------
 
+// The struts of Palvo's own windows. The work area the window manager announces leaves
+// them out; the screens Palvo reads give them back (see `visibleFrameWithOwnBand`).
+class X11ScreenSpaceReservation final : public ScreenSpaceReservation {
+public:
+    explicit X11ScreenSpaceReservation(std::shared_ptr<X11Desktop> desktop)
+        : d_(std::move(desktop))
+    {
+    }
+
+    bool isHonoured() const override { return d_->honoursStruts(); }
+
+    void reserve(QWindow& window, ReservedScreenEdge edge, const Rect& band) override
+    {
+        if (!window.handle())
+            return;
+        const auto existing = reserved_.constFind(&window);
+        if (existing != reserved_.constEnd() && existing->edge == edge && existing->band == band)
+            return;
+        QScreen* primary = QGuiApplication::primaryScreen();
+        if (!primary)
+            return;
+        if (!reserved_.contains(&window))
+            QObject::connect(&window, &QObject::destroyed, &context_, [this, key = &window] { reserved_.remove(key); });
+        reserved_.insert(&window, Reservation { edge, band });
+        const QRect root = primary->virtualGeometry();
+        const Rect inRoot = band.flipped(primary->geometry().height());
+        d_->setStrut(static_cast<xcb_window_t>(window.winId()), strutForBand(edge, inRoot, root.x() + root.width(), root.y() + root.height()));
+    }
+
+    void release(QWindow& window) override
+    {
+        if (!reserved_.remove(&window) || !window.handle())
+            return;
+        d_->setStrut(static_cast<xcb_window_t>(window.winId()), std::nullopt);
+    }
+
+    // The bands reserved now, in the screen space.
+    QList<Rect> bands() const
+    {
+        QList<Rect> result;
+        for (const Reservation& r : reserved_)
+            result.append(r.band);
+        return result;
+    }
+
+private:
+    struct Reservation {
+        ReservedScreenEdge edge;
+        Rect band;
+    };
+    std::shared_ptr<X11Desktop> d_;
+    QObject context_; // ends the windows' connections with the reservations
+    QHash<QWindow*, Reservation> reserved_;
+};
+
 class X11Screens final : public Screens, public Spaces {
 public:
-    explicit X11Screens(std::shared_ptr<X11Desktop> desktop)
+    X11Screens(std::shared_ptr<X11Desktop> desktop, std::shared_ptr<X11ScreenSpaceReservation> reservation)
         : d_(std::move(desktop))
+        , reservation_(std::move(reservation))
     {
     }
 
@@ -856,7 +919,11 @@ public:
             ordered.removeOne(primary);
             ordered.prepend(primary);
         }
-        return screensFromQt(ordered);
+        QList<Screen> result = screensFromQt(ordered);
+        for (const Rect& band : reservation_->bands())
+            for (Screen& screen : result)
+                screen.visibleFrame = visibleFrameWithOwnBand(screen.frame, screen.visibleFrame, band);
+        return result;
     }
 
     std::optional<Screen> mainScreen() const override
@@ -904,6 +971,7 @@ public:
 
 private:
     std::shared_ptr<X11Desktop> d_;
+    std::shared_ptr<X11ScreenSpaceReservation> reservation_;
 };
 
 // Nothing on this desktop asks the user's leave for what Palvo does.
@@ -956,10 +1024,16 @@ void X11Desktop::install()
     Platform::install<ProcessManager>(windowServer);
     Platform::install<ScreenCapture>(std::make_shared<X11ScreenCapture>(self));
     Platform::install<NativeLibraries>(std::make_shared<NoNativeLibraries>());
-    auto screens = std::make_shared<X11Screens>(self);
+    auto reservation = std::make_shared<X11ScreenSpaceReservation>(self);
+    Platform::install<ScreenSpaceReservation>(reservation);
+    auto screens = std::make_shared<X11Screens>(self, reservation);
     Platform::install<Screens>(screens);
     Platform::install<Spaces>(screens);
     Platform::install<PrivacyPermissions>(std::make_shared<GrantedPermissions>());
+    // Full-screen windows of the session's applications stand above the window manager's
+    // panels: the dock leaves its layers to be revealed over them.
+    if (gui && QGuiApplication::platformName() == QLatin1String("xcb"))
+        Platform::install<WindowLayering>(std::make_shared<X11WindowLayering>());
     Platform::install<DockBadgeChanges>(std::make_shared<X11DockBadgeChanges>(self));
     // Read at each use: the default file manager and the installed programs may change.
     std::weak_ptr<X11Desktop> weak = self;

@@ -1,0 +1,296 @@
+// Other applications' windows and the dock's screen space: a maximized window under each
+// behaviour the user can choose, a full-screen window and the dwell at the edge that
+// brings the dock back, the dock staying transparent with its menu open, and where the
+// menus stand against the chrome.
+
+#include "tests/journeys/JourneyHome.h"
+#include "tests/journeys/JourneySteps.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <cstdlib>
+
+namespace palvo::journey {
+
+namespace {
+
+const QString kMaximizedTitle = QStringLiteral("Palvo journey maximized");
+const QString kFullScreenTitle = QStringLiteral("Palvo journey full screen");
+const QString kBackdropTitle = QStringLiteral("Palvo journey backdrop");
+
+bool isDockWindow(const UiWindow& window) { return window.className.contains(QLatin1String("MainWindow")); }
+
+QRect dockWindowFrame(Journey& journey)
+{
+    QRect frame;
+    journey.waitForUi([&](const UiSnapshot& ui) {
+        const UiWindow* dock = ui.window(isDockWindow);
+        if (dock)
+            frame = dock->frame;
+        return dock != nullptr;
+    }, 10, QStringLiteral("the dock window"));
+    return frame;
+}
+
+// Hidden: no more than its strip is left on the screen.
+bool dockHidden(Journey& journey) { return dockWindowFrame(journey).top() >= journey.x().screenSize().height() - 3; }
+bool dockShown(Journey& journey) { return std::abs(dockWindowFrame(journey).bottom() - (journey.x().screenSize().height() - 1)) <= 1; }
+
+void waitForDockHidden(Journey& journey, const QString& why)
+{
+    journey.waitUntil([&] { return dockHidden(journey); }, 10, QStringLiteral("the dock to hide ") + why);
+}
+
+void waitForDockShown(Journey& journey, const QString& why)
+{
+    journey.waitUntil([&] { return dockShown(journey); }, 10, QStringLiteral("the dock to show ") + why);
+}
+
+// Palvo again with its preferences changed as a user who chose them in the settings
+// would have left them: each key with its property-list value ("<string>...</string>"),
+// or removed where the value is empty.
+void restartWith(Journey& journey, const QList<std::pair<QString, QString>>& values)
+{
+    journey.quitPalvo();
+    const QString path = journey.home() + QStringLiteral("/.config/palvo/preferences/verinalt.Palvo.plist");
+    QFile file(path);
+    journey.expect(file.open(QIODevice::ReadOnly), QStringLiteral("Palvo's preferences to read"));
+    QString plist = QString::fromUtf8(file.readAll());
+    file.close();
+    for (const auto& [key, value] : values) {
+        plist.remove(QRegularExpression(QStringLiteral("\\s*<key>%1</key>\\s*<[^>]*?(/>|>[^<]*</[a-z]+>)").arg(QRegularExpression::escape(key))));
+        if (!value.isEmpty()) {
+            const qsizetype dict = plist.indexOf(QStringLiteral("<dict>"));
+            journey.expect(dict >= 0, QStringLiteral("a dictionary in Palvo's preferences"));
+            plist.insert(dict + 6, QStringLiteral("\n<key>%1</key>%2").arg(key, value));
+        }
+    }
+    journey.expect(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(plist.toUtf8()) > 0,
+        QStringLiteral("Palvo's preferences to write"));
+    file.close();
+    journey.startPalvo();
+    journey.chrome();
+    journey.waitForDrawnWindow(QStringLiteral("Palvo"));
+}
+
+QString plistString(const QString& value) { return QStringLiteral("<string>%1</string>").arg(value); }
+
+XWindow startTerminal(Journey& journey, const QString& title, const QStringList& more = {})
+{
+    journey.expect(QProcess::startDetached(QStringLiteral("xterm"), QStringList { QStringLiteral("-T"), title } + more),
+        QStringLiteral("xterm to start"));
+    return journey.waitForClient(QStringLiteral("^%1$").arg(QRegularExpression::escape(title)), 20);
+}
+
+XWindow currentState(Journey& journey, const XWindow& window)
+{
+    const auto now = journey.x().window(window.id);
+    if (!now)
+        throw StepFailure(QStringLiteral("the window \"%1\" went away").arg(window.title).toStdString());
+    return *now;
+}
+
+bool isMaximized(const XWindow& w)
+{
+    return w.states.contains(QLatin1String("_NET_WM_STATE_MAXIMIZED_VERT")) && w.states.contains(QLatin1String("_NET_WM_STATE_MAXIMIZED_HORZ"));
+}
+
+void maximize(Journey& journey, const XWindow& window)
+{
+    journey.x().setWindowState(window.id, true, QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT"), QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"));
+    journey.waitUntil([&] { return isMaximized(currentState(journey, window)); }, 10, QStringLiteral("the window manager to maximize the window"));
+}
+
+// The dock's band outside its chrome shows what lies behind the dock: counts the pixels
+// there that are black (a band drawn without its transparency).
+int blackPixelsBesideChrome(const QImage& screen, const QRect& band, const QRect& chrome, const QRect& menu)
+{
+    int black = 0;
+    const QRect area = band.intersected(screen.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            // The chrome's rounded corners and shadow lie a few pixels around it.
+            if (chrome.adjusted(-12, -12, 12, 12).contains(x, y) || menu.adjusted(-12, -12, 12, 12).contains(x, y))
+                continue;
+            const QRgb p = screen.pixel(x, y);
+            if (qRed(p) < 16 && qGreen(p) < 16 && qBlue(p) < 16)
+                ++black;
+        }
+    return black;
+}
+
+// The windows no window manager places, for a failure's report.
+QString unmanagedWindows(Journey& journey)
+{
+    QString text;
+    for (const XWindow& w : journey.x().overrideRedirectWindows())
+        text += QStringLiteral(" \"%1\" at %2,%3 %4x%5").arg(w.title).arg(w.frame.x()).arg(w.frame.y()).arg(w.frame.width()).arg(w.frame.height());
+    return text;
+}
+
+// Opens the dock's background menu with a secondary click on the chrome beside the tiles.
+const UiWindow openBackgroundMenu(Journey& journey, const QPoint& at)
+{
+    journey.x().click(at, 3);
+    const UiSnapshot shown = journey.waitForUi([](const UiSnapshot& ui) { return ui.menu() != nullptr && !ui.menu()->items.isEmpty(); }, 10,
+        QStringLiteral("the dock's background menu"));
+    const UiWindow menu = *shown.menu();
+    journey.expect(shown.menuTitles().contains(QStringLiteral("Edit Dock...")), QStringLiteral("the background menu (Edit Dock...) to open"));
+    return menu;
+}
+
+// A point of the chrome beside its tiles, where the background takes the click.
+QPoint chromeBackground(Journey& journey, bool vertical)
+{
+    const QRect chrome = journey.chrome();
+    QRect tiles;
+    for (const UiItem& item : [&] {
+             QList<UiItem> found;
+             const UiSnapshot ui = journey.ui();
+             if (const UiWindow* dock = ui.window(isDockWindow))
+                 for (const UiItem& i : dock->items)
+                     if (!i.tileId.isEmpty())
+                         found << i;
+             return found;
+         }())
+        tiles = tiles.united(item.frame);
+    if (vertical)
+        return QPoint(chrome.center().x(), tiles.isValid() ? (tiles.bottom() + chrome.bottom()) / 2 + 1 : chrome.bottom() - 3);
+    return QPoint(tiles.isValid() ? (chrome.left() + tiles.left()) / 2 : chrome.left() + 3, chrome.center().y());
+}
+
+} // namespace
+
+QList<Step> windowSteps()
+{
+    QList<Step> steps;
+
+    steps << Step { "A maximized window hides the dock, ends at it, or lies under it, as the user chose", [](Journey& journey) {
+        const QSize screen = journey.x().screenSize();
+        journey.closeClients(QStringLiteral("^XTerm$|^xterm$"));
+        XWindow terminal;
+        for (const QString& behaviour : { QStringLiteral("hidePalvo"), QStringLiteral("resizeWindow"), QStringLiteral("ignore") }) {
+            restartWith(journey, { { QStringLiteral("palvo.maximizedWindowBehavior"), plistString(behaviour) } });
+            if (!terminal.id) {
+                terminal = startTerminal(journey, kMaximizedTitle);
+                maximize(journey, terminal);
+            }
+            journey.restPointer();
+            const QString picture = QStringLiteral("maximized-") + behaviour;
+            if (behaviour == QLatin1String("hidePalvo")) {
+                waitForDockHidden(journey, QStringLiteral("under the maximized window"));
+                const XWindow w = currentState(journey, terminal);
+                journey.expect(isMaximized(w), QStringLiteral("the window to stay maximized"));
+                journey.expect(w.outerFrame.bottom() >= screen.height() - 2, QStringLiteral("the maximized window to reach the screen's edge"));
+                journey.screenshot(picture);
+            } else if (behaviour == QLatin1String("resizeWindow")) {
+                waitForDockShown(journey, QStringLiteral("beside the maximized window"));
+                const QRect dock = dockWindowFrame(journey);
+                journey.waitUntil([&] { return currentState(journey, terminal).outerFrame.bottom() < dock.top(); }, 10,
+                    QStringLiteral("the maximized window to end at the dock (its frame %1)").arg(currentState(journey, terminal).outerFrame.bottom()));
+                journey.expect(isMaximized(currentState(journey, terminal)), QStringLiteral("the window to stay maximized at the dock"));
+                journey.expect(journey.x().workArea().bottom() < dock.top(), QStringLiteral("the work area to leave the dock's band out"));
+                journey.screenshot(picture);
+            } else {
+                // The space the dock kept is the window's again, and it is still maximized.
+                journey.waitUntil([&] { return currentState(journey, terminal).outerFrame.bottom() >= screen.height() - 2; }, 10,
+                    QStringLiteral("the maximized window to take the whole screen again"));
+                journey.expect(isMaximized(currentState(journey, terminal)), QStringLiteral("the window to be maximized still"));
+                journey.expect(journey.x().workArea().bottom() >= screen.height() - 1, QStringLiteral("the whole screen in the work area"));
+                journey.expect(dockShown(journey), QStringLiteral("the dock shown over the maximized window"));
+                journey.screenshot(picture);
+            }
+        }
+        journey.closeClients(QStringLiteral("^") + kMaximizedTitle + QStringLiteral("$"));
+        restartWith(journey, { { QStringLiteral("palvo.maximizedWindowBehavior"), QString() } });
+    } };
+
+    steps << Step { "A full-screen window hides the dock, and a dwell at the edge brings it over the window", [](Journey& journey) {
+        const QSize screen = journey.x().screenSize();
+        // Beside the tiles: a tile under the pointer would open its own surfaces.
+        const QPoint edge(chromeBackground(journey, false).x(), screen.height() - 1);
+        const XWindow window = startTerminal(journey, kFullScreenTitle, { QStringLiteral("-bg"), QStringLiteral("white") });
+        journey.x().setWindowState(window.id, true, QStringLiteral("_NET_WM_STATE_FULLSCREEN"));
+        journey.waitUntil([&] { return currentState(journey, window).states.contains(QLatin1String("_NET_WM_STATE_FULLSCREEN")); }, 10,
+            QStringLiteral("the window manager to make the window full screen"));
+        journey.restPointer();
+        waitForDockHidden(journey, QStringLiteral("under the full-screen window"));
+        // The pointer rests on the screen's last row, below the dock's place.
+        journey.x().movePointer(edge);
+        waitForDockShown(journey, QStringLiteral("after the dwell at the edge"));
+        // Shown over the full-screen window: the chrome's place no longer shows the window's white.
+        const QRect shownChrome = journey.chrome();
+        journey.waitUntil([&] {
+            const QImage picture = journey.x().screenshot(shownChrome);
+            int white = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    if ((picture.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF)
+                        ++white;
+            return white * 2 < picture.width() * picture.height();
+        }, 10, QStringLiteral("the dock drawn over the full-screen window (windows above the window manager's:%1)").arg(unmanagedWindows(journey)));
+        journey.screenshot(QStringLiteral("dock-over-full-screen"));
+        journey.restPointer();
+        waitForDockHidden(journey, QStringLiteral("again once the pointer left"));
+        journey.closeClients(QStringLiteral("^") + kFullScreenTitle + QStringLiteral("$"));
+        waitForDockShown(journey, QStringLiteral("once the full-screen window closed"));
+    } };
+
+    steps << Step { "The dock stays transparent beside its chrome while its menu is open", [](Journey& journey) {
+        // A window of one colour behind the dock: whatever the dock leaves clear shows it.
+        const XWindow backdrop = startTerminal(journey, kBackdropTitle, { QStringLiteral("-bg"), QStringLiteral("#3a6ea5") });
+        maximize(journey, backdrop);
+        journey.restPointer();
+        for (int attempt = 0; attempt < 7; ++attempt) {
+            const QRect dock = dockWindowFrame(journey);
+            const QRect chrome = journey.chrome();
+            const UiWindow menu = openBackgroundMenu(journey, chromeBackground(journey, false));
+            // The band turns black only once the dock has answered the pointer leaving it
+            // for the menu: it is looked at again and again while the menu stays open.
+            QImage picture;
+            int black = 0;
+            for (int look = 0; look < 40 && black == 0; ++look) {
+                picture = journey.x().screenshot();
+                black = blackPixelsBesideChrome(picture, dock, chrome, menu.frame);
+            }
+            if (black > 0)
+                journey.screenshot(QStringLiteral("black-band-%1").arg(attempt));
+            journey.expect(black == 0, QStringLiteral("no black beside the chrome with the menu open (%1 black pixels, try %2)").arg(black).arg(attempt + 1));
+            journey.dismissMenus();
+        }
+        journey.closeClients(QStringLiteral("^") + kBackdropTitle + QStringLiteral("$"));
+    } };
+
+    steps << Step { "Menus stand against the tile or the chrome on the side away from the edge", [](Journey& journey) {
+        // A tile's menu: above the tile, close to it, never above the window's headroom.
+        const UiItem terminal = journey.tile(tiles::terminal);
+        const QRect chrome = journey.chrome();
+        journey.openTileMenu(tiles::terminal);
+        const UiWindow tileMenu = *journey.ui().menu();
+        journey.expect(tileMenu.frame.bottom() <= terminal.frame.top() && tileMenu.frame.bottom() >= chrome.top() - 16,
+            QStringLiteral("the tile's menu just above the tile (menu ends at %1, tile at %2, chrome at %3)")
+                .arg(tileMenu.frame.bottom()).arg(terminal.frame.top()).arg(chrome.top()));
+        journey.dismissMenus();
+        // The background menu: above the chrome at the bottom edge.
+        const UiWindow below = openBackgroundMenu(journey, chromeBackground(journey, false));
+        journey.expect(below.frame.bottom() < chrome.top() && below.frame.bottom() >= chrome.top() - 16,
+            QStringLiteral("the background menu just above the chrome (menu ends at %1, chrome at %2)").arg(below.frame.bottom()).arg(chrome.top()));
+        journey.dismissMenus();
+        // On the left edge: right of the chrome, never over it.
+        restartWith(journey, { { QStringLiteral("palvo.windowPosition"), plistString(QStringLiteral("left")) } });
+        const QRect left = journey.chrome();
+        journey.expect(left.left() <= 12, QStringLiteral("the dock on the left edge"));
+        const UiWindow beside = openBackgroundMenu(journey, chromeBackground(journey, true));
+        journey.screenshot(QStringLiteral("left-dock-menu"));
+        journey.expect(beside.frame.left() > left.right() && beside.frame.left() <= left.right() + 16,
+            QStringLiteral("the background menu just right of the chrome (menu starts at %1, chrome ends at %2)").arg(beside.frame.left()).arg(left.right()));
+        journey.dismissMenus();
+        restartWith(journey, { { QStringLiteral("palvo.windowPosition"), QString() } });
+    } };
+
+    return steps;
+}
+
+} // namespace palvo::journey
