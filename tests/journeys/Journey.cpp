@@ -13,11 +13,11 @@ namespace palvo::journey {
 namespace {
 
 // What counts as a fault in Palvo's output: QML errors and warnings, pictures that could
-// not be made, and what the sanitizers and valgrind report.
+// not be made or read, and what the sanitizers and valgrind report.
 const QRegularExpression& faultPattern()
 {
     static const QRegularExpression pattern(QStringLiteral(
-        "\\.qml:\\d+|QML |TypeError|ReferenceError|Failed to get image|Cannot read property|Binding loop|QQmlComponent|"
+        "\\.qml:\\d+|QML |TypeError|ReferenceError|Failed to get image|Cannot open:|Cannot read property|Binding loop|QQmlComponent|"
         "AddressSanitizer|LeakSanitizer|runtime error:|Invalid (read|write|free)|Mismatched free|malloc\\(\\)|free\\(\\)|"
         "double free|corrupted|Segmentation fault|Aborted"));
     return pattern;
@@ -402,11 +402,13 @@ QStringList Journey::describeScreen()
     return lines;
 }
 
-QStringList Journey::faultsSince(qsizetype from) const
+QStringList Journey::faultsSince(qsizetype from) const { return faultsBetween(from, palvo_->log().size()); }
+
+QStringList Journey::faultsBetween(qsizetype from, qsizetype to) const
 {
     QStringList faults;
     const QStringList& log = palvo_->log();
-    for (qsizetype i = std::max<qsizetype>(0, from); i < log.size(); ++i) {
+    for (qsizetype i = std::max<qsizetype>(0, from); i < std::min(to, log.size()); ++i) {
         const QString& line = log.at(i);
         if (!faultPattern().match(line).hasMatch())
             continue;
