@@ -15,6 +15,9 @@ QList<Step> windowSteps();    // maximized and full-screen windows, the dock's b
 QList<Step> appsSteps();      // the user's applications: launched from the overlays, dropped in, removed, imported at a first start
 QList<Step> quittingSteps();  // the session asks Palvo to quit
 
+// Sets the Documents folder tile's display and view modes through its menu.
+void setFolderModes(Journey& journey, const QString& display, const QString& view);
+
 // All of them, in the order a user meets them.
 QList<Step> journeySteps();
 

@@ -178,14 +178,6 @@ std::optional<QList<Drawn>> loadedPictures(const UiSnapshot& ui, const QString& 
     return drawn;
 }
 
-void setFolderFaceModes(Journey& journey, const QString& display, const QString& view)
-{
-    journey.openTileMenu(tiles::documents);
-    journey.chooseMenuEntry(QStringLiteral("Display as/") + display);
-    journey.openTileMenu(tiles::documents);
-    journey.chooseMenuEntry(QStringLiteral("View Content as/") + view);
-}
-
 // The folder tile's face, once its pictures have loaded, shows a picture.
 void expectFolderFace(Journey& journey, const QString& mode)
 {
@@ -304,9 +296,9 @@ QList<Step> pictureSteps()
 
     steps << Step { "The folder tile shows its items and, as a folder, the folder's picture", [](Journey& journey) {
         expectFolderFace(journey, QStringLiteral("Contents"));
-        setFolderFaceModes(journey, QStringLiteral("Folder"), QStringLiteral("Fan"));
+        setFolderModes(journey, QStringLiteral("Folder"), QStringLiteral("Fan"));
         expectFolderFace(journey, QStringLiteral("Folder"));
-        setFolderFaceModes(journey, QStringLiteral("Contents"), QStringLiteral("Fan"));
+        setFolderModes(journey, QStringLiteral("Contents"), QStringLiteral("Fan"));
         expectFolderFace(journey, QStringLiteral("Contents"));
     } };
 
