@@ -252,6 +252,17 @@ public:
         return icons_->fileIcon(path, kIconSize);
     }
 
+    std::optional<QImage> iconForApplication(const QString& bundleIdentifier) const override
+    {
+        // The entry of that id draws its own picture, whichever identifier Palvo knows
+        // it by otherwise.
+        const auto entry = d_->entries().byId(bundleIdentifier);
+        if (!entry)
+            return std::nullopt;
+        const QImage icon = icons_->namedIcon(entry->icon, kIconSize);
+        return icon.isNull() ? icons_->genericApplicationIcon(kIconSize) : icon;
+    }
+
     void openApplication(const QUrl& applicationURL, const OpenConfiguration& configuration, OpenApplicationCompletion completion) override
     {
         std::optional<RunningApplication> result;
@@ -1002,6 +1013,9 @@ void X11Desktop::install()
     if (gui && QIcon::themeName() != theme)
         QIcon::setThemeName(theme);
     auto icons = std::make_shared<LinuxDesktopIcons>(theme, folders, FreedesktopThumbnails::cacheFolder());
+    // A theme spreads its pictures over dozens of folders: they are read in the
+    // background now, not while the dock draws its first tiles.
+    RunLoop::main().runInBackground(QStringLiteral("verinalt.Palvo.IconTheme"), [icons] { icons->theme().readFolders(); });
     Platform::install<DesktopIcons>(icons);
     Platform::install<Workspace>(std::make_shared<X11Workspace>(self, icons));
     Platform::install<Accessibility>(std::make_shared<X11Accessibility>(self));
