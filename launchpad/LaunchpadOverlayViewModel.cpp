@@ -2,7 +2,6 @@
 
 #include "dock_model/IconCacheService.h"
 #include "foundation/QmlBridge.h"
-#include "foundation/Text.h"
 #include "launchpad/LaunchpadCardMetrics.h"
 #include "launchpad/LaunchpadIconProvider.h"
 #include "launchpad/LaunchpadLayoutService.h"
