@@ -2,6 +2,7 @@
 // the expanded folder, and renaming them.
 #include "launchpad/LaunchpadOverlayViewModel.h"
 
+#include "foundation/Text.h"
 #include "launchpad/LaunchpadLayoutService.h"
 #include "launchpad/LaunchpadOverlayViewModelHelpers.h"
 #include "workspace/WorkspaceService.h"
