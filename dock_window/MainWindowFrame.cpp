@@ -6,6 +6,7 @@
 #include "dock_model/DockLayoutService.h"
 #include "dock_model/DockMagnificationService.h"
 #include "dock_window/DockTileFeed.h"
+#include "dock_window/DockVisibility.h"
 #include "dock_window/MainWindowViewModel.h"
 #include "foundation/RunLoop.h"
 #include "platform/Platform.h"

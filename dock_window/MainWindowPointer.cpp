@@ -5,8 +5,11 @@
 
 #include "dock_model/DockLayoutService.h"
 #include "dock_model/DockMagnificationService.h"
-#include "dock_window/WindowSpaces.h"
+#include "dock_window/DockDropTarget.h"
+#include "dock_window/DockVisibility.h"
+#include "dock_window/MainWindowViewModel.h"
 #include "foundation/HeapTrim.h"
+#include "settings_store/DockSettingsService.h"
 #include "tiles/TileNeighbours.h"
 
 #include <QEnterEvent>

@@ -7,6 +7,7 @@
 #include "tiles/TileViewModelHelpers.h"
 
 #include <QPointer>
+#include <QQuickWindow>
 
 #include <utility>
 #include <vector>

@@ -5,6 +5,8 @@
 #include "tiles/TileViewModel.h"
 
 #include "foundation/RunLoop.h"
+#include "platform/Screens.h"
+#include "settings_store/DockSettingsService.h"
 #include "tiles/AppFolderSurfaces.h"
 #include "tiles/TileNeighbours.h"
 #include "tiles/TilePressService.h"
