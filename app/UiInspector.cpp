@@ -48,7 +48,11 @@ void describeQuickItems(const QQuickWindow* window, const QQuickItem* item, QRec
         clip = clip.isNull() ? scene : clip.intersected(scene);
     const QString text = textProperty(item, "text");
     const QString tileId = textProperty(item, "tileId");
-    if ((!text.isEmpty() || !tileId.isEmpty() || !item->objectName().isEmpty()) && shown.width() > 0 && shown.height() > 0) {
+    // Every picture with a source, so that a journey can tell one that failed or is still
+    // loading from one that is drawn.
+    const bool picture = item->inherits("QQuickImageBase");
+    const QUrl source = picture ? item->property("source").toUrl() : QUrl();
+    if ((!text.isEmpty() || !tileId.isEmpty() || !item->objectName().isEmpty() || !source.isEmpty()) && shown.width() > 0 && shown.height() > 0) {
         QJsonObject object = entry(QString::fromLatin1(item->metaObject()->className()),
             QRect(window->mapToGlobal(shown.topLeft().toPoint()), shown.size().toSize()));
         if (!item->objectName().isEmpty())
@@ -58,6 +62,11 @@ void describeQuickItems(const QQuickWindow* window, const QQuickItem* item, QRec
         if (!tileId.isEmpty())
             object.insert(QStringLiteral("tileId"), tileId);
         object.insert(QStringLiteral("enabled"), item->isEnabled());
+        if (!source.isEmpty()) {
+            object.insert(QStringLiteral("source"), source.toString());
+            // QQuickImageBase::Status: 0 null, 1 ready, 2 loading, 3 error.
+            object.insert(QStringLiteral("imageStatus"), item->property("status").toInt());
+        }
         out.append(object);
     }
     for (const QQuickItem* child : item->childItems())

@@ -36,6 +36,8 @@ QImage lookUpAppIcon(const std::shared_ptr<Workspace>& workspace, const QString&
             QImage icon = fittedToLargestDrawnSize(workspace->iconForFile(IconCacheService::fileSystemPath(*url)));
             if (!icon.isNull())
                 return icon;
+        } else if (auto icon = workspace->iconForApplication(bundleIdentifier); icon && !icon->isNull()) {
+            return fittedToLargestDrawnSize(*icon);
         }
     }
     return IconCacheService::fallbackAppIcon();

@@ -94,6 +94,10 @@ public:
     // The workspace's icon of a file or folder: an application's icon for its bundle,
     // a generic icon for any other path (also for a missing file). Safe from any thread.
     virtual QImage iconForFile(const QString& path) const = 0;
+    // The picture of an installed application that `urlForApplication` does not lead to
+    // (a desktop's application known by an identifier that stands for another role);
+    // none where every application is found by its URL. Safe from any thread.
+    virtual std::optional<QImage> iconForApplication(const QString&) const { return std::nullopt; }
 
     // Opens (launches, or reopens) the application at `applicationURL`. The completion,
     // when given, runs later on the main thread with the application or an error.

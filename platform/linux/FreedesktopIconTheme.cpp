@@ -359,6 +359,12 @@ std::optional<QString> FreedesktopIconTheme::find(const QStringList& names, int 
     return std::nullopt;
 }
 
+void FreedesktopIconTheme::readFolders() const
+{
+    (void)chain();
+    (void)looseFile(QString());
+}
+
 QStringList FreedesktopIconTheme::withGenericFallbacks(const QStringList& names)
 {
     QStringList result;

@@ -48,6 +48,10 @@ public:
     // loose pictures of the first name found. None when no name has a picture.
     std::optional<QString> find(const QStringList& names, int pixelSize) const;
 
+    // Reads every searched theme's folders and the loose pictures now, so that later
+    // lookups touch no disk (called in the background as the desktop starts).
+    void readFolders() const;
+
     // `names` as given, then each one's more generic names, made by dropping its last
     // dash-separated part each time, as the icon naming specification's fallbacks go:
     // { "text-x-python", "text-x-generic" } → those two, then "text-x", "text".

@@ -58,6 +58,19 @@ protected:
         ASSERT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
     }
 
+    // Waits until the first start answers on its socket, once it holds the session.
+    bool firstAnswers()
+    {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (elapsed.elapsed() < kProcessDeadlineMs && first.state() == QProcess::Running) {
+            if (SingleInstance::forward(instanceFolder, {}, 500))
+                return true;
+            first.waitForFinished(100); // notices a first start that ended
+        }
+        return false;
+    }
+
     QString root;
     QString instanceFolder;
     QProcessEnvironment environment;
@@ -68,16 +81,7 @@ protected:
 TEST_F(TwoStarts, TheSecondSaysSoAndEndsWhileTheFirstRunsOn)
 {
     start(first);
-    // The first answers on its socket once it holds the session.
-    QElapsedTimer elapsed;
-    elapsed.start();
-    bool answering = false;
-    while (!answering && elapsed.elapsed() < kProcessDeadlineMs && first.state() == QProcess::Running) {
-        answering = SingleInstance::forward(instanceFolder, {}, 500);
-        if (!answering)
-            first.waitForFinished(100); // notices a first start that ended
-    }
-    ASSERT_TRUE(answering) << first.readAllStandardError().toStdString();
+    ASSERT_TRUE(firstAnswers()) << first.readAllStandardError().toStdString();
 
     start(second);
     ASSERT_TRUE(second.waitForFinished(kProcessDeadlineMs));
@@ -96,15 +100,7 @@ TEST_F(TwoStarts, TheSecondSaysSoAndEndsWhileTheFirstRunsOn)
 TEST_F(TwoStarts, ACommandGivenToTheSecondIsCarriedOutByTheFirst)
 {
     start(first);
-    QElapsedTimer elapsed;
-    elapsed.start();
-    bool answering = false;
-    while (!answering && elapsed.elapsed() < kProcessDeadlineMs && first.state() == QProcess::Running) {
-        answering = SingleInstance::forward(instanceFolder, {}, 500);
-        if (!answering)
-            first.waitForFinished(100);
-    }
-    ASSERT_TRUE(answering) << first.readAllStandardError().toStdString();
+    ASSERT_TRUE(firstAnswers()) << first.readAllStandardError().toStdString();
 
     start(second, { QStringLiteral("palvo://DOCK/HIDE") });
     ASSERT_TRUE(second.waitForFinished(kProcessDeadlineMs));
@@ -136,15 +132,7 @@ TEST_F(TwoStarts, ADemoRunLeavesTheUsersSettingsAlone)
         file.write(ownText);
     }
     start(first, { QStringLiteral("--demo") });
-    QElapsedTimer elapsed;
-    elapsed.start();
-    bool answering = false;
-    while (!answering && elapsed.elapsed() < kProcessDeadlineMs && first.state() == QProcess::Running) {
-        answering = SingleInstance::forward(instanceFolder, {}, 500);
-        if (!answering)
-            first.waitForFinished(100);
-    }
-    ASSERT_TRUE(answering) << first.readAllStandardError().toStdString();
+    ASSERT_TRUE(firstAnswers()) << first.readAllStandardError().toStdString();
     start(second, { QStringLiteral("palvo://DOCK/HIDE") });
     ASSERT_TRUE(second.waitForFinished(kProcessDeadlineMs));
     ::kill(pid_t(first.processId()), SIGTERM);

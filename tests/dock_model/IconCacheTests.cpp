@@ -2,6 +2,7 @@
 #include "dock_model/IconCacheService.h"
 #include "platform/GenericIcons.h"
 #include "platform/Platform.h"
+#include "platform/Workspace.h"
 #include "platform/sim/SimDesktopBuilder.h"
 #include "tests/support/FakeDesktopIcons.h"
 #include "tests/support/TestFiles.h"
@@ -54,6 +55,60 @@ std::shared_ptr<SimDesktop> desktopWithApps()
 }
 
 QImage workspaceIcon(const QString& path) { return Platform::get<Workspace>().iconForFile(path); }
+
+// The simulated workspace, except that one application is known by an identifier that
+// leads to no URL (as a desktop's entry known by a role's identifier): only its picture
+// is to be had, through iconForApplication.
+class UnlocatedAppWorkspace final : public Workspace {
+public:
+    UnlocatedAppWorkspace(std::shared_ptr<Workspace> inner, QString identifier, QImage picture)
+        : inner_(std::move(inner))
+        , identifier_(std::move(identifier))
+        , picture_(std::move(picture))
+    {
+    }
+
+    std::optional<QString> mainBundleIdentifier() const override { return inner_->mainBundleIdentifier(); }
+    std::int32_t currentProcessIdentifier() const override { return inner_->currentProcessIdentifier(); }
+    QList<RunningApplication> runningApplications() const override { return inner_->runningApplications(); }
+    QList<RunningApplication> runningApplications(const QString& id) const override { return inner_->runningApplications(id); }
+    std::optional<RunningApplication> runningApplication(std::int32_t pid) const override { return inner_->runningApplication(pid); }
+    std::optional<RunningApplication> frontmostApplication() const override { return inner_->frontmostApplication(); }
+    bool activate(std::int32_t pid, unsigned options) override { return inner_->activate(pid, options); }
+    bool hide(std::int32_t pid) override { return inner_->hide(pid); }
+    bool unhide(std::int32_t pid) override { return inner_->unhide(pid); }
+    bool terminate(std::int32_t pid) override { return inner_->terminate(pid); }
+    bool forceTerminate(std::int32_t pid) override { return inner_->forceTerminate(pid); }
+    std::optional<QUrl> urlForApplication(const QString& id) const override
+    {
+        return id == identifier_ ? std::nullopt : inner_->urlForApplication(id);
+    }
+    std::optional<QString> bundleIdentifierForBundle(const QUrl& url) const override { return inner_->bundleIdentifierForBundle(url); }
+    QImage iconForFile(const QString& path) const override { return inner_->iconForFile(path); }
+    std::optional<QImage> iconForApplication(const QString& id) const override
+    {
+        return id == identifier_ ? std::optional<QImage>(picture_) : std::nullopt;
+    }
+    void openApplication(const QUrl& url, const OpenConfiguration& configuration, OpenApplicationCompletion completion) override
+    {
+        inner_->openApplication(url, configuration, std::move(completion));
+    }
+    void openURLs(const QList<QUrl>& urls, const QUrl& url, const OpenConfiguration& configuration, OpenURLsCompletion completion) override
+    {
+        inner_->openURLs(urls, url, configuration, std::move(completion));
+    }
+    bool openURL(const QUrl& url) override { return inner_->openURL(url); }
+    void activateFileViewerSelecting(const QList<QUrl>& urls) override { inner_->activateFileViewerSelecting(urls); }
+    Cancellable addObserver(WorkspaceNotification name, std::function<void(const WorkspaceEvent&)> handler) override
+    {
+        return inner_->addObserver(name, std::move(handler));
+    }
+
+private:
+    std::shared_ptr<Workspace> inner_;
+    QString identifier_;
+    QImage picture_;
+};
 
 } // namespace
 
@@ -191,6 +246,28 @@ TEST(IconCacheService, TheFallbackIsTheDesktopsGenericApplicationWhereItHasOne)
     icons().cachedAppIcon("com.example.missing", [&](const QImage& icon) { received = icon; });
     runUntilIdle();
     EXPECT_EQ(received, desktop->generic);
+}
+
+TEST(IconCacheService, AnApplicationWithoutAURLShowsThePictureTheWorkspaceKnowsForIt)
+{
+    desktopWithApps();
+    const QImage own = solidImage(300, 300, Qt::magenta);
+    Platform::install<Workspace>(std::make_shared<UnlocatedAppWorkspace>(Platform::find<Workspace>(), QStringLiteral("org.example.Player"), own));
+
+    // Its own picture, at the largest size a tile is drawn, never the generic one; the
+    // others are found as before, and one the workspace knows nothing of is generic.
+    const QImage shown = icons().appIcon("org.example.Player");
+    EXPECT_EQ(shown.size(), QSize(IconCacheService::largestDrawnPixelSize, IconCacheService::largestDrawnPixelSize));
+    EXPECT_EQ(shown.pixelColor(10, 10), QColor(Qt::magenta));
+    EXPECT_EQ(icons().appIcon("com.example.mail"), workspaceIcon("/Applications/Mail.app"));
+    EXPECT_EQ(icons().appIcon("com.example.missing"), IconCacheService::fallbackAppIcon());
+
+    std::optional<QImage> received;
+    icons().cachedAppIcon("org.example.Player", [&](const QImage& icon) { received = icon; });
+    runUntilIdle();
+    ASSERT_TRUE(received);
+    EXPECT_EQ(*received, shown);
+    EXPECT_EQ(icons().cachedAppIconNow("org.example.Player"), shown);
 }
 
 TEST(IconCacheService, StoreAppIconReplacesAnEarlierIcon)

@@ -16,6 +16,14 @@
 
 namespace palvo::journey {
 
+void setFolderModes(Journey& journey, const QString& display, const QString& view)
+{
+    journey.openTileMenu(tiles::documents);
+    journey.chooseMenuEntry(QStringLiteral("Display as/") + display);
+    journey.openTileMenu(tiles::documents);
+    journey.chooseMenuEntry(QStringLiteral("View Content as/") + view);
+}
+
 namespace {
 
 const UiWindow* shownWindow(const UiSnapshot& ui, const QString& objectNameOrTitle)
@@ -69,15 +77,6 @@ void expectWindowAndClose(Journey& journey, const QString& pattern, const QStrin
     journey.x().closeWindow(opened.id);
     journey.waitUntil([&] { return !journey.x().window(opened.id) || !journey.x().window(opened.id)->viewable; }, 10,
         QStringLiteral("the window \"%1\" to close").arg(opened.title));
-}
-
-// Sets the folder tile's display and view modes through its menu.
-void setFolderModes(Journey& journey, const QString& display, const QString& view)
-{
-    journey.openTileMenu(tiles::documents);
-    journey.chooseMenuEntry(QStringLiteral("Display as/") + display);
-    journey.openTileMenu(tiles::documents);
-    journey.chooseMenuEntry(QStringLiteral("View Content as/") + view);
 }
 
 // The screen as it stands once two looks in a row agree.

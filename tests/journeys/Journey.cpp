@@ -5,16 +5,19 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace palvo::journey {
 
 namespace {
 
 // What counts as a fault in Palvo's output: QML errors and warnings, pictures that could
-// not be made, and what the sanitizers and valgrind report.
+// not be made or read, and what the sanitizers and valgrind report.
 const QRegularExpression& faultPattern()
 {
     static const QRegularExpression pattern(QStringLiteral(
-        "\\.qml:\\d+|QML |TypeError|ReferenceError|Failed to get image|Cannot read property|Binding loop|QQmlComponent|"
+        "\\.qml:\\d+|QML |TypeError|ReferenceError|Failed to get image|Cannot open:|Cannot read property|Binding loop|QQmlComponent|"
         "AddressSanitizer|LeakSanitizer|runtime error:|Invalid (read|write|free)|Mismatched free|malloc\\(\\)|free\\(\\)|"
         "double free|corrupted|Segmentation fault|Aborted"));
     return pattern;
@@ -135,9 +138,25 @@ void Journey::waitForNoClient(const QString& pattern, double seconds)
 void Journey::closeClients(const QString& pattern)
 {
     const QRegularExpression expression(pattern);
-    for (const XWindow& w : x_.clients())
-        if (expression.match(w.title).hasMatch() || expression.match(w.className).hasMatch() || expression.match(w.instance).hasMatch())
-            x_.closeWindow(w.id);
+    const auto matching = [&] {
+        QList<XWindow> found;
+        for (const XWindow& w : x_.clients())
+            if (expression.match(w.title).hasMatch() || expression.match(w.className).hasMatch() || expression.match(w.instance).hasMatch())
+                found << w;
+        return found;
+    };
+    for (const XWindow& w : matching())
+        x_.closeWindow(w.id);
+    try {
+        waitForNoClient(pattern, 5);
+        return;
+    } catch (const StepFailure&) {
+        // An application that let the close request pass (a terminal busy starting its
+        // shell) is ended as a session would end it; Palvo's part is what comes after.
+        for (const XWindow& w : matching())
+            if (w.pid > 0)
+                ::kill(pid_t(w.pid), SIGTERM);
+    }
     waitForNoClient(pattern);
 }
 
@@ -383,11 +402,13 @@ QStringList Journey::describeScreen()
     return lines;
 }
 
-QStringList Journey::faultsSince(qsizetype from) const
+QStringList Journey::faultsSince(qsizetype from) const { return faultsBetween(from, palvo_->log().size()); }
+
+QStringList Journey::faultsBetween(qsizetype from, qsizetype to) const
 {
     QStringList faults;
     const QStringList& log = palvo_->log();
-    for (qsizetype i = std::max<qsizetype>(0, from); i < log.size(); ++i) {
+    for (qsizetype i = std::max<qsizetype>(0, from); i < std::min(to, log.size()); ++i) {
         const QString& line = log.at(i);
         if (!faultPattern().match(line).hasMatch())
             continue;

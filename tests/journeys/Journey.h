@@ -110,6 +110,8 @@ public:
     // The faults Palvo printed since line `from` of its log (QML errors, failed images,
     // sanitizer and valgrind reports).
     QStringList faultsSince(qsizetype from) const;
+    // Those of lines `from` up to (not including) `to`.
+    QStringList faultsBetween(qsizetype from, qsizetype to) const;
     // What is on the screen now, for a failure's report: Palvo's windows and the session's.
     QStringList describeScreen();
     qsizetype logMark() const { return palvo_->log().size(); }

@@ -77,6 +77,10 @@ int main(int argc, char** argv)
     const QRegularExpression selected(only);
     int failed = 0;
     int ran = 0;
+    // Where the log was last checked: what Palvo prints between steps (while the desktop
+    // quiets down after a failure, or as it quits) must hold no fault either.
+    qsizetype checkedUpTo = 0;
+    QStringList unattributed;
     QElapsedTimer total;
     total.start();
     for (const Step& step : steps) {
@@ -84,7 +88,9 @@ int main(int argc, char** argv)
         if (!only.isEmpty() && ran > 0 && !selected.match(step.name).hasMatch())
             continue;
         ++ran;
+        journey.palvo().pump();
         const qsizetype mark = journey.logMark();
+        unattributed << journey.faultsBetween(checkedUpTo, mark);
         const qsizetype foreignMark = journey.foreignTexts().size();
         QElapsedTimer timer;
         timer.start();
@@ -97,7 +103,8 @@ int main(int argc, char** argv)
         journey.palvo().pump();
         if (failure.isEmpty() && !step.endsPalvo && !journey.palvo().isRunning())
             failure = QStringLiteral("Palvo is no longer running (exit code %1)").arg(journey.palvo().exitCode());
-        const QStringList faults = journey.faultsSince(mark);
+        checkedUpTo = journey.logMark();
+        const QStringList faults = journey.faultsBetween(mark, checkedUpTo);
         if (failure.isEmpty() && !faults.isEmpty())
             failure = QStringLiteral("Palvo's log shows faults:\n    ") + faults.join(QStringLiteral("\n    "));
         // This desktop's words: its file manager, its settings, its keys.
@@ -127,6 +134,12 @@ int main(int argc, char** argv)
         } catch (const StepFailure& error) {
             out() << "      (the desktop did not quiet down: " << error.what() << ")" << Qt::endl;
         }
+    }
+    journey.palvo().pump();
+    unattributed << journey.faultsSince(checkedUpTo);
+    if (!unattributed.isEmpty()) {
+        ++failed;
+        out() << "FAIL  Palvo's log between steps shows faults:\n    " << unattributed.join(QStringLiteral("\n    ")) << Qt::endl;
     }
     out() << (failed ? "journey FAILED: " : "journey passed: ") << ran - failed << " of " << ran << " steps in " << total.elapsed() / 1000
           << " s; artifacts in " << options.artifacts << Qt::endl;

@@ -7,6 +7,7 @@ QList<Step> journeySteps()
     QList<Step> steps;
     steps << dockSteps();
     steps << fileSteps();
+    steps << pictureSteps();
     steps << desktopWordsSteps();
     steps << windowSteps();
     // Its last step starts Palvo anew, as on a first start.

@@ -179,7 +179,7 @@ UiSnapshot PalvoUnderTest::inspect(int milliseconds)
             const QJsonObject i = itemValue.toObject();
             window.items << UiItem { i.value("type").toString(), i.value("text").toString(), i.value("objectName").toString(),
                 i.value("tileId").toString(), frameOf(i), i.value("enabled").toBool(true), i.value("separator").toBool(),
-                i.value("submenu").toBool(), i.value("checked").toBool() };
+                i.value("submenu").toBool(), i.value("checked").toBool(), i.value("source").toString(), i.value("imageStatus").toInt() };
         }
         snapshot.windows << window;
     }

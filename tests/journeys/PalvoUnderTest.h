@@ -23,6 +23,9 @@ struct UiItem {
     bool separator = false;
     bool submenu = false;
     bool checked = false;
+    // A picture's source, and how its loading stands: 0 nothing, 1 drawn, 2 loading, 3 failed.
+    QString source;
+    int imageStatus = 0;
 };
 
 struct UiWindow {

@@ -224,6 +224,36 @@ TEST(FreedesktopIconTheme, AThemeSpreadOverBaseFoldersAndLoosePicturesOfAnyExten
     }
 }
 
+TEST(FreedesktopIconTheme, FoldersReadAheadServeEveryLaterLookupWithoutTheDisk)
+{
+    const QString root = temporaryFolder();
+    const QByteArray fixed = "Size=48\nType=Fixed";
+    FixtureTheme(root + QStringLiteral("/icons"), QStringLiteral("User")).inherits("Parent").directory(QStringLiteral("48/apps"), fixed)
+        .icon(QStringLiteral("48/apps"), QStringLiteral("editor"), Qt::red, 48).write();
+    FixtureTheme(root + QStringLiteral("/icons"), QStringLiteral("Parent")).directory(QStringLiteral("48/apps"), fixed)
+        .icon(QStringLiteral("48/apps"), QStringLiteral("player"), Qt::green, 48).write();
+    FixtureTheme(root + QStringLiteral("/icons"), QStringLiteral("hicolor")).directory(QStringLiteral("48/apps"), fixed)
+        .icon(QStringLiteral("48/apps"), QStringLiteral("viewer"), Qt::blue, 48).write();
+    QImage loose(32, 32, QImage::Format_RGB32);
+    loose.fill(Qt::yellow);
+    QDir().mkpath(root + QStringLiteral("/pixmaps"));
+    ASSERT_TRUE(loose.save(root + QStringLiteral("/pixmaps/old-app.png"), "PNG"));
+    const FreedesktopIconTheme theme(QStringLiteral("User"), foldersIn(root));
+
+    theme.readFolders();
+    // Every theme of the chain and the loose pictures were read: with the folders renamed
+    // away, each name still leads where its picture was.
+    ASSERT_TRUE(QDir(root).rename(QStringLiteral("icons"), QStringLiteral("icons-gone")));
+    ASSERT_TRUE(QDir(root).rename(QStringLiteral("pixmaps"), QStringLiteral("pixmaps-gone")));
+    for (const char* name : { "editor", "player", "viewer", "old-app" }) {
+        const auto file = theme.find({ QString::fromLatin1(name) }, 48);
+        ASSERT_TRUE(file) << name;
+        EXPECT_TRUE(file->contains(QStringLiteral("/icons/")) || file->contains(QStringLiteral("/pixmaps/"))) << file->toStdString();
+    }
+    // A theme read without reading ahead finds nothing once its folders are gone.
+    EXPECT_FALSE(FreedesktopIconTheme(QStringLiteral("User"), foldersIn(root)).find({ QStringLiteral("editor") }, 48));
+}
+
 TEST(FreedesktopIconTheme, GenericFallbacksFollowEveryGivenName)
 {
     const std::pair<QStringList, QStringList> cases[] = {

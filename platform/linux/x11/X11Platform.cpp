@@ -6,6 +6,7 @@
 
 #include "platform/linux/x11/X11PlatformAdapters.h"
 
+#include "foundation/RunLoop.h"
 #include "platform/DesktopIcons.h"
 #include "platform/DockBadgeChanges.h"
 #include "platform/NativeLibraries.h"
@@ -71,6 +72,9 @@ void X11Desktop::install()
     if (gui && QIcon::themeName() != theme)
         QIcon::setThemeName(theme);
     auto icons = std::make_shared<LinuxDesktopIcons>(theme, folders, FreedesktopThumbnails::cacheFolder());
+    // A theme spreads its pictures over dozens of folders: they are read in the
+    // background now, not while the dock draws its first tiles.
+    RunLoop::main().runInBackground(QStringLiteral("verinalt.Palvo.IconTheme"), [icons] { icons->theme().readFolders(); });
     Platform::install<DesktopIcons>(icons);
     Platform::install<Workspace>(x11_platform::makeWorkspace(self, icons));
     Platform::install<Accessibility>(x11_platform::makeAccessibility(self));

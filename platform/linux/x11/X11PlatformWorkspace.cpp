@@ -212,6 +212,17 @@ public:
         return icons_->fileIcon(path, kIconSize);
     }
 
+    std::optional<QImage> iconForApplication(const QString& bundleIdentifier) const override
+    {
+        // The entry of that id draws its own picture, whichever identifier Palvo knows
+        // it by otherwise.
+        const auto entry = d_->entries().byId(bundleIdentifier);
+        if (!entry)
+            return std::nullopt;
+        const QImage icon = icons_->namedIcon(entry->icon, kIconSize);
+        return icon.isNull() ? icons_->genericApplicationIcon(kIconSize) : icon;
+    }
+
     void openApplication(const QUrl& applicationURL, const OpenConfiguration& configuration, OpenApplicationCompletion completion) override
     {
         std::optional<RunningApplication> result;
