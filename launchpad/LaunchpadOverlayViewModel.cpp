@@ -2,28 +2,20 @@
 
 #include "dock_model/IconCacheService.h"
 #include "foundation/QmlBridge.h"
-#include "foundation/Text.h"
 #include "launchpad/LaunchpadCardMetrics.h"
 #include "launchpad/LaunchpadIconProvider.h"
 #include "launchpad/LaunchpadLayoutService.h"
+#include "launchpad/LaunchpadOverlayViewModelHelpers.h"
 #include "launchpad/LaunchpadSearch.h"
 #include "settings_store/PalvoPreferences.h"
 #include "workspace/WorkspaceService.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace palvo {
 
-namespace {
-
-QString layoutFolderID(const QString& identifier)
-{
-    return identifier.startsWith(LaunchpadEntry::virtualFolderPrefix) ? identifier.mid(LaunchpadEntry::virtualFolderPrefix.size()) : identifier;
-}
-
-} // namespace
+using launchpad_overlay::layoutFolderID;
 
 LaunchpadOverlayViewModel::LaunchpadOverlayViewModel(QObject* parent)
     : QObject(parent)
@@ -260,250 +252,6 @@ bool LaunchpadOverlayViewModel::scroll(double deltaX, double deltaY, bool notche
     goToPage(before + direction);
     return currentPageIndex() != before;
 }
-
-// ---- Search and selection ----
-
-void LaunchpadOverlayViewModel::setSearchText(const QString& text)
-{
-    if (text == searchText_)
-        return;
-    searchText_ = text;
-    emit searchTextChanged();
-    rebuildEntries();
-}
-
-void LaunchpadOverlayViewModel::clearSearch()
-{
-    setSearchText(QString());
-    emit searchFocusRequested();
-}
-
-std::optional<LaunchpadEntry> LaunchpadOverlayViewModel::selectedEntry() const
-{
-    if (visible_.isEmpty())
-        return std::nullopt;
-    if (selectedEntryID_)
-        for (const LaunchpadEntry& entry : visible_)
-            if (entry.id() == *selectedEntryID_)
-                return entry;
-    return visible_.front();
-}
-
-void LaunchpadOverlayViewModel::setSelectedEntryID(std::optional<QString> id)
-{
-    if (id == selectedEntryID_)
-        return;
-    selectedEntryID_ = std::move(id);
-    emit selectionChanged();
-    scrollToSelection();
-}
-
-void LaunchpadOverlayViewModel::scrollToSelection()
-{
-    if (!selectedEntryID_)
-        return;
-    if (paged_) {
-        if (const std::optional<int> page = pageIndexContaining(*selectedEntryID_)) {
-            setVisiblePageID(launchpad_paging::pageID(*page));
-            emit pageScrollRequested(*page);
-        }
-        return;
-    }
-    const QStringList ids = visibleIDs();
-    const qsizetype index = ids.indexOf(*selectedEntryID_);
-    if (index >= 0)
-        emit entryRevealRequested(static_cast<int>(index));
-}
-
-void LaunchpadOverlayViewModel::resolveSelection()
-{
-    const std::optional<LaunchpadEntry> entry = selectedEntry();
-    setSelectedEntryID(entry ? std::optional<QString>(entry->id()) : std::nullopt);
-}
-
-void LaunchpadOverlayViewModel::selectEntry(qsizetype index)
-{
-    if (visible_.isEmpty())
-        return;
-    const qsizetype j = std::clamp<qsizetype>(index, 0, visible_.size() - 1);
-    setSelectedEntryID(visible_[j].id());
-    emit searchFocusRequested();
-}
-
-void LaunchpadOverlayViewModel::moveSelection(int delta)
-{
-    if (visible_.isEmpty())
-        return;
-    const qsizetype current = selectedEntryID_ ? std::max<qsizetype>(visibleIDs().indexOf(*selectedEntryID_), 0) : 0;
-    selectEntry(current + delta);
-}
-
-// ---- Keys ----
-
-bool LaunchpadOverlayViewModel::handleKeyDown(int key, Qt::KeyboardModifiers)
-{
-    if (!LaunchpadOverlayService::shared().isPresented().get())
-        return false;
-    const bool isReturn = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (isRenamingExpandedFolder_) {
-        if (isReturn) {
-            commitExpandedFolderRename();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            isRenamingExpandedFolder_ = false;
-            expandedFolderRenameDraft_.clear();
-            emit openedFolderChanged();
-            return true;
-        }
-        return false;
-    }
-    if (renamingFolderID_) {
-        if (isReturn) {
-            if (!text::trimmingWhitespaceAndNewlines(renamingFolderDraft_).isEmpty())
-                finishFolderRename(true);
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            finishFolderRename(false);
-            return true;
-        }
-        return false;
-    }
-    const int page = metrics_.columnCount * std::max(metrics_.rowCount, 1);
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        if (expandedFolder())
-            return false;
-        const std::optional<LaunchpadEntry> entry = selectedEntry();
-        if (!entry || !entry->app())
-            return false;
-        openEntry(entry->id());
-        return true;
-    }
-    case Qt::Key_Escape:
-        if (expandedFolder())
-            collapseExpandedFolder();
-        else
-            dismiss();
-        return true;
-    case Qt::Key_Home:
-        selectEntry(0);
-        return true;
-    case Qt::Key_End:
-        selectEntry(std::numeric_limits<qsizetype>::max());
-        return true;
-    case Qt::Key_PageUp:
-        moveSelection(-page);
-        return true;
-    case Qt::Key_PageDown:
-        moveSelection(page);
-        return true;
-    case Qt::Key_Left:
-        moveSelection(-1);
-        return true;
-    case Qt::Key_Right:
-        moveSelection(1);
-        return true;
-    case Qt::Key_Down:
-        moveSelection(metrics_.columnCount);
-        return true;
-    case Qt::Key_Up:
-        moveSelection(-metrics_.columnCount);
-        return true;
-    default:
-        return false;
-    }
-}
-
-void LaunchpadOverlayViewModel::handleExitCommand()
-{
-    if (isRenamingExpandedFolder_) {
-        isRenamingExpandedFolder_ = false;
-        expandedFolderRenameDraft_.clear();
-        emit openedFolderChanged();
-    } else if (renamingFolderID_) {
-        finishFolderRename(false);
-    } else if (expandedFolder()) {
-        collapseExpandedFolder();
-    } else {
-        dismiss();
-    }
-}
-
-// ---- Folders ----
-
-std::optional<AppFolderTile> LaunchpadOverlayViewModel::expandedFolder() const
-{
-    if (!expandedFolderID_)
-        return std::nullopt;
-    for (const LaunchpadEntry& entry : LaunchpadOverlayService::shared().entries().get())
-        if (const AppFolderTile* folder = entry.folder(); folder && layoutFolderID(folder->identifier) == *expandedFolderID_)
-            return *folder;
-    return std::nullopt;
-}
-
-void LaunchpadOverlayViewModel::collapseExpandedFolder()
-{
-    isRenamingExpandedFolder_ = false;
-    expandedFolderRenameDraft_.clear();
-    folderDrag_.reset();
-    folderVisiblePageID_.reset();
-    if (expandedFolderID_) {
-        expandedFolderID_.reset();
-        emit expandedFolderChanged();
-    }
-    emit openedFolderChanged();
-}
-
-void LaunchpadOverlayViewModel::beginExpandedFolderRename(const QString& draft)
-{
-    isRenamingExpandedFolder_ = true;
-    expandedFolderRenameDraft_ = draft;
-    emit openedFolderChanged();
-}
-
-void LaunchpadOverlayViewModel::beginFolderRename(const QString& folderID, const QString& draft)
-{
-    renamingFolderID_ = folderID;
-    renamingFolderDraft_ = draft;
-    emit renameChanged();
-}
-
-void LaunchpadOverlayViewModel::setRenameDraft(const QString& draft)
-{
-    if (renamingFolderDraft_ == draft)
-        return;
-    renamingFolderDraft_ = draft;
-    emit renameChanged();
-}
-
-void LaunchpadOverlayViewModel::commitExpandedFolderRename()
-{
-    if (!isRenamingExpandedFolder_)
-        return;
-    isRenamingExpandedFolder_ = false;
-    // Without an opened folder the typed text stays, for a folder opened again.
-    if (expandedFolderID_) {
-        const QString name = text::trimmingWhitespaceAndNewlines(expandedFolderRenameDraft_);
-        if (!name.isEmpty())
-            LaunchpadLayoutService::shared().renameFolder(*expandedFolderID_, name);
-        expandedFolderRenameDraft_.clear();
-    }
-    emit openedFolderChanged();
-}
-
-void LaunchpadOverlayViewModel::finishFolderRename(bool commit)
-{
-    if (commit && renamingFolderID_)
-        LaunchpadLayoutService::shared().renameFolder(layoutFolderID(*renamingFolderID_), renamingFolderDraft_);
-    renamingFolderID_.reset();
-    renamingFolderDraft_.clear();
-    emit renameChanged();
-    emit searchFocusRequested();
-}
-
 // ---- Actions ----
 
 void LaunchpadOverlayViewModel::openEntry(const QString& entryID)
@@ -529,38 +277,6 @@ void LaunchpadOverlayViewModel::presentationBegan()
     setSearchText(QString());
     emit searchFocusRequested();
     resolveSelection();
-}
-
-// ---- Backdrop ----
-
-void LaunchpadOverlayViewModel::rebuildBackdrop()
-{
-    PalvoPreferences& prefs = PalvoPreferences::shared();
-    IconCacheService& icons = IconCacheService::shared();
-    QString path;
-    if (const std::optional<QString> chosen = prefs.launchpadBackgroundImagePath(); chosen && !chosen->isEmpty()
-        && icons.imageFromFile(QUrl::fromLocalFile(*chosen)))
-        path = *chosen;
-    else if (const std::optional<QUrl>& wallpaper = LaunchpadOverlayService::shared().wallpaperURL().get();
-        wallpaper && icons.imageFromFile(*wallpaper))
-        path = IconCacheService::fileSystemPath(*wallpaper);
-    const QUrl source = path.isEmpty() ? QUrl() : LaunchpadIconProvider::pictureURL(path, blurRadius());
-    backdropSource_ = source;
-    emit backdropChanged();
-}
-
-double LaunchpadOverlayViewModel::blurRadius() const
-{
-    return PalvoPreferences::shared().launchpadBackgroundBlursImage() ? LaunchpadChrome::wallpaperBlurRadius : 0;
-}
-
-double LaunchpadOverlayViewModel::dimOpacity() const { return 1 - PalvoPreferences::shared().launchpadOverlayTransparency(); }
-
-bool LaunchpadOverlayViewModel::darkScheme() const
-{
-    const double brightness = PalvoPreferences::shared().launchpadOverlayTransparency()
-        * LaunchpadOverlayService::shared().wallpaperLuminance().get();
-    return !(brightness > lightSchemeThreshold);
 }
 
 } // namespace palvo

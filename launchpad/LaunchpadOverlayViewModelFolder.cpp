@@ -1,10 +1,15 @@
-// The opened launchpad folder: its pages, geometry, reordering, removal and rename.
+// The launchpad's folders: the opened folder's pages, geometry, reordering and removal,
+// the expanded folder, and renaming them.
 #include "launchpad/LaunchpadOverlayViewModel.h"
 
+#include "foundation/Text.h"
 #include "launchpad/LaunchpadLayoutService.h"
+#include "launchpad/LaunchpadOverlayViewModelHelpers.h"
 #include "workspace/WorkspaceService.h"
 
 namespace palvo {
+
+using launchpad_overlay::layoutFolderID;
 
 namespace {
 
@@ -150,6 +155,78 @@ void LaunchpadOverlayViewModel::startOpenedFolderRename()
 {
     if (const auto folder = expandedFolder())
         beginExpandedFolderRename(folder->displayName);
+}
+
+// ---- The expanded folder and renames ----
+
+std::optional<AppFolderTile> LaunchpadOverlayViewModel::expandedFolder() const
+{
+    if (!expandedFolderID_)
+        return std::nullopt;
+    for (const LaunchpadEntry& entry : LaunchpadOverlayService::shared().entries().get())
+        if (const AppFolderTile* folder = entry.folder(); folder && layoutFolderID(folder->identifier) == *expandedFolderID_)
+            return *folder;
+    return std::nullopt;
+}
+
+void LaunchpadOverlayViewModel::collapseExpandedFolder()
+{
+    isRenamingExpandedFolder_ = false;
+    expandedFolderRenameDraft_.clear();
+    folderDrag_.reset();
+    folderVisiblePageID_.reset();
+    if (expandedFolderID_) {
+        expandedFolderID_.reset();
+        emit expandedFolderChanged();
+    }
+    emit openedFolderChanged();
+}
+
+void LaunchpadOverlayViewModel::beginExpandedFolderRename(const QString& draft)
+{
+    isRenamingExpandedFolder_ = true;
+    expandedFolderRenameDraft_ = draft;
+    emit openedFolderChanged();
+}
+
+void LaunchpadOverlayViewModel::beginFolderRename(const QString& folderID, const QString& draft)
+{
+    renamingFolderID_ = folderID;
+    renamingFolderDraft_ = draft;
+    emit renameChanged();
+}
+
+void LaunchpadOverlayViewModel::setRenameDraft(const QString& draft)
+{
+    if (renamingFolderDraft_ == draft)
+        return;
+    renamingFolderDraft_ = draft;
+    emit renameChanged();
+}
+
+void LaunchpadOverlayViewModel::commitExpandedFolderRename()
+{
+    if (!isRenamingExpandedFolder_)
+        return;
+    isRenamingExpandedFolder_ = false;
+    // Without an opened folder the typed text stays, for a folder opened again.
+    if (expandedFolderID_) {
+        const QString name = text::trimmingWhitespaceAndNewlines(expandedFolderRenameDraft_);
+        if (!name.isEmpty())
+            LaunchpadLayoutService::shared().renameFolder(*expandedFolderID_, name);
+        expandedFolderRenameDraft_.clear();
+    }
+    emit openedFolderChanged();
+}
+
+void LaunchpadOverlayViewModel::finishFolderRename(bool commit)
+{
+    if (commit && renamingFolderID_)
+        LaunchpadLayoutService::shared().renameFolder(layoutFolderID(*renamingFolderID_), renamingFolderDraft_);
+    renamingFolderID_.reset();
+    renamingFolderDraft_.clear();
+    emit renameChanged();
+    emit searchFocusRequested();
 }
 
 } // namespace palvo

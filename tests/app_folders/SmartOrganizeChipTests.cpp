@@ -1,4 +1,4 @@
-#include "folders/SmartOrganizeProgressChip.h"
+#include "app_folders/SmartOrganizeProgressChip.h"
 #include "folders/SmartOrganizeProgressService.h"
 #include "settings_store/PalvoPreferences.h"
 #include "tests/support/AppWindows.h"

@@ -1,8 +1,8 @@
 #include "tests/folders/AppFolderTestSupport.h"
 
 #include "dock_editor/DockDragService.h"
-#include "folders/AppFolderPopoverViewModel.h"
-#include "folders/AppFolderPresenters.h"
+#include "app_folders/AppFolderPopoverViewModel.h"
+#include "app_folders/AppFolderPresenters.h"
 #include "tests/support/QuickItems.h"
 #include "tiles/menus/ContextMenuPresenter.h"
 

@@ -1,7 +1,7 @@
 #include "tests/folders/AppFolderTestSupport.h"
 
 #include "dock_editor/DockDragService.h"
-#include "folders/AppFolderPopoverViewModel.h"
+#include "app_folders/AppFolderPopoverViewModel.h"
 #include "workspace/WindowRegistry.h"
 #include "workspace/WorkspaceService.h"
 

@@ -1,8 +1,8 @@
-#include "folders/AppFolderPresenters.h"
+#include "app_folders/AppFolderPresenters.h"
 
 #include "dock_editor/DockDragService.h"
 #include "dock_model/TileStore.h"
-#include "folders/AppFolderPopoverViewModel.h"
+#include "app_folders/AppFolderPopoverViewModel.h"
 #include "foundation/Localization.h"
 #include "foundation/RunLoop.h"
 #include "foundation/SharedQmlEngine.h"

@@ -1,4 +1,4 @@
-#include "folders/AppFolderPopoverViewModel.h"
+#include "app_folders/AppFolderPopoverViewModel.h"
 
 #include "actions/MenuCatalogService.h"
 #include "dock_editor/DockDragService.h"

@@ -1,0 +1,303 @@
+// Where the dock window stands: its screen, its frame and how it moves there, the space
+// it reserves, the covered edge that reveals it, and the region that takes the pointer.
+
+#include "dock_window/MainWindow.h"
+
+#include "dock_model/DockLayoutService.h"
+#include "dock_model/DockMagnificationService.h"
+#include "dock_window/DockTileFeed.h"
+#include "dock_window/DockVisibility.h"
+#include "dock_window/MainWindowViewModel.h"
+#include "foundation/RunLoop.h"
+#include "platform/Platform.h"
+#include "platform/PointerMonitor.h"
+#include "platform/ScreenSpaceReservation.h"
+#include "platform/WindowLayering.h"
+#include "settings_store/DockSettingsService.h"
+#include "settings_store/PalvoPreferences.h"
+#include "tiles/TileNeighbours.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPointer>
+
+#include <cmath>
+
+namespace palvo {
+
+// ---- Frame ----
+
+std::optional<Point> MainWindow::pointerLocation() const
+{
+    if (auto monitor = Platform::find<PointerMonitor>())
+        return monitor->pointerLocation();
+    const QPoint global = QCursor::pos();
+    return Point { double(global.x()), firstScreenHeight() - global.y() };
+}
+
+std::optional<Screen> MainWindow::currentScreen() const
+{
+    auto screens = Platform::find<Screens>();
+    if (!screens || !lastPointerScreenFrame_)
+        return std::nullopt;
+    for (const Screen& screen : screens->screens())
+        if (screen.frame == *lastPointerScreenFrame_)
+            return screen;
+    return std::nullopt;
+}
+
+std::optional<Screen> MainWindow::targetScreen() const
+{
+    auto screens = Platform::find<Screens>();
+    if (!screens)
+        return std::nullopt;
+    const DockWindowDisplayTarget target = PalvoPreferences::shared().windowDisplayTarget();
+    return dockTargetScreen(screens->screens(), target,
+        target == DockWindowDisplayTarget::displayContainingPointer ? pointerLocation() : std::nullopt, currentScreen(),
+        screens->mainScreen());
+}
+
+void MainWindow::updateFrame(bool animated, std::optional<double> duration)
+{
+    PalvoPreferences& prefs = PalvoPreferences::shared();
+    DockSettingsService& dock = DockSettingsService::shared();
+
+    DockFrameInputs in;
+    in.screen = targetScreen();
+    if (!in.screen)
+        in.screen = currentScreen();
+    if (!in.screen)
+        if (auto screens = Platform::find<Screens>())
+            in.screen = screens->mainScreen();
+    in.edge = resolvedDockWindowPosition();
+    in.axisSizing = prefs.effectiveWindowAxisSizing();
+    in.overflow = prefs.overflowBehavior();
+    in.insetTop = prefs.effectiveWindowContentInsetTop();
+    in.insetLeading = prefs.effectiveWindowContentInsetLeading();
+    in.insetBottom = prefs.effectiveWindowContentInsetBottom();
+    in.insetTrailing = prefs.effectiveWindowContentInsetTrailing();
+    in.tileSize = dock.effectiveTileSize();
+    in.tileVerticalPadding = prefs.effectiveTileVerticalPadding();
+    in.tileSpacing = prefs.effectiveTileSpacing();
+    in.systemTileSize = dock.tileSize.get();
+    in.largeSize = dock.largeSize.get();
+    in.magnification = dock.magnification.get();
+    // The tiles the container shows, the theme's insertions included, so that the chrome
+    // is as long as its content; drop previews join with the drags.
+    in.tiles = DockTileFeed::shared().shown().get().layout;
+    in.hidden = visibility_->isHidden();
+    in.statusBarThickness = in.screen ? screenStatusBarThickness(*in.screen) : 0;
+    in.minimumWidth = minimumWidth;
+    in.hiddenRevealThickness = hiddenRevealThickness;
+
+    computation_ = computeDockFrame(in);
+    lastPointerScreenFrame_ = computation_.screenFrame;
+
+    DockLayoutService& layout = DockLayoutService::shared();
+    layout.updateContentScale(computation_.contentScale);
+    layout.setCompactsWidgetsForOverflow(computation_.compactsWidgets);
+    layout.updateChromeSize(computation_.chromeSize);
+
+    applyFrame(animated, duration, computation_.frame);
+    updateScreenReservation();
+    updateCoveredEdgeMonitor();
+}
+
+void MainWindow::updateCoveredEdgeMonitor()
+{
+    // A full-screen window stands above the dock's layer: shown over one, the dock leaves it.
+    if (auto layering = Platform::find<WindowLayering>()) {
+        const bool overFullScreen = visibility_->isHiddenByCoveringWindow() && visibility_->coveringWindows().fullscreen;
+        if (overFullScreen || standsAboveFullScreen_) {
+            standsAboveFullScreen_ = overFullScreen;
+            layering->setAboveFullScreenWindows(*this, overFullScreen);
+        }
+    }
+    if (!visibility_->isHiddenByCoveringWindow()) {
+        coveredEdgeMonitor_.cancel();
+        coveredEdgeMonitor_ = Cancellable();
+        pointerAtCoveredEdge_ = false;
+        return;
+    }
+    if (coveredEdgeMonitor_.isActive())
+        return;
+    auto monitor = Platform::find<PointerMonitor>();
+    if (!monitor)
+        return;
+    QPointer<MainWindow> guard(this);
+    coveredEdgeMonitor_ = monitor->monitorPointer([guard](Point location) {
+        if (guard)
+            guard->followPointerAtCoveredEdge(location);
+    });
+}
+
+void MainWindow::followPointerAtCoveredEdge(Point location)
+{
+    // The part of the window on its screen: the strip of a hidden dock, or all of a shown one.
+    Rect onScreen = frame_;
+    if (lastPointerScreenFrame_)
+        onScreen = frame_.intersection(*lastPointerScreenFrame_);
+    const bool inside = !onScreen.isEmpty() && onScreen.contains(location);
+    if (inside == pointerAtCoveredEdge_)
+        return;
+    pointerAtCoveredEdge_ = inside;
+    // The window's own events may have told it already (where nothing lies above the strip).
+    if (inside && !visibility_->isPointerInside())
+        pointerEntered();
+    else if (!inside && visibility_->isPointerInside())
+        pointerExited();
+}
+
+void MainWindow::updateScreenReservation()
+{
+    auto reservation = Platform::find<ScreenSpaceReservation>();
+    if (!reservation)
+        return;
+    // Read so that a change of the behaviour recomputes the frame and lands here.
+    const bool resizesWindows = PalvoPreferences::shared().maximizedWindowBehavior() == MaximizedWindowBehavior::resizeWindow;
+    // Where the window manager keeps reserved space free, the dock's band is kept free
+    // so: maximized windows end at the dock and stay maximized. Elsewhere the window
+    // reservation service moves them out of the way.
+    if (!resizesWindows || visibility_->isHidden() || !reservation->isHonoured()) {
+        reservation->release(*this);
+        return;
+    }
+    ReservedScreenEdge edge = ReservedScreenEdge::bottom;
+    switch (resolvedDockWindowPosition()) {
+    case ResolvedDockWindowPosition::left:
+        edge = ReservedScreenEdge::left;
+        break;
+    case ResolvedDockWindowPosition::right:
+        edge = ReservedScreenEdge::right;
+        break;
+    case ResolvedDockWindowPosition::top:
+    case ResolvedDockWindowPosition::bottom:
+        break;
+    }
+    reservation->reserve(*this, edge, frame_);
+}
+
+void MainWindow::applyFrame(bool animated, std::optional<double> duration, const Rect& frame)
+{
+    frame_ = frame;
+    if (animated && hasResolvedInitialFrame_) {
+        const double seconds = dockFrameAnimationDuration(duration, DockSettingsService::shared().autohideTimeModifier.peek());
+        frameAnimation_.stop();
+        frameAnimation_.setDuration(static_cast<int>(std::lround(seconds * 1000)));
+        frameAnimation_.setStartValue(geometry());
+        frameAnimation_.setEndValue(frame.flipped(firstScreenHeight()).toQt().toRect());
+        frameAnimation_.start();
+        viewModel_->setWindowSize(frame.size);
+        return;
+    }
+    const QRect target = frame.flipped(firstScreenHeight()).toQt().toRect();
+    if (frameAnimation_.state() == QAbstractAnimation::Running && frameAnimation_.endValue().toRect() == target)
+        return; // already on its way there: re-applying the same frame does not cut it short
+    frameAnimation_.stop();
+    applyGeometry(frame);
+    if (!hasResolvedInitialFrame_) {
+        hasResolvedInitialFrame_ = true;
+        setOpacity(1);
+    }
+}
+
+void MainWindow::applyGeometry(const Rect& frame)
+{
+    setGeometry(frame.flipped(firstScreenHeight()).toQt().toRect());
+    viewModel_->setWindowSize(frame.size);
+}
+
+void MainWindow::windowResized()
+{
+    viewModel_->setWindowSize(Size { double(width()), double(height()) });
+}
+
+Rect MainWindow::chromeInWindow() const
+{
+    return viewModel_->chromeArea().offsetBy(viewModel_->hostArea().x(), viewModel_->hostArea().y());
+}
+
+void MainWindow::updateInputRegion(bool keepPrevious)
+{
+    // Outside its chrome the window is clear, and a clear part of it must not take the
+    // clicks meant for the windows behind it: the window is shaped to its chrome. The
+    // compositor clips drawing to the same shape, so while tiles are magnified (they grow
+    // out of the chrome) the window keeps its whole rectangle; so does a hidden dock, whose
+    // strip left on screen must take the pointer, and a dock moving in or out (the pointer
+    // that revealed it stays inside while the window slides under it).
+    const Rect chrome = chromeInWindow();
+    // The window's size it has or is animating to.
+    const QRect window = QRectF(0, 0, frame_.width(), frame_.height()).toAlignedRect();
+    QRect shape = chrome.toQt().toAlignedRect().intersected(window);
+    // The shape reaches the screen edge: a pointer pressed against the edge, below the
+    // chrome's inset, is over the dock.
+    if (!shape.isEmpty()) {
+        switch (resolvedDockWindowPosition()) {
+        case ResolvedDockWindowPosition::left:
+            shape.setLeft(window.left());
+            break;
+        case ResolvedDockWindowPosition::right:
+            shape.setRight(window.right());
+            break;
+        case ResolvedDockWindowPosition::top:
+        case ResolvedDockWindowPosition::bottom:
+            shape.setBottom(window.bottom());
+            break;
+        }
+    }
+    const bool moving = slidesForVisibility_ && frameAnimation_.state() == QAbstractAnimation::Running;
+    QRegion region;
+    // The strength eases in and out whenever the pointer crosses the chrome; only with
+    // magnification on do tiles grow out of the chrome while it does.
+    const bool magnified = DockSettingsService::shared().magnification.peek() && DockMagnificationService::shared().strength() > 0;
+    const bool shaped = !visibility_->isHidden() && !moving && !magnified;
+    if (shaped && !shape.isEmpty() && shape != window) {
+        region = QRegion(shape);
+        // A chrome that shrinks animates from its old rectangle: keep both until it settled.
+        if (keepPrevious && viewModel_->animatesChromeResize() && !inputRegion_.isEmpty()) {
+            region |= inputRegion_;
+            QPointer<MainWindow> guard(this);
+            inputRegionSettle_ = RunLoop::main().schedule(MainWindowViewModel::chromeResizeAnimationDuration, [guard] {
+                if (guard)
+                    guard->updateInputRegion(false);
+            });
+        }
+    }
+    if (region == inputRegion_)
+        return;
+    inputRegion_ = region;
+    // Only the windowing systems that shape windows are asked to (others would warn).
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))
+        setMask(region);
+}
+
+std::optional<Rect> MainWindow::chromeScreenFrame() const
+{
+    return dockChromeScreenFrame(frame_, DockLayoutService::shared().chromeSize().get(), resolvedDockWindowPosition());
+}
+
+void MainWindow::followPointerScreen()
+{
+    if (PalvoPreferences::shared().windowDisplayTarget.peek() != DockWindowDisplayTarget::displayContainingPointer)
+        return;
+    const std::optional<Screen> screen = targetScreen();
+    if (screen) {
+        if (lastPointerScreenFrame_ && *lastPointerScreenFrame_ == screen->frame)
+            return;
+        lastPointerScreenFrame_ = screen->frame;
+    } else {
+        if (!lastPointerScreenFrame_)
+            return;
+        lastPointerScreenFrame_.reset();
+    }
+    QPointer<MainWindow> guard(this);
+    postToMain([guard] {
+        if (!guard)
+            return;
+        guard->updateFrame(false);
+        guard->visibility_->recheckCoveringWindows(true);
+    });
+}
+
+} // namespace palvo
