@@ -6,7 +6,7 @@
 #include "app/QtScreensFollower.h"
 #include "app/QuickBackend.h"
 #include "app/SingleInstance.h"
-#include "app/UiInspector.h"
+#include "app/UiProbe.h"
 #include "app/UrlCommands.h"
 #include "app/UrlRequest.h"
 #include "app/UrlSchemeRegistration.h"
@@ -150,7 +150,7 @@ int main(int argc, char** argv)
     }
 
     // What the user-journey tests ask of the screen, when they ask.
-    const std::unique_ptr<UiInspector> inspector = UiInspector::fromEnvironment();
+    const std::unique_ptr<UiProbe> inspector = UiProbe::fromEnvironment();
 
     auto loop = std::make_shared<QtRunLoop>();
     RunLoop::install(loop);

@@ -6,7 +6,7 @@
 #include "dock_window/WindowSpaces.h"
 #include "app_folders/AppFolderPresenters.h"
 #include "app_folders/SmartOrganizeProgressChip.h"
-#include "launchpad/LaunchpadInspectorWindowController.h"
+#include "launchpad/LaunchpadPanelWindowController.h"
 #include "launchpad/LaunchpadOverlayWindowController.h"
 #include "tiles/TileNeighbours.h"
 

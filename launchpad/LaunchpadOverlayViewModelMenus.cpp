@@ -3,7 +3,7 @@
 
 #include "dock_model/TileStore.h"
 #include "foundation/Localization.h"
-#include "launchpad/LaunchpadInspectorService.h"
+#include "launchpad/LaunchpadPanelService.h"
 #include "launchpad/LaunchpadLayoutService.h"
 #include "settings_store/PalvoPreferences.h"
 

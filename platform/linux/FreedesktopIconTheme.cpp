@@ -67,7 +67,7 @@ struct FreedesktopIconTheme::Theme {
     };
     QStringList parents;
     QList<Directory> directories;
-    // Each icon name's files, in the order the specification looks at them: by the
+    // Each icon name's files, in the order a lookup tries them: by the
     // theme's directory, then the base folder, then the extension.
     QHash<QString, QList<File>> files;
 };

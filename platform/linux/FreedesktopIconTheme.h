@@ -13,7 +13,7 @@
 
 namespace palvo {
 
-// Finds icons by name the way the freedesktop icon theme specification describes: in the
+// Finds icons by name the way freedesktop desktops look them up: in the
 // user's theme, then the themes it inherits from (depth first, in their order), then
 // "hicolor", each theme's directories chosen by the size they serve; then the loose
 // pictures in the base folders and the pixmaps folders. Every theme's folders are read
@@ -53,7 +53,7 @@ public:
     void readFolders() const;
 
     // `names` as given, then each one's more generic names, made by dropping its last
-    // dash-separated part each time, as the icon naming specification's fallbacks go:
+    // dash-separated part each time, as the desktops' generic icon names go:
     // { "text-x-python", "text-x-generic" } → those two, then "text-x", "text".
     static QStringList withGenericFallbacks(const QStringList& names);
 

@@ -7,8 +7,8 @@
 
 namespace palvo {
 
-// The thumbnails file managers keep under <XDG cache home>/thumbnails, as the freedesktop
-// thumbnail specification names them: a PNG named by the MD5 of the file's URI, in a
+// The thumbnails file managers keep under <XDG cache home>/thumbnails, as the desktop's
+// thumbnailers name them: a PNG named by the MD5 of the file's URI, in a
 // folder per size (normal 128, large 256, x-large 512, xx-large 1024 pixels), which
 // records the URI and the file's modification time it was made from. Reads the disk:
 // call it off the main thread. Safe from any thread.

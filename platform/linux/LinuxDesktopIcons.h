@@ -16,7 +16,7 @@ namespace palvo {
 
 // The pictures of a freedesktop desktop: its icon theme (through FreedesktopIconTheme),
 // files by their content type as GIO knows it (the type's themed icon names, then the
-// icon naming specification's generic names), folders by the user's special folders
+// desktops' generic icon names), folders by the user's special folders
 // (Home, Desktop, Documents, Downloads, Music, Pictures, Videos), the file managers'
 // thumbnail cache. A content type's or folder's picture is made once per size and kept
 // (a folder of thousands of text files costs one lookup); an icon name's file is found

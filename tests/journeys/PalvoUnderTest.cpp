@@ -96,7 +96,7 @@ PalvoUnderTest::~PalvoUnderTest()
 bool PalvoUnderTest::start(const QStringList& arguments)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PALVO_UI_INSPECTOR"), inspectorSocket_);
+    environment.insert(QStringLiteral("PALVO_UI_PROBE"), inspectorSocket_);
     process_.setProcessEnvironment(environment);
     QStringList command = wrapper_;
     // The build folder's Palvo, as a developer runs it: never asked to install itself.

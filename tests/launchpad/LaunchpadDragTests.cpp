@@ -1,5 +1,5 @@
 #include "launchpad/LaunchpadDrag.h"
-#include "launchpad/LaunchpadInspectorService.h"
+#include "launchpad/LaunchpadPanelService.h"
 #include "launchpad/LaunchpadOverlayViewModel.h"
 #include "platform/sim/SimDesktopBuilder.h"
 #include "settings_store/PalvoPreferences.h"

@@ -1,4 +1,4 @@
-#include "launchpad/LaunchpadInspectorService.h"
+#include "launchpad/LaunchpadPanelService.h"
 #include "launchpad/LaunchpadOverlayKeyMonitor.h"
 #include "tests/support/TestWorld.h"
 

@@ -1,5 +1,5 @@
 #include "dock_model/IconCacheService.h"
-#include "launchpad/LaunchpadInspectorService.h"
+#include "launchpad/LaunchpadPanelService.h"
 #include "launchpad/LaunchpadOverlayViewModel.h"
 #include "launchpad/LaunchpadOverlayWindowController.h"
 #include "platform/sim/SimDesktopBuilder.h"

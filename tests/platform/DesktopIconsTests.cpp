@@ -488,7 +488,7 @@ void writeThumbnail(const QString& cache, const char* size, const QString& path,
 
 TEST(FreedesktopThumbnails, NamedByTheMd5OfTheEscapedURI)
 {
-    // The specification's own example.
+    // A photo in a home folder: its address and its thumbnail's name.
     EXPECT_EQ(FreedesktopThumbnails::fileURI(QStringLiteral("/home/jens/photos/me.png")), QByteArray("file:///home/jens/photos/me.png"));
     EXPECT_EQ(FreedesktopThumbnails::thumbnailName("file:///home/jens/photos/me.png"), QStringLiteral("c6ee772d9e49320e97ec29a7eb5b1697.png"));
     // Spaces and letters beyond ASCII are escaped as the desktop's thumbnailers escape them.

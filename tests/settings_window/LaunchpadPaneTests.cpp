@@ -1,5 +1,5 @@
-#include "launchpad/LaunchpadInspectorService.h"
-#include "launchpad/LaunchpadInspectorWindowController.h"
+#include "launchpad/LaunchpadPanelService.h"
+#include "launchpad/LaunchpadPanelWindowController.h"
 #include "launchpad/LaunchpadOverlayService.h"
 #include "platform/sim/SimDesktopBuilder.h"
 #include "settings_store/PalvoPreferences.h"

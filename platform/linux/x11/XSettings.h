@@ -11,7 +11,7 @@ namespace palvo {
 class X11Connection;
 
 // The settings a settings daemon (xfsettingsd, gsd-xsettings, xsettingsd) publishes to
-// the X clients of a session, as the XSETTINGS specification lays them out: the owner of
+// the X clients of a session, in the XSETTINGS layout: the owner of
 // the selection "_XSETTINGS_S<screen>" keeps them in its "_XSETTINGS_SETTINGS" property.
 namespace XSettings {
 

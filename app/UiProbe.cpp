@@ -1,4 +1,4 @@
-#include "app/UiInspector.h"
+#include "app/UiProbe.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -119,7 +119,7 @@ void describeWidgets(const QWidget* top, QJsonArray& out)
 
 } // namespace
 
-UiInspector::UiInspector(QObject* parent) : QObject(parent)
+UiProbe::UiProbe(QObject* parent) : QObject(parent)
 {
     connect(&server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_.nextPendingConnection()) {
@@ -129,12 +129,12 @@ UiInspector::UiInspector(QObject* parent) : QObject(parent)
     });
 }
 
-std::unique_ptr<UiInspector> UiInspector::fromEnvironment()
+std::unique_ptr<UiProbe> UiProbe::fromEnvironment()
 {
-    const QString path = qEnvironmentVariable("PALVO_UI_INSPECTOR");
+    const QString path = qEnvironmentVariable("PALVO_UI_PROBE");
     if (path.isEmpty())
         return nullptr;
-    std::unique_ptr<UiInspector> inspector(new UiInspector);
+    std::unique_ptr<UiProbe> inspector(new UiProbe);
     QFile::remove(path);
     // The socket is the user's own: nobody else may ask what is on their screen.
     inspector->server_.setSocketOptions(QLocalServer::UserAccessOption);
@@ -145,7 +145,7 @@ std::unique_ptr<UiInspector> UiInspector::fromEnvironment()
     return inspector;
 }
 
-void UiInspector::answer(QLocalSocket* socket)
+void UiProbe::answer(QLocalSocket* socket)
 {
     if (!socket->canReadLine())
         return;
@@ -154,7 +154,7 @@ void UiInspector::answer(QLocalSocket* socket)
     socket->flush();
 }
 
-QJsonObject UiInspector::describe()
+QJsonObject UiProbe::describe()
 {
     QJsonArray windows;
     const QWidgetList widgets = QApplication::topLevelWidgets();

@@ -1,7 +1,7 @@
-#include "launchpad/LaunchpadInspectorWindowController.h"
+#include "launchpad/LaunchpadPanelWindowController.h"
 
 #include "foundation/SharedQmlEngine.h"
-#include "launchpad/LaunchpadInspectorService.h"
+#include "launchpad/LaunchpadPanelService.h"
 #include "launchpad/LaunchpadOverlayService.h"
 
 #include <QGuiApplication>
