@@ -5,6 +5,8 @@
 #include "platform/Screens.h"
 #include "workspace/DockWindowGeometry.h"
 
+#include <QList>
+#include <QPointer>
 #include <QQuickView>
 #include <QRegion>
 #include <QVariantAnimation>
@@ -132,6 +134,11 @@ private:
     void applyGeometry(const Rect& frame);
     void windowResized();
     void updateInputRegion(bool keepPrevious);
+    // The menu window open now, if any.
+    static QWindow* openPopupWindow();
+    // Shapes the window again once the menu has closed.
+    void awaitPopupClosing(QWindow& popup);
+    void stopAwaitingPopup();
     // Keeps the dock's band free of other windows while maximized windows are to leave
     // it (and the dock stands shown), where the platform reserves screen space.
     void updateScreenReservation();
@@ -167,6 +174,9 @@ private:
     bool wasExposed_ = false;
     QRegion inputRegion_;
     Cancellable inputRegionSettle_;
+    // The open menu the window waits for before it takes its new shape.
+    QPointer<QWindow> awaitedPopup_;
+    QList<QMetaObject::Connection> awaitedPopupConnections_;
     CancellableSet cancellables_;
 };
 

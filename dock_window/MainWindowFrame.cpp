@@ -263,13 +263,60 @@ void MainWindow::updateInputRegion(bool keepPrevious)
             });
         }
     }
-    if (region == inputRegion_)
+    if (region == inputRegion_) {
+        stopAwaitingPopup();
         return;
+    }
+    // A compositor told of a new shape while a menu holds the pointer may leave the part
+    // the shape gave up unpainted, black (xcompmgr does): the window keeps its shape until
+    // the menus are closed.
+    if (QWindow* popup = openPopupWindow()) {
+        awaitPopupClosing(*popup);
+        return;
+    }
+    stopAwaitingPopup();
     inputRegion_ = region;
     // Only the windowing systems that shape windows are asked to (others would warn).
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))
         setMask(region);
+}
+
+QWindow* MainWindow::openPopupWindow()
+{
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->type() == Qt::Popup && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+void MainWindow::awaitPopupClosing(QWindow& popup)
+{
+    if (awaitedPopup_ == &popup)
+        return;
+    stopAwaitingPopup();
+    awaitedPopup_ = &popup;
+    QPointer<MainWindow> guard(this);
+    // Hidden or gone, the shape is the one wanted then (or another menu is awaited).
+    const auto closed = [guard] {
+        RunLoop::main().post([guard] {
+            if (guard)
+                guard->updateInputRegion(false);
+        });
+    };
+    awaitedPopupConnections_ << connect(&popup, &QWindow::visibleChanged, this, [closed](bool visible) {
+        if (!visible)
+            closed();
+    });
+    awaitedPopupConnections_ << connect(&popup, &QObject::destroyed, this, closed);
+}
+
+void MainWindow::stopAwaitingPopup()
+{
+    for (const QMetaObject::Connection& connection : std::as_const(awaitedPopupConnections_))
+        disconnect(connection);
+    awaitedPopupConnections_.clear();
+    awaitedPopup_.clear();
 }
 
 std::optional<Rect> MainWindow::chromeScreenFrame() const

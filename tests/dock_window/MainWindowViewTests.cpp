@@ -81,6 +81,26 @@ protected:
         runUntilIdle();
     }
 
+    // The pointer leaves the window, and the magnified tiles shrink back.
+    void leaveAndSettle()
+    {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(window.get(), &leave);
+        advance(0.3);
+        runUntilIdle();
+        advance(0.3);
+        runUntilIdle();
+    }
+
+    // The chrome, down to the screen edge below its inset: the shape of a dock at rest.
+    QRegion chromeShape() const
+    {
+        const Rect host = window->viewModel()->hostArea();
+        QRect chrome = window->viewModel()->chromeArea().offsetBy(host.x(), host.y()).toQt().toAlignedRect();
+        chrome.setBottom(int(window->dockFrame().height()) - 1);
+        return QRegion(chrome);
+    }
+
     void movePointer(QPointF point)
     {
         QMouseEvent move(QEvent::MouseMove, point, window->mapToGlobal(point), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -242,16 +262,9 @@ TEST_F(MainWindowViewTest, OnlyTheChromeTakesThePointerUnlessTilesAreMagnified)
     runUntilIdle();
     advance(0.3); // the chrome settles at its new place
     runUntilIdle();
-    // The chrome, down to the screen edge below its inset.
-    auto chromeInWindow = [this] {
-        const Rect host = window->viewModel()->hostArea();
-        QRect chrome = window->viewModel()->chromeArea().offsetBy(host.x(), host.y()).toQt().toAlignedRect();
-        chrome.setBottom(int(window->dockFrame().height()) - 1);
-        return chrome;
-    };
     // The window spans the screen's width with room above the chrome; the clear parts
     // leave the pointer to the windows behind.
-    EXPECT_EQ(window->inputRegion(), QRegion(chromeInWindow()));
+    EXPECT_EQ(window->inputRegion(), chromeShape());
     EXPECT_FALSE(window->inputRegion().contains(QPoint(5, window->height() - 5)));
     EXPECT_FALSE(window->inputRegion().contains(QPoint(window->width() / 2, 5)));
 
@@ -262,18 +275,43 @@ TEST_F(MainWindowViewTest, OnlyTheChromeTakesThePointerUnlessTilesAreMagnified)
     EXPECT_TRUE(window->inputRegion().isEmpty());
 
     // Once they shrank back, only the chrome again.
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(window.get(), &leave);
-    advance(0.3);
-    runUntilIdle();
-    advance(0.3);
-    runUntilIdle();
-    EXPECT_EQ(window->inputRegion(), QRegion(chromeInWindow()));
+    leaveAndSettle();
+    EXPECT_EQ(window->inputRegion(), chromeShape());
 
     // A hidden dock takes the pointer on the strip it leaves on screen.
     window->setVisibilityState(MainWindow::VisibilityState::hidden, false);
     runUntilIdle();
     EXPECT_TRUE(window->inputRegion().isEmpty());
+}
+
+TEST_F(MainWindowViewTest, TheWindowTakesItsShapeOnlyOnceTheOpenMenuHasClosed)
+{
+    DockSettingsService::shared().magnification.set(true);
+    runUntilIdle();
+    advance(0.3);
+    runUntilIdle();
+    const QRectF middle = sceneRect(item("tile:pinned:B"));
+    // How the menu goes away: hidden, or deleted while still shown.
+    for (const bool deleted : { false, true }) {
+        SCOPED_TRACE(deleted ? "deleted" : "hidden");
+        enterAndMagnify(QPointF(middle.center().x(), middle.bottom() - 10));
+        ASSERT_TRUE(window->inputRegion().isEmpty());
+        // The pointer goes to a menu: the tiles shrink back while it is open.
+        auto menu = std::make_unique<QWindow>();
+        menu->setFlags(Qt::Popup);
+        menu->resize(120, 160);
+        menu->show();
+        leaveAndSettle();
+        ASSERT_EQ(DockMagnificationService::shared().strength(), 0);
+        EXPECT_TRUE(window->inputRegion().isEmpty()) << "the whole window is kept while the menu is open";
+
+        if (deleted)
+            menu.reset();
+        else
+            menu->hide();
+        runUntilIdle();
+        EXPECT_EQ(window->inputRegion(), chromeShape()) << "the chrome's shape once the menu closed";
+    }
 }
 
 TEST_F(MainWindowViewTest, AMagnifiedMovePlacesTheMovedTilesWithoutReportingRows)

@@ -161,6 +161,43 @@ QPoint chromeBackground(Journey& journey, bool vertical)
     return QPoint(tiles.isValid() ? (chrome.left() + tiles.left()) / 2 : chrome.left() + 3, chrome.center().y());
 }
 
+// The chrome and the tiles' frames, to tell when a magnified dock has stopped growing.
+QList<QRect> dockLayout(Journey& journey)
+{
+    QList<QRect> frames;
+    const UiSnapshot ui = journey.ui();
+    if (const UiWindow* dock = ui.window(isDockWindow))
+        for (const UiItem& i : dock->items)
+            if (!i.tileId.isEmpty() || i.objectName == QLatin1String("chrome"))
+                frames << i.frame;
+    return frames;
+}
+
+// Rests the pointer on the chrome beside the tiles and returns where. A magnified dock
+// grows under the pointer and its first tile moves out towards the chrome's end: the
+// place is looked for again in the grown dock, once it stands still, until the pointer
+// is beside the tiles there.
+QPoint restOnChromeBackground(Journey& journey)
+{
+    QPoint at = chromeBackground(journey, false);
+    for (int tries = 0; tries < 8; ++tries) {
+        journey.x().movePointer(at);
+        QList<QRect> last;
+        int still = 0;
+        journey.waitUntil([&] {
+            const QList<QRect> now = dockLayout(journey);
+            still = now == last ? still + 1 : 0;
+            last = now;
+            return still >= 3;
+        }, 10, QStringLiteral("the dock to stand still under the pointer"));
+        const QPoint settled = chromeBackground(journey, false);
+        if (std::abs(settled.x() - at.x()) <= 2)
+            return at;
+        at = settled;
+    }
+    throw StepFailure("no place beside the tiles that stays there under the pointer");
+}
+
 } // namespace
 
 QList<Step> windowSteps()
@@ -238,29 +275,43 @@ QList<Step> windowSteps()
         waitForDockShown(journey, QStringLiteral("once the full-screen window closed"));
     } };
 
-    steps << Step { "The dock stays transparent beside its chrome while its menu is open", [](Journey& journey) {
+    steps << Step { "The dock stays transparent beside its chrome while its menu is open, magnified or not", [](Journey& journey) {
         // A window of one colour behind the dock: whatever the dock leaves clear shows it.
         const XWindow backdrop = startTerminal(journey, kBackdropTitle, { QStringLiteral("-bg"), QStringLiteral("#3a6ea5") });
         maximize(journey, backdrop);
-        journey.restPointer();
-        for (int attempt = 0; attempt < 7; ++attempt) {
-            const QRect dock = dockWindowFrame(journey);
-            const QRect chrome = journey.chrome();
-            const UiWindow menu = openBackgroundMenu(journey, chromeBackground(journey, false));
-            // The band turns black only once the dock has answered the pointer leaving it
-            // for the menu: it is looked at again and again while the menu stays open.
-            QImage picture;
-            int black = 0;
-            for (int look = 0; look < 40 && black == 0; ++look) {
-                picture = journey.x().screenshot();
-                black = blackPixelsBesideChrome(picture, dock, chrome, menu.frame);
+        for (const bool magnifies : { false, true }) {
+            // Magnified, the tiles grow out of the chrome as the pointer comes to open the
+            // menu, and shrink back into it once the pointer has gone to the menu.
+            if (magnifies)
+                restartWith(journey, { { QStringLiteral("palvo.dockSettings.magnification"), QStringLiteral("<true/>") },
+                                         { QStringLiteral("palvo.dockSettings.largeSize"), QStringLiteral("<real>96</real>") } });
+            const QString magnification = magnifies ? QStringLiteral("magnified") : QStringLiteral("unmagnified");
+            journey.restPointer();
+            for (int attempt = 0; attempt < 7; ++attempt) {
+                const QPoint background = restOnChromeBackground(journey);
+                const QRect dock = dockWindowFrame(journey);
+                // Grown tiles stand above the chrome until they have shrunk back: the
+                // columns over the chrome are left out, the rest of the band is looked at.
+                const QRect chrome = journey.chrome();
+                const QRect excluded = magnifies ? QRect(chrome.left(), dock.top(), chrome.width(), dock.height()) : chrome;
+                const UiWindow menu = openBackgroundMenu(journey, background);
+                // The band turns black only once the dock has answered the pointer leaving it
+                // for the menu: it is looked at again and again while the menu stays open.
+                QImage picture;
+                int black = 0;
+                for (int look = 0; look < 40 && black == 0; ++look) {
+                    picture = journey.x().screenshot();
+                    black = blackPixelsBesideChrome(picture, dock, excluded, menu.frame);
+                }
+                if (black > 0)
+                    journey.screenshot(QStringLiteral("black-band-%1-%2").arg(magnification).arg(attempt));
+                journey.expect(black == 0, QStringLiteral("no black beside the chrome with the menu open, %1 (%2 black pixels, try %3)")
+                                               .arg(magnification).arg(black).arg(attempt + 1));
+                journey.dismissMenus();
             }
-            if (black > 0)
-                journey.screenshot(QStringLiteral("black-band-%1").arg(attempt));
-            journey.expect(black == 0, QStringLiteral("no black beside the chrome with the menu open (%1 black pixels, try %2)").arg(black).arg(attempt + 1));
-            journey.dismissMenus();
         }
         journey.closeClients(QStringLiteral("^") + kBackdropTitle + QStringLiteral("$"));
+        restartWith(journey, { { QStringLiteral("palvo.dockSettings.magnification"), QString() }, { QStringLiteral("palvo.dockSettings.largeSize"), QString() } });
     } };
 
     steps << Step { "Menus stand against the tile or the chrome on the side away from the edge", [](Journey& journey) {
