@@ -169,6 +169,8 @@ QJsonObject UiProbe::describe()
         object.insert(QStringLiteral("popup"), window->type() == Qt::Popup || window->type() == Qt::ToolTip);
         object.insert(QStringLiteral("opacity"), window->opacity());
         object.insert(QStringLiteral("exposed"), window->isExposed());
+        // The window system's own name for it (the X window), to find it there.
+        object.insert(QStringLiteral("windowId"), QString::number(window->winId()));
         QJsonArray items;
         if (const auto* quick = qobject_cast<const QQuickWindow*>(window)) {
             describeQuickItems(quick, quick->contentItem(), QRectF(), items);

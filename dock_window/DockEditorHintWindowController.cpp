@@ -11,6 +11,7 @@
 #include "platform/OverlayWindow.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
+#include "platform/WindowLayering.h"
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
 #include "tiles/TileNeighbours.h"
@@ -80,6 +81,10 @@ OverlayPanel::Options DockEditorHintWindowController::panelOptions()
     options.title = QStringLiteral("Palvo Edit Hint");
     options.flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
     options.setUp = [this](QQuickView& view) {
+        // The tooltips and previews of the tiles stand outside the window manager's
+        // stacking where it has one: so does the chip, which stands above them.
+        if (auto layering = Platform::find<WindowLayering>())
+            layering->leaveWindowManagerStacking(view);
         view.setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(viewModel_) } });
         view.setSource(kHintChipViewSource);
         if (view.status() == QQuickView::Error)
@@ -95,6 +100,12 @@ OverlayPanel::Options DockEditorHintWindowController::panelOptions()
     options.beginHold = [this] { hold_ = DockInteractionHolds::shared().beginInteraction(); };
     options.endHold = [this] { hold_.cancel(); };
     options.activates = false;
+    // Above the tiles' tooltips and previews while it is up, also those shown after it.
+    options.presented = [this] {
+        if (QQuickView* view = panel_.view())
+            abovePopups_ = keepAbovePopups(*view);
+    };
+    options.hidden = [this] { abovePopups_.cancel(); };
     return options;
 }
 
@@ -103,6 +114,7 @@ DockEditorHintWindowController::~DockEditorHintWindowController()
     presentationWorkItem_.cancel();
     animation_.cancel();
     hold_.cancel();
+    abovePopups_.cancel();
 }
 
 void DockEditorHintWindowController::schedulePresentation()

@@ -82,6 +82,7 @@ private:
     Cancellable presentationWorkItem_;
     Cancellable hold_;
     Cancellable animation_;
+    Cancellable abovePopups_;
     Rect frame_;
     bool onAllDesktops_ = false;
     // After the hold, which it may end as it goes; before the cancellables, which keep

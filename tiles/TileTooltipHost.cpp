@@ -1,5 +1,6 @@
 #include "tiles/TileTooltipHost.h"
 
+#include "platform/WindowLayering.h"
 #include "tiles/TileTooltipPopoverPresenter.h"
 
 #include <QScopeGuard>
@@ -27,8 +28,9 @@ void TileTooltipHost::present(TileTooltipPopoverPresenter* presenter)
     if (!window_)
         window_ = new TileTooltipWindow();
     if (presenter != presenter_) {
-        // Above the windows shown since it was mapped (a hint chip, a preview).
-        window_->raise();
+        // Above the previews shown since it was mapped, below what stands above them (the
+        // first-run hint).
+        raisePopup(*window_);
         disconnect(presenterChanged_);
         presenter_ = presenter;
         presenterChanged_ = connect(presenter, &TileTooltipPopoverPresenter::changed, this, &TileTooltipHost::followPresentation);

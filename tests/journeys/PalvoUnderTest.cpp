@@ -174,7 +174,8 @@ UiSnapshot PalvoUnderTest::inspect(int milliseconds)
     for (const QJsonValue& value : document.object().value("windows").toArray()) {
         const QJsonObject w = value.toObject();
         UiWindow window { w.value("title").toString(), w.value("className").toString(), w.value("widgetClass").toString(),
-            w.value("objectName").toString(), frameOf(w), w.value("popup").toBool(), w.value("opacity").toDouble(1), w.value("exposed").toBool(), w.value("mouseGrabber").toString(), {} };
+            w.value("objectName").toString(), frameOf(w), w.value("popup").toBool(), w.value("opacity").toDouble(1), w.value("exposed").toBool(), w.value("mouseGrabber").toString(), {},
+            w.value("windowId").toString().toUInt() };
         for (const QJsonValue& itemValue : w.value("items").toArray()) {
             const QJsonObject i = itemValue.toObject();
             window.items << UiItem { i.value("type").toString(), i.value("text").toString(), i.value("objectName").toString(),

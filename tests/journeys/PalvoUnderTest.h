@@ -39,6 +39,7 @@ struct UiWindow {
     bool exposed = false;
     QString mouseGrabber;
     QList<UiItem> items;
+    quint32 windowId = 0; // the X window
 };
 
 // What Palvo shows, as its inspector tells it.

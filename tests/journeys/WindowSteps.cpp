@@ -19,6 +19,7 @@ namespace {
 const QString kMaximizedTitle = QStringLiteral("Palvo journey maximized");
 const QString kFullScreenTitle = QStringLiteral("Palvo journey full screen");
 const QString kBackdropTitle = QStringLiteral("Palvo journey backdrop");
+const QString kCoveredTitle = QStringLiteral("Palvo journey previewed");
 
 bool isDockWindow(const UiWindow& window) { return window.className.contains(QLatin1String("MainWindow")); }
 
@@ -312,6 +313,39 @@ QList<Step> windowSteps()
         }
         journey.closeClients(QStringLiteral("^") + kBackdropTitle + QStringLiteral("$"));
         restartWith(journey, { { QStringLiteral("palvo.dockSettings.magnification"), QString() }, { QStringLiteral("palvo.dockSettings.largeSize"), QString() } });
+    } };
+
+    steps << Step { "The first-run hint stands above the dock and the tiles' tooltip and previews", [](Journey& journey) {
+        // The terminal's tile shows previews of its window.
+        startTerminal(journey, kCoveredTitle);
+        restartWith(journey, { { QStringLiteral("palvo.hasSeenDockEditorHint"), QString() } });
+        journey.waitForDrawnWindow(QStringLiteral("Palvo Edit Hint"));
+        // The X server's order of the windows, as the inspector names them: the hint above each.
+        const auto hintStandsAbove = [&](const QString& below) {
+            const UiSnapshot ui = journey.ui();
+            const UiWindow* hint = ui.windowTitled(QStringLiteral("Palvo Edit Hint"));
+            const UiWindow* other = ui.window([&](const UiWindow& w) { return w.objectName == below || w.title == below || (below == QLatin1String("dock") && isDockWindow(w)); });
+            if (!hint || !other)
+                return false;
+            const int hintPlace = journey.x().stackingPlace(hint->windowId);
+            const int otherPlace = journey.x().stackingPlace(other->windowId);
+            journey.expect(hintPlace >= 0 && otherPlace >= 0, QStringLiteral("the hint and the %1 on the X server's screen").arg(below));
+            journey.expect(hintPlace > otherPlace, QStringLiteral("the hint above the %1 (places %2 and %3 from the bottom)").arg(below).arg(hintPlace).arg(otherPlace));
+            return true;
+        };
+        journey.waitUntil([&] { return hintStandsAbove(QStringLiteral("dock")); }, 10, QStringLiteral("the hint and the dock"));
+        journey.restPointer();
+        journey.x().movePointer(journey.tile(tiles::terminal).frame.center());
+        // The tooltip at once; the previews after their delay, and the tooltip hides then.
+        journey.waitUntil([&] { return hintStandsAbove(QStringLiteral("tileTooltip")); }, 10, QStringLiteral("the terminal's tooltip"));
+        journey.waitForDrawnWindow(QStringLiteral("Window Previews"), 15);
+        journey.expect(hintStandsAbove(QStringLiteral("Window Previews")), QStringLiteral("the previews shown"));
+        journey.screenshot(QStringLiteral("hint-over-previews"));
+        journey.restPointer();
+        journey.waitForNoWindow(QStringLiteral("Window Previews"), 15);
+        journey.clickText(QStringLiteral("✕"), QStringLiteral("Palvo Edit Hint"));
+        journey.waitForNoWindow(QStringLiteral("Palvo Edit Hint"));
+        journey.closeClients(QStringLiteral("^") + kCoveredTitle + QStringLiteral("$"));
     } };
 
     steps << Step { "Menus stand against the tile or the chrome on the side away from the edge", [](Journey& journey) {

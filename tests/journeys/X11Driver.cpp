@@ -155,6 +155,27 @@ QList<XWindow> X11Driver::overrideRedirectWindows()
     return windows;
 }
 
+int X11Driver::stackingPlace(xcb_window_t id)
+{
+    // Up to the root's child that holds it.
+    while (id) {
+        auto tree = own(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, id), nullptr));
+        if (!tree)
+            return -1;
+        if (tree->parent == tree->root)
+            break;
+        id = tree->parent;
+    }
+    auto tree = own(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, screen_->root), nullptr));
+    if (!tree)
+        return -1;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+        if (children[i] == id)
+            return i;
+    return -1;
+}
+
 std::optional<XWindow> X11Driver::window(xcb_window_t id)
 {
     XWindow window;

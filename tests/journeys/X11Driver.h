@@ -46,6 +46,9 @@ public:
     // Shown windows no window manager handles (menus, tooltips, popups).
     QList<XWindow> overrideRedirectWindows();
     std::optional<XWindow> window(xcb_window_t id);
+    // Where the window stands among the root window's children, the lowest first (a
+    // managed window by its window manager's frame); -1 when it is not on the screen.
+    int stackingPlace(xcb_window_t id);
 
     void movePointer(QPoint to);
     void press(int button);

@@ -1,0 +1,136 @@
+#include "platform/linux/X11WindowLayering.h"
+#include "tests/platform_x11/X11WindowTestSupport.h"
+
+#include <QGuiApplication>
+#include <QRasterWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace palvo {
+namespace {
+
+using test::eventually;
+
+// Palvo's windows out of the window manager's stacking, as the server stacks them, seen
+// from a connection of its own.
+class X11Stacking : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (!x11 || !x11->connection())
+            GTEST_SKIP() << "runs on xcb inside tests/platform_x11/x11-session";
+        watcher_ = xcb_connect(nullptr, nullptr);
+        ASSERT_EQ(xcb_connection_has_error(watcher_), 0);
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(watcher_)).data->root;
+    }
+
+    void TearDown() override
+    {
+        if (watcher_)
+            xcb_disconnect(watcher_);
+    }
+
+    static void show(QRasterWindow& window, Qt::WindowFlags flags, const QRect& frame)
+    {
+        window.setFlags(window.flags() | flags | Qt::FramelessWindowHint);
+        window.setGeometry(frame);
+        window.show();
+    }
+
+    // The root's child that holds the window (a window manager's frame around a managed one).
+    xcb_window_t topLevel(xcb_window_t window)
+    {
+        while (true) {
+            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(watcher_, xcb_query_tree(watcher_, window), nullptr);
+            if (!tree)
+                return 0;
+            const bool top = tree->parent == tree->root;
+            const xcb_window_t parent = tree->parent;
+            std::free(tree);
+            if (top)
+                return window;
+            window = parent;
+        }
+    }
+
+    // Where the window stands among the root's children, bottom first.
+    int place(QWindow& window)
+    {
+        const xcb_window_t wanted = topLevel(static_cast<xcb_window_t>(window.winId()));
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(watcher_, xcb_query_tree(watcher_, root_), nullptr);
+        if (!tree)
+            return -1;
+        int found = -1;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+            if (children[i] == wanted)
+                found = i;
+        std::free(tree);
+        return found;
+    }
+
+    xcb_connection_t* watcher_ = nullptr;
+    xcb_window_t root_ = 0;
+};
+
+TEST_F(X11Stacking, AWindowOutOfTheWindowManagersStackingStandsAboveTheTooltipsShownAfterIt)
+{
+    X11WindowLayering layering;
+    QRasterWindow chip;
+    layering.leaveWindowManagerStacking(chip);
+    show(chip, Qt::Tool, QRect(100, 100, 200, 40));
+    ASSERT_TRUE(eventually([&] { return chip.isExposed(); }));
+    // The window manager never sees it: it stands as Palvo's tooltips do.
+    QRasterWindow managed;
+    show(managed, Qt::Window, QRect(50, 50, 400, 300));
+    ASSERT_TRUE(eventually([&] { return managed.isExposed(); }));
+
+    // A tooltip made later stands above everything made before it.
+    QRasterWindow tooltip;
+    show(tooltip, Qt::ToolTip, QRect(120, 110, 100, 30));
+    ASSERT_TRUE(eventually([&] { return tooltip.isExposed(); }));
+    ASSERT_GT(place(tooltip), place(chip));
+
+    for (QRasterWindow* below : { &tooltip, &managed }) {
+        ASSERT_TRUE(layering.stackAbove(chip, *below));
+        EXPECT_TRUE(eventually([&] { return place(chip) == place(*below) + 1; })) << "directly above, managed or not";
+    }
+
+    // Mapped again, the windows keep their order.
+    tooltip.hide();
+    tooltip.show();
+    ASSERT_TRUE(eventually([&] { return tooltip.isExposed(); }));
+    ASSERT_TRUE(layering.stackAbove(chip, tooltip));
+    EXPECT_TRUE(eventually([&] { return place(chip) > place(tooltip); }));
+    tooltip.hide();
+    tooltip.show();
+    ASSERT_TRUE(eventually([&] { return tooltip.isExposed(); }));
+    EXPECT_GT(place(chip), place(tooltip));
+}
+
+TEST_F(X11Stacking, DeclinesWindowsTheWindowManagerStacksAndWindowsNotYetMade)
+{
+    X11WindowLayering layering;
+    QRasterWindow managed;
+    show(managed, Qt::Window, QRect(50, 50, 400, 300));
+    ASSERT_TRUE(eventually([&] { return managed.isExposed(); }));
+    QRasterWindow tooltip;
+    show(tooltip, Qt::ToolTip, QRect(120, 110, 100, 30));
+    ASSERT_TRUE(eventually([&] { return tooltip.isExposed(); }));
+    const int before = place(managed);
+    EXPECT_FALSE(layering.stackAbove(managed, tooltip)) << "the window manager stacks its own windows";
+    EXPECT_EQ(place(managed), before);
+
+    QRasterWindow unmade;
+    layering.leaveWindowManagerStacking(unmade);
+    EXPECT_FALSE(layering.stackAbove(unmade, tooltip));
+    EXPECT_FALSE(layering.stackAbove(tooltip, unmade));
+}
+
+} // namespace
+} // namespace palvo
