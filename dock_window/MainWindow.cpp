@@ -121,6 +121,7 @@ void MainWindow::setUp()
         });
     containerModel_ = new TileContainerViewModel(this);
     dropTarget_ = new DockDropTarget(containerModel_, this);
+    connect(containerModel_->tileDrag(), &TileDragController::activeChanged, this, [this] { updateInputRegion(false); });
     {
         QPointer<MainWindow> window(this);
         // The dock never takes the focus: while a tile is dragged it takes the keyboard,

@@ -8,6 +8,8 @@
 #include "dock_window/DockTileFeed.h"
 #include "dock_window/DockVisibility.h"
 #include "dock_window/MainWindowViewModel.h"
+#include "dock_window/TileContainerViewModel.h"
+#include "dock_window/TileDragController.h"
 #include "foundation/RunLoop.h"
 #include "platform/Platform.h"
 #include "platform/PointerMonitor.h"
@@ -222,9 +224,10 @@ void MainWindow::updateInputRegion(bool keepPrevious)
     // Outside its chrome the window is clear, and a clear part of it must not take the
     // clicks meant for the windows behind it: the window is shaped to its chrome. The
     // compositor clips drawing to the same shape, so while tiles are magnified (they grow
-    // out of the chrome) the window keeps its whole rectangle; so does a hidden dock, whose
-    // strip left on screen must take the pointer, and a dock moving in or out (the pointer
-    // that revealed it stays inside while the window slides under it).
+    // out of the chrome) or a tile is dragged the window keeps its whole rectangle; so
+    // does a hidden dock, whose strip left on screen must take the pointer, and a dock
+    // moving in or out (the pointer that revealed it stays inside while the window slides
+    // under it).
     const Rect chrome = chromeInWindow();
     // The window's size it has or is animating to.
     const QRect window = QRectF(0, 0, frame_.width(), frame_.height()).toAlignedRect();
@@ -250,7 +253,10 @@ void MainWindow::updateInputRegion(bool keepPrevious)
     // The strength eases in and out whenever the pointer crosses the chrome; only with
     // magnification on do tiles grow out of the chrome while it does.
     const bool magnified = DockSettingsService::shared().magnification.peek() && DockMagnificationService::shared().strength() > 0;
-    const bool shaped = !visibility_->isHidden() && !moving && !magnified;
+    // The dragged tile's floating copy follows the pointer along the dock, past the
+    // chrome's ends.
+    const bool dragging = containerModel_ && containerModel_->tileDrag()->isActive();
+    const bool shaped = !visibility_->isHidden() && !moving && !magnified && !dragging;
     if (shaped && !shape.isEmpty() && shape != window) {
         region = QRegion(shape);
         // A chrome that shrinks animates from its old rectangle: keep both until it settled.

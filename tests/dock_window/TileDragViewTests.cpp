@@ -258,3 +258,20 @@ TEST(TileDragKeyMonitor, InstallsOnceAndGoesWithItsOwner)
     QCoreApplication::sendEvent(&window, &space);
     EXPECT_EQ(calls, 1);
 }
+
+// The floating copy follows the pointer along the dock, past the chrome's ends: while a
+// tile is dragged the window is not shaped to its chrome, and it is again once the drag
+// ended.
+TEST_F(TileDragViewTest, TheWholeWindowIsDrawnWhileATileIsDragged)
+{
+    const QRegion atRest = window->inputRegion();
+    ASSERT_FALSE(atRest.isEmpty()) << "shaped to the chrome at rest";
+    press(at(kDragA));
+    moveTo(at(kDragA) + QPoint(8, 0));
+    ASSERT_TRUE(drag().isActive());
+    EXPECT_TRUE(window->inputRegion().isEmpty());
+    moveTo(at(kDragA));
+    release();
+    EXPECT_FALSE(drag().isActive());
+    EXPECT_EQ(window->inputRegion(), atRest);
+}

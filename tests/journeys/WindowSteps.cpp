@@ -315,6 +315,51 @@ QList<Step> windowSteps()
         restartWith(journey, { { QStringLiteral("palvo.dockSettings.magnification"), QString() }, { QStringLiteral("palvo.dockSettings.largeSize"), QString() } });
     } };
 
+    steps << Step { "A dragged tile's picture follows the pointer past the chrome's end", [](Journey& journey) {
+        // A window of one colour behind the dock: the picture is what differs from it.
+        const QRgb backdropColour = qRgb(0x3a, 0x6e, 0xa5);
+        const XWindow backdrop = startTerminal(journey, kBackdropTitle, { QStringLiteral("-bg"), QStringLiteral("#3a6ea5") });
+        maximize(journey, backdrop);
+        journey.restPointer();
+        const QRect chrome = journey.chrome();
+        const UiItem terminal = journey.tile(tiles::terminal);
+        const QPoint from = terminal.frame.center();
+        // Well past the chrome's end, where no tile stands.
+        const QPoint past(chrome.right() + terminal.frame.width() * 2, from.y());
+        journey.x().movePointer(from);
+        journey.ui();
+        journey.x().press(1);
+        journey.ui();
+        for (int i = 1; i <= 16; ++i) {
+            journey.x().movePointer(from + (past - from) * i / 16);
+            journey.ui();
+        }
+        // The picture is the tile's size, centred on the pointer along the dock.
+        const QRect picture(past.x() - terminal.frame.width() / 4, terminal.frame.top() + terminal.frame.height() / 4, terminal.frame.width() / 2,
+            terminal.frame.height() / 2);
+        int drawn = 0;
+        journey.waitUntil([&] {
+            const QImage shown = journey.x().screenshot(picture);
+            drawn = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if ((shown.pixel(x, y) & 0xFFFFFF) != (backdropColour & 0xFFFFFF))
+                        ++drawn;
+            return drawn * 4 > shown.width() * shown.height();
+        }, 10, QStringLiteral("the dragged tile's picture beyond the chrome's end"));
+        journey.screenshot(QStringLiteral("dragged-past-the-chrome"));
+        // Back to its place before it is let go: the dock stays as it was.
+        for (int i = 15; i >= 0; --i) {
+            journey.x().movePointer(from + (past - from) * i / 16);
+            journey.ui();
+        }
+        journey.x().release(1);
+        journey.ui();
+        journey.restPointer();
+        journey.waitUntil([&] { return journey.tile(tiles::terminal).frame == terminal.frame; }, 10, QStringLiteral("the terminal's tile back in its place"));
+        journey.closeClients(QStringLiteral("^") + kBackdropTitle + QStringLiteral("$"));
+    } };
+
     steps << Step { "The first-run hint stands above the dock and the tiles' tooltip and previews", [](Journey& journey) {
         // The terminal's tile shows previews of its window.
         startTerminal(journey, kCoveredTitle);
