@@ -3,6 +3,7 @@
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 
+#include <algorithm>
 #include <set>
 
 namespace palvo {
