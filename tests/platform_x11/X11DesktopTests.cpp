@@ -50,6 +50,29 @@ void writeFile(const QString& path, const QByteArray& contents)
     file.write(contents);
 }
 
+// The processes this test program started itself, directly (GIO starts a desktop entry's
+// program as a child of the launching process).
+std::vector<std::int32_t> childProcesses()
+{
+    std::vector<std::int32_t> children;
+    const auto own = QString::number(::getpid());
+    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const int pid = name.toInt(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+        const QString line = QString::fromLocal8Bit(stat.readAll());
+        const QStringList fields = line.mid(line.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
+        if (fields.size() > 1 && fields.at(1) == own)
+            children.push_back(pid);
+    }
+    return children;
+}
+
 // The installed applications of the session: a terminal whose windows carry its class,
 // and a file manager that is the default application of folders. The session script
 // points the data and configuration folders at a temporary folder of its own.
@@ -107,17 +130,40 @@ protected:
         }
         for (std::int32_t pid : launched_)
             ::kill(pid, SIGKILL);
+        // Programs the desktop started for a test that failed before it learned their
+        // process (a loaded machine can take seconds to map a window) must not outlive it
+        // and stand in the next test's session.
+        for (std::int32_t pid : childProcesses())
+            ::kill(pid, SIGKILL);
         // Wait until the window manager forgot the clients, so the next test starts
         // from an empty session.
         if (desktop_) {
-            EXPECT_TRUE(waitUntil([&] { return desktop_->applications().isEmpty(); }));
+            EXPECT_TRUE(waitUntil([&] { return desktop_->applications().isEmpty(); })) << describeApplications();
         }
     }
 
-    // Serves the X events and the run loop until `condition` holds, for at most 10 s.
+    // The applications the desktop lists, for a failure's message.
+    std::string describeApplications() const
+    {
+        QStringList lines;
+        for (const auto& application : desktop_->applications()) {
+            QStringList classes;
+            for (xcb_window_t id : application.windows)
+                if (const auto* w = desktop_->window(id))
+                    classes.append(w->instance + QLatin1Char('.') + w->windowClass + QStringLiteral(" \"") + w->title + QLatin1Char('"'));
+            lines.append(QStringLiteral("%1 (pid %2, entry %3): %4")
+                             .arg(application.identifier)
+                             .arg(application.pid)
+                             .arg(application.entry ? application.entry->id : QStringLiteral("none"), classes.join(QStringLiteral(", "))));
+        }
+        return lines.join(QLatin1Char('\n')).toStdString();
+    }
+
+    // Serves the X events and the run loop until `condition` holds, for at most 30 s (a
+    // loaded machine takes seconds to start a program and map its window).
     bool waitUntil(const std::function<bool()>& condition)
     {
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(30000);
         while (true) {
             desktop_->processEvents();
             QCoreApplication::processEvents();
@@ -591,7 +637,7 @@ TEST_F(RealDesktop, TheFileManagerOpensOnTheHomeFolder)
     ASSERT_TRUE(finder);
     ASSERT_NE(QDir::currentPath(), QDir::homePath());
     workspace.openApplication(*finder, OpenConfiguration {});
-    ASSERT_TRUE(waitUntil([&] { return !workspace.runningApplications(QStringLiteral("com.apple.finder")).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !workspace.runningApplications(QStringLiteral("com.apple.finder")).isEmpty(); })) << describeApplications();
     const auto files = workspace.runningApplications(QStringLiteral("com.apple.finder")).first();
     launched_.push_back(files.processIdentifier);
     EXPECT_EQ(desktop_->window(firstWindow(files.processIdentifier))->title.toStdString(), QDir::homePath().toStdString());
