@@ -11,6 +11,7 @@
 #include "app/UrlRequest.h"
 #include "app/UrlSchemeRegistration.h"
 #include "dock_window/DockWindowStartup.h"
+#include "foundation/HeapTrim.h"
 #include "foundation/SharedQmlEngine.h"
 #include "foundation/QtRunLoop.h"
 #include "foundation/RunLoop.h"
@@ -166,6 +167,12 @@ int main(int argc, char** argv)
     // their own, so that closing them frees what they compiled).
     QQmlEngine qmlEngine;
     SharedQmlEngineInstallation sharedQmlEngine(qmlEngine);
+    // Between bursts of work, the engine's garbage and the compiled views that no window
+    // holds any more go before the heap is trimmed; a view shown again compiles again.
+    const HeapTrimmer::ReleaseToken engineRelease = HeapTrimmer::shared().addReleaseStep([&qmlEngine] {
+        qmlEngine.collectGarbage();
+        qmlEngine.trimComponentCache();
+    });
 
     int status = 0;
     std::optional<NextStart> nextStart;

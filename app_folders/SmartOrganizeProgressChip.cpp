@@ -34,8 +34,8 @@ bool SmartOrganizeProgressChipViewModel::isPresented() const
 
 SmartOrganizeProgressChipWindowController::SmartOrganizeProgressChipWindowController(SmartOrganizeChipDockLink dock, Fader fader)
     : dock_(std::move(dock))
-    , fader_(std::move(fader))
     , viewModel_(new SmartOrganizeProgressChipViewModel(this))
+    , panel_(panelOptions(std::move(fader)))
 {
     QPointer<SmartOrganizeProgressChipWindowController> guard(this);
     SmartOrganizeProgressService& progress = SmartOrganizeProgressService::shared();
@@ -53,38 +53,42 @@ SmartOrganizeProgressChipWindowController::SmartOrganizeProgressChipWindowContro
     bridgeTrackedChanges(this, [] { PalvoPreferences::shared().windowSpaceBehavior(); }, [this] { applySpaces(); }).storeIn(cancellables_);
 }
 
-void SmartOrganizeProgressChipWindowController::ensureWindow()
+OverlayPanel::Options SmartOrganizeProgressChipWindowController::panelOptions(Fader fader)
 {
-    if (window_)
-        return;
-    window_ = std::make_unique<QQuickView>(sharedQmlEngine(), nullptr);
-    window_->setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
-    window_->setColor(Qt::transparent);
-    window_->setTitle(QStringLiteral("Palvo Progress"));
-    window_->setResizeMode(QQuickView::SizeRootObjectToView);
-    window_->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(static_cast<QObject*>(viewModel_)) } });
-    window_->setSource(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Palvo/AppFolders/SmartOrganizeProgressChipView.qml")));
-    window_->setOpacity(0);
-    fade_ = std::make_unique<OverlayWindowFade>(*window_, animationDuration, std::move(fader_));
-    updateWindowFrame();
-
-    if (QQuickItem* root = window_->rootObject()) {
-        connect(root, &QQuickItem::implicitWidthChanged, this, [this] { updateWindowFrame(); });
-        connect(root, &QQuickItem::implicitHeightChanged, this, [this] { updateWindowFrame(); });
-    }
-    applySpaces();
-}
-
-QQuickView* SmartOrganizeProgressChipWindowController::window()
-{
-    ensureWindow();
-    return window_.get();
+    OverlayPanel::Options options;
+    options.title = QStringLiteral("Palvo Progress");
+    options.flags = Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus;
+    options.setUp = [this](QQuickView& view) {
+        view.setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(static_cast<QObject*>(viewModel_)) } });
+        view.setSource(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Palvo/AppFolders/SmartOrganizeProgressChipView.qml")));
+        if (QQuickItem* root = view.rootObject()) {
+            connect(root, &QQuickItem::implicitWidthChanged, this, [this] { updateWindowFrame(); });
+            connect(root, &QQuickItem::implicitHeightChanged, this, [this] { updateWindowFrame(); });
+        }
+        // The setting as it stands now; its changes come through the tracking.
+        if (dock_.applySpaces)
+            dock_.applySpaces(view, PalvoPreferences::shared().windowSpaceBehavior.peek() == DockWindowSpaceBehavior::allSpaces);
+    };
+    options.place = [this](QQuickView&) { updateWindowFrame(); };
+    options.fadeDuration = animationDuration;
+    options.fader = std::move(fader);
+    // The hold reveals an autohidden dock; a dock window that is gone holds nothing.
+    options.beginHold = [this] {
+        if (dock_.window && dock_.beginHold)
+            dock_.beginHold();
+    };
+    options.endHold = [this] {
+        if (dock_.window && dock_.endHold)
+            dock_.endHold();
+    };
+    options.activates = false;
+    return options;
 }
 
 void SmartOrganizeProgressChipWindowController::applySpaces()
 {
-    if (dock_.applySpaces && window_)
-        dock_.applySpaces(*window_, PalvoPreferences::shared().windowSpaceBehavior.peek() == DockWindowSpaceBehavior::allSpaces);
+    if (dock_.applySpaces && panel_.view())
+        dock_.applySpaces(*panel_.view(), PalvoPreferences::shared().windowSpaceBehavior.peek() == DockWindowSpaceBehavior::allSpaces);
 }
 
 SmartOrganizeProgressChipWindowController::~SmartOrganizeProgressChipWindowController()
@@ -92,17 +96,15 @@ SmartOrganizeProgressChipWindowController::~SmartOrganizeProgressChipWindowContr
     for (const auto& connection : dockConnections_)
         disconnect(connection);
     cancellables_.clear();
-    if (fade_)
-        fade_->stop();
-    endMainWindowInterruption();
 }
 
 void SmartOrganizeProgressChipWindowController::updateWindowFrame()
 {
     QWindow* dockWindow = dock_.window;
-    if (!window_ || !dockWindow)
+    QQuickView* window = panel_.view();
+    if (!window || !dockWindow)
         return;
-    QQuickItem* root = window_->rootObject();
+    QQuickItem* root = window->rootObject();
     const Size fitting = root ? Size { root->implicitWidth(), root->implicitHeight() } : Size {};
     const Size chip = SmartOrganizeChipPlacement::chipSize(fitting);
     QScreen* screen = dockWindow->screen() ? dockWindow->screen() : QGuiApplication::primaryScreen();
@@ -115,58 +117,17 @@ void SmartOrganizeProgressChipWindowController::updateWindowFrame()
     const std::optional<Rect> frame = SmartOrganizeChipPlacement::frame(chip, dock, resolvedDockWindowPosition(), visible);
     if (!frame)
         return;
-    window_->setGeometry(frame->flipped(flip).toQt().toAlignedRect());
+    window->setGeometry(frame->flipped(flip).toQt().toAlignedRect());
 }
 
 void SmartOrganizeProgressChipWindowController::updatePresentation(bool isPresented)
 {
-    if (isPresented) {
-        ensureWindow();
-        updateWindowFrame();
-        beginMainWindowInterruption();
-        window_->show();
-        window_->raise();
-        animateAlpha(1, {});
-        return;
-    }
-    QPointer<SmartOrganizeProgressChipWindowController> guard(this);
-    animateAlpha(0, [guard] {
-        if (!guard)
-            return;
-        guard->endMainWindowInterruption();
-        // A window manager without a compositor draws a transparent window opaque: the
-        // faded chip leaves the screen.
-        if (guard->window_ && !SmartOrganizeProgressService::shared().isPresented().get())
-            guard->window_->hide();
-    });
-}
-
-void SmartOrganizeProgressChipWindowController::beginMainWindowInterruption()
-{
-    if (isInterruptingMainWindow_)
-        return;
-    if (dock_.window && dock_.beginHold)
-        dock_.beginHold();
-    isInterruptingMainWindow_ = true;
-}
-
-void SmartOrganizeProgressChipWindowController::endMainWindowInterruption()
-{
-    if (!isInterruptingMainWindow_)
-        return;
-    if (dock_.window && dock_.endHold)
-        dock_.endHold();
-    isInterruptingMainWindow_ = false;
-}
-
-void SmartOrganizeProgressChipWindowController::animateAlpha(double target, std::function<void()> completion)
-{
-    if (!window_) {
-        if (completion)
-            completion();
-        return;
-    }
-    fade_->fadeTo(target, std::move(completion));
+    // A window manager without a compositor draws a transparent window opaque: the faded
+    // chip leaves the screen, and lets the dock go then.
+    if (isPresented)
+        panel_.present();
+    else
+        panel_.hide();
 }
 
 } // namespace palvo

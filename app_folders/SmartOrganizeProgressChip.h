@@ -2,6 +2,7 @@
 
 #include "foundation/Cancellable.h"
 #include "foundation/Geometry.h"
+#include "platform/OverlayPanel.h"
 #include "platform/OverlayWindow.h"
 
 #include <QObject>
@@ -11,7 +12,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
-#include <memory>
 
 class QQuickView;
 
@@ -66,28 +66,22 @@ public:
     ~SmartOrganizeProgressChipWindowController() override;
 
     // Made on first use.
-    QQuickView* window();
-    bool hasWindow() const { return window_ != nullptr; }
-    bool isInterruptingMainWindow() const { return isInterruptingMainWindow_; }
+    QQuickView* window() { return panel_.window(); }
+    bool hasWindow() const { return panel_.hasWindow(); }
+    bool isInterruptingMainWindow() const { return panel_.isHolding(); }
 
     // Places the chip beside the dock window on its edge.
     void updateWindowFrame();
     void updatePresentation(bool isPresented);
-    void beginMainWindowInterruption();
-    void endMainWindowInterruption();
-    void animateAlpha(double target, std::function<void()> completion);
 
 private:
-    void ensureWindow();
+    OverlayPanel::Options panelOptions(Fader fader);
     void applySpaces();
 
     SmartOrganizeChipDockLink dock_;
-    // Kept for the fade made with the window.
-    Fader fader_;
     SmartOrganizeProgressChipViewModel* viewModel_ = nullptr;
-    std::unique_ptr<QQuickView> window_;
-    std::unique_ptr<OverlayWindowFade> fade_;
-    bool isInterruptingMainWindow_ = false;
+    // Declared after what its hooks reach, which outlives it.
+    OverlayPanel panel_;
     CancellableSet cancellables_;
     QList<QMetaObject::Connection> dockConnections_;
 };

@@ -27,14 +27,21 @@ public:
     std::optional<QImage> object(const QString& key);
     // Whether `key` has an entry, without marking it as used.
     bool contains(const QString& key) const;
+    // How long an entry may stay: until evicted for the limit, or only until the next
+    // `releaseFetchable` (an image its reader can fetch again as it was).
+    enum class Retention { untilEvicted, fetchable };
     // Stores `image` under `key`, replacing any entry, and evicts down to the limit.
-    void setObject(const QString& key, QImage image);
+    void setObject(const QString& key, QImage image, Retention retention = Retention::fetchable);
+    // Drops the entries stored as fetchable whose pixels nothing else holds: once the
+    // views have drawn them, the cache alone keeps them alive.
+    void releaseFetchable();
 
 private:
     using Order = std::list<QString>; // most recently used first
     struct Entry {
         QImage image;
         Order::iterator position;
+        Retention retention = Retention::fetchable;
     };
 
     const int countLimit_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/HeapTrim.h"
 #include "foundation/OutsideFiles.h"
 #include "platform/DesktopIcons.h"
 #include "platform/GenericIcons.h"
@@ -58,6 +59,9 @@ bool isImageType(const QMimeType& type)
 
 IconCacheService::IconCacheService()
     : cache_(std::make_shared<IconCache>(countLimit))
+    // Once drawn, the views hold their pictures at the sizes they draw; the cache's larger
+    // copies would only wait for a view that asks again, which can fetch them again.
+    , releaseStep_(HeapTrimmer::shared().addReleaseStep([cache = cache_] { cache->releaseFetchable(); }))
 {
 }
 
@@ -94,7 +98,8 @@ void IconCacheService::cachedAppIcon(const QString& bundleIdentifier, IconComple
 void IconCacheService::storeAppIcon(const QString& bundleIdentifier, const QUrl& applicationURL)
 {
     const QImage icon = fittedToLargestDrawnSize(Platform::get<Workspace>().iconForFile(fileSystemPath(applicationURL)));
-    cache_->setObject(bundleKey(bundleIdentifier), icon);
+    // The workspace may not know the bundle under its identifier: this entry is not made again.
+    cache_->setObject(bundleKey(bundleIdentifier), icon, IconCache::Retention::untilEvicted);
 }
 
 QImage IconCacheService::iconForFile(const QUrl& url)

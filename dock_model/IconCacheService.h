@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dock_model/IconCache.h"
+#include "foundation/HeapTrim.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Shared.h"
 
@@ -21,7 +22,8 @@ class Workspace;
 // drags, the settings window), fetched once from the workspace or the disk and kept in
 // one process-wide cache of at most 256 images, so a view that redraws does not fetch
 // again. Nothing is persisted and nothing is invalidated: an image stays under its key
-// until the cache evicts it.
+// until the cache evicts it, or, where the workspace or the disk can give it again,
+// until the heap is trimmed while no view shares its pixels.
 //
 // Keys come in three families that never collide: "bundle:" + bundle identifier (an
 // application's icon, or the fallback image), "path:" + file-system path (the
@@ -100,6 +102,7 @@ private:
     IconCacheService();
 
     std::shared_ptr<IconCache> cache_;
+    HeapTrimmer::ReleaseToken releaseStep_;
     SerialQueue queue_ { QStringLiteral("verinalt.Palvo.IconCache") };
 };
 

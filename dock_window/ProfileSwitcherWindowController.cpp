@@ -5,7 +5,6 @@
 #include "foundation/Localization.h"
 #include "foundation/Log.h"
 #include "foundation/QmlBridge.h"
-#include "foundation/SharedQmlEngine.h"
 #include "platform/OverlayWindow.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
@@ -131,6 +130,7 @@ void ProfileSwitcherButtonViewModel::openProfilesSettings() { SettingsNavigator:
 
 ProfileSwitcherWindowController::ProfileSwitcherWindowController(MainWindow* mainWindow)
     : mainWindow_(mainWindow)
+    , panel_(panelOptions())
 {
     viewModel_ = new ProfileSwitcherButtonViewModel(this);
     viewModel_->onActiveChange = [this](bool active) {
@@ -167,32 +167,27 @@ ProfileSwitcherWindowController::ProfileSwitcherWindowController(MainWindow* mai
         }));
 }
 
-void ProfileSwitcherWindowController::ensureWindow()
+OverlayPanel::Options ProfileSwitcherWindowController::panelOptions()
 {
-    if (window_)
-        return;
-    window_ = std::make_unique<QQuickView>(sharedQmlEngine(), nullptr);
-    window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
-    window_->setColor(Qt::transparent);
-    window_->setTitle(QStringLiteral("Palvo Profiles"));
-    window_->setResizeMode(QQuickView::SizeRootObjectToView);
-    window_->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(viewModel_) } });
-    window_->setSource(kSwitcherViewSource);
-    if (window_->status() == QQuickView::Error)
-        for (const QQmlError& error : window_->errors())
-            Logger(QStringLiteral("ProfileSwitcher")).error(error.toString());
-    // What was decided while there was no window.
-    if (mainWindow_)
-        window_->setOpacity(mainWindow_->opacity());
-    applyWindowFrame();
-    applyInputRegion();
-    observations_.push_back(followDockSpaceBehavior(this, *window_, [this](bool allDesktops) { onAllDesktops_ = allDesktops; }));
-}
-
-QQuickView* ProfileSwitcherWindowController::window()
-{
-    ensureWindow();
-    return window_.get();
+    OverlayPanel::Options options;
+    options.title = QStringLiteral("Palvo Profiles");
+    options.flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
+    options.setUp = [this](QQuickView& view) {
+        view.setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(viewModel_) } });
+        view.setSource(kSwitcherViewSource);
+        if (view.status() == QQuickView::Error)
+            for (const QQmlError& error : view.errors())
+                Logger(QStringLiteral("ProfileSwitcher")).error(error.toString());
+        // What was decided while there was no window.
+        if (mainWindow_)
+            view.setOpacity(mainWindow_->opacity());
+        applyInputRegion();
+        observations_.push_back(followDockSpaceBehavior(this, view, [this](bool allDesktops) { onAllDesktops_ = allDesktops; }));
+    };
+    options.place = [this](QQuickView&) { applyWindowFrame(); };
+    options.raises = false;
+    options.activates = false;
+    return options;
 }
 
 ProfileSwitcherWindowController::~ProfileSwitcherWindowController()
@@ -219,8 +214,8 @@ void ProfileSwitcherWindowController::updateWindowFrame()
 
 void ProfileSwitcherWindowController::applyWindowFrame()
 {
-    if (window_ && !frame_.isEmpty())
-        window_->setGeometry(frame_.flipped(firstScreenHeight()).toQt().toRect());
+    if (QQuickView* window = panel_.view(); window && !frame_.isEmpty())
+        window->setGeometry(frame_.flipped(firstScreenHeight()).toQt().toRect());
 }
 
 void ProfileSwitcherWindowController::updateVisibility(bool force)
@@ -232,14 +227,12 @@ void ProfileSwitcherWindowController::updateVisibility(bool force)
     if (!show) {
         // A hidden strip takes no pointer, also while its window is ordered out.
         updateInputRegion();
-        if (window_)
-            window_->hide();
+        panel_.hide();
         setHoldingMainInteraction(false);
         return;
     }
     updateWindowFrame();
-    ensureWindow();
-    window_->show();
+    panel_.present();
     updateInputRegion();
 }
 
@@ -247,8 +240,8 @@ void ProfileSwitcherWindowController::mainWindowAlphaDidChange()
 {
     if (!mainWindow_)
         return;
-    if (window_)
-        window_->setOpacity(mainWindow_->opacity());
+    if (QQuickView* window = panel_.view())
+        window->setOpacity(mainWindow_->opacity());
     updateInputRegion();
 }
 
@@ -278,11 +271,12 @@ void ProfileSwitcherWindowController::updateInputRegion()
 
 void ProfileSwitcherWindowController::applyInputRegion()
 {
-    if (!window_)
+    QQuickView* window = panel_.view();
+    if (!window)
         return;
     // An empty mask would mean the whole window: nowhere is said by the input flag instead.
-    window_->setMask(inputRegion_);
-    window_->setFlag(Qt::WindowTransparentForInput, inputRegion_.isEmpty());
+    window->setMask(inputRegion_);
+    window->setFlag(Qt::WindowTransparentForInput, inputRegion_.isEmpty());
 }
 
 void ProfileSwitcherWindowController::setHoldingMainInteraction(bool active)

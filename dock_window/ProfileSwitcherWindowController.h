@@ -2,6 +2,7 @@
 
 #include "foundation/Cancellable.h"
 #include "foundation/Geometry.h"
+#include "platform/OverlayPanel.h"
 #include "profiles/ProfileSwitcherStrip.h"
 
 #include <QColor>
@@ -107,8 +108,8 @@ public:
     ~ProfileSwitcherWindowController() override;
 
     // Made on first use.
-    QQuickView* window();
-    bool hasWindow() const { return window_ != nullptr; }
+    QQuickView* window() { return panel_.window(); }
+    bool hasWindow() const { return panel_.hasWindow(); }
     ProfileSwitcherButtonViewModel* viewModel() const { return viewModel_; }
     bool isStripVisible() const { return isStripVisible_; }
     bool isHoldingMainInteraction() const { return hold_.isActive(); }
@@ -123,7 +124,7 @@ public:
     void updateVisibility(bool force);
 
 private:
-    void ensureWindow();
+    OverlayPanel::Options panelOptions();
     void applyWindowFrame();
     void applyInputRegion();
     void setHoldingMainInteraction(bool active);
@@ -131,7 +132,6 @@ private:
     void updateInputRegion();
 
     QPointer<MainWindow> mainWindow_;
-    std::unique_ptr<QQuickView> window_;
     ProfileSwitcherButtonViewModel* viewModel_ = nullptr;
     Cancellable hold_;
     std::vector<Cancellable> observations_;
@@ -139,6 +139,9 @@ private:
     bool onAllDesktops_ = false;
     Rect frame_;
     QRegion inputRegion_;
+    // A permanent strip: neither faded (it follows the dock's opacity) nor dismissed, and
+    // held by its reveal rather than by being shown.
+    OverlayPanel panel_;
 };
 
 } // namespace palvo

@@ -25,12 +25,28 @@ HeapTrimmer& HeapTrimmer::shared() { return SharedInstances::get<HeapTrimmer>();
 void HeapTrimmer::trimSoon()
 {
     // A new request moves the trim to the end of the burst.
-    pending_ = RunLoop::main().schedule(delay, [this] {
-        if (trim_)
-            trim_();
-        else
-            trimAllocator();
-    });
+    pending_ = RunLoop::main().schedule(delay, [this] { trimNow(); });
+}
+
+void HeapTrimmer::trimNow()
+{
+    // A step may add or drop steps while it runs: the list is walked as it was.
+    const auto steps = releaseSteps_;
+    for (const auto& step : steps)
+        if (const auto release = step.lock())
+            (*release)();
+    std::erase_if(releaseSteps_, [](const auto& step) { return step.expired(); });
+    if (trim_)
+        trim_();
+    else
+        trimAllocator();
+}
+
+HeapTrimmer::ReleaseToken HeapTrimmer::addReleaseStep(std::function<void()> release)
+{
+    auto token = std::make_shared<std::function<void()>>(std::move(release));
+    releaseSteps_.push_back(token);
+    return token;
 }
 
 void HeapTrimmer::setTrimFunction(std::function<void()> trim) { trim_ = std::move(trim); }

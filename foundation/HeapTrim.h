@@ -3,6 +3,8 @@
 #include "foundation/Cancellable.h"
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace palvo {
 
@@ -22,8 +24,17 @@ public:
     // What a trim does; the C allocator's trim unless a test replaces it.
     void setTrimFunction(std::function<void()> trim);
 
+    // Runs `release` just before each trim, so that what it lets go (pictures a cache can
+    // make again, compiled views no longer shown) is among the pages the trim returns. The
+    // step stays for as long as the returned token lives.
+    using ReleaseToken = std::shared_ptr<std::function<void()>>;
+    [[nodiscard]] ReleaseToken addReleaseStep(std::function<void()> release);
+
 private:
+    void trimNow();
+
     std::function<void()> trim_;
+    std::vector<std::weak_ptr<std::function<void()>>> releaseSteps_;
     Cancellable pending_;
 };
 

@@ -1,6 +1,5 @@
 #include "launchpad/LaunchpadPanelWindowController.h"
 
-#include "foundation/SharedQmlEngine.h"
 #include "launchpad/LaunchpadPanelService.h"
 #include "launchpad/LaunchpadOverlayService.h"
 
@@ -18,6 +17,7 @@ const QUrl kPaneSource(QStringLiteral("qrc:/qt-project.org/imports/Palvo/Setting
 } // namespace
 
 LaunchpadInspectorWindowController::LaunchpadInspectorWindowController()
+    : panel_(panelOptions())
 {
     QPointer<LaunchpadInspectorWindowController> self(this);
     LaunchpadInspectorService::shared().isPresented().publisher().receiveOnMain().sink([self](const bool& presented) {
@@ -33,49 +33,44 @@ LaunchpadInspectorWindowController::LaunchpadInspectorWindowController()
 
 LaunchpadInspectorWindowController::~LaunchpadInspectorWindowController() = default;
 
-void LaunchpadInspectorWindowController::ensureWindow()
+OverlayPanel::Options LaunchpadInspectorWindowController::panelOptions()
 {
-    if (window_)
-        return;
-    window_ = std::make_unique<QQuickView>(sharedQmlEngine(), nullptr);
-    window_->setTitle(QStringLiteral("Launchpad"));
-    // A tool window over the launchpad, which is itself above ordinary windows.
-    window_->setFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    window_->setResizeMode(QQuickView::SizeRootObjectToView);
-    window_->resize(panelWidth, panelHeight);
-    window_->setMinimumSize(QSize(380, 420));
-    window_->installEventFilter(this);
-    const auto moved = [this] {
-        if (!placing_ && window_->isVisible())
-            hasPositioned_ = true;
+    OverlayPanel::Options options;
+    options.title = QStringLiteral("Launchpad");
+    // A tool window over the launchpad, which is itself above ordinary windows; it has a
+    // title bar, draws its own background and is neither faded nor dismissed by a press.
+    options.flags = Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    options.transparent = false;
+    options.setUp = [this](QQuickView& view) {
+        view.resize(panelWidth, panelHeight);
+        view.setMinimumSize(QSize(380, 420));
+        view.installEventFilter(this);
+        const auto moved = [this, &view] {
+            if (!placing_ && view.isVisible())
+                hasPositioned_ = true;
+        };
+        connect(&view, &QWindow::xChanged, this, moved);
+        connect(&view, &QWindow::yChanged, this, moved);
+        view.setInitialProperties({ { QStringLiteral("hidesAvailabilitySection"), true } });
+        view.setSource(kPaneSource);
     };
-    connect(window_.get(), &QWindow::xChanged, this, moved);
-    connect(window_.get(), &QWindow::yChanged, this, moved);
-    window_->setInitialProperties({ { QStringLiteral("hidesAvailabilitySection"), true } });
-    window_->setSource(kPaneSource);
-}
-
-QQuickView* LaunchpadInspectorWindowController::window()
-{
-    ensureWindow();
-    return window_.get();
+    // Placed at its first showing only; afterwards it stays where the user leaves it.
+    options.place = [this](QQuickView& view) {
+        if (LaunchpadInspectorService::shared().isPresented().get())
+            positionIfNeeded(view);
+    };
+    return options;
 }
 
 void LaunchpadInspectorWindowController::updatePresentation(bool presented)
 {
-    if (!presented) {
-        if (window_)
-            window_->hide();
-        return;
-    }
-    ensureWindow();
-    positionIfNeeded();
-    window_->show();
-    window_->raise();
-    window_->requestActivate();
+    if (presented)
+        panel_.present();
+    else
+        panel_.hide();
 }
 
-void LaunchpadInspectorWindowController::positionIfNeeded()
+void LaunchpadInspectorWindowController::positionIfNeeded(QQuickView& window)
 {
     if (hasPositioned_)
         return;
@@ -86,14 +81,14 @@ void LaunchpadInspectorWindowController::positionIfNeeded()
         return;
     const QRect visible = screen->availableGeometry();
     placing_ = true;
-    window_->setGeometry(visible.right() + 1 - panelWidth - 24, visible.top() + 24, panelWidth, panelHeight);
+    window.setGeometry(visible.right() + 1 - panelWidth - 24, visible.top() + 24, panelWidth, panelHeight);
     placing_ = false;
     hasPositioned_ = true;
 }
 
 bool LaunchpadInspectorWindowController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (window_ && watched == window_.get() && event->type() == QEvent::Close) {
+    if (panel_.view() && watched == panel_.view() && event->type() == QEvent::Close) {
         // Closing hides the panel through the flag; the panel itself stays for next time.
         event->ignore();
         if (LaunchpadInspectorService::shared().isPresented().get())

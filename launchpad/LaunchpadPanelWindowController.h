@@ -1,11 +1,10 @@
 #pragma once
 
 #include "foundation/Cancellable.h"
+#include "platform/OverlayPanel.h"
 
 #include <QObject>
 #include <QQuickView>
-
-#include <memory>
 
 namespace palvo {
 
@@ -26,21 +25,21 @@ public:
     ~LaunchpadInspectorWindowController() override;
 
     // Made on first use.
-    QQuickView* window();
-    bool hasWindow() const { return window_ != nullptr; }
+    QQuickView* window() { return panel_.window(); }
+    bool hasWindow() const { return panel_.hasWindow(); }
     bool hasPositioned() const { return hasPositioned_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ensureWindow();
+    OverlayPanel::Options panelOptions();
     void updatePresentation(bool presented);
-    void positionIfNeeded();
+    void positionIfNeeded(QQuickView& window);
 
-    std::unique_ptr<QQuickView> window_;
     bool hasPositioned_ = false;
     bool placing_ = false;
+    OverlayPanel panel_;
     CancellableSet cancellables_;
 };
 

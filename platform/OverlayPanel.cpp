@@ -49,7 +49,8 @@ void OverlayPanel::ensureWindow()
         format.setAlphaBufferSize(8);
         window_->setFormat(format);
     }
-    window_->setColor(Qt::transparent);
+    if (options_.transparent)
+        window_->setColor(Qt::transparent);
     window_->setResizeMode(QQuickView::SizeRootObjectToView);
     if (options_.setUp)
         options_.setUp(*window_);

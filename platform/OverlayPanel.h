@@ -35,6 +35,8 @@ public:
         QString objectName;
         QString title;
         Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+        // Off for a titled window that draws its own background.
+        bool transparent = true;
         // See-through where the view draws nothing, also under a compositor.
         bool alphaBuffer = false;
         // Gives the new view its content: view model, image providers, source.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings_window/AppearanceRows.h"
+#include "settings_window/AppearanceSettingWrites.h"
 #include "settings_window/PaneRowsModel.h"
 
 #include <QtQml/qqmlregistration.h>

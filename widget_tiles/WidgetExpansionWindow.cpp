@@ -1,6 +1,5 @@
 #include "widget_tiles/WidgetExpansionWindow.h"
 
-#include "foundation/SharedQmlEngine.h"
 #include "platform/Screens.h"
 #include "widget_tiles/WidgetExpansionGeometry.h"
 
@@ -14,27 +13,35 @@ namespace palvo {
 std::unique_ptr<WidgetExpansionSurface> WidgetExpansionWindow::make()
 {
     std::unique_ptr<WidgetExpansionWindow> window(new WidgetExpansionWindow());
-    if (!window->view_->rootObject())
+    // Made with the surface, which is itself made on the first expansion.
+    if (!window->panel_.window()->rootObject())
         return nullptr;
     return window;
 }
 
 WidgetExpansionWindow::WidgetExpansionWindow()
-    : view_(std::make_unique<QQuickView>(sharedQmlEngine(), nullptr))
+    : panel_(panelOptions())
 {
-    view_->setObjectName(QStringLiteral("widgetExpansionWindow"));
-    view_->setTitle(QStringLiteral("Widget"));
-    view_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
-    view_->setColor(Qt::transparent);
-    view_->setResizeMode(QQuickView::SizeRootObjectToView);
-    view_->setSource(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Palvo/WidgetTiles/WidgetExpansionWindow.qml")));
-    if (view_->status() == QQuickView::Error) {
-        for (const QQmlError& error : view_->errors())
-            qWarning("WidgetExpansionWindow: %s", qPrintable(error.toString()));
-        return;
-    }
-    if (QQuickItem* root = view_->rootObject())
-        connect(root, SIGNAL(previewHovered(bool)), this, SLOT(previewHovered(bool)));
+}
+
+OverlayPanel::Options WidgetExpansionWindow::panelOptions()
+{
+    OverlayPanel::Options options;
+    options.objectName = QStringLiteral("widgetExpansionWindow");
+    options.title = QStringLiteral("Widget");
+    options.flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
+    options.setUp = [this](QQuickView& view) {
+        view.setSource(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Palvo/WidgetTiles/WidgetExpansionWindow.qml")));
+        if (view.status() == QQuickView::Error) {
+            for (const QQmlError& error : view.errors())
+                qWarning("WidgetExpansionWindow: %s", qPrintable(error.toString()));
+            return;
+        }
+        if (QQuickItem* root = view.rootObject())
+            connect(root, SIGNAL(previewHovered(bool)), this, SLOT(previewHovered(bool)));
+    };
+    options.activates = false;
+    return options;
 }
 
 WidgetExpansionWindow::~WidgetExpansionWindow()
@@ -45,7 +52,7 @@ WidgetExpansionWindow::~WidgetExpansionWindow()
 
 void WidgetExpansionWindow::present(const Content& content, const Rect& start, const Rect& final)
 {
-    QQuickItem* root = view_->rootObject();
+    QQuickItem* root = view()->rootObject();
     tileID_ = content.tileID;
     // A new view for each expansion: the widget's own state (an open lyrics panel)
     // starts over.
@@ -58,27 +65,26 @@ void WidgetExpansionWindow::present(const Content& content, const Rect& start, c
     root->setProperty("contentHeight", content.contentSize.height);
     root->setProperty("showsContent", true);
     place(start);
-    view_->setOpacity(0);
-    view_->show();
-    view_->raise();
+    view()->setOpacity(0);
+    panel_.present();
     animate(start, final, 0, 1, true);
 }
 
 void WidgetExpansionWindow::slideOut(const Rect& target)
 {
-    animate(frame_, target, view_->opacity(), 0, false);
+    animate(frame_, target, view()->opacity(), 0, false);
 }
 
 void WidgetExpansionWindow::close()
 {
     if (animation_)
         animation_->stop();
-    view_->hide();
-    if (QQuickItem* root = view_->rootObject())
+    panel_.hide();
+    if (QQuickItem* root = view()->rootObject())
         root->setProperty("showsContent", false);
 }
 
-bool WidgetExpansionWindow::isVisible() const { return view_->isVisible(); }
+bool WidgetExpansionWindow::isVisible() const { return view()->isVisible(); }
 
 Rect WidgetExpansionWindow::frame() const { return frame_; }
 
@@ -86,7 +92,7 @@ void WidgetExpansionWindow::place(const Rect& frame)
 {
     frame_ = frame;
     const QRectF qt = frame.flipped(firstScreenHeight()).toQt();
-    view_->setGeometry(qRound(qt.x()), qRound(qt.y()), qRound(qt.width()), qRound(qt.height()));
+    view()->setGeometry(qRound(qt.x()), qRound(qt.y()), qRound(qt.width()), qRound(qt.height()));
 }
 
 void WidgetExpansionWindow::animate(const Rect& from, const Rect& to, double fromOpacity, double toOpacity, bool easeOut)
@@ -101,7 +107,7 @@ void WidgetExpansionWindow::animate(const Rect& from, const Rect& to, double fro
     connect(animation, &QVariantAnimation::valueChanged, this, [this, from, to, fromOpacity, toOpacity](const QVariant& value) {
         const double f = value.toDouble();
         place(Rect(Point { from.origin.x + (to.origin.x - from.origin.x) * f, from.origin.y + (to.origin.y - from.origin.y) * f }, to.size));
-        view_->setOpacity(fromOpacity + (toOpacity - fromOpacity) * f);
+        view()->setOpacity(fromOpacity + (toOpacity - fromOpacity) * f);
     });
     animation_ = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/OverlayPanel.h"
 #include "widget_tiles/WidgetExpansionWindowController.h"
 
 #include <QObject>
@@ -29,17 +30,20 @@ public:
     bool isVisible() const override;
     Rect frame() const override;
 
-    QQuickView* view() const { return view_.get(); }
+    QQuickView* view() const { return panel_.view(); }
 
 private slots:
     void previewHovered(bool hovered);
 
 private:
     WidgetExpansionWindow();
+    OverlayPanel::Options panelOptions();
     void animate(const Rect& from, const Rect& to, double fromOpacity, double toOpacity, bool easeOut);
     void place(const Rect& frame);
 
-    std::unique_ptr<QQuickView> view_;
+    // Neither faded nor held by the host: the window slides and fades itself, and the
+    // controller holds the dock.
+    OverlayPanel panel_;
     QPointer<QVariantAnimation> animation_;
     QString tileID_;
     Rect frame_;

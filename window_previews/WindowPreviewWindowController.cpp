@@ -2,7 +2,6 @@
 
 #include "app/services/PermissionsService.h"
 #include "foundation/RunLoop.h"
-#include "foundation/SharedQmlEngine.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
 #include "settings_store/PalvoPreferences.h"
@@ -39,6 +38,7 @@ WindowPreviewWindowController* WindowPreviewWindowController::installed() { retu
 WindowPreviewWindowController::WindowPreviewWindowController(bool makesWindow)
     : makesWindow_(makesWindow)
     , model_(new WindowPreviewPanelModel(this))
+    , panel_(panelOptions())
 {
     installedController = this;
     model_->onActivate = [this](int index) { activate(index); };
@@ -73,7 +73,6 @@ bool WindowPreviewWindowController::showPreview(const QStringList& bundleIdentif
     if (WindowPreviewCards::windowsFor(bundleIdentifiers, includesMinimized).isEmpty())
         return false;
     pendingDismissal_.cancel();
-    hideAfterFade_.cancel();
     if (currentTileID_ != tileID) {
         hold_.cancel();
         hold_ = DockInteractionHolds::shared().beginInteraction(tileID);
@@ -85,8 +84,55 @@ bool WindowPreviewWindowController::showPreview(const QStringList& bundleIdentif
     edge_ = edge;
     rebuildCards();
     activeSourceTileID_.setIfChanged(tileID);
-    model_->setShown(true);
+    present();
     return true;
+}
+
+OverlayPanel::Options WindowPreviewWindowController::panelOptions()
+{
+    OverlayPanel::Options options;
+    options.objectName = QStringLiteral("windowPreviewPanel");
+    options.title = QStringLiteral("Window Previews");
+    options.flags = Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
+    options.alphaBuffer = true;
+    options.setUp = [this](QQuickView& view) {
+        if (!view.engine()->imageProvider(QLatin1String(WindowPreviewImageProvider::providerID)))
+            view.engine()->addImageProvider(QLatin1String(WindowPreviewImageProvider::providerID), new WindowPreviewImageProvider);
+        view.setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(static_cast<QObject*>(model_)) } });
+        view.setSource(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Palvo/WindowPreviews/WindowPreviewPanelView.qml")));
+        if (view.status() == QQuickView::Error)
+            qWarning("WindowPreviewWindowController: the panel view could not be loaded");
+    };
+    options.place = [this](QQuickView& view) { view.setGeometry(windowGeometry_); };
+    // The panel's view fades itself, following the model's shown state; the hold is
+    // taken per tile here, and the pointer, not a press, dismisses.
+    options.fadeDuration = fadeDuration;
+    options.fader = [this](double target, std::function<void()> completion) { fade(target, std::move(completion)); };
+    options.fadesWindowOpacity = false;
+    options.raises = false;
+    options.activates = false;
+    return options;
+}
+
+void WindowPreviewWindowController::present()
+{
+    if (makesWindow_)
+        panel_.present();
+    else
+        model_->setShown(true);
+}
+
+void WindowPreviewWindowController::fade(double target, std::function<void()> completion)
+{
+    hideAfterFade_.cancel();
+    model_->setShown(target > 0);
+    if (!completion)
+        return;
+    std::weak_ptr<int> weak = alive_;
+    hideAfterFade_ = RunLoop::main().schedule(fadeDuration, [weak, completion = std::move(completion)] {
+        if (weak.lock())
+            completion();
+    });
 }
 
 void WindowPreviewWindowController::rebuildCards()
@@ -117,35 +163,10 @@ void WindowPreviewWindowController::placeWindow(const Rect& anchorFrame, RectEdg
         visible = screens.front().visibleFrame;
     const QSize size(model_->panelWidth(), model_->panelHeight());
     panelFrame_ = WindowPreviewCards::panelFrame(anchorFrame, edge, size, visible);
-    if (!makesWindow_)
-        return;
-    ensureWindow();
     const double firstScreenHeight = screens.isEmpty() ? 0 : screens.front().frame.height();
     const Rect qtFrame = panelFrame_.flipped(firstScreenHeight);
-    window_->setGeometry(QRect(qRound(qtFrame.x()), qRound(qtFrame.y()), size.width(), size.height()));
-    if (!window_->isVisible())
-        window_->show();
-}
-
-void WindowPreviewWindowController::ensureWindow()
-{
-    if (window_)
-        return;
-    window_ = std::make_unique<QQuickView>(sharedQmlEngine(), nullptr);
-    window_->setObjectName(QStringLiteral("windowPreviewPanel"));
-    window_->setTitle(QStringLiteral("Window Previews"));
-    window_->setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
-    QSurfaceFormat format = window_->format();
-    format.setAlphaBufferSize(8);
-    window_->setFormat(format);
-    window_->setColor(Qt::transparent);
-    window_->setResizeMode(QQuickView::SizeRootObjectToView);
-    if (!window_->engine()->imageProvider(QLatin1String(WindowPreviewImageProvider::providerID)))
-        window_->engine()->addImageProvider(QLatin1String(WindowPreviewImageProvider::providerID), new WindowPreviewImageProvider);
-    window_->setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(static_cast<QObject*>(model_)) } });
-    window_->setSource(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Palvo/WindowPreviews/WindowPreviewPanelView.qml")));
-    if (window_->status() == QQuickView::Error)
-        qWarning("WindowPreviewWindowController: the panel view could not be loaded");
+    windowGeometry_ = QRect(qRound(qtFrame.x()), qRound(qtFrame.y()), size.width(), size.height());
+    panel_.place();
 }
 
 void WindowPreviewWindowController::dismissPreview(const QString& tileID)
@@ -159,15 +180,11 @@ void WindowPreviewWindowController::dismissPreview(const QString& tileID)
     activeSourceTileID_.setIfChanged(std::nullopt);
     if (!model_->isShown())
         return;
-    model_->setShown(false);
-    if (!window_)
-        return;
     // The view fades out; the window hides afterwards unless it was shown again.
-    std::weak_ptr<int> weak = alive_;
-    hideAfterFade_ = RunLoop::main().schedule(fadeDuration, [this, weak] {
-        if (weak.lock() && !currentTileID_ && window_)
-            window_->hide();
-    });
+    if (panel_.hasWindow())
+        panel_.hide();
+    else
+        model_->setShown(false);
 }
 
 void WindowPreviewWindowController::scheduleDismiss(const QString& tileID)

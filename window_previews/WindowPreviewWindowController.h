@@ -2,13 +2,16 @@
 
 #include "foundation/Cancellable.h"
 #include "foundation/Geometry.h"
+#include "platform/OverlayPanel.h"
 #include "tiles/TileNeighbours.h"
 #include "window_previews/WindowPreviewCards.h"
 
 #include <QObject>
+#include <QRect>
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -47,7 +50,7 @@ public:
     bool isPointerInside() const { return pointerInside_; }
     bool holdsDock() const { return hold_.isActive(); }
     WindowPreviewPanelModel* model() const { return model_; }
-    QQuickView* window() const { return window_.get(); }
+    QQuickView* window() const { return panel_.view(); }
     // Where the panel stands, in the bottom-left screen space.
     const Rect& panelFrame() const { return panelFrame_; }
 
@@ -59,24 +62,30 @@ private:
     explicit WindowPreviewWindowController(bool makesWindow);
     friend class SharedInstances;
 
+    OverlayPanel::Options panelOptions();
     void rebuildCards();
     void placeWindow(const Rect& anchorFrame, RectEdge edge);
-    void ensureWindow();
+    void present();
+    // The view fades through the model; `completion` runs once a fade-out has had its time.
+    void fade(double target, std::function<void()> completion);
 
     bool makesWindow_;
     WindowPreviewPanelModel* model_ = nullptr;
-    std::unique_ptr<QQuickView> window_;
     std::optional<QString> currentTileID_;
     QStringList bundleIdentifiers_;
     Rect anchorFrame_;
     RectEdge edge_ = RectEdge::maxY;
     Rect panelFrame_;
+    // The window's frame for `panelFrame_`, in Qt's screen space.
+    QRect windowGeometry_;
     bool pointerInside_ = false;
     Cancellable hold_;
     Cancellable pendingDismissal_;
     Cancellable hideAfterFade_;
     CancellableSet observers_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    // Made on the first showing when the controller makes windows at all.
+    OverlayPanel panel_;
 };
 
 } // namespace palvo

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 using namespace palvo;
@@ -38,5 +40,42 @@ void BM_IconCacheEvictingPass(benchmark::State& state)
 }
 // 10 to 10,000 entries.
 BENCHMARK(BM_IconCacheEvictingPass)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity();
+
+// The release before a heap trim over a full cache of distinct pictures, half of them
+// still drawn by a view (kept) and half held by the cache alone (dropped); the dropped
+// half is stored again between iterations, outside the timing.
+void BM_IconCacheReleaseFetchable(benchmark::State& state)
+{
+    const int limit = static_cast<int>(state.range(0));
+    IconCache cache(limit);
+    std::vector<QImage> drawn;
+    QStringList released;
+    const auto picture = [] {
+        QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        return image;
+    };
+    for (int i = 0; i < limit; ++i) {
+        const QString key = QStringLiteral("path:/usr/share/applications/app%1.desktop").arg(i);
+        QImage image = picture();
+        if (i % 2 == 0)
+            drawn.push_back(image);
+        else
+            released.append(key);
+        cache.setObject(key, std::move(image));
+    }
+    for (auto _ : state) {
+        cache.releaseFetchable();
+        state.PauseTiming();
+        if (cache.count() != limit - static_cast<int>(released.size()))
+            state.SkipWithError("the release kept a picture only the cache held, or dropped a drawn one");
+        for (const QString& key : released)
+            cache.setObject(key, picture());
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * limit);
+    state.SetComplexityN(limit);
+}
+BENCHMARK(BM_IconCacheReleaseFetchable)->Arg(16)->Arg(256)->Arg(4096)->Unit(benchmark::kMicrosecond)->Complexity();
 
 } // namespace

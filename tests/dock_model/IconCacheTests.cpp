@@ -135,6 +135,33 @@ TEST(IconCache, KeepsAtMostItsLimitAndEvictsTheLeastRecentlyUsed)
     EXPECT_EQ(cache.object("c")->pixelColor(0, 0), QColor(Qt::green));
 }
 
+TEST(IconCache, ReleasingDropsOnlyFetchablePicturesThatNothingElseHolds)
+{
+    IconCache cache(8);
+    cache.setObject("fetchable", solidImage(4, 4, Qt::red));
+    cache.setObject("kept", solidImage(4, 4, Qt::green), IconCache::Retention::untilEvicted);
+    cache.setObject("drawn", solidImage(4, 4, Qt::blue));
+    const QImage heldByAView = *cache.object("drawn");
+    cache.setObject("reclaimed", solidImage(4, 4, Qt::red), IconCache::Retention::untilEvicted);
+    cache.setObject("reclaimed", solidImage(4, 4, Qt::yellow)); // stored again: fetchable now
+
+    cache.releaseFetchable();
+
+    EXPECT_FALSE(cache.contains("fetchable"));
+    EXPECT_FALSE(cache.contains("reclaimed"));
+    ASSERT_TRUE(cache.contains("kept"));
+    EXPECT_EQ(cache.object("kept")->pixelColor(0, 0), QColor(Qt::green));
+    ASSERT_TRUE(cache.contains("drawn")) << "dropping a shared picture would free nothing";
+    EXPECT_EQ(cache.count(), 2);
+
+    // The order of use survives: "kept" was read last, so a store past the limit evicts "drawn".
+    for (int i = 0; i < 7; ++i)
+        cache.setObject(QString::number(i), solidImage(1, 1, Qt::red));
+    EXPECT_EQ(cache.count(), 8);
+    EXPECT_TRUE(cache.contains("kept"));
+    EXPECT_FALSE(cache.contains("drawn"));
+}
+
 TEST(IconCache, ManyThreadsAtOnceKeepItConsistent)
 {
     IconCache cache(64);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace palvo;
 using palvo::test::advance;
 
@@ -25,4 +28,24 @@ TEST(HeapTrimmer, OneTrimRunsAfterTheLastRequestOfABurst)
     trimmer.trimSoon();
     advance(HeapTrimmer::delay);
     EXPECT_EQ(trims, 2);
+}
+
+TEST(HeapTrimmer, ReleaseStepsRunBeforeEachTrimWhileTheirTokensLive)
+{
+    std::vector<std::string> order;
+    HeapTrimmer& trimmer = HeapTrimmer::shared();
+    trimmer.setTrimFunction([&] { order.push_back("trim"); });
+    auto first = trimmer.addReleaseStep([&] { order.push_back("first"); });
+    auto second = trimmer.addReleaseStep([&] { order.push_back("second"); });
+
+    trimmer.trimSoon();
+    EXPECT_TRUE(order.empty()) << "nothing is released before the trim is due";
+    advance(HeapTrimmer::delay);
+    EXPECT_EQ(order, (std::vector<std::string> { "first", "second", "trim" }));
+
+    first.reset();
+    order.clear();
+    trimmer.trimSoon();
+    advance(HeapTrimmer::delay);
+    EXPECT_EQ(order, (std::vector<std::string> { "second", "trim" })) << "a dropped token takes its step away";
 }

@@ -240,3 +240,28 @@ TEST(OverlayPanel, GoingWhilePresentedReleasesTheDock)
     f.panel.reset();
     EXPECT_EQ(f.holds, 0);
 }
+
+TEST(OverlayPanel, ATitledPanelCanDrawItsOwnBackground)
+{
+    const struct {
+        const char* name;
+        bool transparent;
+        int alpha;
+    } cases[] = {
+        { "an overlay lets the desktop show where it draws nothing", true, 0 },
+        { "a titled tool window is opaque", false, 255 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OverlayPanel::Options options;
+        options.flags = Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        options.transparent = c.transparent;
+        OverlayPanel panel(std::move(options));
+        panel.present();
+        ASSERT_TRUE(panel.window()->isVisible());
+        EXPECT_EQ(panel.window()->color().alpha(), c.alpha);
+        EXPECT_FALSE(panel.window()->flags().testFlag(Qt::FramelessWindowHint));
+        panel.hide();
+        EXPECT_FALSE(panel.window()->isVisible());
+    }
+}

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -164,10 +165,13 @@ protected:
     bool waitUntil(const std::function<bool()>& condition)
     {
         QDeadlineTimer deadline(30000);
+        // The X server and its clients run in real time: so do the run loop's timers.
+        QElapsedTimer clock;
+        clock.start();
         while (true) {
             desktop_->processEvents();
             QCoreApplication::processEvents();
-            test::runUntilIdle();
+            test::advance(static_cast<double>(clock.restart()) / 1000.0);
             if (condition())
                 return true;
             if (deadline.hasExpired())
@@ -487,6 +491,84 @@ TEST_F(RealDesktop, ABurstOfPropertyChangesCostsOneRefresh)
     EXPECT_LE(desktop_->refreshCount() - before, 3);
     EXPECT_EQ(titleChanges, 1);
     EXPECT_EQ(desktop_->window(id)->title, QStringLiteral("Burst 100"));
+}
+
+// The window manager may still list a window that is gone, and the server hands a new
+// client the ids of one that left: a new window can then stand under the listed id while
+// the list stays as it was, with no event to say so.
+TEST_F(RealDesktop, AWindowUnderTheIdOfAGoneOneTheListStillNamesIsFollowed)
+{
+    xcb_connection_t* c = connection_->get();
+    const xcb_window_t root = connection_->root();
+    const xcb_atom_t lists[] = { connection_->atom("_NET_CLIENT_LIST"), connection_->atom("_NET_CLIENT_LIST_STACKING") };
+    const auto readList = [&](xcb_atom_t atom) {
+        std::vector<xcb_window_t> ids;
+        if (auto* reply = xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom, XCB_ATOM_WINDOW, 0, 1024), nullptr)) {
+            const auto* data = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+            ids.assign(data, data + xcb_get_property_value_length(reply) / 4);
+            std::free(reply);
+        }
+        return ids;
+    };
+    const auto writeList = [&](xcb_atom_t atom, const std::vector<xcb_window_t>& ids) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom, XCB_ATOM_WINDOW, 32, static_cast<std::uint32_t>(ids.size()), ids.data());
+        xcb_flush(c);
+    };
+    const auto makeWindow = [&](xcb_connection_t* client, xcb_window_t id) {
+        // Override-redirect: the window manager leaves it alone, and its list with it.
+        const std::uint32_t values[] = { 1 };
+        xcb_create_window(client, XCB_COPY_FROM_PARENT, id, root, 10, 10, 100, 80, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+            XCB_CW_OVERRIDE_REDIRECT, values);
+    };
+
+    // A window that comes and goes, and that the list still names.
+    xcb_connection_t* gone = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(gone));
+    const xcb_window_t id = xcb_generate_id(gone);
+    makeWindow(gone, id);
+    xcb_destroy_window(gone, id);
+    xcb_disconnect(gone);
+    std::vector<std::vector<xcb_window_t>> before;
+    for (xcb_atom_t atom : lists) {
+        before.push_back(readList(atom));
+        auto stale = before.back();
+        stale.push_back(id);
+        writeList(atom, stale);
+    }
+    ASSERT_TRUE(waitUntil([&] { return desktop_->stacking().contains(id); }));
+    EXPECT_FALSE(desktop_->window(id));
+
+    // A new client that is handed the same ids makes its window.
+    xcb_connection_t* client = nullptr;
+    for (int attempt = 0; attempt < 50 && !client; ++attempt) {
+        client = xcb_connect(nullptr, nullptr);
+        ASSERT_FALSE(xcb_connection_has_error(client));
+        if (xcb_generate_id(client) != id) {
+            xcb_disconnect(client);
+            client = nullptr;
+            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        }
+    }
+    ASSERT_TRUE(client) << "the server handed no new client the ids of the one that left";
+    makeWindow(client, id);
+    const QByteArray title("Reused");
+    xcb_change_property(client, XCB_PROP_MODE_REPLACE, id, connection_->atom("_NET_WM_NAME"), connection_->atom("UTF8_STRING"), 8,
+        static_cast<std::uint32_t>(title.size()), title.constData());
+    xcb_flush(client);
+    std::free(xcb_get_input_focus_reply(client, xcb_get_input_focus(client), nullptr));
+
+    // Nothing on the root changes, yet the window is read, and followed from then on.
+    EXPECT_TRUE(waitUntil([&] { return desktop_->window(id) && desktop_->window(id)->title == QString::fromLatin1(title); }));
+    const QByteArray renamed("Renamed");
+    xcb_change_property(client, XCB_PROP_MODE_REPLACE, id, connection_->atom("_NET_WM_NAME"), connection_->atom("UTF8_STRING"), 8,
+        static_cast<std::uint32_t>(renamed.size()), renamed.constData());
+    xcb_flush(client);
+    EXPECT_TRUE(waitUntil([&] { return desktop_->window(id) && desktop_->window(id)->title == QString::fromLatin1(renamed); }));
+
+    for (std::size_t i = 0; i < std::size(lists); ++i)
+        writeList(lists[i], before[i]);
+    xcb_disconnect(client);
+    EXPECT_TRUE(waitUntil([&] { return !desktop_->stacking().contains(id); }));
 }
 
 TEST_F(RealDesktop, OpeningADesktopEntryLaunchesItsProgram)

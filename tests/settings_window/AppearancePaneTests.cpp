@@ -2,6 +2,7 @@
 #include "settings_store/PalvoPreferences.h"
 #include "settings_window/AppearancePaneModel.h"
 #include "settings_window/AppearanceRows.h"
+#include "settings_window/AppearanceSettingWrites.h"
 #include "tests/settings_store/SettingsTestSupport.h"
 #include "themes/ThemeManager.h"
 

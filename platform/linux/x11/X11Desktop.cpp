@@ -219,6 +219,34 @@ void X11Desktop::scheduleRefresh()
     });
 }
 
+// A window the window manager lists can be gone already: the manager has not yet seen it
+// go. Usually its list follows within milliseconds, and that change refreshes. But the
+// server hands a new client the ids of one that left, and a manager that takes a new
+// window for the gone one it still lists leaves its list as it was: nothing announces the
+// new window, which nobody has asked for events of. While the list names windows that
+// cannot be followed, they are tried again a few times, further apart each time.
+void X11Desktop::recheckMissingWindows()
+{
+    bool missing = false;
+    for (xcb_window_t id : stacking_)
+        missing = missing || !followed_.contains(id);
+    if (!missing) {
+        missingRecheck_.cancel();
+        missingRechecks_ = 0;
+        return;
+    }
+    if (missingRecheck_.isActive() || missingRechecks_ >= kMissingRechecks || !RunLoop::isInstalled())
+        return;
+    const double delay = 0.25 * (1 << missingRechecks_++);
+    std::weak_ptr<X11Desktop> weak = weak_from_this();
+    missingRecheck_ = RunLoop::main().schedule(delay, [weak] {
+        if (auto self = weak.lock()) {
+            self->missingRecheck_ = {};
+            self->refresh(true);
+        }
+    });
+}
+
 void X11Desktop::processEvents()
 {
     connection_->dispatchPending();
@@ -276,16 +304,19 @@ void X11Desktop::refresh(bool notify)
     listDirty_ = activeDirty_ = desktopsDirty_ = false;
 
     QSet<xcb_window_t> toRead = std::exchange(dirtyWindows_, {});
+    // Every refresh tries the listed windows not yet followed again: see
+    // recheckMissingWindows().
+    QList<xcb_window_t> fresh;
+    for (xcb_window_t id : stacking_)
+        if (!followed_.contains(id))
+            fresh.append(id);
+    // Select first, then read: a change between the two is not lost.
+    followWindows(fresh);
+    for (xcb_window_t id : fresh)
+        toRead.insert(id);
+    recheckMissingWindows();
     if (listChanged) {
         const QSet<xcb_window_t> listed(stacking_.begin(), stacking_.end());
-        QList<xcb_window_t> fresh;
-        for (xcb_window_t id : stacking_)
-            if (!followed_.contains(id))
-                fresh.append(id);
-        // Select first, then read: a change between the two is not lost.
-        followWindows(fresh);
-        for (xcb_window_t id : fresh)
-            toRead.insert(id);
         for (auto it = windows_.begin(); it != windows_.end();) {
             if (!listed.contains(it.key()))
                 it = windows_.erase(it);

@@ -172,6 +172,7 @@ private:
     void handleEvent(const xcb_generic_event_t& event);
     bool isReadProperty(xcb_atom_t atom) const;
     void scheduleRefresh();
+    void recheckMissingWindows();
     void refresh(bool notify);
     void readRoot(bool list, bool active, bool desktops);
     void followWindows(const QList<xcb_window_t>& ids);
@@ -225,6 +226,11 @@ private:
     bool desktopsDirty_ = false;
     QSet<xcb_window_t> dirtyWindows_;
     int refreshCount_ = 0;
+    // Listed windows that could not be followed are tried again 0.25 s, 0.5 s, ... 8 s
+    // later; after that only another refresh tries them.
+    static constexpr int kMissingRechecks = 6;
+    Cancellable missingRecheck_;
+    int missingRechecks_ = 0;
     QList<QByteArray> startupIds_;
     xcb_window_t messageWindow_ = 0;
 
