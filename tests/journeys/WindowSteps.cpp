@@ -365,26 +365,37 @@ QList<Step> windowSteps()
         startTerminal(journey, kCoveredTitle);
         restartWith(journey, { { QStringLiteral("palvo.hasSeenDockEditorHint"), QString() } });
         journey.waitForDrawnWindow(QStringLiteral("Palvo Edit Hint"));
-        // The X server's order of the windows, as the inspector names them: the hint above each.
-        const auto hintStandsAbove = [&](const QString& below) {
+        // The X server's order of the windows, as the inspector names them: the hint above
+        // each, once both are shown (the order settles as the other window is mapped).
+        QString places;
+        const auto hintAbove = [&](const QString& below) {
             const UiSnapshot ui = journey.ui();
             const UiWindow* hint = ui.windowTitled(QStringLiteral("Palvo Edit Hint"));
-            const UiWindow* other = ui.window([&](const UiWindow& w) { return w.objectName == below || w.title == below || (below == QLatin1String("dock") && isDockWindow(w)); });
+            const UiWindow* other = ui.window([&](const UiWindow& w) {
+                return w.objectName == below || w.title == below || (below == QLatin1String("dock") && isDockWindow(w));
+            });
             if (!hint || !other)
                 return false;
             const int hintPlace = journey.x().stackingPlace(hint->windowId);
             const int otherPlace = journey.x().stackingPlace(other->windowId);
-            journey.expect(hintPlace >= 0 && otherPlace >= 0, QStringLiteral("the hint and the %1 on the X server's screen").arg(below));
-            journey.expect(hintPlace > otherPlace, QStringLiteral("the hint above the %1 (places %2 and %3 from the bottom)").arg(below).arg(hintPlace).arg(otherPlace));
-            return true;
+            places = QStringLiteral("places %1 and %2 from the bottom").arg(hintPlace).arg(otherPlace);
+            return hintPlace >= 0 && otherPlace >= 0 && hintPlace > otherPlace;
         };
-        journey.waitUntil([&] { return hintStandsAbove(QStringLiteral("dock")); }, 10, QStringLiteral("the hint and the dock"));
+        const auto waitForHintAbove = [&](const QString& below) {
+            places = QStringLiteral("not both shown");
+            try {
+                journey.waitUntil([&] { return hintAbove(below); }, 10, QStringLiteral("the hint above the %1").arg(below));
+            } catch (const StepFailure& failure) {
+                throw StepFailure(QStringLiteral("%1 (%2)").arg(QString::fromStdString(failure.what()), places).toStdString());
+            }
+        };
+        waitForHintAbove(QStringLiteral("dock"));
         journey.restPointer();
         journey.x().movePointer(journey.tile(tiles::terminal).frame.center());
         // The tooltip at once; the previews after their delay, and the tooltip hides then.
-        journey.waitUntil([&] { return hintStandsAbove(QStringLiteral("tileTooltip")); }, 10, QStringLiteral("the terminal's tooltip"));
+        waitForHintAbove(QStringLiteral("tileTooltip"));
         journey.waitForDrawnWindow(QStringLiteral("Window Previews"), 15);
-        journey.expect(hintStandsAbove(QStringLiteral("Window Previews")), QStringLiteral("the previews shown"));
+        waitForHintAbove(QStringLiteral("Window Previews"));
         journey.screenshot(QStringLiteral("hint-over-previews"));
         journey.restPointer();
         journey.waitForNoWindow(QStringLiteral("Window Previews"), 15);
