@@ -73,14 +73,7 @@ OverlayPanel::Options SmartOrganizeProgressChipWindowController::panelOptions(Fa
     options.fadeDuration = animationDuration;
     options.fader = std::move(fader);
     // The hold reveals an autohidden dock; a dock window that is gone holds nothing.
-    options.beginHold = [this] {
-        if (dock_.window && dock_.beginHold)
-            dock_.beginHold();
-    };
-    options.endHold = [this] {
-        if (dock_.window && dock_.endHold)
-            dock_.endHold();
-    };
+    options.holdDock(dock_.window, dock_.beginHold, dock_.endHold);
     options.activates = false;
     return options;
 }

@@ -51,14 +51,7 @@ OverlayPanel::Options LaunchpadOverlayWindowController::panelOptions(Fader fader
     options.fadeDuration = animationDuration;
     options.fader = std::move(fader);
     options.dockWindow = dock_.window;
-    options.beginHold = [this] {
-        if (dock_.window && dock_.beginHold)
-            dock_.beginHold();
-    };
-    options.endHold = [this] {
-        if (dock_.window && dock_.endHold)
-            dock_.endHold();
-    };
+    options.holdDock(dock_.window, dock_.beginHold, dock_.endHold);
     // The dock may hide again while the launchpad fades out.
     options.holdRelease = OverlayPanel::HoldRelease::atDismissal;
     options.dismissesOnActivationLoss = true;

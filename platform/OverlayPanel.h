@@ -59,6 +59,19 @@ public:
         std::function<void()> beginHold;
         std::function<void()> endHold;
         HoldRelease holdRelease = HoldRelease::whenHidden;
+        // The hold through a dock window held weakly: neither call does anything once the
+        // window is gone.
+        void holdDock(const QPointer<QWindow>& window, std::function<void()> begin, std::function<void()> end)
+        {
+            beginHold = [window, begin = std::move(begin)] {
+                if (window && begin)
+                    begin();
+            };
+            endHold = [window, end = std::move(end)] {
+                if (window && end)
+                    end();
+            };
+        }
 
         bool raises = true;
         bool activates = true;

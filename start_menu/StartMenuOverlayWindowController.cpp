@@ -54,14 +54,7 @@ OverlayPanel::Options StartMenuOverlayWindowController::panelOptions(Fader fader
     options.fader = std::move(fader);
     options.dockWindow = dock_.window;
     options.attachesToDock = true;
-    options.beginHold = [this] {
-        if (dock_.beginHold)
-            dock_.beginHold();
-    };
-    options.endHold = [this] {
-        if (dock_.endHold)
-            dock_.endHold();
-    };
+    options.holdDock(dock_.window, dock_.beginHold, dock_.endHold);
     options.dismissesOnOutsidePress = true;
     options.dismissesOnEscape = true;
     // Palvo stopped being active (a click in another application) as well.
