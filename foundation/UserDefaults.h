@@ -191,8 +191,6 @@ private:
     PlistValue::Dictionary values_;
     // Keys set or removed here and not written yet.
     QSet<QString> changedKeys_;
-    // The last write reached nothing: the pending keys are said once, not at each retry.
-    bool writeFailed_ = false;
     std::shared_ptr<bool> writeScheduled_;
     struct Observers;
     std::shared_ptr<Observers> observers_;
