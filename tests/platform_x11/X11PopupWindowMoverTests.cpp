@@ -17,16 +17,13 @@ using test::eventually;
 
 // A tooltip moved on the server itself, watched from a connection of its own: where the
 // server puts it, what Qt believes, and the property changes the moves cause.
-class X11PopupMove : public ::testing::Test {
+class X11PopupMove : public test::X11WatcherTest {
 protected:
     void SetUp() override
     {
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (!x11 || !x11->connection())
-            GTEST_SKIP() << "runs on xcb inside tests/platform_x11/x11-session";
-        watcher_ = xcb_connect(nullptr, nullptr);
-        ASSERT_EQ(xcb_connection_has_error(watcher_), 0);
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(watcher_)).data->root;
+        X11WatcherTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         hints_ = test::internAtom(watcher_, "WM_NORMAL_HINTS");
         ASSERT_NE(hints_, XCB_ATOM_NONE);
 
@@ -38,12 +35,6 @@ protected:
         xcb_change_window_attributes(watcher_, id(), XCB_CW_EVENT_MASK, &mask);
         sync();
         drain();
-    }
-
-    void TearDown() override
-    {
-        if (watcher_)
-            xcb_disconnect(watcher_);
     }
 
     xcb_window_t id() { return static_cast<xcb_window_t>(tooltip_.winId()); }
@@ -75,8 +66,6 @@ protected:
         return written;
     }
 
-    xcb_connection_t* watcher_ = nullptr;
-    xcb_window_t root_ = 0;
     xcb_atom_t hints_ = XCB_ATOM_NONE;
     QRasterWindow tooltip_;
 };

@@ -17,29 +17,15 @@ using test::eventually;
 
 // Palvo's windows out of the window manager's stacking, as the server stacks them, seen
 // from a connection of its own.
-class X11Stacking : public ::testing::Test {
+class X11Stacking : public test::X11WatcherTest {
 protected:
-    void SetUp() override
-    {
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (!x11 || !x11->connection())
-            GTEST_SKIP() << "runs on xcb inside tests/platform_x11/x11-session";
-        watcher_ = xcb_connect(nullptr, nullptr);
-        ASSERT_EQ(xcb_connection_has_error(watcher_), 0);
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(watcher_)).data->root;
-    }
-
-    void TearDown() override
-    {
-        if (watcher_)
-            xcb_disconnect(watcher_);
-    }
-
-    static void show(QRasterWindow& window, Qt::WindowFlags flags, const QRect& frame)
+    // Shows the window and waits until it is on the screen.
+    static bool show(QRasterWindow& window, Qt::WindowFlags flags, const QRect& frame)
     {
         window.setFlags(window.flags() | flags | Qt::FramelessWindowHint);
         window.setGeometry(frame);
         window.show();
+        return eventually([&] { return window.isExposed(); });
     }
 
     // The root's child that holds the window (a window manager's frame around a managed one).
@@ -73,9 +59,6 @@ protected:
         std::free(tree);
         return found;
     }
-
-    xcb_connection_t* watcher_ = nullptr;
-    xcb_window_t root_ = 0;
 };
 
 TEST_F(X11Stacking, AWindowOutOfTheWindowManagersStackingStandsAboveTheTooltipsShownAfterIt)
@@ -83,17 +66,14 @@ TEST_F(X11Stacking, AWindowOutOfTheWindowManagersStackingStandsAboveTheTooltipsS
     X11WindowLayering layering;
     QRasterWindow chip;
     layering.leaveWindowManagerStacking(chip);
-    show(chip, Qt::Tool, QRect(100, 100, 200, 40));
-    ASSERT_TRUE(eventually([&] { return chip.isExposed(); }));
+    ASSERT_TRUE(show(chip, Qt::Tool, QRect(100, 100, 200, 40)));
     // The window manager never sees it: it stands as Palvo's tooltips do.
     QRasterWindow managed;
-    show(managed, Qt::Window, QRect(50, 50, 400, 300));
-    ASSERT_TRUE(eventually([&] { return managed.isExposed(); }));
+    ASSERT_TRUE(show(managed, Qt::Window, QRect(50, 50, 400, 300)));
 
     // A tooltip made later stands above everything made before it.
     QRasterWindow tooltip;
-    show(tooltip, Qt::ToolTip, QRect(120, 110, 100, 30));
-    ASSERT_TRUE(eventually([&] { return tooltip.isExposed(); }));
+    ASSERT_TRUE(show(tooltip, Qt::ToolTip, QRect(120, 110, 100, 30)));
     ASSERT_GT(place(tooltip), place(chip));
 
     for (QRasterWindow* below : { &tooltip, &managed }) {
@@ -117,11 +97,9 @@ TEST_F(X11Stacking, DeclinesWindowsTheWindowManagerStacksAndWindowsNotYetMade)
 {
     X11WindowLayering layering;
     QRasterWindow managed;
-    show(managed, Qt::Window, QRect(50, 50, 400, 300));
-    ASSERT_TRUE(eventually([&] { return managed.isExposed(); }));
+    ASSERT_TRUE(show(managed, Qt::Window, QRect(50, 50, 400, 300)));
     QRasterWindow tooltip;
-    show(tooltip, Qt::ToolTip, QRect(120, 110, 100, 30));
-    ASSERT_TRUE(eventually([&] { return tooltip.isExposed(); }));
+    ASSERT_TRUE(show(tooltip, Qt::ToolTip, QRect(120, 110, 100, 30)));
     const int before = place(managed);
     EXPECT_FALSE(layering.stackAbove(managed, tooltip)) << "the window manager stacks its own windows";
     EXPECT_EQ(place(managed), before);

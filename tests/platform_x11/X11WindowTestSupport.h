@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 
+#include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -34,5 +37,29 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char (&name)[N])
     std::free(reply);
     return atom;
 }
+
+// Qt's windows seen from a connection of the test's own, as another client sees them.
+// Skipped unless Qt runs on xcb (inside tests/platform_x11/x11-session).
+class X11WatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (!x11 || !x11->connection())
+            GTEST_SKIP() << "runs on xcb inside tests/platform_x11/x11-session";
+        watcher_ = xcb_connect(nullptr, nullptr);
+        ASSERT_EQ(xcb_connection_has_error(watcher_), 0);
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(watcher_)).data->root;
+    }
+
+    void TearDown() override
+    {
+        if (watcher_)
+            xcb_disconnect(watcher_);
+    }
+
+    xcb_connection_t* watcher_ = nullptr;
+    xcb_window_t root_ = 0;
+};
 
 } // namespace palvo::test
