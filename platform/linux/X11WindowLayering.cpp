@@ -1,5 +1,7 @@
 #include "platform/linux/X11WindowLayering.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 #ifdef PALVO_PLATFORM_HAS_XCB
@@ -10,6 +12,31 @@
 
 namespace palvo {
 
+namespace {
+
+bool isWithdrawn(QWindow& window);
+
+// A managed window that is hidden goes back to the window manager, which withdraws it in
+// its own time: it takes the window out of its frame and puts it back on the root,
+// unmapped. A window mapped again before that has ended is unmapped by the withdrawal and
+// stays so. So the window is shown again once it stands on the root without the window
+// manager's state, looked at every 10 ms for at most two seconds; a window shown meanwhile
+// by other means is only raised.
+void showOnceWithdrawn(const QPointer<QWindow>& window, int attemptsLeft)
+{
+    if (!window)
+        return;
+    if (!window->isVisible() && attemptsLeft > 0 && !isWithdrawn(*window)) {
+        QTimer::singleShot(10, window.data(), [window, attemptsLeft] { showOnceWithdrawn(window, attemptsLeft - 1); });
+        return;
+    }
+    if (!window->isVisible())
+        window->show();
+    window->raise();
+}
+
+} // namespace
+
 void X11WindowLayering::setAboveFullScreenWindows(QWindow& window, bool above)
 {
     const bool bypasses = window.flags().testFlag(Qt::BypassWindowManagerHint);
@@ -18,8 +45,15 @@ void X11WindowLayering::setAboveFullScreenWindows(QWindow& window, bool above)
         if (visible)
             window.hide();
         window.setFlag(Qt::BypassWindowManagerHint, above);
-        if (visible)
-            window.show();
+        if (visible) {
+            // Back to the window manager, a window is simply mapped again: the manager
+            // takes it in when it asks.
+            if (above)
+                showOnceWithdrawn(QPointer<QWindow>(&window), 200);
+            else
+                window.show();
+            return;
+        }
     }
     if (above && window.isVisible())
         window.raise();
@@ -48,6 +82,26 @@ xcb_window_t topLevelOf(xcb_connection_t* connection, xcb_window_t window)
         window = parent;
     }
     return 0;
+}
+
+// On the root, and no window manager's state on it (or the withdrawn state).
+bool isWithdrawn(QWindow& window)
+{
+    xcb_connection_t* connection = qtXcbConnection();
+    if (!connection || !window.handle())
+        return true;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    if (topLevelOf(connection, id) != id)
+        return false;
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, 8, "WM_STATE"), nullptr);
+    if (!atom)
+        return true;
+    const xcb_atom_t wmState = atom->atom;
+    std::free(atom);
+    xcb_get_property_reply_t* state = xcb_get_property_reply(connection, xcb_get_property(connection, 0, id, wmState, wmState, 0, 1), nullptr);
+    const bool withdrawn = !state || xcb_get_property_value_length(state) < 4 || *static_cast<const std::uint32_t*>(xcb_get_property_value(state)) == 0;
+    std::free(state);
+    return withdrawn;
 }
 
 bool isOverrideRedirect(xcb_connection_t* connection, xcb_window_t window)
@@ -80,6 +134,10 @@ bool X11WindowLayering::stackAbove(QWindow& window, QWindow& below)
 }
 
 #else
+
+namespace {
+bool isWithdrawn(QWindow&) { return true; }
+} // namespace
 
 bool X11WindowLayering::stackAbove(QWindow&, QWindow&) { return false; }
 

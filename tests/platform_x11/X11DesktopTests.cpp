@@ -12,6 +12,7 @@
 #include "platform/linux/x11/LauncherBadges.h"
 #include "platform/linux/x11/X11Struts.h"
 #include "platform/linux/x11/XSettings.h"
+#include "tests/platform_x11/X11WindowTestSupport.h"
 #include "tests/support/TestWorld.h"
 #include "workspace/WindowRegistry.h"
 #include "workspace/WorkspaceService.h"
@@ -485,10 +486,11 @@ TEST_F(RealDesktop, ABurstOfPropertyChangesCostsOneRefresh)
     test::runUntilIdle();
 
     // One refresh read the last title: no title between was ever seen. The window
-    // manager's own changes meanwhile may cost a refresh or two of their own, never one
-    // per change.
+    // manager's own changes meanwhile (and, on a loaded machine, the windows it has not
+    // yet taken off its list, tried again) may cost a few refreshes of their own, never
+    // one per change.
     EXPECT_GE(desktop_->refreshCount() - before, 1);
-    EXPECT_LE(desktop_->refreshCount() - before, 3);
+    EXPECT_LE(desktop_->refreshCount() - before, 5);
     EXPECT_EQ(titleChanges, 1);
     EXPECT_EQ(desktop_->window(id)->title, QStringLiteral("Burst 100"));
 }
@@ -520,6 +522,11 @@ TEST_F(RealDesktop, AWindowUnderTheIdOfAGoneOneTheListStillNamesIsFollowed)
         xcb_create_window(client, XCB_COPY_FROM_PARENT, id, root, 10, 10, 100, 80, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
             XCB_CW_OVERRIDE_REDIRECT, values);
     };
+
+    // Nothing else writes the lists meanwhile.
+    const pid_t manager = test::windowManagerProcess();
+    ASSERT_GT(manager, 0);
+    test::WindowManagerPause pause(manager);
 
     // A window that comes and goes, and that the list still names.
     xcb_connection_t* gone = xcb_connect(nullptr, nullptr);

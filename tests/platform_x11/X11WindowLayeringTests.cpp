@@ -110,5 +110,34 @@ TEST_F(X11Stacking, DeclinesWindowsTheWindowManagerStacksAndWindowsNotYetMade)
     EXPECT_FALSE(layering.stackAbove(tooltip, unmade));
 }
 
+// A managed window that leaves the window manager's stacking is hidden and shown again; a
+// window manager that is slow to withdraw it must not unmap it after it was shown again.
+TEST_F(X11Stacking, AWindowLeavingTheWindowManagerWhileItLagsIsShownOnceItWasWithdrawn)
+{
+    const pid_t manager = test::windowManagerProcess();
+    ASSERT_GT(manager, 0);
+    X11WindowLayering layering;
+    QRasterWindow dock;
+    ASSERT_TRUE(show(dock, Qt::Window, QRect(0, 700, 600, 60)));
+    const auto id = static_cast<xcb_window_t>(dock.winId());
+    ASSERT_TRUE(eventually([&] { return topLevel(id) != id; })) << "framed by the window manager";
+
+    {
+        // The window manager answers only after Palvo has done all it does at once.
+        test::WindowManagerPause pause(manager);
+        layering.setAboveFullScreenWindows(dock, true);
+        QCoreApplication::processEvents();
+    }
+
+    const auto viewable = [&] {
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(watcher_, xcb_get_window_attributes(watcher_, id), nullptr);
+        const bool result = attributes && attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        return result;
+    };
+    EXPECT_TRUE(eventually([&] { return topLevel(id) == id && viewable(); })) << "withdrawn, then shown on its own";
+    EXPECT_TRUE(dock.isVisible());
+}
+
 } // namespace
 } // namespace palvo

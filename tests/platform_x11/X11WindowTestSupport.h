@@ -2,14 +2,18 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <unistd.h>
 
 namespace palvo::test {
 
@@ -37,6 +41,35 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char (&name)[N])
     std::free(reply);
     return atom;
 }
+
+// The window manager of the session: the program named openbox beside this one.
+inline pid_t windowManagerProcess()
+{
+    const QString parent = QString::number(::getppid());
+    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(name));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QString line = QString::fromLocal8Bit(stat.readAll());
+        const QString command = line.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0);
+        const QStringList fields = line.mid(line.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
+        if (command == QLatin1String("openbox") && fields.size() > 1 && fields.at(1) == parent)
+            return static_cast<pid_t>(name.toInt());
+    }
+    return 0;
+}
+
+// Holds the window manager still while it lives: what it would do meanwhile waits.
+class WindowManagerPause {
+public:
+    explicit WindowManagerPause(pid_t manager) : manager_(manager) { ::kill(manager_, SIGSTOP); }
+    ~WindowManagerPause() { ::kill(manager_, SIGCONT); }
+    WindowManagerPause(const WindowManagerPause&) = delete;
+    WindowManagerPause& operator=(const WindowManagerPause&) = delete;
+
+private:
+    pid_t manager_;
+};
 
 // Qt's windows seen from a connection of the test's own, as another client sees them.
 // Skipped unless Qt runs on xcb (inside tests/platform_x11/x11-session).
