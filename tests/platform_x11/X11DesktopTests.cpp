@@ -52,29 +52,6 @@ void writeFile(const QString& path, const QByteArray& contents)
     file.write(contents);
 }
 
-// The processes this test program started itself, directly (GIO starts a desktop entry's
-// program as a child of the launching process).
-std::vector<std::int32_t> childProcesses()
-{
-    std::vector<std::int32_t> children;
-    const auto own = QString::number(::getpid());
-    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool number = false;
-        const int pid = name.toInt(&number);
-        if (!number)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
-        const QString line = QString::fromLocal8Bit(stat.readAll());
-        const QStringList fields = line.mid(line.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
-        if (fields.size() > 1 && fields.at(1) == own)
-            children.push_back(pid);
-    }
-    return children;
-}
-
 // The installed applications of the session: a terminal whose windows carry its class,
 // and a file manager that is the default application of folders. The session script
 // points the data and configuration folders at a temporary folder of its own.
@@ -135,8 +112,9 @@ protected:
         // Programs the desktop started for a test that failed before it learned their
         // process (a loaded machine can take seconds to map a window) must not outlive it
         // and stand in the next test's session.
-        for (std::int32_t pid : childProcesses())
-            ::kill(pid, SIGKILL);
+        // (GIO starts a desktop entry's program as a child of the launching process.)
+        for (const auto& child : test::childProcesses(::getpid()))
+            ::kill(child.first, SIGKILL);
         // Wait until the window manager forgot the clients, so the next test starts
         // from an empty session.
         if (desktop_) {

@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -13,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <unistd.h>
 
 namespace palvo::test {
@@ -42,20 +44,33 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char (&name)[N])
     return atom;
 }
 
+// The processes whose parent is `parent`, with their program names ("pid (name) state
+// ppid ..." in /proc: the name may hold spaces and parentheses).
+inline QList<std::pair<pid_t, QString>> childProcesses(pid_t parent)
+{
+    QList<std::pair<pid_t, QString>> children;
+    const QString wanted = QString::number(parent);
+    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const int pid = name.toInt(&number);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(name));
+        if (!number || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QString line = QString::fromLocal8Bit(stat.readAll());
+        const qsizetype open = line.indexOf(QLatin1Char('(')), close = line.lastIndexOf(QLatin1Char(')'));
+        const QStringList fields = line.mid(close + 2).split(QLatin1Char(' '));
+        if (open >= 0 && fields.size() > 1 && fields.at(1) == wanted)
+            children.append({ static_cast<pid_t>(pid), line.mid(open + 1, close - open - 1) });
+    }
+    return children;
+}
+
 // The window manager of the session: the program named openbox beside this one.
 inline pid_t windowManagerProcess()
 {
-    const QString parent = QString::number(::getppid());
-    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(name));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QString line = QString::fromLocal8Bit(stat.readAll());
-        const QString command = line.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0);
-        const QStringList fields = line.mid(line.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
-        if (command == QLatin1String("openbox") && fields.size() > 1 && fields.at(1) == parent)
-            return static_cast<pid_t>(name.toInt());
-    }
+    for (const auto& [pid, command] : childProcesses(::getppid()))
+        if (command == QLatin1String("openbox"))
+            return pid;
     return 0;
 }
 
