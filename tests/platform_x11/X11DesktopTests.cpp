@@ -109,10 +109,10 @@ protected:
         }
         for (std::int32_t pid : launched_)
             ::kill(pid, SIGKILL);
-        // Programs the desktop started for a test that failed before it learned their
-        // process (a loaded machine can take seconds to map a window) must not outlive it
-        // and stand in the next test's session.
-        // (GIO starts a desktop entry's program as a child of the launching process.)
+        // Whatever else this program still has running (a test that failed before it
+        // learned a process) must not stand in the next test's session. GIO's launches
+        // are not among them: it starts them detached, and the tests end those by the
+        // process they read from the window.
         for (const auto& child : test::childProcesses(::getpid()))
             ::kill(child.first, SIGKILL);
         // Wait until the window manager forgot the clients, so the next test starts
