@@ -11,9 +11,13 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <unistd.h>
 
@@ -74,16 +78,39 @@ inline pid_t windowManagerProcess()
     return 0;
 }
 
-// Holds the window manager still while it lives: what it would do meanwhile waits.
+// Holds the window manager still while it lives: what it would do meanwhile waits. A
+// call that waits for the window manager itself cannot hang the test: the manager goes on
+// after two seconds whatever happens.
 class WindowManagerPause {
 public:
-    explicit WindowManagerPause(pid_t manager) : manager_(manager) { ::kill(manager_, SIGSTOP); }
-    ~WindowManagerPause() { ::kill(manager_, SIGCONT); }
+    explicit WindowManagerPause(pid_t manager)
+        : manager_(manager)
+    {
+        ::kill(manager_, SIGSTOP);
+        bound_ = std::thread([this] {
+            std::unique_lock lock(mutex_);
+            ended_.wait_for(lock, std::chrono::seconds(2), [this] { return over_; });
+            ::kill(manager_, SIGCONT);
+        });
+    }
+    ~WindowManagerPause()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            over_ = true;
+        }
+        ended_.notify_one();
+        bound_.join();
+    }
     WindowManagerPause(const WindowManagerPause&) = delete;
     WindowManagerPause& operator=(const WindowManagerPause&) = delete;
 
 private:
     pid_t manager_;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool over_ = false;
+    std::thread bound_;
 };
 
 // Qt's windows seen from a connection of the test's own, as another client sees them.
