@@ -13,6 +13,10 @@
 
 #include <memory>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 using namespace palvo;
 
 namespace {
@@ -112,6 +116,28 @@ void BM_ThemeFoldersRead(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ThemeFoldersRead)->Unit(benchmark::kMillisecond);
+
+#if defined(__GLIBC__)
+// What the read theme keeps for the rest of the session: the heap in use once the folders
+// are read, less what it was before (the goal: well under 100 bytes a picture, so that a
+// full theme costs the idle dock a few hundred kilobytes, not megabytes).
+void BM_ThemeFoldersHeld(benchmark::State& state)
+{
+    FixtureDesktop& desktop = fixture(state);
+    double held = 0;
+    for (auto _ : state) {
+        const std::size_t before = mallinfo2().uordblks;
+        const auto theme = std::make_unique<FreedesktopIconTheme>(QStringLiteral("Bench"), desktop.folders);
+        theme->readFolders();
+        held = static_cast<double>(mallinfo2().uordblks) - static_cast<double>(before);
+        benchmark::DoNotOptimize(theme->find({ QStringLiteral("folder") }, 48));
+    }
+    const double files = std::size(kSizes) * std::size(kContexts) * kNamesPerDirectory;
+    state.counters["held_bytes"] = held;
+    state.counters["bytes_per_file"] = held / files;
+}
+BENCHMARK(BM_ThemeFoldersHeld)->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
 
 // The picture of every file of a large folder (a popover or menu showing all of them),
 // at the size of a popover's cells, with the theme already read. A picture is made once

@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <span>
 #include <tuple>
+#include <vector>
 
 namespace palvo {
 
@@ -61,15 +63,43 @@ struct FreedesktopIconTheme::Directory {
 };
 
 struct FreedesktopIconTheme::Theme {
+    // A theme of a full desktop has tens of thousands of pictures and stays in memory for
+    // the whole session, so each picture is a few bytes here: its name is kept once in
+    // `names`, and its path is made again from the base folder, the theme's folder and the
+    // directory only when a lookup returns it.
     struct File {
-        int directory = 0;
-        QString path;
+        quint16 directory = 0;
+        quint8 base = 0;
+        quint8 extension = 0;
     };
+    // One icon name: where it is in `names`, and its files, in the order a lookup tries
+    // them (by the theme's directory, then the base folder, then the extension).
+    struct Name {
+        quint32 offset = 0;
+        quint32 length = 0;
+        quint32 firstFile = 0;
+        quint32 fileCount = 0;
+    };
+    QString folderName;
     QStringList parents;
     QList<Directory> directories;
-    // Each icon name's files, in the order a lookup tries them: by the
-    // theme's directory, then the base folder, then the extension.
-    QHash<QString, QList<File>> files;
+    QStringList directoryNames;
+    // Every icon name back to back, in the order of `index` (sorted).
+    QString names;
+    std::vector<Name> index;
+    std::vector<File> files;
+
+    QStringView nameAt(const Name& name) const { return QStringView(names).mid(name.offset, name.length); }
+
+    // The files of the icon called `name`; empty when the theme has none.
+    std::span<const File> filesNamed(QStringView name) const
+    {
+        const auto it = std::lower_bound(index.begin(), index.end(), name,
+            [this](const Name& entry, QStringView wanted) { return nameAt(entry) < wanted; });
+        if (it == index.end() || nameAt(*it) != name)
+            return {};
+        return std::span<const File>(files).subspan(it->firstFile, it->fileCount);
+    }
 };
 
 namespace {
@@ -116,7 +146,7 @@ bool readsSvg()
 
 // The extensions a theme's pictures may have, in the order they are preferred; -1 for
 // any other file.
-int extensionRank(const QString& suffix)
+int extensionRank(QStringView suffix)
 {
     if (suffix == QLatin1String("png"))
         return 0;
@@ -137,6 +167,13 @@ bool isReadableImage(const QString& suffix)
         return result;
     }();
     return formats.contains(suffix.toLower());
+}
+
+// A theme picture's extension by its rank in `extensionRank`.
+QLatin1StringView extensionOfRank(int rank)
+{
+    static constexpr QLatin1StringView extensions[] = { QLatin1StringView("png"), QLatin1StringView("svg"), QLatin1StringView("xpm") };
+    return extensions[rank];
 }
 
 } // namespace
@@ -190,8 +227,12 @@ std::shared_ptr<const FreedesktopIconTheme::Theme> FreedesktopIconTheme::themeNa
             QStringList names = listValue(header.value(QStringLiteral("Directories")));
             names += listValue(header.value(QStringLiteral("ScaledDirectories")));
             names.removeDuplicates();
-            QStringList kept;
+            theme->folderName = name;
             for (const QString& directoryName : names) {
+                // A file records its directory and base folder in a few bits: the rest
+                // of an index too large for them is not searched.
+                if (theme->directories.size() > std::numeric_limits<quint16>::max())
+                    break;
                 const Section group = groups.value(directoryName);
                 bool ok = false;
                 Directory directory;
@@ -211,43 +252,54 @@ std::shared_ptr<const FreedesktopIconTheme::Theme> FreedesktopIconTheme::themeNa
                     : type == QLatin1String("Scalable")         ? Directory::Type::scalable
                                                                 : Directory::Type::threshold;
                 theme->directories.append(directory);
-                kept.append(directoryName);
+                theme->directoryNames.append(directoryName);
             }
             // Every base folder may hold part of the theme; each folder is read once.
             struct Found {
-                int directory;
-                int base;
-                int extension;
-                QString path;
+                QString name;
+                Theme::File file;
             };
-            QHash<QString, QList<Found>> found;
-            for (int b = 0; b < folders_.bases.size(); ++b) {
+            std::vector<Found> found;
+            const int baseCount = static_cast<int>(std::min<qsizetype>(folders_.bases.size(), std::numeric_limits<quint8>::max() + 1));
+            for (int b = 0; b < baseCount; ++b) {
                 const QString root = folders_.bases[b] + u'/' + name + u'/';
                 if (!QFileInfo(root).isDir())
                     continue;
-                for (int d = 0; d < kept.size(); ++d) {
-                    const QDir folder(root + kept[d]);
+                for (int d = 0; d < theme->directoryNames.size(); ++d) {
+                    const QDir folder(root + theme->directoryNames[d]);
                     const QStringList entries = folder.entryList(QDir::Files | QDir::NoDotAndDotDot);
                     for (const QString& entry : entries) {
                         const qsizetype dot = entry.lastIndexOf(u'.');
                         if (dot <= 0)
                             continue;
-                        const int rank = extensionRank(entry.mid(dot + 1));
+                        const int rank = extensionRank(QStringView(entry).mid(dot + 1));
                         if (rank < 0)
                             continue;
-                        found[entry.left(dot)].append(Found { d, b, rank, folder.filePath(entry) });
+                        found.push_back(Found { entry.left(dot),
+                            Theme::File { static_cast<quint16>(d), static_cast<quint8>(b), static_cast<quint8>(rank) } });
                     }
                 }
             }
+            std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+                return std::tie(a.name, a.file.directory, a.file.base, a.file.extension)
+                    < std::tie(b.name, b.file.directory, b.file.base, b.file.extension);
+            });
+            qsizetype characters = 0;
+            for (std::size_t i = 0; i < found.size(); ++i)
+                if (i == 0 || found[i].name != found[i - 1].name)
+                    characters += found[i].name.size();
+            theme->names.reserve(characters);
             theme->files.reserve(found.size());
-            for (auto it = found.begin(); it != found.end(); ++it) {
-                std::sort(it->begin(), it->end(), [](const Found& a, const Found& b) {
-                    return std::tie(a.directory, a.base, a.extension) < std::tie(b.directory, b.base, b.extension);
-                });
-                QList<Theme::File>& files = theme->files[it.key()];
-                for (const Found& file : *it)
-                    files.append(Theme::File { file.directory, file.path });
+            for (std::size_t i = 0; i < found.size(); ++i) {
+                if (i == 0 || found[i].name != found[i - 1].name) {
+                    theme->index.push_back(Theme::Name { static_cast<quint32>(theme->names.size()),
+                        static_cast<quint32>(found[i].name.size()), static_cast<quint32>(theme->files.size()), 0 });
+                    theme->names += found[i].name;
+                }
+                theme->files.push_back(found[i].file);
+                ++theme->index.back().fileCount;
             }
+            theme->index.shrink_to_fit();
             break;
         }
     }
@@ -291,17 +343,21 @@ QList<std::pair<QString, std::shared_ptr<const FreedesktopIconTheme::Theme>>> Fr
 
 std::optional<QString> FreedesktopIconTheme::lookUp(const Theme& theme, const QString& name, int pixelSize) const
 {
-    auto it = theme.files.constFind(name);
-    if (it == theme.files.constEnd())
+    const std::span<const Theme::File> files = theme.filesNamed(name);
+    if (files.empty())
         return std::nullopt;
-    for (const Theme::File& file : *it)
+    const auto pathOf = [&](const Theme::File& file) {
+        const QDir folder(folders_.bases[file.base] + u'/' + theme.folderName + u'/' + theme.directoryNames[file.directory]);
+        return folder.filePath(name + u'.' + extensionOfRank(file.extension));
+    };
+    for (const Theme::File& file : files)
         if (theme.directories[file.directory].matches(pixelSize))
-            return file.path;
+            return pathOf(file);
     // The closest size; between two as close, the larger one (scaled down it keeps its detail).
     const Theme::File* best = nullptr;
     int bestDistance = std::numeric_limits<int>::max();
     int bestPixels = 0;
-    for (const Theme::File& file : *it) {
+    for (const Theme::File& file : files) {
         const Directory& directory = theme.directories[file.directory];
         const int distance = directory.distance(pixelSize);
         if (distance < bestDistance || (distance == bestDistance && directory.pixels() > bestPixels)) {
@@ -310,7 +366,7 @@ std::optional<QString> FreedesktopIconTheme::lookUp(const Theme& theme, const QS
             bestPixels = directory.pixels();
         }
     }
-    return best ? std::optional<QString>(best->path) : std::nullopt;
+    return best ? std::optional<QString>(pathOf(*best)) : std::nullopt;
 }
 
 std::optional<QString> FreedesktopIconTheme::looseFile(const QString& name) const

@@ -254,6 +254,49 @@ TEST(FreedesktopIconTheme, FoldersReadAheadServeEveryLaterLookupWithoutTheDisk)
     EXPECT_FALSE(FreedesktopIconTheme(QStringLiteral("User"), foldersIn(root)).find({ QStringLiteral("editor") }, 48));
 }
 
+TEST(FreedesktopIconTheme, EveryNameLeadsToItsOwnFileAmongNeighboursThatShareItsLetters)
+{
+    // Names that sort next to each other, are prefixes of one another, carry dots or
+    // letters beyond ASCII, in two base folders: each leads to exactly its own file.
+    const QString root = temporaryFolder();
+    const QByteArray fixed = "Size=48\nType=Fixed";
+    FixtureTheme(root + QStringLiteral("/icons"), QStringLiteral("Names"))
+        .directory(QStringLiteral("48/apps"), fixed)
+        .directory(QStringLiteral("48/mimetypes"), fixed)
+        .icon(QStringLiteral("48/apps"), QStringLiteral("app"), Qt::red, 48)
+        .icon(QStringLiteral("48/apps"), QStringLiteral("app-extra"), Qt::green, 48)
+        .icon(QStringLiteral("48/apps"), QStringLiteral("ap"), Qt::blue, 48)
+        .icon(QStringLiteral("48/apps"), QStringLiteral("org.example.Viewer"), Qt::yellow, 48)
+        .icon(QStringLiteral("48/apps"), QStringLiteral("éditeur"), Qt::cyan, 48)
+        .icon(QStringLiteral("48/mimetypes"), QStringLiteral("App"), Qt::magenta, 48)
+        .icon(QStringLiteral("48/mimetypes"), QStringLiteral("zeta"), Qt::darkRed, 48, "xpm")
+        .write();
+    FixtureTheme(root + QStringLiteral("/home-icons"), QStringLiteral("Names"))
+        .icon(QStringLiteral("48/mimetypes"), QStringLiteral("app-extra-more"), Qt::darkGreen, 48);
+    const FreedesktopIconTheme theme(QStringLiteral("Names"), foldersIn(root));
+    theme.readFolders();
+
+    const std::pair<const char*, const char*> found[] = {
+        { "app", "/icons/Names/48/apps/app.png" },
+        { "app-extra", "/icons/Names/48/apps/app-extra.png" },
+        { "ap", "/icons/Names/48/apps/ap.png" },
+        { "org.example.Viewer", "/icons/Names/48/apps/org.example.Viewer.png" },
+        { "éditeur", "/icons/Names/48/apps/éditeur.png" },
+        { "App", "/icons/Names/48/mimetypes/App.png" }, // names are case-sensitive
+        { "zeta", "/icons/Names/48/mimetypes/zeta.xpm" },
+        { "app-extra-more", "/home-icons/Names/48/mimetypes/app-extra-more.png" },
+    };
+    for (const auto& [name, path] : found) {
+        const auto file = theme.find({ QString::fromUtf8(name) }, 48);
+        ASSERT_TRUE(file) << name;
+        EXPECT_EQ(*file, root + QString::fromUtf8(path)) << name;
+        EXPECT_TRUE(QFileInfo(*file).isFile()) << name;
+    }
+    // Between, before and after the names the theme has, and parts of them: nothing.
+    for (const char* name : { "a", "apa", "app-", "app-extra-mor", "org.example", "org", "Viewer", "zz", "", "APP" })
+        EXPECT_FALSE(theme.find({ QString::fromUtf8(name) }, 48)) << name;
+}
+
 TEST(FreedesktopIconTheme, GenericFallbacksFollowEveryGivenName)
 {
     const std::pair<QStringList, QStringList> cases[] = {
