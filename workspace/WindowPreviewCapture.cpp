@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace palvo::WindowPreviewCapture {
@@ -29,13 +30,42 @@ QSize fittedSize(QSize source, QSize limit)
     return { std::max(static_cast<int>(std::floor(w * scale)), 1), std::max(static_cast<int>(std::floor(h * scale)), 1) };
 }
 
+namespace {
+
+bool everyPixelOpaque(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return true;
+    const QImage argb = image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32
+        ? image
+        : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
+// Previews stay in memory for as long as their windows are open: a window's picture is
+// nearly always opaque, and then three bytes a pixel keep exactly the same colours.
+QImage kept(QImage image)
+{
+    if (image.format() != QImage::Format_RGB888 && everyPixelOpaque(image))
+        return image.convertToFormat(QImage::Format_RGB888);
+    return image;
+}
+
+} // namespace
+
 QImage scaledPreviewImage(const QImage& image, QSize limit)
 {
     const QSize target = fittedSize(image.size(), limit);
     if (target.isEmpty())
         return {};
     if (target == image.size())
-        return image;
+        return kept(image);
     // One smooth scaling pass into an image of exactly the target size: no second
     // rounding of the aspect ratio by QImage::scaled's keep-aspect logic.
     QImage result(target, QImage::Format_ARGB32_Premultiplied);
@@ -45,7 +75,7 @@ QImage scaledPreviewImage(const QImage& image, QSize limit)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRect(QPoint(0, 0), target), image);
     painter.end();
-    return result;
+    return kept(std::move(result));
 }
 
 QSize screenshotRequestSize(const Rect& shareableFrame)

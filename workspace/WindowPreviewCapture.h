@@ -35,6 +35,7 @@ bool imageFitsWindowAspect(QSize imagePixels, const std::optional<Rect>& frame);
 QSize fittedSize(QSize source, QSize limit);
 
 // `image` scaled to fit into `limit` (smooth scaling); a null image when it has no pixels.
+// A picture without transparency comes back in a format without alpha (same colours).
 QImage scaledPreviewImage(const QImage& image, QSize limit);
 
 // The screenshot size asked for a shareable window of the given frame (points).

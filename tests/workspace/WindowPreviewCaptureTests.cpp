@@ -2,6 +2,8 @@
 
 #include "tests/workspace/QtPrinters.h"
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 using namespace palvo;
@@ -62,6 +64,45 @@ TEST(WindowPreviewCapture, ScaledPreviewHasTheFittedSizeAndThePicturesContent)
     EXPECT_EQ(scaled.size(), QSize(480, 270));
     EXPECT_EQ(scaled.pixelColor(240, 135), QColor(10, 200, 30));
     EXPECT_TRUE(C::scaledPreviewImage(QImage(), C::appWindowPreviewLimit).isNull());
+}
+
+TEST(WindowPreviewCapture, AnOpaquePreviewIsKeptWithoutAlphaAndTheSameColoursATransparentOneWithIt)
+{
+    // A gradient so that scaling makes colours between the source's; the kept preview must
+    // hold exactly what the scaling drew, in three bytes a pixel when nothing shows through.
+    const auto gradient = [](QImage::Format format, int alpha) {
+        QImage image(900, 600, format);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixelColor(x, y, QColor(x % 256, y % 256, (x + y) % 256, alpha));
+        return image;
+    };
+    const struct {
+        const char* what;
+        QImage source;
+        bool opaque;
+    } cases[] = {
+        { "opaque, scaled", gradient(QImage::Format_ARGB32_Premultiplied, 255), true },
+        { "no alpha channel, scaled", gradient(QImage::Format_RGB32, 255), true },
+        { "opaque, small enough as it is", gradient(QImage::Format_ARGB32_Premultiplied, 255).copy(0, 0, 200, 100), true },
+        { "see-through, scaled", gradient(QImage::Format_ARGB32_Premultiplied, 128), false },
+        { "see-through, small enough", gradient(QImage::Format_ARGB32_Premultiplied, 128).copy(0, 0, 200, 100), false },
+    };
+    for (const auto& c : cases) {
+        const QImage preview = C::scaledPreviewImage(c.source, C::appWindowPreviewLimit);
+        ASSERT_FALSE(preview.isNull()) << c.what;
+        EXPECT_EQ(preview.hasAlphaChannel(), !c.opaque) << c.what;
+        EXPECT_EQ(preview.depth(), c.opaque ? 24 : 32) << c.what;
+        // The same colours as the picture scaled the way previews always were.
+        QImage expected(preview.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        QPainter painter(&expected);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(QPoint(0, 0), preview.size()), c.source);
+        painter.end();
+        EXPECT_EQ(preview.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected) << c.what;
+    }
 }
 
 TEST(WindowPreviewCapture, ScreenshotsAreRequestedWithin640By400)
