@@ -3,6 +3,8 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Shared.h"
 
+#include <QtGlobal>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -19,6 +21,15 @@ void trimAllocator()
 }
 
 } // namespace
+
+void HeapTrimmer::keepLargeBlocksApart()
+{
+#if defined(__GLIBC__)
+    // The variable the allocator reads at start, when set, already fixed the limit.
+    if (!qEnvironmentVariableIsSet("MALLOC_MMAP_THRESHOLD_"))
+        mallopt(M_MMAP_THRESHOLD, largeBlockBytes);
+#endif
+}
 
 HeapTrimmer& HeapTrimmer::shared() { return SharedInstances::get<HeapTrimmer>(); }
 

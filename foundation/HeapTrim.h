@@ -21,6 +21,14 @@ public:
 
     void trimSoon();
 
+    // Gives every large block (a picture, a window's preview) pages of its own, returned
+    // to the system as soon as it is freed. The C allocator otherwise raises that limit
+    // each time such a block is freed, and then places the next ones inside its heaps,
+    // where the small blocks allocated around them keep the pages from being trimmed.
+    // Call once, before other threads start.
+    static constexpr int largeBlockBytes = 128 * 1024;
+    static void keepLargeBlocksApart();
+
     // What a trim does; the C allocator's trim unless a test replaces it.
     void setTrimFunction(std::function<void()> trim);
 

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <string>
 #include <vector>
 
@@ -49,3 +54,29 @@ TEST(HeapTrimmer, ReleaseStepsRunBeforeEachTrimWhileTheirTokensLive)
     advance(HeapTrimmer::delay);
     EXPECT_EQ(order, (std::vector<std::string> { "second", "trim" })) << "a dropped token takes its step away";
 }
+
+#if defined(__GLIBC__)
+TEST(HeapTrimmer, LargeBlocksGetPagesOfTheirOwnEvenAfterALargerOneWasFreed)
+{
+    if (qEnvironmentVariableIsSet("MALLOC_MMAP_THRESHOLD_"))
+        GTEST_SKIP() << "the environment fixes the allocator's limit";
+    HeapTrimmer::keepLargeBlocksApart();
+    // Freeing a block of its own pages is what makes the allocator raise its limit.
+    std::vector<char*> larger;
+    for (int i = 0; i < 4; ++i) {
+        larger.push_back(static_cast<char*>(std::malloc(8 << 20)));
+        static_cast<volatile char*>(larger.back())[0] = 1;
+    }
+    for (char* block : larger)
+        std::free(block);
+    const std::size_t before = mallinfo2().hblkhd;
+    constexpr std::size_t size = 2 * HeapTrimmer::largeBlockBytes;
+    char* block = static_cast<char*>(std::malloc(size));
+    ASSERT_NE(block, nullptr);
+    static_cast<volatile char*>(block)[0] = 1;
+    const std::size_t mapped = mallinfo2().hblkhd;
+    std::free(block);
+    EXPECT_GE(mapped, before + size) << "a large block went into the heap, where it keeps pages from being trimmed";
+    EXPECT_LT(mallinfo2().hblkhd, mapped) << "the block's pages went back to the system once it was freed";
+}
+#endif
