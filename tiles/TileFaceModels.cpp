@@ -235,7 +235,9 @@ DockBadgeViewModel::DockBadgeViewModel(QObject* parent)
 
 void DockBadgeViewModel::update(const QString& text, const Rect& space)
 {
-    if (hasInputs_ && text == text_ && space == space_)
+    // Without a text no badge is drawn: a magnified tile's every new size would only lay
+    // out a hidden capsule and its label again. The space is read when a text comes.
+    if (hasInputs_ && text == text_ && (space == space_ || text.isEmpty()))
         return;
     text_ = text;
     space_ = space;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
 #include <functional>
 
 using namespace palvo;
@@ -95,6 +97,25 @@ TEST(TileFaces, TheBadgeCapsuleIsTheTextWithItsPaddingButNeverNarrowerThanTall)
         EXPECT_NEAR(badge.badgeWidth(), c.width, 1e-9);
         EXPECT_NEAR(badge.leadingX(), badge.trailingX() - c.width, 1e-9) << "it grows toward the leading side";
     }
+}
+
+// A tile without a badge keeps its hidden capsule as it is while the tile changes size
+// (a magnified dock resizes every tile at every frame); a text that comes later is laid
+// out at the tile's size of that moment.
+TEST(TileFaces, ABadgeWithoutTextFollowsNoSizeUntilATextComes)
+{
+    DockBadgeViewModel badge;
+    badge.update(QString(), Rect(0, 0, 48, 48));
+    QSignalSpy changes(&badge, &DockBadgeViewModel::changed);
+    for (double side : { 52.0, 60.0, 64.0 })
+        badge.update(QString(), Rect(0, 0, side, side));
+    EXPECT_EQ(changes.count(), 0);
+
+    badge.update("3", Rect(0, 0, 64, 64));
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_NEAR(badge.badgeHeight(), 0.285 * 64, 1e-9);
+    badge.update("3", Rect(0, 0, 56, 56));
+    EXPECT_NEAR(badge.badgeHeight(), 0.285 * 56, 1e-9) << "a shown badge follows every size";
 }
 
 TEST(TileFaces, APlaceholdersMembersAndTitleScaleWithTheFace)
