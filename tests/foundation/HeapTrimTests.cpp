@@ -55,7 +55,17 @@ TEST(HeapTrimmer, ReleaseStepsRunBeforeEachTrimWhileTheirTokensLive)
     EXPECT_EQ(order, (std::vector<std::string> { "second", "trim" })) << "a dropped token takes its step away";
 }
 
-#if defined(__GLIBC__)
+// A sanitizer's allocator stands in for the C library's, which is the one this is about.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PALVO_TEST_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PALVO_TEST_SANITIZER_ALLOCATOR 1
+#endif
+
+#if defined(__GLIBC__) && !defined(PALVO_TEST_SANITIZER_ALLOCATOR)
 TEST(HeapTrimmer, LargeBlocksGetPagesOfTheirOwnEvenAfterALargerOneWasFreed)
 {
     if (qEnvironmentVariableIsSet("MALLOC_MMAP_THRESHOLD_"))
