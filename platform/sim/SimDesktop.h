@@ -387,8 +387,6 @@ private:
     std::vector<std::shared_ptr<ChangeObserver>> permissionObservers_;
     std::vector<std::shared_ptr<ChangeObserver>> screenObservers_;
     std::vector<Cancellable> relaunchTimers_;
-    mutable std::mutex iconMutex_;
-    mutable QHash<QString, QImage> iconCache_;
 
 public:
     // Read-only views for tests and tools.

@@ -207,21 +207,11 @@ public:
                 if (auto themed = themeIconForFile(path, info.isDir(), kIconSize))
                     return *themed;
         }
-        const QString key = QUrl::fromLocalFile(path).adjusted(QUrl::StripTrailingSlash).path();
-        {
-            std::lock_guard lock(d_->iconMutex_);
-            auto it = d_->iconCache_.find(key);
-            if (it != d_->iconCache_.end())
-                return *it;
-        }
-        QImage icon;
+        // Drawn anew at each call, as the system draws its icons outside the process: the
+        // icon cache keeps what the views ask for and lets it go when they hold their own.
         if (auto app = d_->installedByURL(QUrl::fromLocalFile(path)))
-            icon = SimDesktop::renderIcon(app->icon, kIconSize);
-        else
-            icon = GenericIcons::fileSystemItem(path.endsWith(QLatin1Char('/')) || QFileInfo(path).isDir(), kIconSize);
-        std::lock_guard lock(d_->iconMutex_);
-        d_->iconCache_.insert(key, icon);
-        return icon;
+            return SimDesktop::renderIcon(app->icon, kIconSize);
+        return GenericIcons::fileSystemItem(path.endsWith(QLatin1Char('/')) || QFileInfo(path).isDir(), kIconSize);
     }
 
     void openApplication(const QUrl& applicationURL, const OpenConfiguration& configuration, OpenApplicationCompletion completion) override
