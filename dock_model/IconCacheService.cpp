@@ -95,6 +95,20 @@ void IconCacheService::cachedAppIcon(const QString& bundleIdentifier, IconComple
         });
 }
 
+void IconCacheService::prepareAppIcon(const QString& bundleIdentifier, int pixelSize)
+{
+    assertMainThread("IconCacheService::prepareAppIcon");
+    const QString key = fittedBundleKey(bundleIdentifier, pixelSize);
+    if (pixelSize <= 0 || cache_->contains(key) || cache_->contains(bundleKey(bundleIdentifier)))
+        return;
+    queue_.run([workspace = Platform::find<Workspace>(), cache = cache_, bundleIdentifier, key, pixelSize] {
+        QImage icon = lookUpAppIcon(workspace, bundleIdentifier);
+        if (icon.width() > pixelSize || icon.height() > pixelSize)
+            icon = icon.scaled(pixelSize, pixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        cache->setObject(key, icon);
+    });
+}
+
 void IconCacheService::storeAppIcon(const QString& bundleIdentifier, const QUrl& applicationURL)
 {
     const QImage icon = fittedToLargestDrawnSize(Platform::get<Workspace>().iconForFile(fileSystemPath(applicationURL)));

@@ -25,8 +25,10 @@ class Workspace;
 // until the cache evicts it, or, where the workspace or the disk can give it again,
 // until the heap is trimmed while no view shares its pixels.
 //
-// Keys come in three families that never collide: "bundle:" + bundle identifier (an
-// application's icon, or the fallback image), "path:" + file-system path (the
+// Keys come in four families that never collide: "bundle:" + bundle identifier (an
+// application's icon, or the fallback image), "bundle@" + pixel size + ":" + bundle
+// identifier (the same icon prepared for a view that never draws it larger), "path:" +
+// file-system path (the
 // workspace icon of a file or folder), "image:" + file-system path (the picture in an
 // image file). The path is the URL's path as given.
 //
@@ -53,6 +55,10 @@ public:
     static int drawnPixelSize(double largestSide, double devicePixelRatio);
 
     static QString bundleKey(const QString& bundleIdentifier) { return QStringLiteral("bundle:") + bundleIdentifier; }
+    static QString fittedBundleKey(const QString& bundleIdentifier, int pixelSize)
+    {
+        return QStringLiteral("bundle@%1:").arg(pixelSize) + bundleIdentifier;
+    }
     static QString pathKey(const QUrl& url) { return QStringLiteral("path:") + fileSystemPath(url); }
     static QString imageKey(const QUrl& url) { return QStringLiteral("image:") + fileSystemPath(url); }
     // The URL's path: the local file's path for a file URL, else the URL's path part.
@@ -69,6 +75,12 @@ public:
     // installed) is cached there, and `completion` runs later on the main thread.
     using IconCompletion = std::function<void(const QImage&)>;
     void cachedAppIcon(const QString& bundleIdentifier, IconCompletion completion);
+
+    // Fetches the application's icon in the background for a view that draws it at most
+    // `pixelSize` pixels, and keeps it at that size under `fittedBundleKey`: a view that
+    // opens later finds it ready without the cache holding the largest size a tile needs.
+    // Nothing is fetched when either key has an entry.
+    void prepareAppIcon(const QString& bundleIdentifier, int pixelSize);
 
     // Stores the workspace icon of the application bundle at `applicationURL` under
     // the identifier, replacing any entry (a bundle dropped on the dock).

@@ -1,6 +1,7 @@
 #include "launchpad/LaunchpadIconProvider.h"
 
 #include "dock_model/IconCacheService.h"
+#include "launchpad/LaunchpadOverlayService.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -106,13 +107,19 @@ QUrl LaunchpadIconProvider::fileIconURL(const QString& path)
     return QUrl(QStringLiteral("image://%1/fileicon/%2").arg(QLatin1String(providerID), QString::fromLatin1(QUrl::toPercentEncoding(path))));
 }
 
-std::optional<QImage> LaunchpadIconProvider::immediateAppIcon(const QString& bundleIdentifier, const QString& overridePath)
+std::optional<QImage> LaunchpadIconProvider::immediateAppIcon(const QString& bundleIdentifier, const QString& overridePath, const QSize& requestedSize)
 {
     IconCacheService& icons = IconCacheService::shared();
     if (!overridePath.isEmpty())
         if (std::optional<QImage> image = icons.imageFromFile(QUrl::fromLocalFile(overridePath)))
             return image;
-    return icons.cache().object(IconCacheService::bundleKey(bundleIdentifier));
+    if (std::optional<QImage> image = icons.cache().object(IconCacheService::bundleKey(bundleIdentifier)))
+        return image;
+    // The copy loaded before the launchpad opened serves any size up to its own.
+    const int prepared = LaunchpadOverlayService::preparedIconPixelSize();
+    if (requestedSize.isValid() && !requestedSize.isEmpty() && requestedSize.width() <= prepared && requestedSize.height() <= prepared)
+        return icons.cache().object(IconCacheService::fittedBundleKey(bundleIdentifier, prepared));
+    return std::nullopt;
 }
 
 QImage LaunchpadIconProvider::blurred(const QImage& image, double radius, QSize size)
@@ -183,7 +190,7 @@ QQuickImageResponse* LaunchpadIconProvider::requestImageResponse(const QString& 
             return;
         }
         const QString overridePath = QUrl::fromPercentEncoding(query.queryItemValue(QStringLiteral("override")).toUtf8());
-        if (std::optional<QImage> image = immediateAppIcon(payload, overridePath)) {
+        if (std::optional<QImage> image = immediateAppIcon(payload, overridePath, requestedSize)) {
             guard->finish(scaledTo(*image, requestedSize));
             return;
         }

@@ -33,8 +33,9 @@ public:
     static QUrl pictureURL(const QString& path, double blurRadius);
     static QUrl fileIconURL(const QString& path);
 
-    // The icon when it is at hand without waiting (override file or cache hit).
-    static std::optional<QImage> immediateAppIcon(const QString& bundleIdentifier, const QString& overridePath);
+    // The icon when it is at hand without waiting (override file or cache hit), for an
+    // image of `requestedSize` (any size when invalid).
+    static std::optional<QImage> immediateAppIcon(const QString& bundleIdentifier, const QString& overridePath, const QSize& requestedSize = {});
     // The picture at `path` blurred by `radius` pixels at `size`; none when it does not load.
     static std::optional<QImage> picture(const QString& path, double radius, QSize size);
     // A blur that keeps the edges opaque: the image shrunk, box-blurred three times and

@@ -8,9 +8,12 @@
 #include "platform/Workspace.h"
 #include "settings_store/PalvoPreferences.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace palvo {
@@ -125,11 +128,31 @@ void LaunchpadOverlayService::applyScan(const LaunchpadScan& scan)
     entries_.set(buildEntries(layout.layout(), appsByBundleID_));
     observeLayout();
 
-    // The grid's icons, loaded in the background before the launchpad needs them.
+    // The grid's icons, loaded in the background before the launchpad needs them, at the
+    // size it draws them: an installation of a hundred applications would otherwise hold
+    // a hundred pictures at the largest size of a magnified tile until the next trim.
     IconCacheService& icons = IconCacheService::shared();
+    const int pixelSize = preparedIconPixelSize();
     for (auto it = scan.appsByBundleID.cbegin(); it != scan.appsByBundleID.cend(); ++it)
-        if (!icons.cache().contains(IconCacheService::bundleKey(it.key())))
-            icons.cachedAppIcon(it.key(), {});
+        icons.prepareAppIcon(it.key(), pixelSize);
+}
+
+LaunchpadGridSettings LaunchpadOverlayService::gridSettings()
+{
+    PalvoPreferences& prefs = PalvoPreferences::shared();
+    return { prefs.launchpadBaseIconSize(), prefs.launchpadColumnSpacing(), prefs.launchpadGridColumnCount(), prefs.launchpadGridRowCount() };
+}
+
+int LaunchpadOverlayService::preparedIconPixelSize()
+{
+    // The grid fills the screen it shows on; its scale grows with the screen's height.
+    const LaunchpadGridSettings settings = gridSettings();
+    double largest = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect frame = screen->geometry();
+        largest = std::max(largest, LaunchpadGridMetrics::compute(frame.width(), frame.height(), settings).iconSide * screen->devicePixelRatio());
+    }
+    return std::clamp(static_cast<int>(std::ceil(largest)), 0, IconCacheService::largestDrawnPixelSize);
 }
 
 void LaunchpadOverlayService::observeLayout()

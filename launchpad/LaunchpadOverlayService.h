@@ -5,6 +5,7 @@
 #include "foundation/Published.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Shared.h"
+#include "launchpad/LaunchpadGrid.h"
 #include "launchpad/LaunchpadScan.h"
 
 #include <QHash>
@@ -80,6 +81,11 @@ public:
     static LaunchpadScan scanApplications();
     // The cells of an arrangement, in its order; applications without a tile are left out.
     static QList<LaunchpadEntry> buildEntries(const LaunchpadLayout& layout, const QHash<QString, AppTile>& apps);
+    // The grid's settings as the user chose them.
+    static LaunchpadGridSettings gridSettings();
+    // The largest the grid draws an application's icon, in pixels, on any screen: the
+    // size the icons are loaded at before the launchpad opens.
+    static int preparedIconPixelSize();
     // The Rec. 709 luminance (0 ... 1) of the image's average colour; none when the
     // file cannot be read as an image.
     static std::optional<double> averageLuminance(const QString& path);

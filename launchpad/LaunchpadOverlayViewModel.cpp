@@ -70,8 +70,7 @@ void LaunchpadOverlayViewModel::observeSources()
 void LaunchpadOverlayViewModel::readSettings()
 {
     PalvoPreferences& prefs = PalvoPreferences::shared();
-    gridSettings_ = { prefs.launchpadBaseIconSize(), prefs.launchpadColumnSpacing(), prefs.launchpadGridColumnCount(),
-        prefs.launchpadGridRowCount() };
+    gridSettings_ = LaunchpadOverlayService::gridSettings();
     const bool paged = prefs.launchpadLayoutAxis() == LaunchpadLayoutAxis::horizontal;
     const bool chrome = showsPageChrome();
     if (paged != paged_) {

@@ -1,4 +1,6 @@
+#include "dock_model/IconCacheService.h"
 #include "foundation/UserDefaults.h"
+#include "launchpad/LaunchpadIconProvider.h"
 #include "launchpad/LaunchpadLayoutService.h"
 #include "launchpad/LaunchpadOverlayService.h"
 #include "platform/Platform.h"
@@ -255,3 +257,24 @@ TEST_F(LaunchpadOverlay, WallpaperLuminanceFollowsOnlyTheLatestPicture)
 }
 
 } // namespace
+
+TEST_F(LaunchpadOverlay, TheGridsIconsAreLoadedAheadAtTheSizeTheGridDrawsThem)
+{
+    app("/Applications/Notes.app", "n", "Notes");
+    app("/Applications/Mail.app", "m", "Mail");
+    started();
+    const int drawn = LaunchpadOverlayService::preparedIconPixelSize();
+    ASSERT_GT(drawn, 0);
+    ASSERT_LT(drawn, IconCacheService::largestDrawnPixelSize) << "the fixture's screen draws the grid's icons below a tile's largest size";
+    IconCache& cache = IconCacheService::shared().cache();
+    for (const QString& id : { QStringLiteral("n"), QStringLiteral("m") }) {
+        SCOPED_TRACE(id.toStdString());
+        const std::optional<QImage> prepared = cache.object(IconCacheService::fittedBundleKey(id, drawn));
+        ASSERT_TRUE(prepared && !prepared->isNull());
+        EXPECT_LE(std::max(prepared->width(), prepared->height()), drawn);
+        EXPECT_FALSE(cache.contains(IconCacheService::bundleKey(id))) << "nothing waits at a magnified tile's size";
+        // The grid's request at its size is answered at once; a larger one is fetched.
+        EXPECT_EQ(LaunchpadIconProvider::immediateAppIcon(id, {}, QSize(drawn, drawn)), prepared);
+        EXPECT_EQ(LaunchpadIconProvider::immediateAppIcon(id, {}, QSize(drawn + 1, drawn + 1)), std::nullopt);
+    }
+}
