@@ -114,6 +114,7 @@ void TileContainerViewModel::scheduleUpdate()
 
 void TileContainerViewModel::update()
 {
+    ++layoutPasses_;
     PalvoPreferences& prefs = PalvoPreferences::shared();
     DockSettingsService& dock = DockSettingsService::shared();
     DockLayoutService& layoutService = DockLayoutService::shared();
@@ -140,8 +141,13 @@ void TileContainerViewModel::update()
     inputs.magnificationEnabled = dock.magnification.get();
     inputs.largeSize = dock.largeSize.get();
     inputs.systemTileSize = dock.tileSize.get();
-    inputs.strength = magnification.strength();
-    inputs.pointer = magnification.pointerLocation();
+    // The pointer and the strength only shape a dock that magnifies: read (and so
+    // observed) only then, so that a pointer moving over a dock without magnification
+    // lays nothing out again.
+    if (inputs.magnificationEnabled && inputs.largeSize > inputs.systemTileSize) {
+        inputs.strength = magnification.strength();
+        inputs.pointer = magnification.pointerLocation();
+    }
     // Tiles keep their size while the dock is edited or one of them is dragged.
     inputs.editModeActive = TileDockEditing::shared().isEditModeActive().get();
     inputs.tileDragged = tileDrag_->isActive();

@@ -93,6 +93,8 @@ public:
 
     // The structures built so far (tests check that magnifying builds none).
     int structureBuildCount() const { return structureBuilds_; }
+    // The layout passes so far.
+    int layoutPassCount() const { return layoutPasses_; }
 
     // The view of the row showing `tileId`, which takes its frame and rendered size from
     // the row when it is made. From then on the layout pass places it itself: a magnified
@@ -151,6 +153,7 @@ private:
     int iconPixelSize_ = IconCacheService::largestDrawnPixelSize;
     bool layoutAnnounced_ = false;
     int structureBuilds_ = 0;
+    int layoutPasses_ = 0;
     struct AttachedView {
         QPointer<QQuickItem> item;
         QPointer<TileViewModel> viewModel;

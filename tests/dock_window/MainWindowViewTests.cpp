@@ -314,6 +314,32 @@ TEST_F(MainWindowViewTest, TheWindowTakesItsShapeOnlyOnceTheOpenMenuHasClosed)
     }
 }
 
+// The pointer shapes the tiles only of a dock that magnifies; over one that does not, its
+// moves lay nothing out again.
+TEST_F(MainWindowViewTest, PointerMovesLayTheTilesOutOnlyWhenTheDockMagnifies)
+{
+    TileContainerViewModel& model = *window->containerModel();
+    for (const bool magnifies : { false, true }) {
+        SCOPED_TRACE(magnifies ? "magnifying" : "not magnifying");
+        DockSettingsService::shared().magnification.set(magnifies);
+        runUntilIdle();
+        const QRectF middle = sceneRect(item("tile:pinned:B"));
+        enterAndMagnify(QPointF(middle.center().x(), middle.bottom() - 10));
+        const int passes = model.layoutPassCount();
+        for (int step = 1; step <= 4; ++step) {
+            movePointer(QPointF(middle.center().x() + 3 * step, middle.bottom() - 10));
+            advance(0.05); // a frame's pacing of the pointer
+            runUntilIdle();
+        }
+        if (magnifies)
+            EXPECT_GE(model.layoutPassCount(), passes + 4) << "each move places the magnified tiles";
+        else
+            EXPECT_EQ(model.layoutPassCount(), passes);
+        EXPECT_EQ(sceneRect(item("tile:pinned:B")).width() > middle.width(), magnifies);
+        leaveAndSettle();
+    }
+}
+
 TEST_F(MainWindowViewTest, AMagnifiedMovePlacesTheMovedTilesWithoutReportingRows)
 {
     DockSettingsService::shared().magnification.set(true);
