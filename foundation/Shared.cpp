@@ -13,9 +13,9 @@ namespace palvo {
 namespace {
 
 struct Registry {
-    std::vector<std::pair<std::type_index, std::unique_ptr<void, void (*)(void*)>>> instances; // creation order
-    std::unordered_map<std::type_index, void*> index;
-    std::unordered_set<std::type_index> creating;
+    std::vector<std::pair<const void*, std::unique_ptr<void, void (*)(void*)>>> instances; // creation order
+    std::unordered_map<const void*, void*> index;
+    std::unordered_set<const void*> creating;
 };
 
 Registry& registry()
@@ -34,46 +34,46 @@ void checkThread(const std::type_info& type)
 
 } // namespace
 
-void* SharedInstances::find(const std::type_info& type)
+void* SharedInstances::find(Key key)
 {
     auto& index = registry().index;
-    auto it = index.find(type);
+    auto it = index.find(key);
     return it == index.end() ? nullptr : it->second;
 }
 
-void SharedInstances::beginCreation(const std::type_info& type)
+void SharedInstances::beginCreation(Key key, const std::type_info& type)
 {
     checkThread(type);
-    if (!registry().creating.insert(type).second) {
+    if (!registry().creating.insert(key).second) {
         std::fprintf(stderr, "Palvo: shared instance %s needs itself while it is being created\n", type.name());
         std::abort();
     }
 }
 
-void SharedInstances::finishCreation(const std::type_info& type, Holder holder)
+void SharedInstances::finishCreation(Key key, Holder holder)
 {
     auto& reg = registry();
-    reg.creating.erase(type);
-    reg.index[type] = holder.get();
-    reg.instances.emplace_back(type, std::move(holder));
+    reg.creating.erase(key);
+    reg.index[key] = holder.get();
+    reg.instances.emplace_back(key, std::move(holder));
 }
 
-void SharedInstances::replace(const std::type_info& type, Holder holder)
+void SharedInstances::replace(Key key, Holder holder)
 {
     auto& reg = registry();
     for (auto it = reg.instances.begin(); it != reg.instances.end(); ++it) {
-        if (it->first == type) {
+        if (it->first == key) {
             auto old = std::move(it->second);
             reg.instances.erase(it);
-            reg.index.erase(type);
+            reg.index.erase(key);
             old.reset();
             break;
         }
     }
     if (!holder)
         return;
-    reg.index[type] = holder.get();
-    reg.instances.emplace_back(type, std::move(holder));
+    reg.index[key] = holder.get();
+    reg.instances.emplace_back(key, std::move(holder));
 }
 
 void SharedInstances::missingInstance(const std::type_info& type)

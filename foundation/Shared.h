@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <typeindex>
 #include <typeinfo>
 
 namespace palvo {
@@ -17,11 +16,11 @@ public:
     template <class T>
     static T& get()
     {
-        if (void* existing = find(typeid(T)))
+        if (void* existing = find(key<T>()))
             return *static_cast<T*>(existing);
-        beginCreation(typeid(T));
+        beginCreation(key<T>(), typeid(T));
         T* created = new T();
-        finishCreation(typeid(T), Holder(created, [](void* p) { delete static_cast<T*>(p); }));
+        finishCreation(key<T>(), Holder(created, [](void* p) { delete static_cast<T*>(p); }));
         return *created;
     }
 
@@ -33,7 +32,7 @@ public:
         T* raw = instance.release();
         if (!raw)
             missingInstance(typeid(T));
-        replace(typeid(T), Holder(raw, [](void* p) { delete static_cast<T*>(p); }));
+        replace(key<T>(), Holder(raw, [](void* p) { delete static_cast<T*>(p); }));
         return *raw;
     }
 
@@ -41,24 +40,36 @@ public:
     template <class T>
     static void remove()
     {
-        replace(typeid(T), Holder(nullptr, [](void*) {}));
+        replace(key<T>(), Holder(nullptr, [](void*) {}));
     }
 
     template <class T>
     static bool exists()
     {
-        return find(typeid(T)) != nullptr;
+        return find(key<T>()) != nullptr;
     }
 
     static void resetForTesting();
 
 private:
     using Holder = std::unique_ptr<void, void (*)(void*)>;
-    static void* find(const std::type_info& type);
-    static void beginCreation(const std::type_info& type);
-    static void finishCreation(const std::type_info& type, Holder holder);
+    // A service's key is the address of a byte of its own: services are looked up at
+    // every frame, and a type's name is hashed and compared character by character.
+    using Key = const void*;
+    template <class T>
+    struct Tag {
+        static constexpr char byte = 0;
+    };
+    template <class T>
+    static Key key()
+    {
+        return &Tag<T>::byte;
+    }
+    static void* find(Key key);
+    static void beginCreation(Key key, const std::type_info& type);
+    static void finishCreation(Key key, Holder holder);
     // A null holder only removes what is there.
-    static void replace(const std::type_info& type, Holder holder);
+    static void replace(Key key, Holder holder);
     [[noreturn]] static void missingInstance(const std::type_info& type);
 };
 

@@ -2,9 +2,12 @@
 #include "foundation/Observation.h"
 #include "foundation/ObservationBridge.h"
 #include "foundation/RunLoop.h"
+#include "foundation/Shared.h"
 #include "foundation/UserDefaults.h"
 
 #include <benchmark/benchmark.h>
+
+#include <utility>
 
 using namespace palvo;
 
@@ -76,5 +79,31 @@ void BM_DefaultsWriteBurst(benchmark::State& state)
     state.counters["writes/burst"] = benchmark::Counter(storage->saveCount(QStringLiteral("verinalt.Palvo")) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_DefaultsWriteBurst);
+
+// A service's `shared()` among forty others, as a layout pass asks for a dozen of them.
+template <int N>
+class BenchService {
+    PALVO_SHARED_INSTANCE(BenchService)
+public:
+    int value = N;
+
+private:
+    BenchService() = default;
+};
+
+template <int... N>
+void createServices(std::integer_sequence<int, N...>)
+{
+    (BenchService<N>::shared(), ...);
+}
+
+void BM_SharedInstanceLookup(benchmark::State& state)
+{
+    createServices(std::make_integer_sequence<int, 40>());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BenchService<17>::shared().value);
+    SharedInstances::resetForTesting();
+}
+BENCHMARK(BM_SharedInstanceLookup);
 
 } // namespace
