@@ -67,11 +67,11 @@ namespace {
 
 // The child of the root window that holds `window`: the window itself when no window
 // manager has reparented it, else the window manager's frame around it. None when the
-// server does not know it.
-xcb_window_t topLevelOf(xcb_connection_t* connection, xcb_window_t window)
+// server does not know it. `pending` already asked for the window's own tree.
+xcb_window_t topLevelOf(xcb_connection_t* connection, xcb_window_t window, xcb_query_tree_cookie_t pending)
 {
     while (window) {
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, pending, nullptr);
         if (!tree)
             return 0;
         const xcb_window_t parent = tree->parent;
@@ -80,8 +80,14 @@ xcb_window_t topLevelOf(xcb_connection_t* connection, xcb_window_t window)
         if (parent == root || !parent)
             return window;
         window = parent;
+        pending = xcb_query_tree(connection, window);
     }
     return 0;
+}
+
+xcb_window_t topLevelOf(xcb_connection_t* connection, xcb_window_t window)
+{
+    return window ? topLevelOf(connection, window, xcb_query_tree(connection, window)) : 0;
 }
 
 // On the root, and no window manager's state on it (or the withdrawn state).
@@ -104,14 +110,6 @@ bool isWithdrawn(QWindow& window)
     return withdrawn;
 }
 
-bool isOverrideRedirect(xcb_connection_t* connection, xcb_window_t window)
-{
-    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
-    const bool bypasses = attributes && attributes->override_redirect;
-    std::free(attributes);
-    return bypasses;
-}
-
 } // namespace
 
 bool X11WindowLayering::stackAbove(QWindow& window, QWindow& below)
@@ -120,12 +118,23 @@ bool X11WindowLayering::stackAbove(QWindow& window, QWindow& below)
     if (!connection || !window.handle() || !below.handle())
         return false;
     const auto id = static_cast<xcb_window_t>(window.winId());
+    const auto belowId = static_cast<xcb_window_t>(below.winId());
+    // The questions go out together: a tooltip shown over the dock waits for the server
+    // once, not once for each.
+    const xcb_get_window_attributes_cookie_t attributesAsked = xcb_get_window_attributes(connection, id);
+    const xcb_query_tree_cookie_t treeAsked = xcb_query_tree(connection, id);
+    const xcb_query_tree_cookie_t belowTreeAsked = xcb_query_tree(connection, belowId);
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(connection, attributesAsked, nullptr);
+    const bool bypasses = attributes && attributes->override_redirect;
+    std::free(attributes);
+    // A child of the root itself (its frame's, if any, would be the window manager's).
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, treeAsked, nullptr);
+    const bool topLevel = tree && (tree->parent == tree->root || !tree->parent);
+    std::free(tree);
+    const xcb_window_t sibling = topLevelOf(connection, belowId, belowTreeAsked);
     // Only a window that asks to be left alone may be stacked by its own client; the
     // window manager stacks the others.
-    if (!isOverrideRedirect(connection, id) || topLevelOf(connection, id) != id)
-        return false;
-    const xcb_window_t sibling = topLevelOf(connection, static_cast<xcb_window_t>(below.winId()));
-    if (!sibling || sibling == id)
+    if (!bypasses || !topLevel || !sibling || sibling == id)
         return false;
     const uint32_t values[] = { sibling, XCB_STACK_MODE_ABOVE };
     xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
