@@ -1,6 +1,7 @@
 #include "dock_model/IconCacheService.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/HeapTrim.h"
 #include "foundation/OutsideFiles.h"
@@ -19,26 +20,30 @@ namespace palvo {
 
 namespace {
 
-// Scales an image down so its longer side is at most the largest size a tile is drawn.
-QImage fittedToLargestDrawnSize(QImage image)
+// Scales an image down so its longer side is at most `limit` pixels.
+QImage fittedTo(QImage image, int limit)
 {
-    const int limit = IconCacheService::largestDrawnPixelSize;
     if (image.isNull() || (image.width() <= limit && image.height() <= limit))
         return image;
     return image.scaled(limit, limit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-// The workspace's icon of an application, or the fallback image when the workspace
-// has no application with the identifier. Safe from any thread.
-QImage lookUpAppIcon(const std::shared_ptr<Workspace>& workspace, const QString& bundleIdentifier)
+// Scales an image down so its longer side is at most the largest size a tile is drawn.
+QImage fittedToLargestDrawnSize(QImage image) { return fittedTo(std::move(image), IconCacheService::largestDrawnPixelSize); }
+
+// The workspace's icon of an application at most `limit` pixels on its longer side, or
+// the fallback image when the workspace has no application with the identifier. Safe
+// from any thread.
+QImage lookUpAppIcon(const std::shared_ptr<Workspace>& workspace, const QString& bundleIdentifier,
+    int limit = IconCacheService::largestDrawnPixelSize)
 {
     if (workspace) {
         if (auto url = workspace->urlForApplication(bundleIdentifier)) {
-            QImage icon = fittedToLargestDrawnSize(workspace->iconForFile(IconCacheService::fileSystemPath(*url)));
+            QImage icon = fittedTo(workspace->iconForFile(IconCacheService::fileSystemPath(*url)), limit);
             if (!icon.isNull())
                 return icon;
         } else if (auto icon = workspace->iconForApplication(bundleIdentifier); icon && !icon->isNull()) {
-            return fittedToLargestDrawnSize(*icon);
+            return fittedTo(*icon, limit);
         }
     }
     return IconCacheService::fallbackAppIcon();
@@ -102,10 +107,8 @@ void IconCacheService::prepareAppIcon(const QString& bundleIdentifier, int pixel
     if (pixelSize <= 0 || cache_->contains(key) || cache_->contains(bundleKey(bundleIdentifier)))
         return;
     queue_.run([workspace = Platform::find<Workspace>(), cache = cache_, bundleIdentifier, key, pixelSize] {
-        QImage icon = lookUpAppIcon(workspace, bundleIdentifier);
-        if (icon.width() > pixelSize || icon.height() > pixelSize)
-            icon = icon.scaled(pixelSize, pixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        cache->setObject(key, icon);
+        // Scaled once from the workspace's picture; the fallback image comes at its own size.
+        cache->setObject(key, fittedTo(lookUpAppIcon(workspace, bundleIdentifier, pixelSize), pixelSize));
     });
 }
 

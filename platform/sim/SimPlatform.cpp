@@ -199,19 +199,17 @@ public:
 
     QImage iconForFile(const QString& path) const override
     {
-        // A file on the disk shows the picture of its type in Qt's icon theme, when the
-        // theme has one.
-        if (!d_->installedByURL(QUrl::fromLocalFile(path))) {
-            const QFileInfo info(path);
-            if (info.exists())
-                if (auto themed = themeIconForFile(path, info.isDir(), kIconSize))
-                    return *themed;
-        }
         // Drawn anew at each call, as the system draws its icons outside the process: the
         // icon cache keeps what the views ask for and lets it go when they hold their own.
         if (auto app = d_->installedByURL(QUrl::fromLocalFile(path)))
             return SimDesktop::renderIcon(app->icon, kIconSize);
-        return GenericIcons::fileSystemItem(path.endsWith(QLatin1Char('/')) || QFileInfo(path).isDir(), kIconSize);
+        // A file on the disk shows the picture of its type in Qt's icon theme, when the
+        // theme has one.
+        const QFileInfo info(path);
+        if (info.exists())
+            if (auto themed = themeIconForFile(path, info.isDir(), kIconSize))
+                return *themed;
+        return GenericIcons::fileSystemItem(path.endsWith(QLatin1Char('/')) || info.isDir(), kIconSize);
     }
 
     void openApplication(const QUrl& applicationURL, const OpenConfiguration& configuration, OpenApplicationCompletion completion) override
