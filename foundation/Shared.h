@@ -54,11 +54,12 @@ public:
 private:
     using Holder = std::unique_ptr<void, void (*)(void*)>;
     // A service's key is the address of a byte of its own: services are looked up at
-    // every frame, and a type's name is hashed and compared character by character.
+    // every frame, and a type's name is hashed and compared character by character. The
+    // byte is writable, so that no linker folds two of them into one.
     using Key = const void*;
     template <class T>
     struct Tag {
-        static constexpr char byte = 0;
+        static inline char byte = 0;
     };
     template <class T>
     static Key key()
