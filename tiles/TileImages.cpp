@@ -148,7 +148,7 @@ QImage TileImageProvider::image(const TileImageRequest& request)
     }
     case TileImageRequest::Source::minimizedWindow: {
         const auto& previews = WorkspaceService::shared().minimizedWindowPreviews().get();
-        result = previews.value(request.payload);
+        result = previews.value(request.payload).image();
         break;
     }
     }

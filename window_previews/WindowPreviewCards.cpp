@@ -36,19 +36,11 @@ QList<AppWindow> windowsFor(const QStringList& bundleIdentifiers, bool includesM
     return result;
 }
 
-std::optional<QImage> cardImage(const AppWindow& window, const WorkspaceService::PreviewImages& previews,
+bool hasCardImage(const AppWindow& window, const WorkspaceService::PreviewImages& previews,
     const WorkspaceService::PreviewImages& minimizedPreviews)
 {
     const QString identifier = window.previewIdentifier();
-    if (window.isMinimized) {
-        auto it = minimizedPreviews.constFind(identifier);
-        if (it != minimizedPreviews.cend())
-            return *it;
-    }
-    auto it = previews.constFind(identifier);
-    if (it != previews.cend())
-        return *it;
-    return std::nullopt;
+    return (window.isMinimized && minimizedPreviews.contains(identifier)) || previews.contains(identifier);
 }
 
 QList<WindowPreviewCard> cards(const QList<AppWindow>& windows, WindowPreviewArrangement arrangement,
@@ -65,7 +57,7 @@ QList<WindowPreviewCard> cards(const QList<AppWindow>& windows, WindowPreviewArr
         card.title = window.windowTitle.isEmpty() ? window.appDisplayName : window.windowTitle;
         card.appName = window.appDisplayName;
         card.isMinimized = window.isMinimized;
-        card.hasImage = cardImage(window, previews, minimizedPreviews).has_value();
+        card.hasImage = hasCardImage(window, previews, minimizedPreviews);
         const int column = static_cast<int>(i % columns);
         const int row = static_cast<int>(i / columns);
         card.frame = Rect(panelPadding + column * (cardWidth + cardSpacing), panelPadding + row * (cardHeight + cardSpacing), cardWidth, cardHeight);

@@ -64,8 +64,8 @@ QList<WindowPreviewCard> cards(const QList<AppWindow>& windows, WindowPreviewArr
 // The panel's size for these cards.
 QSize panelSize(const QList<WindowPreviewCard>& cards, WindowPreviewArrangement arrangement);
 
-// The picture a card shows, when any.
-std::optional<QImage> cardImage(const AppWindow& window, const WorkspaceService::PreviewImages& previews,
+// Whether a card has a picture to show.
+bool hasCardImage(const AppWindow& window, const WorkspaceService::PreviewImages& previews,
     const WorkspaceService::PreviewImages& minimizedPreviews);
 
 // The panel's frame in the bottom-left screen space: beside the tile on `edge`, centred

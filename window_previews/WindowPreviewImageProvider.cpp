@@ -24,10 +24,10 @@ QImage lookUp(const QString& kind, const QString& identifier)
     if (minimized) {
         auto it = service.minimizedWindowPreviews().get().constFind(identifier);
         if (it != service.minimizedWindowPreviews().get().cend())
-            return *it;
+            return it->image();
     }
     auto it = service.appWindowPreviews().get().constFind(identifier);
-    return it != service.appWindowPreviews().get().cend() ? *it : QImage();
+    return it != service.appWindowPreviews().get().cend() ? it->image() : QImage();
 }
 
 } // namespace

@@ -24,7 +24,7 @@ void WindowPreviewPanelModel::refreshImages(const WorkspaceService::PreviewImage
 {
     bool changed = false;
     for (auto& card : cards_) {
-        const bool has = WindowPreviewCards::cardImage(card.window, previews, minimizedPreviews).has_value();
+        const bool has = WindowPreviewCards::hasCardImage(card.window, previews, minimizedPreviews);
         changed = changed || has != card.hasImage || has;
         card.hasImage = has;
     }

@@ -198,7 +198,7 @@ void WorkspaceService::loadAppWindowPreviews(const QList<AppWindow>& queue)
                     return;
                 if (image && !appWindowPreviews_.get().contains(identifier)) {
                     auto previews = appWindowPreviews_.get();
-                    previews.insert(identifier, *image);
+                    previews.insert(identifier, PackedImage(*image));
                     appWindowPreviews_.set(std::move(previews));
                     appWindowPreviewMetadata_.insert(identifier, PreviewMetadata { RunLoop::main().wallClock(), window.windowTitle });
                     appWindowPreviewFailures_.remove(identifier);
@@ -286,13 +286,13 @@ void WorkspaceService::loadMinimizedWindowPreview(const AppWindow& window, int a
             // the last picture taken of it while it was open.
             auto open = appWindowPreviews_.get().constFind(identifier);
             if (open != appWindowPreviews_.get().cend())
-                image = WindowPreviewCapture::scaledPreviewImage(*open, WindowPreviewCapture::minimizedWindowPreviewLimit);
+                image = WindowPreviewCapture::scaledPreviewImage(open->image(), WindowPreviewCapture::minimizedWindowPreviewLimit);
         }
         if (image && !image->isNull()) {
             if (minimizedWindowPreviews_.get().contains(identifier))
                 return;
             auto previews = minimizedWindowPreviews_.get();
-            previews.insert(identifier, *image);
+            previews.insert(identifier, PackedImage(*image));
             minimizedWindowPreviews_.set(std::move(previews));
             return;
         }
@@ -435,7 +435,7 @@ void WorkspaceService::windowImage(const AppWindow& window, ImageCompletion comp
         auto it = appWindowPreviews_.get().constFind(identifier);
         if (it == appWindowPreviews_.get().cend())
             return std::nullopt;
-        return *it;
+        return it->image();
     };
     if (!screenCaptureGranted()) {
         answerLater(std::move(completion), cached());

@@ -39,7 +39,7 @@ std::optional<QImage> WorkspaceService::minimizedWindowPreview(const AppWindow& 
     auto it = previews.find(window.previewIdentifier());
     if (it == previews.end())
         return std::nullopt;
-    return *it;
+    return it->image();
 }
 
 void WorkspaceService::refreshRunningApps()
@@ -96,7 +96,7 @@ void WorkspaceService::storeAppWindowPreview(const AppWindow& window, const QIma
 {
     const QString identifier = window.previewIdentifier();
     auto previews = appWindowPreviews_.get();
-    previews.insert(identifier, image);
+    previews.insert(identifier, PackedImage(image));
     appWindowPreviews_.set(std::move(previews));
     appWindowPreviewMetadata_.insert(identifier, PreviewMetadata { RunLoop::main().wallClock(), window.windowTitle });
     if (minimizedWindowPreviews_.get().contains(identifier)) {

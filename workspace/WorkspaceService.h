@@ -9,6 +9,7 @@
 #include "platform/Screens.h"
 #include "platform/Workspace.h"
 #include "workspace/AppWindow.h"
+#include "workspace/PackedImage.h"
 #include "workspace/RunningApp.h"
 
 #include <QDateTime>
@@ -45,7 +46,9 @@ public:
         QString capturedTitle;
         bool operator==(const PreviewMetadata&) const = default;
     };
-    using PreviewImages = QHash<QString, QImage>;
+    // Kept packed: a preview is held for as long as its window is open and drawn only
+    // when a preview is shown.
+    using PreviewImages = QHash<QString, PackedImage>;
     // The shareable content one batch of captures shares: queried once (until a query
     // succeeds) and then looked up by every capture of the batch.
     struct ShareableContentCache {

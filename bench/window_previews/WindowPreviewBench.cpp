@@ -72,8 +72,8 @@ void BM_RefreshWithEveryPreviewCached(benchmark::State& state)
         benchmark::DoNotOptimize(service.appWindowPreviews().get().size());
     }
     qint64 bytes = 0;
-    for (const QImage& preview : service.appWindowPreviews().get())
-        bytes += preview.sizeInBytes();
+    for (const PackedImage& preview : service.appWindowPreviews().get())
+        bytes += preview.packedBytes();
     state.counters["previewBytes"] = static_cast<double>(bytes);
     state.SetComplexityN(kWindows);
     bench::resetWorld();

@@ -890,7 +890,7 @@ TEST_F(RealDesktop, WindowPicturesAreTheWindowsOwnPixelsAndAMinimizedWindowKeeps
         test::advance(0.1);
         return service.appWindowPreviews().get().contains(identifier);
     })) << "the open window is captured";
-    const QImage picture = service.appWindowPreviews().get().value(identifier);
+    const QImage picture = service.appWindowPreviews().get().value(identifier).image();
     EXPECT_LE(picture.width(), 480);
     EXPECT_LE(picture.height(), 300);
     EXPECT_EQ(qAlpha(picture.pixel(picture.width() / 2, picture.height() / 2)), 255) << "a 24-bit window's picture is opaque";
@@ -898,7 +898,7 @@ TEST_F(RealDesktop, WindowPicturesAreTheWindowsOwnPixelsAndAMinimizedWindowKeeps
     // Unmapped, the window cannot be read; its last open picture stands for it.
     ASSERT_TRUE(WindowRegistry::shared().minimize(*registryWindow(pid)));
     ASSERT_TRUE(waitUntil([&] { return service.minimizedWindowPreviews().get().contains(identifier); }));
-    const QImage minimized = service.minimizedWindowPreviews().get().value(identifier);
+    const QImage minimized = service.minimizedWindowPreviews().get().value(identifier).image();
     EXPECT_LE(minimized.width(), 320);
     EXPECT_LE(minimized.height(), 200);
 }

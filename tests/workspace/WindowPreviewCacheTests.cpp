@@ -35,7 +35,7 @@ protected:
     }
     std::uint32_t numberOf(const QString& title) const { return *windowTitled(title).cgWindowID; }
     bool hasPreview(const QString& title) { return service().appWindowPreviews().get().contains(windowTitled(title).previewIdentifier()); }
-    QImage previewOf(const QString& title) { return service().appWindowPreviews().get().value(windowTitled(title).previewIdentifier()); }
+    QImage previewOf(const QString& title) { return service().appWindowPreviews().get().value(windowTitled(title).previewIdentifier()).image(); }
 
     std::shared_ptr<SimDesktop> desktop;
     std::unique_ptr<PreviewPlatformFakes> fakes;
@@ -56,6 +56,8 @@ TEST_F(WindowPreviewCacheTest, CapturesEveryEligibleWindowFittedWithItsTitle)
     const QImage big = previewOf("Big");
     EXPECT_LE(big.width(), 480);
     EXPECT_LE(big.height(), 300);
+    // Kept for as long as the window is open: packed, in a fraction of its pixels' bytes.
+    EXPECT_LT(service().appWindowPreviews().get().value(windowTitled("Big").previewIdentifier()).packedBytes() * 4, big.sizeInBytes());
     EXPECT_EQ(service().appWindowPreviewMetadata().value(windowTitled("Big").previewIdentifier()).capturedTitle, "Big");
     EXPECT_TRUE(service().minimizedWindowPreviews().get().contains(windowTitled("Away").previewIdentifier()));
     EXPECT_LE(service().minimizedWindowPreviews().get().value(windowTitled("Away").previewIdentifier()).width(), 320);

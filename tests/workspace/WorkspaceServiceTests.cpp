@@ -161,7 +161,7 @@ TEST(WorkspaceService, AnInvalidationDropsOneCachedPreviewAndCapturesItAgain)
     auto token = service.appWindowPreviews().publisher().dropFirst().sink([&](const WorkspaceService::PreviewImages&) { ++publications; });
     desktop->resizeWindow(*desktop->windowTitled("Open"), { 700, 500 });
     runUntilIdle();
-    const QImage again = service.appWindowPreviews().get().value(window.previewIdentifier());
+    const QImage again = service.appWindowPreviews().get().value(window.previewIdentifier()).image();
     ASSERT_FALSE(again.isNull()) << "the invalidated window is captured again";
     EXPECT_NE(again.size(), image.size());
     EXPECT_EQ(publications, 2) << "the removal, then the new picture";
