@@ -1,5 +1,7 @@
 #include "workspace/PackedImage.h"
 
+#include <cstring>
+
 namespace palvo {
 
 namespace {
@@ -8,7 +10,10 @@ namespace {
 // packing runs at every capture.
 constexpr int packingLevel = 1;
 
-void releasePixels(void* pixels) { delete static_cast<QByteArray*>(pixels); }
+qsizetype rowBytes(const QSize& size, QImage::Format format)
+{
+    return (static_cast<qsizetype>(size.width()) * QImage::toPixelFormat(format).bitsPerPixel() + 7) / 8;
+}
 
 } // namespace
 
@@ -18,24 +23,28 @@ PackedImage::PackedImage(const QImage& image)
         return;
     size_ = image.size();
     format_ = image.format();
-    bytesPerLine_ = image.bytesPerLine();
     colorTable_ = image.colorTable();
     devicePixelRatio_ = image.devicePixelRatio();
-    pixels_ = qCompress(image.constBits(), image.sizeInBytes(), packingLevel);
+    // Only the pixels are packed, row after row: the bytes that pad a row were never
+    // written, and would make two packings of one picture differ.
+    const qsizetype row = rowBytes(size_, format_);
+    QByteArray rows(row * size_.height(), Qt::Uninitialized);
+    for (int y = 0; y < size_.height(); ++y)
+        std::memcpy(rows.data() + y * row, image.constScanLine(y), static_cast<size_t>(row));
+    pixels_ = qCompress(rows, packingLevel);
 }
 
 QImage PackedImage::image() const
 {
     if (isNull())
         return {};
-    auto* pixels = new QByteArray(qUncompress(pixels_));
-    if (pixels->size() != bytesPerLine_ * size_.height()) {
-        delete pixels;
+    const QByteArray rows = qUncompress(pixels_);
+    const qsizetype row = rowBytes(size_, format_);
+    if (rows.size() != row * size_.height())
         return {};
-    }
-    // The picture draws from the unpacked bytes themselves; they go with its last copy.
-    QImage image(reinterpret_cast<uchar*>(pixels->data()), size_.width(), size_.height(), bytesPerLine_, format_,
-        releasePixels, pixels);
+    QImage image(size_, format_);
+    for (int y = 0; y < size_.height(); ++y)
+        std::memcpy(image.scanLine(y), rows.constData() + y * row, static_cast<size_t>(row));
     image.setColorTable(colorTable_);
     image.setDevicePixelRatio(devicePixelRatio_);
     return image;

@@ -32,7 +32,6 @@ public:
 private:
     QSize size_;
     QImage::Format format_ = QImage::Format_Invalid;
-    qsizetype bytesPerLine_ = 0;
     QList<QRgb> colorTable_;
     qreal devicePixelRatio_ = 1;
     QByteArray pixels_;

@@ -87,6 +87,20 @@ TEST(PackedImage, AWindowsPictureIsHeldInAFractionOfItsBytes)
     EXPECT_EQ(drawn, picture);
 }
 
+TEST(PackedImage, OnlyThePixelsArePackedNotTheBytesThatPadARow)
+{
+    // Rows of five three-byte pixels are padded to sixteen bytes; what the padding holds
+    // (nothing ever writes it) must not change what is kept.
+    QImage a(5, 3, QImage::Format_RGB888);
+    a.fill(QColor(10, 120, 200));
+    QImage b = a.copy();
+    ASSERT_GT(b.bytesPerLine(), 15);
+    for (int y = 0; y < b.height(); ++y)
+        b.scanLine(y)[15] = static_cast<uchar>(0xA5 + y);
+    EXPECT_EQ(PackedImage(a), PackedImage(b));
+    EXPECT_EQ(PackedImage(b).image(), a);
+}
+
 TEST(PackedImage, NothingToPackGivesANullPicture)
 {
     EXPECT_TRUE(PackedImage().isNull());
