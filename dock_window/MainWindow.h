@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dock_window/DockWindowFrame.h"
+#include "dock_window/PointerMovePacing.h"
 #include "foundation/Cancellable.h"
 #include "platform/Screens.h"
 #include "workspace/DockWindowGeometry.h"
@@ -177,6 +178,9 @@ private:
     // The open menu the window waits for before it takes its new shape.
     QPointer<QWindow> awaitedPopup_;
     QList<QMetaObject::Connection> awaitedPopupConnections_;
+    // The scene takes the pointer's moves at most once a frame; the waiting one goes
+    // straight to the scene, past this window's own handling (it had that on arrival).
+    PointerMovePacing movePacing_ { [this](QMouseEvent& move) { QQuickView::event(&move); } };
     CancellableSet cancellables_;
 };
 

@@ -39,6 +39,28 @@ void MainWindow::pointerExited() { visibility_->pointerExited(); }
 
 // ---- Pointer ----
 
+namespace {
+
+// What the pointer or the keyboard does next (a press aside) comes after the move waiting
+// for the scene, which sees them in the order they happened.
+bool followsHeldMove(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Leave:
+    case QEvent::DragEnter:
+    case QEvent::Hide:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool MainWindow::isPointInsideChromeBand(Point hostPoint, Size hostSize) const
 {
     const Size chrome = DockLayoutService::shared().chromeSize().get();
@@ -67,6 +89,13 @@ void MainWindow::trackMagnification(QPointF windowPoint)
 
 bool MainWindow::event(QEvent* event)
 {
+    // A press comes without the move waiting before it: by now the pointer's device stands
+    // pressed, and a buttonless move handed to the scene's pointer handlers then would
+    // leave them half in a gesture. The press carries the pointer's place itself.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        movePacing_.drop();
+    else if (followsHeldMove(event->type()))
+        movePacing_.flush();
     switch (event->type()) {
     case QEvent::Expose:
         // Shown by the window manager (it manages the window by now): it takes its desktops.
@@ -81,11 +110,15 @@ bool MainWindow::event(QEvent* event)
         pointerEntered();
         trackMagnification(static_cast<QEnterEvent*>(event)->position());
         break;
-    case QEvent::MouseMove:
-        trackMagnification(static_cast<QMouseEvent*>(event)->position());
+    case QEvent::MouseMove: {
+        auto* move = static_cast<QMouseEvent*>(event);
+        trackMagnification(move->position());
         if (localPointerMonitor_)
             followPointerScreen();
+        if (movePacing_.hold(*move))
+            return true;
         break;
+    }
     case QEvent::Leave:
         pointerExited();
         DockMagnificationService::shared().pointerExited();

@@ -4,6 +4,7 @@
 #include "dock_model/DockMagnificationService.h"
 #include "dock_window/DockTileFeed.h"
 #include "dock_window/MainWindow.h"
+#include "dock_window/PointerMovePacing.h"
 #include "dock_window/MainWindowController.h"
 #include "dock_window/MainWindowViewModel.h"
 #include "dock_window/TileContainerViewModel.h"
@@ -410,6 +411,44 @@ TEST_F(MainWindowViewTest, AMagnifiedMovePlacesTheMovedTilesWithoutReportingRows
     EXPECT_TRUE(QTest::qWaitFor([&] { return misplaced().isEmpty(); })) << misplaced().join(", ").toStdString();
 }
 
+TEST_F(MainWindowViewTest, ThePointersMovesReachTheSceneAtMostOnceAFrameTheNewestLast)
+{
+    TileContainerViewModel& model = *window->containerModel();
+    const auto centre = [&](const char* id) { return sceneRect(item(QStringLiteral("tile:") + id)).center().toPoint(); };
+    // The tiles entered, in order.
+    QStringList entered;
+    for (const char* id : { "pinned:A", "pinned:B", "pinned:C" }) {
+        auto* tile = item(QStringLiteral("tile:") + id)->property("viewModel").value<TileViewModel*>();
+        QObject::connect(tile, &TileViewModel::stateChanged, tile, [&entered, tile, id, was = false]() mutable {
+            if (tile->isHovering() && !was)
+                entered << QString::fromLatin1(id);
+            was = tile->isHovering();
+        });
+    }
+
+    QTest::mouseMove(window.get(), centre("pinned:A"));
+    runUntilIdle();
+    EXPECT_EQ(model.hoveredTileId(), "pinned:A") << "a move after a quiet moment goes through at once";
+
+    // Two more moves within the same frame: the scene sees only the newest, at its end.
+    QTest::mouseMove(window.get(), centre("pinned:B"));
+    QTest::mouseMove(window.get(), centre("pinned:C"));
+    runUntilIdle();
+    EXPECT_EQ(model.hoveredTileId(), "pinned:A") << "waiting for the frame";
+    advance(PointerMovePacing::interval);
+    runUntilIdle();
+    EXPECT_EQ(model.hoveredTileId(), "pinned:C");
+    EXPECT_EQ(entered, QStringList({ "pinned:A", "pinned:C" })) << "the move over B was replaced";
+
+    // Leaving the window lets the waiting move in first: the scene sees both, in order.
+    QTest::mouseMove(window.get(), centre("pinned:B"));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window.get(), &leave);
+    runUntilIdle();
+    EXPECT_EQ(entered, QStringList({ "pinned:A", "pinned:C", "pinned:B" }));
+    EXPECT_EQ(model.hoveredTileId(), QString());
+}
+
 TEST_F(MainWindowViewTest, TheContainerHandsTheHoverToTheTileUnderThePointer)
 {
     TileContainerViewModel& model = *window->containerModel();
@@ -435,6 +474,7 @@ TEST_F(MainWindowViewTest, TheContainerHandsTheHoverToTheTileUnderThePointer)
     EXPECT_TRUE(inner->property("hovered").toBool());
 
     QTest::mouseMove(window.get(), b.toPoint());
+    advance(PointerMovePacing::interval); // the scene takes a move a frame
     runUntilIdle();
     EXPECT_EQ(model.hoveredTileId(), "pinned:B");
     EXPECT_FALSE(hovering("pinned:A")) << "left as the next one is entered";
