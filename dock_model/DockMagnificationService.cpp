@@ -43,14 +43,16 @@ void DockMagnificationService::pointerMoved(Point location, bool insideChromeBan
         return;
     }
     const double now = RunLoop::main().now();
-    if (pointerPacing_.isActive()) {
-        pendingPointer_ = location; // the waiting publication takes the newest location
-    } else if (now - lastPointerPublish_ >= rampInterval) {
+    if (now - lastPointerPublish_ >= rampInterval) {
+        // The newest location stands for the one that waited.
+        pointerPacing_.cancel();
+        pendingPointer_.reset();
         if (updatePointerLocation(location))
             lastPointerPublish_ = now;
     } else {
         pendingPointer_ = location;
-        pointerPacing_ = RunLoop::main().schedule(lastPointerPublish_ + rampInterval - now, [this] { publishPendingPointer(); });
+        if (!pointerPacing_.isActive())
+            pointerPacing_ = RunLoop::main().schedule(lastPointerPublish_ + pointerRestDelay - now, [this] { publishPendingPointer(); });
     }
     rampStrength(1);
 }

@@ -19,8 +19,11 @@ namespace palvo {
 // quadratically, stepped by a 60 Hz main-loop timer that exists only while a ramp runs.
 // The pointer is published at most once per ramp interval too: a mouse reports moves
 // faster than the dock draws, and every published location costs a layout pass of the
-// whole dock. The first move after a quiet interval is published at once; the last of
-// a burst at the interval's end, so the tiles always settle where the pointer stopped.
+// whole dock. A move that comes an interval or more after the last publication is
+// published at once (it stands for those that waited); one within the interval waits.
+// While the pointer moves, the next move publishes it, so no timer of its own wakes the
+// dock; when the pointer stops, the last location is published `pointerRestDelay` after
+// the last publication, so the tiles always settle where the pointer stopped.
 // Main thread only.
 class DockMagnificationService final {
     PALVO_SHARED_INSTANCE(DockMagnificationService)
@@ -34,6 +37,9 @@ public:
     static constexpr double strengthTolerance = 1e-4;
     // Pointer moves smaller than this in both x and y are not published.
     static constexpr double pointerThreshold = 0.25;
+    // Longer than the time between two moves of a moving pointer (a mouse reports one every
+    // 1 to 10 ms), so that the timer runs out only once it has stopped.
+    static constexpr double pointerRestDelay = 2 * rampInterval;
 
     ~DockMagnificationService();
 
@@ -84,8 +90,8 @@ private:
     double rampTarget_ = 0;
     double rampStart_ = 0;
     Cancellable rampTimer_;
-    // Pointer pacing: when the last location was published, and the move waiting for
-    // the end of the interval.
+    // Pointer pacing: when the last location was published, and the move waiting for the
+    // next one, or for the pointer to rest.
     double lastPointerPublish_ = -rampInterval;
     std::optional<Point> pendingPointer_;
     Cancellable pointerPacing_;

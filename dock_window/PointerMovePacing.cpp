@@ -15,7 +15,7 @@ bool PointerMovePacing::hold(const QMouseEvent& move)
         return false;
     }
     if (now - lastDelivery_ >= interval) {
-        // The waiting move is older than this one: this one stands for both.
+        // The waiting move is older than this one, which stands for both.
         held_.reset();
         release_.cancel();
         lastDelivery_ = now;
@@ -23,7 +23,7 @@ bool PointerMovePacing::hold(const QMouseEvent& move)
     }
     held_.reset(static_cast<QMouseEvent*>(move.clone()));
     if (!release_.isActive())
-        release_ = RunLoop::main().schedule(std::max(0.0, lastDelivery_ + interval - now), [this] { flush(); });
+        release_ = RunLoop::main().schedule(std::max(0.0, lastDelivery_ + restDelay - now), [this] { flush(); });
     return true;
 }
 

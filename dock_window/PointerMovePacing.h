@@ -11,14 +11,18 @@ namespace palvo {
 
 // Moves of a pointer with no button down reach the dock's scene at most once a frame.
 // The pointer's server reports a move about every 9 ms, and the scene looks for the items
-// under the pointer at each one: the newest move within the interval waits for its end,
-// and one that came after a quiet interval goes through at once. A move with a button down
-// (a drag) always goes through, after the waiting one; the window lets the waiting move
-// go first (`flush`) before other input, or forgets it (`drop`).
+// under the pointer at each one. A move that comes an interval or more after the last one
+// the scene took goes through at once (it stands for the one that waited); one within the
+// interval waits. While the pointer moves, its next move lets it through, so no timer of
+// its own wakes the dock; once it stops, the waiting move goes `restDelay` after the last.
+// A move with a button down (a drag) always goes through, after the waiting one; the
+// window lets the waiting move go first (`flush`) before other input, or forgets it (`drop`).
 class PointerMovePacing {
 public:
     using Deliver = std::function<void(QMouseEvent&)>;
     static constexpr double interval = 1.0 / 60.0;
+    // Longer than the time between two moves of a moving pointer.
+    static constexpr double restDelay = 2 * interval;
 
     explicit PointerMovePacing(Deliver deliver) : deliver_(std::move(deliver)) {}
     PointerMovePacing(const PointerMovePacing&) = delete;

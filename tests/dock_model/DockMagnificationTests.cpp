@@ -261,25 +261,35 @@ TEST(DockMagnificationPointer, MovesFasterThanTheDockDrawsArePublishedOncePerInt
     EXPECT_EQ(magnification().pointerLocation(), (Point { 10, 5 })) << "the first move after a quiet interval shows at once";
     EXPECT_EQ(changes.pointerChanges(), 1);
 
-    // A burst within one interval: one publication, of the last location, at the interval's end.
+    // A burst within one interval waits; the first move after it is published at once,
+    // standing for the burst.
     runLoop().advance(frame / 3);
     magnification().pointerMoved({ 20, 5 }, true);
     magnification().pointerMoved({ 30, 5 }, true);
     EXPECT_EQ(magnification().pointerLocation(), (Point { 10, 5 }));
     runLoop().advance(frame / 3);
+    magnification().pointerMoved({ 35, 5 }, true);
+    runLoop().advance(frame / 3 + 1e-6);
+    EXPECT_EQ(magnification().pointerLocation(), (Point { 10, 5 })) << "no timer of its own while the pointer moves";
     magnification().pointerMoved({ 40, 5 }, true);
-    runLoop().advance(frame / 3 - 1e-6);
-    EXPECT_EQ(magnification().pointerLocation(), (Point { 10, 5 })) << "not before the interval ends";
-    runLoop().advance(2e-6);
     EXPECT_EQ(magnification().pointerLocation(), (Point { 40, 5 }));
     EXPECT_EQ(changes.pointerChanges(), 2);
 
+    // The pointer stops with a move waiting: that move is published once it rests.
+    runLoop().advance(frame / 2);
+    magnification().pointerMoved({ 45, 5 }, true);
+    runLoop().advance(DockMagnificationService::pointerRestDelay - frame / 2 - 1e-6);
+    EXPECT_EQ(magnification().pointerLocation(), (Point { 40, 5 })) << "not before it rests";
+    runLoop().advance(2e-6);
+    EXPECT_EQ(magnification().pointerLocation(), (Point { 45, 5 }));
+    EXPECT_EQ(changes.pointerChanges(), 3);
+
     // Leaving with a move still waiting shows where the pointer left, at once.
     magnification().pointerMoved({ 50, 5 }, true);
-    EXPECT_EQ(magnification().pointerLocation(), (Point { 40, 5 }));
+    EXPECT_EQ(magnification().pointerLocation(), (Point { 45, 5 }));
     magnification().pointerExited();
     EXPECT_EQ(magnification().pointerLocation(), (Point { 50, 5 }));
-    EXPECT_EQ(changes.pointerChanges(), 3);
+    EXPECT_EQ(changes.pointerChanges(), 4);
 
     // After the ramp down the location is cleared and no waiting move brings it back.
     runLoop().advance(1);

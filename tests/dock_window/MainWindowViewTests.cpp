@@ -435,17 +435,28 @@ TEST_F(MainWindowViewTest, ThePointersMovesReachTheSceneAtMostOnceAFrameTheNewes
     QTest::mouseMove(window.get(), centre("pinned:C"));
     runUntilIdle();
     EXPECT_EQ(model.hoveredTileId(), "pinned:A") << "waiting for the frame";
-    advance(PointerMovePacing::interval);
+    advance(PointerMovePacing::restDelay);
     runUntilIdle();
-    EXPECT_EQ(model.hoveredTileId(), "pinned:C");
+    EXPECT_EQ(model.hoveredTileId(), "pinned:C") << "the pointer rests: the last move goes through";
     EXPECT_EQ(entered, QStringList({ "pinned:A", "pinned:C" })) << "the move over B was replaced";
+
+    // A pointer still moving: the first move after the frame goes at once, for the waiting one.
+    const double frame = PointerMovePacing::interval + 1e-6;
+    advance(frame);
+    QTest::mouseMove(window.get(), centre("pinned:A"));
+    QTest::mouseMove(window.get(), centre("pinned:B"));
+    advance(frame);
+    QTest::mouseMove(window.get(), centre("pinned:C") + QPoint(1, 0));
+    runUntilIdle();
+    EXPECT_EQ(entered, QStringList({ "pinned:A", "pinned:C", "pinned:A", "pinned:C" })) << "the move over B was replaced";
+    EXPECT_EQ(model.hoveredTileId(), "pinned:C");
 
     // Leaving the window lets the waiting move in first: the scene sees both, in order.
     QTest::mouseMove(window.get(), centre("pinned:B"));
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(window.get(), &leave);
     runUntilIdle();
-    EXPECT_EQ(entered, QStringList({ "pinned:A", "pinned:C", "pinned:B" }));
+    EXPECT_EQ(entered, QStringList({ "pinned:A", "pinned:C", "pinned:A", "pinned:C", "pinned:B" }));
     EXPECT_EQ(model.hoveredTileId(), QString());
 }
 
@@ -474,7 +485,7 @@ TEST_F(MainWindowViewTest, TheContainerHandsTheHoverToTheTileUnderThePointer)
     EXPECT_TRUE(inner->property("hovered").toBool());
 
     QTest::mouseMove(window.get(), b.toPoint());
-    advance(PointerMovePacing::interval); // the scene takes a move a frame
+    advance(PointerMovePacing::restDelay); // the scene takes a move a frame
     runUntilIdle();
     EXPECT_EQ(model.hoveredTileId(), "pinned:B");
     EXPECT_FALSE(hovering("pinned:A")) << "left as the next one is entered";
