@@ -35,7 +35,6 @@ public:
     void flush();
     // Forgets the waiting move, if any.
     void drop();
-    bool isHolding() const { return held_ != nullptr; }
 
 private:
     Deliver deliver_;
