@@ -32,6 +32,9 @@ PackedImage::PackedImage(const QImage& image)
     for (int y = 0; y < size_.height(); ++y)
         std::memcpy(rows.data() + y * row, image.constScanLine(y), static_cast<size_t>(row));
     pixels_ = qCompress(rows, packingLevel);
+    // qCompress leaves room for a picture that does not pack; the packed bytes are kept
+    // alone, not the room around them.
+    pixels_.squeeze();
 }
 
 QImage PackedImage::image() const
