@@ -61,9 +61,6 @@ DockEditorHintWindowController::DockEditorHintWindowController(MainWindow* mainW
         if (guard)
             guard->dismissHint();
     };
-    // Made at once: the chip's frame is measured on its view.
-    QQuickView& window = *panel_.window();
-
     DockEditModeService::shared().isActive().publisher().receiveOnMain().sink([guard](const bool& active) {
         if (!guard || !active)
             return;
@@ -72,7 +69,6 @@ DockEditorHintWindowController::DockEditorHintWindowController(MainWindow* mainW
     }).storeIn(cancellables_);
     if (mainWindow_)
         followWindowFrame(*mainWindow_, this, [this] { updateFrame(); });
-    followDockSpaceBehavior(this, window, [this](bool allDesktops) { onAllDesktops_ = allDesktops; }).storeIn(cancellables_);
 }
 
 OverlayPanel::Options DockEditorHintWindowController::panelOptions()
@@ -85,6 +81,7 @@ OverlayPanel::Options DockEditorHintWindowController::panelOptions()
         // stacking where it has one: so does the chip, which stands above them.
         if (auto layering = Platform::find<WindowLayering>())
             layering->leaveWindowManagerStacking(view);
+        followDockSpaceBehavior(this, view, [this](bool allDesktops) { onAllDesktops_ = allDesktops; }).storeIn(cancellables_);
         view.setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(viewModel_) } });
         view.setSource(kHintChipViewSource);
         if (view.status() == QQuickView::Error)

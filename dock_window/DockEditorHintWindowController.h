@@ -60,7 +60,9 @@ public:
     explicit DockEditorHintWindowController(MainWindow* mainWindow);
     ~DockEditorHintWindowController() override;
 
-    QQuickView* window() const { return panel_.view(); }
+    // The chip's view, made on first use: the hint comes up once, so after the first run
+    // the dock never loads it.
+    QQuickView* window() { return panel_.window(); }
     DockEditorHintChipViewModel* viewModel() const { return viewModel_; }
     bool isInterruptingMainWindow() const { return hold_.isActive(); }
     bool isPresentationPending() const { return presentationWorkItem_.isActive(); }

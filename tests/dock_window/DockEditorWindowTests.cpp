@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QQuickItem>
 #include <QQuickView>
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace palvo;
@@ -350,6 +352,26 @@ TEST_F(DockEditorWindowTest, EditModeCancelsOrWithdrawsTheHint)
     advance(0.2);
     EXPECT_FALSE(hint->isInterruptingMainWindow());
     EXPECT_FALSE(hint->window()->isVisible());
+}
+
+// The chip comes up once ever: a dock that has shown it never loads its view again.
+TEST_F(DockEditorWindowTest, TheHintsViewIsMadeOnlyWhenTheHintComesUp)
+{
+    const auto hintWindows = [] {
+        return std::ranges::count_if(QGuiApplication::allWindows(), [](QWindow* w) { return w->title() == QStringLiteral("Palvo Edit Hint"); });
+    };
+    window->show();
+    for (const bool seen : { true, false }) {
+        SCOPED_TRACE(seen ? "seen before" : "not seen yet");
+        PalvoPreferences::shared().hasSeenDockEditorHint.set(seen);
+        hint = std::make_unique<DockEditorHintWindowController>(window.get());
+        hint->schedulePresentation();
+        EXPECT_EQ(hintWindows(), 0) << "nothing made before it comes up";
+        advance(1.3);
+        EXPECT_EQ(hintWindows(), seen ? 0 : 1);
+        EXPECT_EQ(hint->isInterruptingMainWindow(), !seen);
+        hint.reset();
+    }
 }
 
 TEST_F(DockEditorWindowTest, AHiddenDockWindowGetsNoHint)
