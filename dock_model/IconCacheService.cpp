@@ -4,14 +4,13 @@
 #include <utility>
 
 #include "foundation/HeapTrim.h"
-#include "foundation/OutsideFiles.h"
 #include "platform/DesktopIcons.h"
 #include "platform/GenericIcons.h"
+#include "platform/PictureFiles.h"
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeDatabase>
@@ -149,11 +148,10 @@ std::optional<QImage> IconCacheService::imageFromFile(const QUrl& url)
     if (!url.isLocalFile())
         return std::nullopt;
     // Any setting or theme may name any path: only a regular file of a picture's size.
-    const QString path = url.toLocalFile();
-    QFile file;
-    if (!outside_files::open(file, path, outside_files::maximumPictureBytes))
+    const std::unique_ptr<PictureFile> picture = PictureFile::open(url.toLocalFile());
+    if (!picture)
         return std::nullopt;
-    QImageReader reader(&file, QFileInfo(path).suffix().toLatin1());
+    QImageReader& reader = picture->reader;
     reader.setAutoTransform(true);
     // Decode large pictures straight at the largest size they are drawn.
     const QSize size = reader.size();

@@ -1,12 +1,9 @@
 #include "dock_window/DockChromeItem.h"
 
 #include "dock_window/ChromeGeometry.h"
-#include "foundation/OutsideFiles.h"
+#include "platform/PictureFiles.h"
 #include "themes/PalvoGlass.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QImageReader>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -159,9 +156,8 @@ void DockChromeItem::setBackgroundImage(const QUrl& value)
     backgroundImage_ = value;
     image_ = QImage();
     // A theme or a setting names the file: only a regular file of a picture's size is read.
-    QFile file;
-    if (value.isLocalFile() && outside_files::open(file, value.toLocalFile(), outside_files::maximumPictureBytes))
-        image_ = QImageReader(&file, QFileInfo(value.toLocalFile()).suffix().toLatin1()).read();
+    if (const std::unique_ptr<PictureFile> picture = value.isLocalFile() ? PictureFile::open(value.toLocalFile()) : nullptr)
+        image_ = picture->reader.read();
     lookChanged();
 }
 

@@ -1,21 +1,18 @@
 #include "dock_window/MainWindowViewModel.h"
+#include "platform/PictureFiles.h"
 #include "settings_store/ResolvedColor.h"
 
 #include "dock_model/DockChromeMetricsService.h"
 #include "dock_model/DockLayoutService.h"
 #include "dock_model/DockMagnificationService.h"
 #include "foundation/ObservationBridge.h"
-#include "foundation/OutsideFiles.h"
 #include "foundation/QmlBridge.h"
 #include "foundation/RunLoop.h"
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
 #include "themes/PalvoGlass.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QPalette>
 #include <QPointer>
 
@@ -132,12 +129,10 @@ void MainWindowViewModel::update()
     spriteImage_ = false;
     spriteCapWidth_ = 1;
     // A theme or a setting names the file: only a regular file of a picture's size is opened.
-    QFile file;
-    if (const std::optional<QUrl> url = prefs.effectiveWindowBackgroundImageURL();
-        url && outside_files::open(file, url->toLocalFile(), outside_files::maximumPictureBytes)) {
-        QImageReader reader(&file, QFileInfo(url->toLocalFile()).suffix().toLatin1());
-        const QSize size = reader.size();
-        if (reader.canRead() && size.isValid()) {
+    const std::optional<QUrl> url = prefs.effectiveWindowBackgroundImageURL();
+    if (const std::unique_ptr<PictureFile> picture = url ? PictureFile::open(url->toLocalFile()) : nullptr) {
+        const QSize size = picture->reader.size();
+        if (picture->reader.canRead() && size.isValid()) {
             backgroundImage_ = *url;
             spriteImage_ = prefs.effectiveWindowBackgroundImageMode() == DockBackgroundImageMode::sprite;
             spriteCapWidth_ = chromeSpriteCapWidth(Size { double(size.width()), double(size.height()) });

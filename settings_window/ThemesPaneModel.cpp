@@ -1,8 +1,8 @@
 #include "settings_window/ThemesPaneModel.h"
 
 #include "foundation/Localization.h"
-#include "foundation/OutsideFiles.h"
 #include "foundation/QmlBridge.h"
+#include "platform/PictureFiles.h"
 #include "settings_store/PalvoPreferences.h"
 #include "settings_store/ResolvedColor.h"
 #include "themes/ThemeColor.h"
@@ -13,9 +13,7 @@
 
 #include <QCollator>
 #include <QDesktopServices>
-#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <algorithm>
 
@@ -26,9 +24,8 @@ namespace {
 bool readsAsImage(const QString& path)
 {
     // The theme names the file: only a regular file of a picture's size is opened.
-    QFile file;
-    return outside_files::open(file, path, outside_files::maximumPictureBytes)
-        && QImageReader(&file, QFileInfo(path).suffix().toLatin1()).canRead();
+    const std::unique_ptr<PictureFile> picture = PictureFile::open(path);
+    return picture && picture->reader.canRead();
 }
 
 QString errorText(std::exception_ptr error)

@@ -1,18 +1,20 @@
 #include "platform/linux/FreedesktopIconTheme.h"
 
-#include "foundation/OutsideFiles.h"
+#include "platform/PictureFiles.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
-#include <QSet>
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <span>
 #include <tuple>
 #include <vector>
@@ -138,10 +140,24 @@ QStringList listValue(const QString& value)
     return result;
 }
 
-bool readsSvg()
+// Whether an image plugin reads the format. Asked of that format's handler alone, once:
+// the list of every supported format loads every image plugin there is, with the
+// libraries they link.
+bool readsFormat(const QString& format)
 {
-    static const bool supported = QImageReader::supportedImageFormats().contains("svg");
-    return supported;
+    static std::mutex mutex;
+    static QHash<QString, bool> answers;
+    const QString key = format.toLower();
+    std::lock_guard lock(mutex);
+    if (auto it = answers.constFind(key); it != answers.constEnd())
+        return *it;
+    QBuffer empty;
+    QImageReader reader(&empty, key.toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    // Given nothing to read, a format with a handler fails on the data, not on the format.
+    const bool reads = reader.canRead() || reader.error() != QImageReader::UnsupportedFormatError;
+    answers.insert(key, reads);
+    return reads;
 }
 
 // The extensions a theme's pictures may have, in the order they are preferred; -1 for
@@ -151,22 +167,10 @@ int extensionRank(QStringView suffix)
     if (suffix == QLatin1String("png"))
         return 0;
     if (suffix == QLatin1String("svg"))
-        return readsSvg() ? 1 : -1;
+        return readsFormat(QStringLiteral("svg")) ? 1 : -1;
     if (suffix == QLatin1String("xpm"))
         return 2;
     return -1;
-}
-
-// Image formats a loose picture may have beyond the theme's own ones.
-bool isReadableImage(const QString& suffix)
-{
-    static const QSet<QString> formats = [] {
-        QSet<QString> result;
-        for (const QByteArray& format : QImageReader::supportedImageFormats())
-            result.insert(QString::fromLatin1(format).toLower());
-        return result;
-    }();
-    return formats.contains(suffix.toLower());
 }
 
 // A theme picture's extension by its rank in `extensionRank`.
@@ -382,7 +386,7 @@ std::optional<QString> FreedesktopIconTheme::looseFile(const QString& name) cons
             const QStringList entries = folder.entryList(QDir::Files | QDir::NoDotAndDotDot);
             for (const QString& entry : entries) {
                 const qsizetype dot = entry.lastIndexOf(u'.');
-                if (dot <= 0 || !isReadableImage(entry.mid(dot + 1)))
+                if (dot <= 0 || !readsFormat(entry.mid(dot + 1)))
                     continue;
                 const int rank = extensionRank(entry.mid(dot + 1));
                 const int score = order * 8 + (rank < 0 ? 7 : rank);
@@ -441,12 +445,10 @@ QStringList FreedesktopIconTheme::withGenericFallbacks(const QStringList& names)
 QImage FreedesktopIconTheme::load(const QString& path, int pixelSize)
 {
     // Any entry may name any path: only a regular file of a picture's size is opened.
-    QFile file;
-    if (!outside_files::open(file, path, outside_files::maximumPictureBytes))
+    const std::unique_ptr<PictureFile> picture = PictureFile::open(path);
+    if (!picture || !picture->reader.canRead())
         return {};
-    QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
-    if (!reader.canRead())
-        return {};
+    QImageReader& reader = picture->reader;
     const QSize natural = reader.size();
     const QSize box(pixelSize, pixelSize);
     const bool scalable = reader.format() == "svg" || reader.format() == "svgz";

@@ -205,6 +205,12 @@ TEST(FreedesktopIconTheme, AThemeSpreadOverBaseFoldersAndLoosePicturesOfAnyExten
     ASSERT_TRUE(loose.save(root + QStringLiteral("/pixmaps/photo-app.jpg"), "JPG"));
     loose.fill(Qt::cyan);
     ASSERT_TRUE(loose.save(root + QStringLiteral("/pixmaps/both.png"), "PNG"));
+    // A file no image plugin reads, in a folder searched first, does not stand for the name.
+    QFile unreadable(root + QStringLiteral("/home-icons/drawn-app.kra"));
+    ASSERT_TRUE(unreadable.open(QIODevice::WriteOnly));
+    unreadable.write("not a picture Qt reads");
+    unreadable.close();
+    ASSERT_TRUE(loose.save(root + QStringLiteral("/pixmaps/drawn-app.png"), "PNG"));
     const FreedesktopIconTheme theme(QStringLiteral("Spread"), foldersIn(root));
 
     const std::pair<const char*, QColor> cases[] = {
@@ -213,6 +219,7 @@ TEST(FreedesktopIconTheme, AThemeSpreadOverBaseFoldersAndLoosePicturesOfAnyExten
         { "old-app", Qt::yellow },  // a loose picture, whatever image format it has
         { "photo-app", Qt::yellow },
         { "old-app.xpm", Qt::yellow }, // named with its extension
+        { "drawn-app", Qt::cyan },
     };
     for (const auto& [name, colour] : cases) {
         const auto file = theme.find({ QString::fromLatin1(name) }, 48);
@@ -318,10 +325,16 @@ TEST(FreedesktopIconTheme, PicturesLoadAtTheSizeAskedForWithoutGrowing)
         .icon(QStringLiteral("s"), QStringLiteral("drawing"), Qt::red, 16, "svg")
         .icon(QStringLiteral("s"), QStringLiteral("large"), Qt::green, 512)
         .icon(QStringLiteral("s"), QStringLiteral("small"), Qt::blue, 24);
+    // Pictures whose names do not say their format: read by their content.
+    const QString folder = root + QStringLiteral("/Load/s/");
+    ASSERT_TRUE(QFile::copy(folder + QStringLiteral("small.png"), folder + QStringLiteral("misnamed.jpg")));
+    ASSERT_TRUE(QFile::copy(folder + QStringLiteral("small.png"), folder + QStringLiteral("bare")));
     const std::tuple<const char*, int, QSize> cases[] = {
         { "drawing.svg", 256, QSize(256, 256) }, // a drawing is drawn at the size asked for
         { "large.png", 96, QSize(96, 96) },
         { "small.png", 256, QSize(24, 24) },     // never blown up here: the scene graph scales
+        { "misnamed.jpg", 256, QSize(24, 24) },
+        { "bare", 256, QSize(24, 24) },
     };
     for (const auto& [file, size, expected] : cases) {
         const QImage image = FreedesktopIconTheme::load(root + QStringLiteral("/Load/s/") + QLatin1String(file), size);
