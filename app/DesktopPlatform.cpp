@@ -23,6 +23,7 @@
 #include "platform/linux/UPowerPeripherals.h"
 #include "platform/linux/GeoClueLocation.h"
 #include "platform/linux/GioTrash.h"
+#include "platform/linux/LoadedCalendars.h"
 #include "platform/linux/LocationServicePermissions.h"
 #include "platform/linux/LogindSystemPower.h"
 #include "platform/linux/LinuxScripting.h"
@@ -35,9 +36,6 @@
 #include "platform/linux/X11WindowBackgroundBlur.h"
 #include "platform/linux/X11PointerMonitor.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
-#ifdef PALVO_HAS_EDS
-#include "platform/linux/eds/EdsCalendars.h"
-#endif
 #include "platform/sim/SimApplicationFolders.h"
 #include "platform/sim/SimGlobalHotKeys.h"
 #include "platform/sim/SimDesktopBuilder.h"
@@ -130,9 +128,9 @@ void installSessionFacilities(DesktopKind kind)
             if (auto permissions = Platform::find<PrivacyPermissions>())
                 Platform::install<PrivacyPermissions>(std::make_shared<LocationServicePermissions>(permissions, location));
         }
-#ifdef PALVO_HAS_EDS
+#ifdef PALVO_HAS_CALENDARS_MODULE
         // The calendars and task lists the desktop's calendar service keeps.
-        Platform::install<Calendars>(std::make_shared<EdsCalendars>());
+        Platform::install<Calendars>(std::make_shared<LoadedCalendars>(LoadedCalendars::installedModulePath()));
 #endif
         // Waking from sleep, as logind tells it.
         if (auto power = std::make_shared<LogindSystemPower>(systemBus); power->isListening())

@@ -30,6 +30,13 @@ TEST_F(InstalledLayout, TheProgramsAndTheirDataLieWhereTheProgramsLookForThem)
     for (const QString& program : filesBelow(tree.path("bin")))
         EXPECT_TRUE(isRunnableProgram(tree.path("bin/" + program))) << program.toStdString();
 
+#ifdef PALVO_HAS_CALENDARS_MODULE
+    // The calendars' module, where the program loads it from (../lib/palvo beside bin).
+    EXPECT_EQ(filesBelow(tree.path("lib")), QStringList { "palvo/palvo-calendars.so" });
+#else
+    EXPECT_FALSE(QFileInfo::exists(tree.path("lib")));
+#endif
+
     // Every file of the built-in themes and the onboarding videos, as they are in the sources.
     for (const char* data : { "themes", "onboarding" }) {
         const QString source = QDir(PALVO_SOURCE_DIR "/resources").filePath(data);

@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "platform/linux/eds/EdsCalendars.h"
 #include "platform/linux/eds/EdsComponents.h"
+#include "platform/linux/LoadedCalendars.h"
 #include "tests/support/ProcessUntil.h"
 #include "tests/support/TestWorld.h"
 #include "widget_data/CalendarService.h"
@@ -279,6 +280,19 @@ TEST_F(EdsCalendarsTest, PublishesTheEventsOfEnabledCalendarsWithRecurrencesExpa
     EXPECT_EQ(calendar().nextEvent().get()->startDate, inHelsinki(15, 15));
 }
 
+// The dock's own way in: the module it loads at the first call, as built.
+TEST_F(EdsCalendarsTest, TheDockReadsTheCalendarsThroughTheirModule)
+{
+    FixtureBook work("palvo-test-module", kEvents, "Fixture Module", "#1e90ff");
+    work.add(kOffsite);
+    Platform::install<Calendars>(std::make_shared<LoadedCalendars>(QStringLiteral(PALVO_CALENDARS_MODULE)));
+
+    calendar().refresh(false);
+    ASSERT_TRUE(processUntil([&] { return upcomingTitles() == QStringList { "Offsite" }; })) << upcomingTitles().join(", ").toStdString();
+    EXPECT_EQ(Platform::get<Calendars>().authorizationStatus(CalendarEntity::events), CalendarAuthorizationStatus::fullAccess);
+    EXPECT_EQ(calendar().upcomingEvents().get().front().calendarTitle, "Fixture Module");
+}
+
 TEST_F(EdsCalendarsTest, ChangesReachTheServiceThroughTheCalendarsViews)
 {
     FixtureBook work("palvo-test-changes", kEvents, "Fixture Work", "#1e90ff");
@@ -370,6 +384,24 @@ TEST(EdsNoCalendarService, BothServicesSayTheDesktopHasNone)
     EXPECT_EQ(Platform::get<Calendars>().authorizationStatus(CalendarEntity::events), CalendarAuthorizationStatus::noService);
     EXPECT_TRUE(CalendarService::shared().upcomingEvents().get().isEmpty());
     EXPECT_FALSE(RemindersService::shared().snapshot().get());
+}
+
+// A module that is not there (a broken install) is a desktop without calendars: every
+// call answers, none waits.
+TEST(EdsNoCalendarService, AMissingModuleIsADesktopWithoutCalendars)
+{
+    Platform::install<Calendars>(std::make_shared<LoadedCalendars>(QStringLiteral(PALVO_CALENDARS_MODULE ".gone")));
+    CalendarService::shared().refresh(false);
+    RemindersService::shared().refresh(false);
+    const QString message = "This desktop has no calendar service.";
+    EXPECT_TRUE(processUntil([&] {
+        return CalendarService::shared().lastErrorDescription().get() == message && RemindersService::shared().lastErrorDescription().get() == message;
+    }));
+    std::optional<ReminderCompletion> completion;
+    Platform::get<Calendars>().completeReminder(QStringLiteral("any"), inHelsinki(15, 12), [&](ReminderCompletion outcome) { completion = outcome; });
+    EXPECT_TRUE(processUntil([&] { return completion.has_value(); }));
+    EXPECT_EQ(completion, ReminderCompletion::saveFailed);
+    EXPECT_TRUE(Platform::get<Calendars>().events(inHelsinki(15, 0), inHelsinki(16, 0)).isEmpty());
 }
 
 TEST(EdsItemIdentifiers, NameSourceComponentAndRecurrenceWhateverTheyHold)
