@@ -4,7 +4,6 @@
 #include "platform/PictureFiles.h"
 #include "themes/PalvoGlass.h"
 
-
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>

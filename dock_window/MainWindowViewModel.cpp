@@ -1,5 +1,4 @@
 #include "dock_window/MainWindowViewModel.h"
-#include "platform/PictureFiles.h"
 #include "settings_store/ResolvedColor.h"
 
 #include "dock_model/DockChromeMetricsService.h"
@@ -8,6 +7,7 @@
 #include "foundation/ObservationBridge.h"
 #include "foundation/QmlBridge.h"
 #include "foundation/RunLoop.h"
+#include "platform/PictureFiles.h"
 #include "settings_store/DockSettingsService.h"
 #include "settings_store/PalvoPreferences.h"
 #include "themes/PalvoGlass.h"

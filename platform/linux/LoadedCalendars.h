@@ -9,7 +9,7 @@
 namespace palvo {
 
 // The desktop's calendars from a module loaded on the first call: the calendar service's
-// client libraries (some thirty of them) are then part of the dock only once a calendar
+// client libraries (some twenty of them) are then part of the dock only once a calendar
 // or reminders widget asks for them. The module names a function, `palvo_make_calendars`,
 // that makes its `Calendars`; it stays loaded from then on. A module that is missing or
 // does not load counts as a desktop without a calendar service (`noService`), with the
