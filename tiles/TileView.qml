@@ -83,28 +83,35 @@ Item {
 
     // The pictures take no input: disabled, the scene skips them when it looks for the
     // items under the pointer.
-    // A hidden picture keeps its last size: resized at every step of magnification, it
-    // would still be updated and redrawn into its cache.
-    TileBackground {
+    // A theme's backgrounds, the image indicator and the badge are made only while they
+    // show: most tiles never show them, and every part each tile holds stays in memory
+    // for as long as the dock runs. Unmade, they also follow no step of magnification.
+    Loader {
         objectName: "activeBackground"
-        anchors.fill: visible ? parent : undefined
+        anchors.fill: active ? parent : undefined
         enabled: false
-        visible: tileView.viewModel.showsActiveBackground
-        fillColor: tileView.viewModel.activeBackgroundColor
-        image: tileView.viewModel.activeBackgroundImage
-        opacity: tileView.viewModel.activeBackgroundOpacity
-        radius: tileView.viewModel.activeBackgroundRadius
+        active: tileView.viewModel.showsActiveBackground
+        visible: active
+        sourceComponent: TileBackground {
+            fillColor: tileView.viewModel.activeBackgroundColor
+            image: tileView.viewModel.activeBackgroundImage
+            opacity: tileView.viewModel.activeBackgroundOpacity
+            radius: tileView.viewModel.activeBackgroundRadius
+        }
     }
 
-    TileBackground {
+    Loader {
         objectName: "hoverBackground"
-        anchors.fill: visible ? parent : undefined
+        anchors.fill: active ? parent : undefined
         enabled: false
-        visible: tileView.viewModel.showsHoverBackground
-        fillColor: tileView.viewModel.hoverBackgroundColor
-        image: tileView.viewModel.hoverBackgroundImage
-        opacity: tileView.viewModel.hoverBackgroundOpacity
-        radius: tileView.viewModel.hoverBackgroundRadius
+        active: tileView.viewModel.showsHoverBackground
+        visible: active
+        sourceComponent: TileBackground {
+            fillColor: tileView.viewModel.hoverBackgroundColor
+            image: tileView.viewModel.hoverBackgroundImage
+            opacity: tileView.viewModel.hoverBackgroundOpacity
+            radius: tileView.viewModel.hoverBackgroundRadius
+        }
     }
 
     Item {
@@ -215,26 +222,30 @@ Item {
         color: tileView.viewModel.indicatorColor
     }
 
-    Image {
+    Loader {
         objectName: "runningIndicatorImage"
         enabled: false
-        visible: tileView.viewModel.showsIndicator && tileView.viewModel.indicatorIsImage
-        x: visible ? tileView.viewModel.indicatorRect.x + (tileView.viewModel.indicatorRect.width - width) / 2 : 0
-        y: visible ? tileView.viewModel.indicatorRect.y + (tileView.viewModel.indicatorRect.height - height) / 2 : 0
-        width: visible ? tileView.viewModel.indicatorImageBox.width : 0
-        height: visible ? tileView.viewModel.indicatorImageBox.height : 0
-        rotation: visible ? tileView.viewModel.indicatorRotation : 0
-        source: visible ? tileView.viewModel.indicatorImage : ""
-        fillMode: Image.PreserveAspectFit
-        smooth: true
+        active: tileView.viewModel.showsIndicator && tileView.viewModel.indicatorIsImage
+        visible: active
+        x: active ? tileView.viewModel.indicatorRect.x + (tileView.viewModel.indicatorRect.width - width) / 2 : 0
+        y: active ? tileView.viewModel.indicatorRect.y + (tileView.viewModel.indicatorRect.height - height) / 2 : 0
+        width: active ? tileView.viewModel.indicatorImageBox.width : 0
+        height: active ? tileView.viewModel.indicatorImageBox.height : 0
+        rotation: active ? tileView.viewModel.indicatorRotation : 0
+        sourceComponent: Image {
+            source: tileView.viewModel.indicatorImage
+            fillMode: Image.PreserveAspectFit
+            smooth: true
+        }
     }
 
-    DockBadgeView {
+    Loader {
         objectName: "badge"
-        anchors.fill: visible ? parent : undefined
+        anchors.fill: active ? parent : undefined
         enabled: false
-        visible: tileView.viewModel.showsBadge
-        model: tileView.viewModel.badge
+        active: tileView.viewModel.showsBadge
+        visible: active
+        sourceComponent: DockBadgeView { model: tileView.viewModel.badge }
     }
 
     // In the dock, the container hands each tile its hover (`hoverFromContainer`): one

@@ -140,7 +140,8 @@ TEST_F(TileViewQml, ATileShowsItsBadgeAndRunningIndicator)
     // icon's top (which lies below the tile padding of 8).
     EXPECT_NEAR(capsule->x() + capsule->width(), 48 + 0.05 * 13.68, 0.01);
     EXPECT_NEAR(capsule->y(), 8 + 0.3 * 13.68, 0.01);
-    EXPECT_FALSE(find("pinned:app:com.example.mail", "badgeText")->isVisible());
+    const QQuickItem* mailBadge = find("pinned:app:com.example.mail", "badgeText");
+    EXPECT_TRUE(!mailBadge || !mailBadge->isVisible()) << "Mail has no badge";
 
     QQuickItem* icon = find("pinned:app:com.example.chat", "icon");
     ASSERT_TRUE(icon);
@@ -151,6 +152,66 @@ TEST_F(TileViewQml, ATileShowsItsBadgeAndRunningIndicator)
     runUntilIdle();
     EXPECT_TRUE(find("pinned:app:com.example.mail", "runningIndicator")->isVisible());
     grab("badge-and-indicator");
+}
+
+// A theme's backgrounds, its image indicator and a badge are made while they show, and
+// only then: each tile would otherwise hold them for as long as the dock runs.
+TEST_F(TileViewQml, ThemedPartsAndTheBadgeAreMadeWhileTheyShow)
+{
+    world = std::make_unique<TileWorld>();
+    const QString picture = test::temporaryFolder() + "/part.png";
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+    PalvoPreferences& prefs = PalvoPreferences::shared();
+    prefs.pinnedItems.set({ PinnedTileItem::makeApp("com.example.editor"), PinnedTileItem::makeApp("com.example.viewer") });
+    prefs.tileActiveBackgroundImagePath.set(picture);
+    prefs.activeIndicatorShape.set(DockTileIndicatorShape::image);
+    prefs.activeIndicatorImagePath.set(picture);
+    runUntilIdle();
+    load({ { "pinned:app:com.example.editor", { 8, 0, 48, 64 } }, { "pinned:app:com.example.viewer", { 56, 0, 48, 64 } } }, { 112, 64 });
+    const QString editor = "pinned:app:com.example.editor", viewer = "pinned:app:com.example.viewer";
+    auto made = [this](const QString& tile, const char* part) {
+        QQuickItem* loader = find(tile, part);
+        return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+    };
+
+    // The frontmost application's tile: its background fills the tile; both running
+    // tiles show the indicator's picture at its box.
+    QQuickItem* background = made(editor, "activeBackground");
+    ASSERT_TRUE(background);
+    EXPECT_TRUE(background->isVisible());
+    EXPECT_EQ(background->size(), QSizeF(48, 64));
+    EXPECT_FALSE(made(viewer, "activeBackground")) << "not the frontmost application";
+    for (const QString& tile : { editor, viewer }) {
+        QQuickItem* indicator = made(tile, "runningIndicatorImage");
+        ASSERT_TRUE(indicator) << tile.toStdString();
+        EXPECT_EQ(indicator->property("status").toInt(), 1) << "the picture loaded";
+        EXPECT_FALSE(indicator->size().isEmpty());
+        EXPECT_EQ(indicator->size(), find(tile, "runningIndicatorImage")->size());
+    }
+    EXPECT_FALSE(find(editor, "badgeText")) << "no badge yet";
+    EXPECT_FALSE(made(editor, "hoverBackground"));
+
+    // Another application comes forward; the editor's badge arrives, then goes.
+    world->desktop->activate(*world->desktop->pidOf("com.example.viewer"));
+    world->desktop->setBadge("com.example.editor", "5");
+    DockBadgeService::shared().refreshBadges();
+    runUntilIdle();
+    EXPECT_FALSE(made(editor, "activeBackground"));
+    EXPECT_TRUE(made(viewer, "activeBackground"));
+    QQuickItem* badgeText = find(editor, "badgeText");
+    ASSERT_TRUE(badgeText);
+    EXPECT_TRUE(badgeText->isVisible());
+    EXPECT_EQ(badgeText->property("text").toString(), "5");
+    EXPECT_GT(find(editor, "badgeCapsule")->width(), 0) << "the capsule takes the text's width";
+    grab("themed-parts");
+
+    world->desktop->setBadge("com.example.editor", "");
+    DockBadgeService::shared().refreshBadges();
+    runUntilIdle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(find(editor, "badgeText")) << "a badge that went is not kept";
 }
 
 TEST_F(TileViewQml, HoverShowsTheTooltipInItsOwnWindowAndAClickActivates)
