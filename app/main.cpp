@@ -98,8 +98,9 @@ struct NextStart {
 int main(int argc, char** argv)
 {
     using namespace palvo;
-    // Before any thread starts, so that every arena follows it.
+    // Before any thread starts, so that every arena follows them.
     HeapTrimmer::keepLargeBlocksApart();
+    HeapTrimmer::keepThreadsOnOneHeap();
     // Qt asks for a new frame 5 ms after a change by default, so a pointer moving over the
     // magnified dock drew at the pointer's rate (100 frames a second and more) where the
     // screen shows 60. Where no compositor paces the frames, one frame every 16 ms.

@@ -31,6 +31,14 @@ void HeapTrimmer::keepLargeBlocksApart()
 #endif
 }
 
+void HeapTrimmer::keepThreadsOnOneHeap()
+{
+#if defined(__GLIBC__)
+    if (!qEnvironmentVariableIsSet("MALLOC_ARENA_MAX"))
+        mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 HeapTrimmer& HeapTrimmer::shared() { return SharedInstances::get<HeapTrimmer>(); }
 
 void HeapTrimmer::trimSoon()

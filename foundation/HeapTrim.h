@@ -29,6 +29,14 @@ public:
     static constexpr int largeBlockBytes = 128 * 1024;
     static void keepLargeBlocksApart();
 
+    // Lets every thread allocate from the program's one heap. By default the C allocator
+    // gives each thread that allocates a heap of its own (an arena), each with its own
+    // free space; the dock's other threads (the QML loader, the X event reader, the
+    // workers that read icons) do little, and their arenas held about half a megabyte
+    // more than one shared heap does, for no speed a user could notice. Call once, before
+    // other threads start.
+    static void keepThreadsOnOneHeap();
+
     // What a trim does; the C allocator's trim unless a test replaces it.
     void setTrimFunction(std::function<void()> trim);
 

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace palvo;
@@ -88,5 +92,61 @@ TEST(HeapTrimmer, LargeBlocksGetPagesOfTheirOwnEvenAfterALargerOneWasFreed)
     std::free(block);
     EXPECT_GE(mapped, before + size) << "a large block went into the heap, where it keeps pages from being trimmed";
     EXPECT_LT(mallinfo2().hblkhd, mapped) << "the block's pages went back to the system once it was freed";
+}
+
+namespace {
+
+// How many heaps (arenas) the C allocator keeps.
+int arenaCount()
+{
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    if (!out)
+        return -1;
+    malloc_info(0, out);
+    std::fclose(out);
+    int count = 0;
+    for (const char* at = text; (at = std::strstr(at, "<heap nr=")); ++at)
+        ++count;
+    std::free(text);
+    return count;
+}
+
+// Starts threads that allocate while they all run, and ends the program: with 0 when they
+// made no heap of their own.
+[[noreturn]] void allocateOnThreadsAndExit()
+{
+    HeapTrimmer::keepThreadsOnOneHeap();
+    const int before = arenaCount();
+    constexpr int threads = 4;
+    std::latch allocated(threads), release(1);
+    std::vector<std::thread> workers;
+    for (int i = 0; i < threads; ++i)
+        workers.emplace_back([&] {
+            void* block = std::malloc(256);
+            static_cast<volatile char*>(block)[0] = 1;
+            allocated.count_down();
+            release.wait();
+            std::free(block);
+        });
+    allocated.wait(); // every thread allocated, and each is still running
+    const int during = arenaCount();
+    release.count_down();
+    for (std::thread& worker : workers)
+        worker.join();
+    std::fprintf(stderr, "heaps: %d before, %d with the threads\n", before, during);
+    std::_Exit(before > 0 && during == before ? 0 : 1);
+}
+
+} // namespace
+
+TEST(HeapTrimmer, ThreadsAllocateFromTheOneHeap)
+{
+    if (qEnvironmentVariableIsSet("MALLOC_ARENA_MAX"))
+        GTEST_SKIP() << "the environment fixes the number of heaps";
+    // In a fresh copy of this program, where no other thread has allocated yet.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(allocateOnThreadsAndExit(), ::testing::ExitedWithCode(0), "");
 }
 #endif
