@@ -158,7 +158,7 @@ std::optional<QImage> IconCacheService::imageFromFile(const QUrl& url)
     const int limit = largestDrawnPixelSize;
     if (size.isValid() && (size.width() > limit || size.height() > limit))
         reader.setScaledSize(size.scaled(limit, limit, Qt::KeepAspectRatio));
-    QImage image = reader.read();
+    QImage image = picture->read();
     if (image.isNull())
         return std::nullopt; // not cached: the next call reads the file again
     image = fittedToLargestDrawnSize(std::move(image));

@@ -156,7 +156,7 @@ void DockChromeItem::setBackgroundImage(const QUrl& value)
     image_ = QImage();
     // A theme or a setting names the file: only a regular file of a picture's size is read.
     if (const std::unique_ptr<PictureFile> picture = value.isLocalFile() ? PictureFile::open(value.toLocalFile()) : nullptr)
-        image_ = picture->reader.read();
+        image_ = picture->read();
     lookChanged();
 }
 

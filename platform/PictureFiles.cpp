@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <thread>
+
 namespace palvo {
 
 std::unique_ptr<PictureFile> PictureFile::open(const QString& path, qint64 maximumBytes)
@@ -22,6 +24,16 @@ std::unique_ptr<PictureFile> PictureFile::open(const QString& path, qint64 maxim
         reader.setAutoDetectImageFormat(true);
     }
     return picture;
+}
+
+QImage PictureFile::read()
+{
+    const QByteArray format = reader.format();
+    if (format != "svg" && format != "svgz")
+        return reader.read();
+    QImage image;
+    std::thread([this, &image] { image = reader.read(); }).join();
+    return image;
 }
 
 } // namespace palvo

@@ -22,6 +22,15 @@ struct PictureFile {
 
     // Null where `path` is not a regular file of at most `maximumBytes` or cannot be opened.
     static std::unique_ptr<PictureFile> open(const QString& path, qint64 maximumBytes = outside_files::maximumPictureBytes);
+
+    // The picture, as `reader` reads it with the size and options set on it.
+    //
+    // A drawing (SVG) is drawn on a thread that ends with the drawing. The fonts its text
+    // loads stay in the font cache of the thread that draws, for as long as that thread
+    // lives (for one icon with a line of text: a face, its tables and shaping data, about
+    // half a megabyte), and so do the colour tables of its gradients; they go with the
+    // thread.
+    QImage read();
 };
 
 } // namespace palvo

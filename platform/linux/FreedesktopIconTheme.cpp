@@ -458,7 +458,7 @@ QImage FreedesktopIconTheme::load(const QString& path, int pixelSize)
         reader.setScaledSize(natural.scaled(box, Qt::KeepAspectRatio));
     else if (scalable)
         reader.setScaledSize(box);
-    QImage image = reader.read();
+    QImage image = picture->read();
     if (image.isNull())
         return {};
     if (image.width() > pixelSize || image.height() > pixelSize)

@@ -12,12 +12,17 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -343,6 +348,43 @@ TEST(FreedesktopIconTheme, PicturesLoadAtTheSizeAskedForWithoutGrowing)
     EXPECT_TRUE(FreedesktopIconTheme::load(root + QStringLiteral("/nothing.png"), 48).isNull());
 }
 
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+// The fonts a drawing's text loads are the drawing thread's for as long as it lives: an
+// icon with a line of text would hold a face, its tables and its shaping data (tens to
+// hundreds of kilobytes each) in the dock's main thread for good.
+TEST(FreedesktopIconTheme, ADrawingsTextKeepsNoFontLoaded)
+{
+    if (!QImageReader::supportedImageFormats().contains("svg"))
+        GTEST_SKIP() << "Qt's SVG image format is not installed (scripts/setup installs it)";
+    QStringList families = QFontDatabase::families();
+    families.removeAll(QGuiApplication::font().family());
+    if (families.isEmpty())
+        GTEST_SKIP() << "no font besides the application's";
+    long kept = 0;
+    for (const QString& family : families) {
+        const QString path = temporaryFolder() + QStringLiteral("/text-%1.svg").arg(families.indexOf(family));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'>"
+                                  "<text x='4' y='48' font-family='%1' font-size='40' fill='black'>Xy</text></svg>")
+                       .arg(family.toHtmlEscaped())
+                       .toUtf8());
+        file.close();
+        const long before = long(mallinfo2().uordblks);
+        const QImage image = FreedesktopIconTheme::load(path, 128);
+        kept += long(mallinfo2().uordblks) - before - long(image.sizeInBytes());
+        ASSERT_EQ(image.size(), QSize(128, 128)) << family.toStdString();
+        bool drawn = false;
+        for (int y = 0; y < image.height() && !drawn; ++y)
+            for (int x = 0; x < image.width() && !drawn; ++x)
+                drawn = qAlpha(image.pixel(x, y)) > 0;
+        EXPECT_TRUE(drawn) << family.toStdString() << ": the text is drawn";
+    }
+    // What stays is the font list's own record of each family, a few kilobytes.
+    EXPECT_LT(kept / families.size(), 40 * 1024) << "bytes kept per font drawn";
+}
+#endif
+
 // --- Files, folders and applications -------------------------------------------------------------
 
 namespace {
@@ -586,3 +628,4 @@ TEST(FreedesktopThumbnails, OnlyAThumbnailOfTheFileAsItIsNowAtTheSizeNeeded)
     EXPECT_FALSE(FreedesktopThumbnails::cached(root, 128, cache)) << "a folder has no thumbnail";
     EXPECT_FALSE(FreedesktopThumbnails::cached(root + QStringLiteral("/missing.mp4"), 128, cache));
 }
+
