@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Palvo.DockWindow
 import Palvo.Tiles
@@ -17,44 +16,49 @@ Item {
     enabled: false
     visible: overlay.drag.active
 
-    Item {
-        id: floating
-        objectName: "floatingTile"
-        x: overlay.drag.floatingFrame.x
-        y: overlay.drag.floatingFrame.y
-        width: overlay.drag.floatingFrame.width
-        height: overlay.drag.floatingFrame.height
+    // Made for a drag and gone with it: the floating copy is a whole tile view, which
+    // would otherwise be held between drags for as long as the dock runs.
+    Loader {
+        active: overlay.drag.active
+        sourceComponent: Item {
+            id: floating
+            objectName: "floatingTile"
+            x: overlay.drag.floatingFrame.x
+            y: overlay.drag.floatingFrame.y
+            width: overlay.drag.floatingFrame.width
+            height: overlay.drag.floatingFrame.height
 
-        Repeater {
-            model: overlay.drag.stackedIcons
-            delegate: AppTileView {
-                required property StackedPickupIconItem modelData
-                objectName: "stackedIcon"
-                x: (floating.width - width) / 2 + modelData.offset.x
-                y: (floating.height - height) / 2 + modelData.offset.y
-                width: modelData.face.iconRect.width + 2 * modelData.face.iconRect.x
-                height: width
-                rotation: modelData.rotation
-                model: modelData.face
-                pressed: false
+            Repeater {
+                model: overlay.drag.stackedIcons
+                delegate: AppTileView {
+                    required property StackedPickupIconItem modelData
+                    objectName: "stackedIcon"
+                    x: (floating.width - width) / 2 + modelData.offset.x
+                    y: (floating.height - height) / 2 + modelData.offset.y
+                    width: modelData.face.iconRect.width + 2 * modelData.face.iconRect.x
+                    height: width
+                    rotation: modelData.rotation
+                    model: modelData.face
+                    pressed: false
+                    iconPixelSize: overlay.iconPixelSize
+                }
+            }
+
+            TileView {
+                objectName: "floatingTileView"
+                tileId: "floating"
+                tile: overlay.drag.draggedTile
+                frame: Qt.rect(0, 0, floating.width, floating.height)
+                renderedSize: -1
+                zOrder: 10
+                scrolls: false
+                scrollContent: floating
+                containerItem: floating
+                animationMilliseconds: 0
+                animates: false
+                isDragging: true
                 iconPixelSize: overlay.iconPixelSize
             }
-        }
-
-        TileView {
-            objectName: "floatingTileView"
-            tileId: "floating"
-            tile: overlay.drag.draggedTile
-            frame: Qt.rect(0, 0, floating.width, floating.height)
-            renderedSize: -1
-            zOrder: 10
-            scrolls: false
-            scrollContent: floating
-            containerItem: floating
-            animationMilliseconds: 0
-            animates: false
-            isDragging: true
-            iconPixelSize: overlay.iconPixelSize
         }
     }
 }

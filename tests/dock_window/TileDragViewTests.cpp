@@ -141,6 +141,7 @@ TEST_F(TileDragViewTest, FourPointsOfTravelStartADrag)
 // floating copy follows the pointer; released, the order is stored.
 TEST_F(TileDragViewTest, ADragReordersThroughTheGap)
 {
+    EXPECT_EQ(item(QStringLiteral("floatingTileView")), nullptr) << "no floating copy between drags";
     const QPoint start = at(kDragA);
     press(start);
     // Past C's middle, in its outer band (its middle would group).
@@ -163,7 +164,8 @@ TEST_F(TileDragViewTest, ADragReordersThroughTheGap)
 
     release();
     EXPECT_EQ(pinnedItemIDs(), (QStringList { "app:com.example.B", "app:com.example.C", "app:com.example.A" }));
-    EXPECT_FALSE(item(QStringLiteral("floatingTile"))->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(item(QStringLiteral("floatingTile")), nullptr) << "the floating copy goes with the drag";
     EXPECT_EQ(item(QStringLiteral("tile:") + kDragA)->opacity(), 1);
 }
 
