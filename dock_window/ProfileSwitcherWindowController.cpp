@@ -140,7 +140,7 @@ ProfileSwitcherWindowController::ProfileSwitcherWindowController(MainWindow* mai
     if (!mainWindow_)
         return;
 
-    updateWindowFrame();
+    // Lays the strip out when it shows (measuring the names loads their bold font).
     updateVisibility(true);
 
     followWindowFrame(*mainWindow_, this, [this] { updateWindowFrame(); });
@@ -162,8 +162,11 @@ ProfileSwitcherWindowController::ProfileSwitcherWindowController(MainWindow* mai
             ProfileService::shared().profiles();
         },
         [this] {
-            viewModel_->refresh();
+            // A strip that comes up is laid out as it does; a hidden one measures nothing.
+            const bool wasVisible = isStripVisible_;
             updateVisibility(false);
+            if (wasVisible && isStripVisible_)
+                viewModel_->refresh();
         }));
 }
 
@@ -198,7 +201,7 @@ ProfileSwitcherWindowController::~ProfileSwitcherWindowController()
 
 void ProfileSwitcherWindowController::updateWindowFrame()
 {
-    if (!mainWindow_)
+    if (!mainWindow_ || !isStripVisible_)
         return;
     const Rect dock = mainWindow_->dockFrame();
     const ResolvedDockWindowPosition edge = resolvedDockWindowPosition();

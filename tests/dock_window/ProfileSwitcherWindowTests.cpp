@@ -62,10 +62,13 @@ TEST_F(ProfileSwitcherWindow, ShownOnlyWithSomethingToSwitch)
     open();
     EXPECT_FALSE(switcher->isStripVisible()) << "one profile";
     EXPECT_FALSE(switcher->window()->isVisible());
+    EXPECT_TRUE(switcher->viewModel()->profiles().isEmpty()) << "a hidden strip lays nothing out";
     addProfile(QStringLiteral("Work"));
     runUntilIdle();
     EXPECT_TRUE(switcher->isStripVisible());
     EXPECT_TRUE(switcher->window()->isVisible());
+    EXPECT_EQ(switcher->viewModel()->profiles().size(), 2);
+    EXPECT_GT(switcher->viewModel()->pillLength(), 0);
 
     PalvoPreferences::shared().hidesProfileStrip.set(true);
     runUntilIdle();
