@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include <system_error>
 #include <thread>
 
 namespace palvo {
@@ -32,7 +33,11 @@ QImage PictureFile::read()
     if (format != "svg" && format != "svgz")
         return reader.read();
     QImage image;
-    std::thread([this, &image] { image = reader.read(); }).join();
+    try {
+        std::thread([this, &image] { image = reader.read(); }).join();
+    } catch (const std::system_error&) {
+        return reader.read();
+    }
     return image;
 }
 

@@ -25,11 +25,10 @@ struct PictureFile {
 
     // The picture, as `reader` reads it with the size and options set on it.
     //
-    // A drawing (SVG) is drawn on a thread that ends with the drawing. The fonts its text
+    // A drawing (SVG) is drawn on a thread that ends with the drawing: the fonts its text
     // loads stay in the font cache of the thread that draws, for as long as that thread
     // lives (for one icon with a line of text: a face, its tables and shaping data, about
-    // half a megabyte), and so do the colour tables of its gradients; they go with the
-    // thread.
+    // half a megabyte), and go with it. Where no thread can be started, it is drawn here.
     QImage read();
 };
 
