@@ -27,10 +27,15 @@ std::unique_ptr<PictureFile> PictureFile::open(const QString& path, qint64 maxim
     return picture;
 }
 
-QImage PictureFile::read()
+bool PictureFile::isDrawing() const
 {
     const QByteArray format = reader.format();
-    if (format != "svg" && format != "svgz")
+    return format == "svg" || format == "svgz";
+}
+
+QImage PictureFile::read()
+{
+    if (!isDrawing())
         return reader.read();
     QImage image;
     try {

@@ -23,6 +23,9 @@ struct PictureFile {
     // Null where `path` is not a regular file of at most `maximumBytes` or cannot be opened.
     static std::unique_ptr<PictureFile> open(const QString& path, qint64 maximumBytes = outside_files::maximumPictureBytes);
 
+    // Whether the picture is a drawing (SVG), drawn at any size asked for.
+    bool isDrawing() const;
+
     // The picture, as `reader` reads it with the size and options set on it.
     //
     // A drawing (SVG) is drawn on a thread that ends with the drawing: the fonts its text

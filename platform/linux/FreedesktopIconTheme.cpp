@@ -451,7 +451,7 @@ QImage FreedesktopIconTheme::load(const QString& path, int pixelSize)
     QImageReader& reader = picture->reader;
     const QSize natural = reader.size();
     const QSize box(pixelSize, pixelSize);
-    const bool scalable = reader.format() == "svg" || reader.format() == "svgz";
+    const bool scalable = picture->isDrawing();
     // A drawing is drawn at the size asked for; a larger picture is decoded smaller where
     // its format can.
     if (natural.isValid() && (scalable || natural.width() > pixelSize || natural.height() > pixelSize))
