@@ -223,15 +223,16 @@ void MainWindow::updateInputRegion(bool keepPrevious)
 {
     // Outside its chrome the window is clear, and a clear part of it must not take the
     // clicks meant for the windows behind it: the window is shaped to its chrome. The
-    // compositor clips drawing to the same shape, so while tiles are magnified (they grow
-    // out of the chrome) or a tile is dragged the window keeps its whole rectangle; so
-    // does a hidden dock, whose strip left on screen must take the pointer, and a dock
+    // compositor clips drawing to the same shape. A hidden dock keeps its whole
+    // rectangle (its strip left on screen must take the pointer), and so does a dock
     // moving in or out (the pointer that revealed it stays inside while the window slides
-    // under it).
+    // under it) or one whose tile is dragged (the floating copy follows the pointer past
+    // the chrome's ends).
     const Rect chrome = chromeInWindow();
     // The window's size it has or is animating to.
     const QRect window = QRectF(0, 0, frame_.width(), frame_.height()).toAlignedRect();
     QRect shape = chrome.toQt().toAlignedRect().intersected(window);
+    const bool vertical = isVerticalEdge(resolvedDockWindowPosition());
     // The shape reaches the screen edge: a pointer pressed against the edge, below the
     // chrome's inset, is over the dock.
     if (!shape.isEmpty()) {
@@ -253,11 +254,32 @@ void MainWindow::updateInputRegion(bool keepPrevious)
     // The strength eases in and out whenever the pointer crosses the chrome; only with
     // magnification on do tiles grow out of the chrome while it does.
     const bool magnified = DockSettingsService::shared().magnification.peek() && DockMagnificationService::shared().strength() > 0;
-    // The dragged tile's floating copy follows the pointer along the dock, past the
-    // chrome's ends.
     const bool dragging = containerModel_ && containerModel_->tileDrag()->isActive();
-    const bool shaped = !visibility_->isHidden() && !moving && !magnified && !dragging;
-    if (shaped && !shape.isEmpty() && shape != window) {
+    const bool shaped = !visibility_->isHidden() && !moving && !dragging;
+    if (shaped && !shape.isEmpty() && magnified && containerModel_) {
+        // Magnified tiles grow out of the chrome, across to the window's far side and past
+        // the chrome's ends: the window is drawn across its whole thickness, along the
+        // chrome and as far past its ends as the magnified dock reaches. The pointer
+        // sliding along the edge stays over the dock while it magnifies a tile; farther
+        // on it leaves the dock to the windows there, as at rest.
+        const MagnifiedReach reach = magnifiedReach(containerModel_->structure().metrics, DockSettingsService::shared().largeSize.peek());
+        auto reaching = [&](double past) {
+            QRect band = shape;
+            const int along = static_cast<int>(std::ceil(past));
+            if (vertical)
+                band = QRect(window.left(), band.top() - along, window.width(), band.height() + 2 * along);
+            else
+                band = QRect(band.left() - along, window.top(), band.width() + 2 * along, window.height());
+            return band.intersected(window);
+        };
+        // The shape holds while the chrome grows and shrinks under the pointer: only a
+        // chrome that moved beyond it (a tile came or went) gives it a new place.
+        const QRect needed = reaching(reach.pointerReach);
+        if (inputRegion_.rectCount() == 1 && inputRegion_.boundingRect().contains(needed))
+            region = inputRegion_;
+        else if (const QRect drawn = reaching(reach.drawnReach); drawn != window)
+            region = QRegion(drawn);
+    } else if (shaped && !shape.isEmpty() && shape != window) {
         region = QRegion(shape);
         // A chrome that shrinks animates from its old rectangle: keep both until it settled.
         if (keepPrevious && viewModel_->animatesChromeResize() && !inputRegion_.isEmpty()) {

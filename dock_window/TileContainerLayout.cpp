@@ -189,6 +189,18 @@ bool isMagnificationActive(const TileContainerStructure& structure, const TileMa
     return canvasMainExtent <= 0 || structure.totalContentLength <= canvasMainExtent;
 }
 
+MagnifiedReach magnifiedReach(const TileContainerMetrics& metrics, double largeSize)
+{
+    const MagnificationGeometry geometry = MagnificationGeometry::forLayoutPass(metrics.tileSize, metrics.contentScale, largeSize, 1, 0.0);
+    const double base = geometry.baseSize;
+    // The falloff's raised cosine adds up to its radius over the tiles it covers, one
+    // tile's pitch apart, plus at most one whole tile.
+    const double pitch = std::max(base + metrics.scaledSpacing(), 1.0);
+    const double growth = std::max(geometry.largeSize - base, 0.0) * (geometry.radius / pitch + 1);
+    const double pointer = geometry.radius + base;
+    return { pointer, pointer + growth };
+}
+
 PointerMapping magnifiedPointerMapping(const TileContainerStructure& structure, std::span<const double> renderedSizes,
     double pointer)
 {

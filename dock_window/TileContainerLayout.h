@@ -233,6 +233,17 @@ struct TileMagnificationInputs {
 bool isMagnificationActive(const TileContainerStructure& structure, const TileMagnificationInputs& inputs,
     double canvasMainExtent);
 
+// How far past the chrome's ends, along the dock, a magnified dock reaches.
+// `pointerReach`: beyond it the pointer's falloff touches no tile, with a tile's length
+// to spare for the strength's ramp. `drawnReach`: the chrome and its tiles grow at most
+// by the falloff's worth of tiles, each by the large size's difference; beyond that
+// growth the pointer's reach again.
+struct MagnifiedReach {
+    double pointerReach = 0;
+    double drawnReach = 0;
+};
+MagnifiedReach magnifiedReach(const TileContainerMetrics& metrics, double largeSize);
+
 // Where the pointer falls in the magnified content: walks the tiles, keeping the gaps
 // and mapping a point inside a tile proportionally into its magnified length. Returns
 // the total growth and the mapped position.

@@ -125,7 +125,7 @@ TEST_F(DockWindowAutohideTest, ThePointerOnTheStripRevealsTheDockAndLeavingHides
     EXPECT_TRUE(window->inputRegion().isEmpty());
 }
 
-TEST_F(DockWindowAutohideTest, OnlyMagnifiedTilesTakeTheWholeWindowWhileThePointerIsOverTheChrome)
+TEST_F(DockWindowAutohideTest, OnlyMagnifiedTilesTakeMoreThanTheChromeWhileThePointerIsOverIt)
 {
     // The strength eases in as the pointer crosses the chrome whether or not tiles grow;
     // a shape given up for nothing leaves the window's clear part to the compositor.
@@ -139,9 +139,11 @@ TEST_F(DockWindowAutohideTest, OnlyMagnifiedTilesTakeTheWholeWindowWhileThePoint
         send(QMouseEvent(QEvent::MouseMove, overTile, window->mapToGlobal(overTile), Qt::NoButton, Qt::NoButton, Qt::NoModifier));
         advance(0.5);
         ASSERT_GT(DockMagnificationService::shared().strength(), 0) << magnifies;
-        if (magnifies)
-            EXPECT_TRUE(window->inputRegion().isEmpty()) << "magnified tiles are drawn beyond the chrome";
-        else
+        if (magnifies) {
+            const QRect magnified = window->inputRegion().boundingRect();
+            EXPECT_TRUE(magnified.contains(chrome.boundingRect())) << "magnified tiles are drawn beyond the chrome";
+            EXPECT_EQ(magnified.height(), int(window->dockFrame().height())) << "up to the window's far side";
+        } else
             EXPECT_EQ(window->inputRegion(), chrome) << "without magnification the window keeps its shape";
         send(QEvent(QEvent::Leave));
         advance(1);

@@ -269,11 +269,42 @@ TEST_F(MainWindowViewTest, OnlyTheChromeTakesThePointerUnlessTilesAreMagnified)
     EXPECT_FALSE(window->inputRegion().contains(QPoint(5, window->height() - 5)));
     EXPECT_FALSE(window->inputRegion().contains(QPoint(window->width() / 2, 5)));
 
-    // Magnified tiles grow out of the chrome: the whole window is drawn and takes the pointer.
-    const QRectF middle = sceneRect(item("tile:pinned:B"));
-    const QPointF pointer(middle.center().x(), middle.bottom() - 10);
+    // Magnified tiles grow out of the chrome: the window is drawn and takes the pointer
+    // across its whole thickness, along the chrome and past its ends. The pointer comes
+    // in at the dock's start, where the tiles grow least.
+    const QStringList tiles { "tile:pinned:A", "tile:pinned:B", "tile:pinned:C", "tile:trailing:trash" };
+    const double first = sceneRect(item(tiles.first())).left();
+    const double last = sceneRect(item(tiles.last())).right();
+    const QPointF pointer(first - 20, sceneRect(item(tiles.first())).bottom() - 10);
     enterAndMagnify(pointer);
-    EXPECT_TRUE(window->inputRegion().isEmpty());
+    const QRegion magnified = window->inputRegion();
+    ASSERT_EQ(magnified.rectCount(), 1);
+    const QRect band = magnified.boundingRect();
+    const Rect frame = window->dockFrame();
+    EXPECT_EQ(band.top(), 0);
+    EXPECT_EQ(band.bottom(), int(frame.height()) - 1);
+    EXPECT_GT(band.left(), 0) << "the window's far ends are left to the windows behind";
+    EXPECT_LT(band.right(), int(frame.width()) - 1);
+
+    // Along the dock, wherever the pointer magnifies: the same shape (the window is not
+    // shaped again at every frame), and every tile drawn inside it.
+    for (double x = first - 20; x <= last + 20; x += 6) {
+        movePointer(QPointF(x, pointer.y()));
+        advance(0.05);
+        runUntilIdle();
+        EXPECT_EQ(window->inputRegion(), magnified) << x;
+        for (const QString& tile : tiles)
+            EXPECT_TRUE(band.contains(sceneRect(item(tile)).toAlignedRect())) << tile.toStdString() << " at " << x;
+    }
+    // At the shape's ends the dock is at rest, so that the pointer leaving it there
+    // changes nothing it shows.
+    for (const int x : { band.left(), band.right() }) {
+        movePointer(QPointF(x, pointer.y()));
+        advance(0.1);
+        runUntilIdle();
+        for (const QString& tile : tiles)
+            EXPECT_DOUBLE_EQ(sceneRect(item(tile)).width(), 48) << tile.toStdString() << " at " << x;
+    }
 
     // Once they shrank back, only the chrome again.
     leaveAndSettle();
@@ -296,7 +327,8 @@ TEST_F(MainWindowViewTest, TheWindowTakesItsShapeOnlyOnceTheOpenMenuHasClosed)
     for (const bool deleted : { false, true }) {
         SCOPED_TRACE(deleted ? "deleted" : "hidden");
         enterAndMagnify(QPointF(middle.center().x(), middle.bottom() - 10));
-        ASSERT_TRUE(window->inputRegion().isEmpty());
+        const QRegion magnified = window->inputRegion();
+        ASSERT_NE(magnified, chromeShape());
         // The pointer goes to a menu: the tiles shrink back while it is open.
         auto menu = std::make_unique<QWindow>();
         menu->setFlags(Qt::Popup);
@@ -304,7 +336,7 @@ TEST_F(MainWindowViewTest, TheWindowTakesItsShapeOnlyOnceTheOpenMenuHasClosed)
         menu->show();
         leaveAndSettle();
         ASSERT_EQ(DockMagnificationService::shared().strength(), 0);
-        EXPECT_TRUE(window->inputRegion().isEmpty()) << "the whole window is kept while the menu is open";
+        EXPECT_EQ(window->inputRegion(), magnified) << "the magnified shape is kept while the menu is open";
 
         if (deleted)
             menu.reset();
