@@ -315,6 +315,31 @@ QList<Step> windowSteps()
         restartWith(journey, { { QStringLiteral("palvo.dockSettings.magnification"), QString() }, { QStringLiteral("palvo.dockSettings.largeSize"), QString() } });
     } };
 
+    steps << Step { "A magnified dock leaves the edge past its reach to the windows behind", [](Journey& journey) {
+        restartWith(journey, { { QStringLiteral("palvo.dockSettings.magnification"), QStringLiteral("<true/>") },
+                                 { QStringLiteral("palvo.dockSettings.largeSize"), QStringLiteral("<real>96</real>") } });
+        journey.restPointer();
+        const QSize screen = journey.x().screenSize();
+        const QRect atRest = journey.tile(tiles::terminal).frame;
+        const QPoint on = atRest.center();
+        journey.x().movePointer(on);
+        journey.waitUntil([&] { return journey.tile(tiles::terminal).frame.width() > atRest.width() + 10; }, 10,
+            QStringLiteral("the terminal's tile magnified"));
+        const xcb_window_t dock = journey.x().windowUnderPointer();
+        journey.expect(dock != xcb_window_t(XCB_WINDOW_NONE), QStringLiteral("the dock under the pointer on its tile"));
+        // The hand slides along the edge, past the chrome's end, to the screen's corner.
+        const QPoint corner(screen.width() - 2, on.y());
+        for (int i = 1; i <= 16; ++i) {
+            journey.x().movePointer(on + (corner - on) * i / 16);
+            journey.ui();
+        }
+        journey.waitUntil([&] { return journey.x().windowUnderPointer() != dock; }, 10,
+            QStringLiteral("the edge far past the dock left to the windows behind it"));
+        journey.waitUntil([&] { return journey.tile(tiles::terminal).frame == atRest; }, 10, QStringLiteral("the dock at rest"));
+        journey.restPointer();
+        restartWith(journey, { { QStringLiteral("palvo.dockSettings.magnification"), QString() }, { QStringLiteral("palvo.dockSettings.largeSize"), QString() } });
+    } };
+
     steps << Step { "A dragged tile's picture follows the pointer past the chrome's end", [](Journey& journey) {
         // A window of one colour behind the dock: the picture is what differs from it.
         const QRgb backdropColour = qRgb(0x3a, 0x6e, 0xa5);

@@ -221,6 +221,12 @@ QPoint X11Driver::pointer()
     return reply ? QPoint(reply->root_x, reply->root_y) : QPoint();
 }
 
+xcb_window_t X11Driver::windowUnderPointer()
+{
+    auto reply = own(xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, screen_->root), nullptr));
+    return reply ? reply->child : xcb_window_t(XCB_WINDOW_NONE);
+}
+
 xcb_keycode_t X11Driver::keycode(const QString& name, bool* shifted)
 {
     const quint32 keysym = keysymOf(name);

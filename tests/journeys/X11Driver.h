@@ -55,6 +55,9 @@ public:
     void release(int button);
     void click(QPoint at, int button = 1);
     QPoint pointer();
+    // The top-level window the pointer is over, as the server delivers its events (a
+    // window's shape counts); 0 over the root.
+    xcb_window_t windowUnderPointer();
     // A key by its keysym name ("Return", "Escape", "Tab", "a", "F11"), with modifiers held
     // ("Alt_L", "Control_L", "Shift_L", "Super_L").
     void key(const QString& name, const QStringList& modifiers = {});
