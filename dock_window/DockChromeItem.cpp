@@ -1,6 +1,7 @@
 #include "dock_window/DockChromeItem.h"
 
 #include "dock_window/ChromeGeometry.h"
+#include "foundation/HeapTrim.h"
 #include "platform/PictureFiles.h"
 #include "themes/PalvoGlass.h"
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace palvo {
 
@@ -23,12 +25,23 @@ namespace {
 constexpr qreal kChromeLengthMargin = 0.03;
 // How long the length stays put before the picture is painted at the exact size.
 constexpr int kChromeSettleMilliseconds = 200;
+// Pictures kept besides the one shown while the length changes: a magnified dock swept
+// back and forth goes through the same lengths again and again, resting a moment at each
+// end. They go once the length has not changed for a while.
+constexpr size_t kKeptChromePictures = 3;
+constexpr int kKeptChromePicturesMilliseconds = 1500;
 
 // The chrome's picture and the slices that show it; the texture lives as long as the node.
 class ChromeNode : public QSGNode {
 public:
+    struct Picture {
+        std::unique_ptr<QSGTexture> texture;
+        QSizeF size;
+    };
     std::unique_ptr<QSGTexture> texture;
     qreal ratio = 0;
+    // Pictures painted earlier for other lengths of the same look, the latest last.
+    std::vector<Picture> kept;
 
     ~ChromeNode() override
     {
@@ -140,9 +153,17 @@ DockChromeItem::DockChromeItem(QQuickItem* parent)
     settle_.setInterval(kChromeSettleMilliseconds);
     connect(&settle_, &QTimer::timeout, this, [this] {
         if (pictureSize_ != size()) {
-            lookChanged_ = true;
+            settled_ = true;
             update();
         }
+    });
+    forget_.setSingleShot(true);
+    forget_.setInterval(kKeptChromePicturesMilliseconds);
+    connect(&forget_, &QTimer::timeout, this, [this] {
+        if (!keepsPictures_)
+            return;
+        forgetKept_ = true;
+        update();
     });
 }
 
@@ -185,6 +206,7 @@ void DockChromeItem::geometryChange(const QRectF& newGeometry, const QRectF& old
         return;
     update();
     settle_.start();
+    forget_.start();
 }
 
 QSGNode* DockChromeItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
@@ -205,11 +227,35 @@ QSGNode* DockChromeItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     // a chrome whose middle is the same all along (a tint, the glass, a sprite's stretched
     // middle) reuses a longer picture.
     const bool reusable = image_.isNull() || spriteImage_;
-    const bool fits = reusable ? chromePictureFits(pictureSize_, size, cap) : pictureSize_ == size;
-    if (lookChanged_ || !node->texture || node->ratio != ratio || !fits) {
+    auto fits = [&] { return reusable ? chromePictureFits(pictureSize_, size, cap) : pictureSize_ == size; };
+    const bool renewed = lookChanged_ || !node->texture || node->ratio != ratio;
+    // Another look: the pictures kept show the old one. A length that stood still for a
+    // while: they show no length to come.
+    if (std::exchange(forgetKept_, false) && !renewed && !node->kept.empty()) {
+        node->kept.clear();
+        HeapTrimmer::shared().trimSoon();
+    }
+    if (renewed)
+        node->kept.clear();
+    if (!renewed && reusable && (settled_ || !fits())) {
+        // A picture painted for lengths around this one before; for a length that settled,
+        // one painted at exactly its size.
+        const auto kept = std::find_if(node->kept.begin(), node->kept.end(), [&](const ChromeNode::Picture& picture) {
+            return settled_ ? picture.size == size : chromePictureFits(picture.size, size, cap);
+        });
+        if (kept != node->kept.end()) {
+            std::swap(kept->texture, node->texture);
+            std::swap(kept->size, pictureSize_);
+            // The latest last: the one shown before is the likeliest to come back.
+            std::rotate(kept, kept + 1, node->kept.end());
+            settled_ = false;
+        }
+    }
+    if (renewed || settled_ || !fits()) {
         // The first picture and one at rest (the length settled) at exactly the chrome's size;
         // one while the length changes a little longer, to cover the next lengths.
         const bool changing = reusable && node->texture && settle_.isActive();
+        const bool keeps = reusable && !renewed && node->texture;
         const QSizeF paintedSize = changing ? chromePictureSize(size, cap) : size;
         QImage picture(QSize(std::ceil(paintedSize.width() * ratio), std::ceil(paintedSize.height() * ratio)),
             QImage::Format_ARGB32_Premultiplied);
@@ -219,14 +265,25 @@ QSGNode* DockChromeItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
             painter.scale(ratio, ratio);
             paintAt(&painter, paintedSize);
         }
-        // The slices let go of the previous picture before it goes.
-        previous = std::move(node->texture);
+        // The slices let go of the previous picture before it goes; while the length
+        // changes it is kept for the lengths it covers.
+        if (keeps) {
+            node->kept.push_back({ std::move(node->texture), pictureSize_ });
+            if (node->kept.size() > kKeptChromePictures) {
+                previous = std::move(node->kept.front().texture);
+                node->kept.erase(node->kept.begin());
+            }
+        } else {
+            previous = std::move(node->texture);
+        }
         node->texture.reset(window->createTextureFromImage(picture, QQuickWindow::TextureHasAlphaChannel));
         node->ratio = ratio;
         pictureSize_ = paintedSize;
         lookChanged_ = false;
+        settled_ = false;
         ++picturesPainted_;
     }
+    keepsPictures_ = !node->kept.empty();
     node->show(*window, chromeSlices(pictureSize_, size, cap, ratio));
     return node;
 }

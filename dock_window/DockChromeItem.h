@@ -44,9 +44,11 @@ std::vector<ChromeSlice> chromeSlices(const QSizeF& pictureSize, const QSizeF& s
 // frame, and painting the antialiased outline and the rim's gradient each time cost more
 // than drawing the rest of the dock. While the length changes, the picture is painted a
 // little longer than the chrome and shown in three unscaled pieces (the ends, and the
-// middle's centre), so that the next lengths reuse it; a length beyond it, another look
-// or thickness paints it again, and so does a length that settles, so that a dock at rest
-// is drawn exactly. A background image that covers the chrome (scaled to its length) is
+// middle's centre), so that the next lengths reuse it; a length beyond it paints another,
+// and the last few are kept for the lengths they cover (a dock swept back and forth comes
+// back to them, after a moment at each end). Another look or thickness paints it again,
+// and so does a length that settles, so that a dock at rest is drawn exactly; the kept
+// pictures go once it has stood still for longer. A background image that covers the chrome (scaled to its length) is
 // painted at every length: a longer picture would show it shifted.
 class DockChromeItem : public QQuickItem {
     Q_OBJECT
@@ -89,8 +91,10 @@ public:
     // The length of each end kept as it is when the picture stretches: the corners, the
     // outline and a sprite's end caps.
     qreal capLength() const;
-    // How many times the picture was painted (for tests).
+    // How many times the picture was painted, and whether pictures for other lengths are
+    // kept (for tests).
     int picturesPainted() const { return picturesPainted_; }
+    bool keepsPictures() const { return keepsPictures_; }
 
 signals:
     void appearanceChanged();
@@ -134,6 +138,11 @@ private:
     int picturesPainted_ = 0;
     // Paints the picture at the exact size once the length stops changing.
     QTimer settle_;
+    bool settled_ = false;
+    // Lets the pictures kept for other lengths go once the length stood still for longer.
+    QTimer forget_;
+    bool forgetKept_ = false;
+    bool keepsPictures_ = false;
 };
 
 } // namespace palvo

@@ -160,6 +160,46 @@ TEST_F(ChromeWindowTest, AChangingLengthReusesThePictureAndAStillOneIsPaintedExa
     EXPECT_EQ(chrome.picturesPainted(), first + 4);
 }
 
+// A magnified dock swept back and forth goes through the same lengths again: the pictures
+// painted for them the first time serve the next sweeps.
+TEST_F(ChromeWindowTest, ALengthSweptBackAndForthIsPaintedOnlyTheFirstTime)
+{
+    Shown shown = show(400);
+    DockChromeItem& chrome = *shown.chrome;
+    const auto sweep = [&] {
+        for (qreal width = 400; width <= 440; width += 4) {
+            chrome.setWidth(width);
+            grab(shown);
+        }
+        for (qreal width = 440; width >= 400; width -= 4) {
+            chrome.setWidth(width);
+            grab(shown);
+        }
+    };
+    const QImage atRest = exactly(400);
+    const int first = chrome.picturesPainted();
+    sweep();
+    const int painted = chrome.picturesPainted() - first;
+    EXPECT_GE(painted, 2) << "more lengths than one picture covers";
+    sweep();
+    EXPECT_EQ(chrome.picturesPainted() - first, painted);
+    // The length rests a moment at a sweep's end, and is shown at exactly its size.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return largestDifference(grab(shown), atRest) == 0; }));
+    const int rested = chrome.picturesPainted();
+    EXPECT_LE(rested - first, painted + 1);
+    sweep();
+    EXPECT_EQ(chrome.picturesPainted(), rested) << "the sweep after the rest shows the pictures of the first";
+    // Once the length stood still for longer, only the picture shown stays.
+    EXPECT_TRUE(chrome.keepsPictures());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !chrome.keepsPictures(); }));
+    // A picture shows lengths up to twice its margin shorter: the rim's gradient, laid
+    // along it, differs by a shade more there.
+    for (qreal width : { 404.0, 424.0, 436.0 }) {
+        chrome.setWidth(width);
+        EXPECT_LE(largestDifference(grab(shown), exactly(width)), 6) << width;
+    }
+}
+
 // A background image covers the chrome, scaled to its length: a longer picture would show
 // it shifted, so every length paints it again.
 TEST_F(ChromeWindowTest, ACoveringImagePaintsEveryLength)
