@@ -1,5 +1,6 @@
 #include "dock_window/DockVisibility.h"
 
+#include "foundation/Observation.h"
 #include "foundation/ObservationBridge.h"
 #include "foundation/RunLoop.h"
 #include "platform/Platform.h"
@@ -63,17 +64,23 @@ void DockVisibility::start()
     if (hidesForCoveringWindow_)
         setVisibilityState(isHeldVisible() ? State::visible : State::hidden, false);
 
+    // Each answers its settings only: what the answer reads (the window's frame, the
+    // magnification's strength) is no change of them.
     ObservationBridge::observe([guard] {
         PalvoPreferences::shared().autohidesWindow();
-        if (guard)
-            guard->autohideSettingChanged();
+        withoutObservationTracking([guard] {
+            if (guard)
+                guard->autohideSettingChanged();
+        });
     }).storeIn(cancellables_);
     ObservationBridge::observe([guard] {
         PalvoPreferences& prefs = PalvoPreferences::shared();
         prefs.maximizedWindowBehavior();
         prefs.hidesDuringFullscreen();
-        if (guard)
-            guard->recheckCoveringWindows(true);
+        withoutObservationTracking([guard] {
+            if (guard)
+                guard->recheckCoveringWindows(true);
+        });
     }).storeIn(cancellables_);
 }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace palvo {
@@ -115,6 +116,16 @@ void ObservationRegistrar::willSet(PropertyID property)
 }
 
 int ObservationRegistrar::armedRegistrationCount() const { return state_->armedCount.load(); }
+
+void withoutObservationTracking(const std::function<void()>& apply)
+{
+    TrackingScope* outer = std::exchange(currentScope, nullptr);
+    struct Restore {
+        TrackingScope* outer;
+        ~Restore() { currentScope = outer; }
+    } restore { outer };
+    apply();
+}
 
 bool withObservationTracking(const std::function<void()>& apply, std::function<void()> onChange)
 {

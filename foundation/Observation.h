@@ -53,6 +53,11 @@ private:
 // Returns true when `onChange` was registered (the closure read something).
 bool withObservationTracking(const std::function<void()>& apply, std::function<void()> onChange);
 
+// Runs `apply` with no tracking scope: what it reads is recorded by none of the scopes
+// around it. For a tracked closure that answers a change with work of its own, whose
+// reads are not what it observes.
+void withoutObservationTracking(const std::function<void()>& apply);
+
 // One tracked property. Reads through get() are tracked; set() stores and notifies
 // only when the value differs (NaN never equals anything, as with ordinary equality).
 template <class T>

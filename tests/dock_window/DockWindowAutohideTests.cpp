@@ -125,6 +125,33 @@ TEST_F(DockWindowAutohideTest, ThePointerOnTheStripRevealsTheDockAndLeavingHides
     EXPECT_TRUE(window->inputRegion().isEmpty());
 }
 
+// A magnified dock the pointer leaves shrinks back at once, but hides only after the
+// delay, like any other: the strength easing back is not a change of the setting.
+TEST_F(DockWindowAutohideTest, AMagnifiedDockThePointerLeftHidesAfterTheDelay)
+{
+    DockSettingsService::shared().magnification.set(true);
+    PalvoPreferences::shared().autohidesWindow.set(true);
+    open();
+    pointerOntoTheStrip();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->inputRegion().isEmpty(); }));
+    ASSERT_EQ(window->visibilityState(), MainWindow::VisibilityState::visible);
+    const Rect shown = window->dockFrame();
+    const QPointF overTile(window->width() / 2.0, window->height() - 20.0);
+    send(QMouseEvent(QEvent::MouseMove, overTile, window->mapToGlobal(overTile), Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+    advance(0.5);
+    ASSERT_GT(DockMagnificationService::shared().strength(), 0);
+
+    send(QEvent(QEvent::Leave));
+    runUntilIdle();
+    advance(0.3);
+    ASSERT_EQ(DockMagnificationService::shared().strength(), 0) << "the tiles shrank back";
+    advance(PalvoPreferences::shared().autohideWindowDelay() - 0.3 - 0.01);
+    EXPECT_EQ(window->visibilityState(), MainWindow::VisibilityState::visible) << "shown until the delay is over";
+    EXPECT_EQ(window->dockFrame(), shown);
+    advance(0.02);
+    EXPECT_EQ(window->visibilityState(), MainWindow::VisibilityState::hidden);
+}
+
 TEST_F(DockWindowAutohideTest, OnlyMagnifiedTilesTakeMoreThanTheChromeWhileThePointerIsOverIt)
 {
     // The strength eases in as the pointer crosses the chrome whether or not tiles grow;

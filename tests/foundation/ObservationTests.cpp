@@ -86,6 +86,26 @@ TEST(Observation, NestedTrackingScopesAlsoCountForTheOuterScope)
     EXPECT_EQ(outer, 1);
 }
 
+// A tracked closure that answers with work of its own: what the work reads is not observed,
+// by the closure's scope or any around it.
+TEST(Observation, ReadsWithoutTrackingRegisterNothing)
+{
+    Model model;
+    int calls = 0;
+    withObservationTracking([&] {
+        (void)model.a.get();
+        withoutObservationTracking([&] {
+            (void)model.b.get();
+            withObservationTracking([&] { (void)model.b.get(); }, [] {});
+        });
+    }, [&] { ++calls; });
+    model.b.set(5);
+    EXPECT_EQ(calls, 0) << "b was read without tracking";
+    model.a.set(5);
+    EXPECT_EQ(calls, 1) << "a, read before, still is tracked";
+    EXPECT_FALSE(withObservationTracking([&] { withoutObservationTracking([&] { (void)model.a.get(); }); }, [] {}));
+}
+
 TEST(Observation, RegistrationGoesAwayWithTheObservedObject)
 {
     auto alive = std::make_shared<int>(0);
