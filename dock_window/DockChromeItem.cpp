@@ -231,23 +231,23 @@ QSGNode* DockChromeItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     const bool renewed = lookChanged_ || !node->texture || node->ratio != ratio;
     // Another look: the pictures kept show the old one. A length that stood still for a
     // while: they show no length to come.
-    if (std::exchange(forgetKept_, false) && !renewed && !node->kept.empty()) {
+    const bool forget = std::exchange(forgetKept_, false);
+    if ((renewed || forget) && !node->kept.empty()) {
         node->kept.clear();
-        HeapTrimmer::shared().trimSoon();
+        if (forget)
+            HeapTrimmer::shared().trimSoon();
     }
-    if (renewed)
-        node->kept.clear();
     if (!renewed && reusable && (settled_ || !fits())) {
         // A picture painted for lengths around this one before; for a length that settled,
         // one painted at exactly its size.
-        const auto kept = std::find_if(node->kept.begin(), node->kept.end(), [&](const ChromeNode::Picture& picture) {
+        const auto found = std::find_if(node->kept.begin(), node->kept.end(), [&](const ChromeNode::Picture& picture) {
             return settled_ ? picture.size == size : chromePictureFits(picture.size, size, cap);
         });
-        if (kept != node->kept.end()) {
-            std::swap(kept->texture, node->texture);
-            std::swap(kept->size, pictureSize_);
+        if (found != node->kept.end()) {
+            std::swap(found->texture, node->texture);
+            std::swap(found->size, pictureSize_);
             // The latest last: the one shown before is the likeliest to come back.
-            std::rotate(kept, kept + 1, node->kept.end());
+            std::rotate(found, found + 1, node->kept.end());
             settled_ = false;
         }
     }

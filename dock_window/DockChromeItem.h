@@ -48,8 +48,9 @@ std::vector<ChromeSlice> chromeSlices(const QSizeF& pictureSize, const QSizeF& s
 // and the last few are kept for the lengths they cover (a dock swept back and forth comes
 // back to them, after a moment at each end). Another look or thickness paints it again,
 // and so does a length that settles, so that a dock at rest is drawn exactly; the kept
-// pictures go once it has stood still for longer. A background image that covers the chrome (scaled to its length) is
-// painted at every length: a longer picture would show it shifted.
+// pictures go once it has stood still for longer. A background image that covers the
+// chrome (scaled to its length) is painted at every length: a longer picture would show
+// it shifted.
 class DockChromeItem : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT

@@ -232,11 +232,11 @@ void MainWindow::updateInputRegion(bool keepPrevious)
     // The window's size it has or is animating to.
     const QRect window = QRectF(0, 0, frame_.width(), frame_.height()).toAlignedRect();
     QRect shape = chrome.toQt().toAlignedRect().intersected(window);
-    const bool vertical = isVerticalEdge(resolvedDockWindowPosition());
+    const ResolvedDockWindowPosition edge = resolvedDockWindowPosition();
     // The shape reaches the screen edge: a pointer pressed against the edge, below the
     // chrome's inset, is over the dock.
     if (!shape.isEmpty()) {
-        switch (resolvedDockWindowPosition()) {
+        switch (edge) {
         case ResolvedDockWindowPosition::left:
             shape.setLeft(window.left());
             break;
@@ -255,8 +255,8 @@ void MainWindow::updateInputRegion(bool keepPrevious)
     // magnification on do tiles grow out of the chrome while it does.
     const bool magnified = DockSettingsService::shared().magnification.peek() && DockMagnificationService::shared().strength() > 0;
     const bool dragging = containerModel_ && containerModel_->tileDrag()->isActive();
-    const bool shaped = !visibility_->isHidden() && !moving && !dragging;
-    if (shaped && !shape.isEmpty() && magnified && containerModel_) {
+    const bool shaped = !visibility_->isHidden() && !moving && !dragging && !shape.isEmpty();
+    if (shaped && magnified && containerModel_) {
         // Magnified tiles grow out of the chrome, across to the window's far side and past
         // the chrome's ends: the window is drawn across its whole thickness, along the
         // chrome and as far past its ends as the magnified dock reaches. The pointer
@@ -266,7 +266,7 @@ void MainWindow::updateInputRegion(bool keepPrevious)
         auto reaching = [&](double past) {
             QRect band = shape;
             const int along = static_cast<int>(std::ceil(past));
-            if (vertical)
+            if (isVerticalEdge(edge))
                 band = QRect(window.left(), band.top() - along, window.width(), band.height() + 2 * along);
             else
                 band = QRect(band.left() - along, window.top(), band.width() + 2 * along, window.height());
@@ -279,7 +279,7 @@ void MainWindow::updateInputRegion(bool keepPrevious)
             region = inputRegion_;
         else if (const QRect drawn = reaching(reach.drawnReach); drawn != window)
             region = QRegion(drawn);
-    } else if (shaped && !shape.isEmpty() && shape != window) {
+    } else if (shaped && shape != window) {
         region = QRegion(shape);
         // A chrome that shrinks animates from its old rectangle: keep both until it settled.
         if (keepPrevious && viewModel_->animatesChromeResize() && !inputRegion_.isEmpty()) {
