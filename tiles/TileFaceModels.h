@@ -62,6 +62,9 @@ IconShadowImage iconShadowImage(const TileImageRequest& icon, const Rect& iconRe
 // while pressed, where it lies, and its shadow image. The rectangles move with the tile's
 // size (at every step of a magnification); the rest changes rarely: each has its own
 // signal, so that a size change re-evaluates only what depends on it.
+// Its faces name it with its namespace: the QML type registrar of Qt 6.4 does not find an
+// unqualified base, and without it the QML compiler knows none of the inherited
+// properties and leaves every binding that reads them to the interpreter.
 class IconFaceViewModel : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
@@ -96,7 +99,7 @@ protected:
 
 // ---- Application face ----
 
-class AppTileViewModel : public IconFaceViewModel {
+class AppTileViewModel : public palvo::IconFaceViewModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Tile view models create their faces.")
@@ -209,7 +212,7 @@ private:
 
 // ---- Trash face ----
 
-class TrashTileViewModel : public IconFaceViewModel {
+class TrashTileViewModel : public palvo::IconFaceViewModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Tile view models create their faces.")

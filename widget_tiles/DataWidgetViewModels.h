@@ -19,7 +19,9 @@ namespace palvo {
 
 // What every widget of a data service shares: the six inputs, the frame's border and
 // dimming, a refresh each time it comes on screen and a redraw every minute while shown
-// (relative texts follow the clock). Subclasses read their service in `recompute`.
+// (relative texts follow the clock). Subclasses read their service in `recompute`, and
+// name it with its namespace so that the QML compiler sees its properties (Qt 6.4's
+// type registrar does not resolve an unqualified base).
 class DataWidgetViewModel : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
@@ -96,7 +98,7 @@ private:
     CoalescedMainCall pending_;
 };
 
-class CalendarWidgetTileViewModel : public DataWidgetViewModel {
+class CalendarWidgetTileViewModel : public palvo::DataWidgetViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY changed)
@@ -152,7 +154,7 @@ private:
     QList<QList<CalendarEventSnapshot>> sectionEvents_;
 };
 
-class RemindersWidgetTileViewModel : public DataWidgetViewModel {
+class RemindersWidgetTileViewModel : public palvo::DataWidgetViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool hasItem READ hasItem NOTIFY changed)
@@ -182,7 +184,7 @@ private:
     QColor tint_;
 };
 
-class BatteriesWidgetTileViewModel : public DataWidgetViewModel {
+class BatteriesWidgetTileViewModel : public palvo::DataWidgetViewModel {
     Q_OBJECT
     QML_ELEMENT
     // Each: "id", "symbol", "fraction", "percentText", "color", "isCharging".
@@ -206,7 +208,7 @@ private:
     QVariantList devices_;
 };
 
-class SystemStatusWidgetTileViewModel : public DataWidgetViewModel {
+class SystemStatusWidgetTileViewModel : public palvo::DataWidgetViewModel {
     Q_OBJECT
     QML_ELEMENT
     // Each: "id", "symbol", "title", "primary", "secondary", "progress".
@@ -250,7 +252,7 @@ private:
     Published<std::optional<QString>> lastErrorDescription_;
 };
 
-class WeatherWidgetTileViewModel : public DataWidgetViewModel {
+class WeatherWidgetTileViewModel : public palvo::DataWidgetViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool hasWeather READ hasWeather NOTIFY changed)
