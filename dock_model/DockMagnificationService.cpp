@@ -43,7 +43,12 @@ void DockMagnificationService::pointerMoved(Point location, bool insideChromeBan
         return;
     }
     const double now = RunLoop::main().now();
-    if (now - lastPointerPublish_ >= rampInterval) {
+    if (rampTimer_.isActive()) {
+        // The ramp's next step publishes it together with the strength: one layout pass
+        // of the dock for both, where two clocks would each ask for one.
+        pointerPacing_.cancel();
+        pendingPointer_ = location;
+    } else if (now - lastPointerPublish_ >= rampInterval) {
         // The newest location stands for the one that waited.
         pointerPacing_.cancel();
         pendingPointer_.reset();
@@ -84,6 +89,7 @@ void DockMagnificationService::startRampTimer()
 
 void DockMagnificationService::advanceRamp()
 {
+    publishPendingPointer();
     double t = (RunLoop::main().now() - rampStart_) / rampDuration;
     if (!(t >= 0)) // earlier than the start, or not a number
         t = 0;

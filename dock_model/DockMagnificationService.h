@@ -23,7 +23,9 @@ namespace palvo {
 // published at once (it stands for those that waited); one within the interval waits.
 // While the pointer moves, the next move publishes it, so no timer of its own wakes the
 // dock; when the pointer stops, the last location is published `pointerRestDelay` after
-// the last publication, so the tiles always settle where the pointer stopped.
+// the last publication, so the tiles always settle where the pointer stopped. While a
+// ramp runs, its steps publish the pointer: each step then costs one layout pass for the
+// strength and the pointer together.
 // Main thread only.
 class DockMagnificationService final {
     PALVO_SHARED_INSTANCE(DockMagnificationService)

@@ -243,6 +243,9 @@ TEST(DockMagnificationPointer, MovesUnderAQuarterPointInBothCoordinatesAreNotSto
 TEST(DockMagnificationPointer, TwoEventsAFifthOfAPointApartStoreOnlyTheFirst)
 {
     const double frame = DockMagnificationService::rampInterval;
+    magnification().pointerMoved({ 0, 20 }, true);
+    runRampToEnd();
+    runLoop().advance(1);
     magnification().pointerMoved({ 50, 20 }, true);
     runLoop().advance(frame);
     magnification().pointerMoved({ 50.2, 20.2 }, true);
@@ -256,6 +259,10 @@ TEST(DockMagnificationPointer, TwoEventsAFifthOfAPointApartStoreOnlyTheFirst)
 TEST(DockMagnificationPointer, MovesFasterThanTheDockDrawsArePublishedOncePerIntervalEndingWhereThePointerStopped)
 {
     const double frame = DockMagnificationService::rampInterval;
+    // Magnified at full strength: no ramp publishes the pointer here.
+    magnification().pointerMoved({ 0, 5 }, true);
+    runRampToEnd();
+    runLoop().advance(1);
     ChangeCounter changes;
     magnification().pointerMoved({ 10, 5 }, true);
     EXPECT_EQ(magnification().pointerLocation(), (Point { 10, 5 })) << "the first move after a quiet interval shows at once";
@@ -295,4 +302,37 @@ TEST(DockMagnificationPointer, MovesFasterThanTheDockDrawsArePublishedOncePerInt
     runLoop().advance(1);
     EXPECT_FALSE(magnification().pointerLocation());
     EXPECT_EQ(runLoop().pendingTimers(), 0u);
+}
+
+TEST(DockMagnificationPointer, WhileARampRunsItsStepsPublishThePointerWithTheStrength)
+{
+    ChangeCounter changes;
+    magnification().pointerMoved({ 10, 5 }, true);
+    EXPECT_EQ(magnification().pointerLocation(), (Point { 10, 5 })) << "the move that starts the ramp shows at once";
+
+    // Moves between two steps wait for the next one, however long after the last
+    // publication they come; that step publishes the newest with the strength.
+    const double step = DockMagnificationService::rampInterval;
+    int steps = 0;
+    for (double x = 20; runLoop().pendingTimers() > 0; x += 10) {
+        runLoop().advance(step / 2);
+        magnification().pointerMoved({ x, 5 }, true);
+        runLoop().advance(step / 4);
+        magnification().pointerMoved({ x + 5, 5 }, true);
+        EXPECT_EQ(runLoop().pendingTimers(), 1u) << "no timer beside the ramp's";
+        const Point before = *magnification().pointerLocation();
+        const int strengthChanges = changes.strengthChanges();
+        tick();
+        ++steps;
+        EXPECT_EQ(magnification().pointerLocation(), (Point { x + 5, 5 })) << "at step " << steps;
+        EXPECT_NE(*magnification().pointerLocation(), before);
+        EXPECT_EQ(changes.strengthChanges(), strengthChanges + 1) << "the step moved the strength too";
+    }
+    EXPECT_EQ(magnification().strength(), 1.0);
+    EXPECT_EQ(changes.pointerChanges(), 1 + steps);
+
+    // At rest, the pacing of its own takes over: a move an interval later shows at once.
+    runLoop().advance(DockMagnificationService::rampInterval + 1e-6);
+    magnification().pointerMoved({ 300, 5 }, true);
+    EXPECT_EQ(magnification().pointerLocation(), (Point { 300, 5 }));
 }
