@@ -6,6 +6,8 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace palvo {
 
@@ -89,9 +91,17 @@ std::shared_ptr<DefaultsStorage> UserDefaults::storage()
 
 void UserDefaults::synchronizeAll()
 {
-    auto& d = domains();
-    std::lock_guard lock(d.mutex);
-    for (auto& [name, defaults] : d.open) {
+    // A write takes in what other programs wrote meanwhile, and the observers of those
+    // changes read their preferences again, opening domains: the domains write with the
+    // list of them let go. They stay open until the process ends.
+    std::vector<std::pair<QString, UserDefaults*>> open;
+    {
+        auto& d = domains();
+        std::lock_guard lock(d.mutex);
+        for (auto& [name, defaults] : d.open)
+            open.emplace_back(name, defaults.get());
+    }
+    for (auto& [name, defaults] : open) {
         defaults->synchronize();
         std::lock_guard domainLock(defaults->mutex_);
         if (!defaults->changedKeys_.isEmpty()) {

@@ -350,6 +350,29 @@ TEST(UserDefaults, ChangesStillUnsavedAtQuitAreNamed)
     EXPECT_TRUE(defaultsStorage().stored(kDomain).empty());
 }
 
+// The last write at quit can find what another program wrote meanwhile. Its observers read
+// their preferences again, as the settings services do, and the quit goes on (it hung).
+TEST(UserDefaults, TheLastWriteAtQuitHandsOutsideChangesToObserversThatReadPreferences)
+{
+    auto& defaults = UserDefaults::standard();
+    std::optional<long long> seen;
+    Cancellable observation = defaults.observeOutsideChanges([&seen](const QStringList& keys) {
+        if (keys.contains(QStringLiteral("palvo.fromElsewhere")))
+            seen = UserDefaults::standard().integer(QStringLiteral("palvo.fromElsewhere"));
+    });
+    defaults.set(QStringLiteral("palvo.tileSize"), 64);
+    PlistValue::Dictionary elsewhere = defaultsStorage().stored(kDomain);
+    elsewhere[QStringLiteral("palvo.fromElsewhere")] = 7;
+    defaultsStorage().setDomain(kDomain, elsewhere);
+
+    UserDefaults::synchronizeAll();
+
+    EXPECT_EQ(seen, 7);
+    const PlistValue::Dictionary stored = defaultsStorage().stored(kDomain);
+    EXPECT_EQ(stored.at(QStringLiteral("palvo.tileSize")).asInteger(), 64);
+    EXPECT_EQ(stored.at(QStringLiteral("palvo.fromElsewhere")).asInteger(), 7);
+}
+
 // A dotfiles setup links the preferences file from elsewhere: an unreadable linked file
 // is kept aside beside the file it is, and the link stays a link to the new one.
 TEST(UserDefaults, AnUnreadableLinkedFileIsKeptBesideItselfAndTheLinkStays)
