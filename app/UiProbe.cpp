@@ -50,7 +50,7 @@ void describeQuickItems(const QQuickWindow* window, const QQuickItem* item, QRec
     const QString tileId = textProperty(item, "tileId");
     // Every picture with a source, so that a journey can tell one that failed or is still
     // loading from one that is drawn.
-    const bool picture = item->inherits("QQuickImageBase");
+    const bool picture = item->inherits("QQuickImageBase") || item->inherits("palvo::TileImageItem");
     const QUrl source = picture ? item->property("source").toUrl() : QUrl();
     if ((!text.isEmpty() || !tileId.isEmpty() || !item->objectName().isEmpty() || !source.isEmpty()) && shown.width() > 0 && shown.height() > 0) {
         QJsonObject object = entry(QString::fromLatin1(item->metaObject()->className()),
@@ -64,7 +64,7 @@ void describeQuickItems(const QQuickWindow* window, const QQuickItem* item, QRec
         object.insert(QStringLiteral("enabled"), item->isEnabled());
         if (!source.isEmpty()) {
             object.insert(QStringLiteral("source"), source.toString());
-            // QQuickImageBase::Status: 0 null, 1 ready, 2 loading, 3 error.
+            // An Image's status (the tile pictures use its values): 0 null, 1 ready, 2 loading, 3 error.
             object.insert(QStringLiteral("imageStatus"), item->property("status").toInt());
         }
         out.append(object);

@@ -76,7 +76,7 @@ Item {
                     radius: cell.modelData.filled ? 0 : cell.modelData.slotRadius
                     color: Qt.rgba(0, 0, 0, 0.06)
                 }
-                Image {
+                TileImage {
                     visible: cell.modelData.filled
                     x: cell.modelData.filled ? cell.modelData.iconRect.x - cell.x : 0
                     y: cell.modelData.filled ? cell.modelData.iconRect.y - cell.y : 0
@@ -84,7 +84,7 @@ Item {
                     height: cell.modelData.filled ? cell.modelData.iconRect.height : 0
                     source: cell.modelData.filled ? cell.modelData.iconSource : ""
                     sourceSize: Qt.size(face.iconPixelSize, face.iconPixelSize)
-                    fillMode: Image.PreserveAspectFit
+                    fillMode: TileImage.PreserveAspectFit
                     smooth: true
                     mipmap: true
                 }
@@ -93,7 +93,7 @@ Item {
 
         Repeater {
             model: faceModel.showsStack ? faceModel.cards.length : 0
-            delegate: Image {
+            delegate: TileImage {
                 required property int index
                 readonly property var modelData: faceModel.cards[index] || ({ dx: 0, dy: 0, rotation: 0, iconSource: "" })
                 objectName: "stackCard"
@@ -104,7 +104,7 @@ Item {
                 rotation: modelData.rotation
                 source: modelData.iconSource
                 sourceSize: Qt.size(face.iconPixelSize, face.iconPixelSize)
-                fillMode: Image.PreserveAspectFit
+                fillMode: TileImage.PreserveAspectFit
                 smooth: true
                 mipmap: true
             }

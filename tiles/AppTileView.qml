@@ -26,7 +26,7 @@ Item {
         border.width: 1
     }
 
-    Image {
+    TileImage {
         objectName: "iconShadow"
         visible: face.model.shadowSource.toString() !== ""
         // Without a shadow it rests at no size rather than following every step of
@@ -40,7 +40,7 @@ Item {
         smooth: true
     }
 
-    Image {
+    TileImage {
         objectName: "icon"
         x: face.model.iconRect.x
         y: face.model.iconRect.y
@@ -48,13 +48,13 @@ Item {
         height: face.model.iconRect.height
         source: face.model.iconSource
         sourceSize: Qt.size(face.iconPixelSize, face.iconPixelSize)
-        fillMode: face.model.fills ? Image.PreserveAspectCrop : Image.PreserveAspectFit
+        fillMode: face.model.fills ? TileImage.PreserveAspectCrop : TileImage.PreserveAspectFit
         opacity: face.model.iconOpacity
         smooth: true
         mipmap: true
     }
 
-    Image {
+    TileImage {
         objectName: "pressedIcon"
         x: visible ? face.model.iconRect.x : 0
         y: visible ? face.model.iconRect.y : 0
@@ -62,7 +62,7 @@ Item {
         height: visible ? face.model.iconRect.height : 0
         source: (face.pressed || opacity > 0) ? face.model.pressedIconSource : ""
         sourceSize: Qt.size(face.iconPixelSize, face.iconPixelSize)
-        fillMode: face.model.fills ? Image.PreserveAspectCrop : Image.PreserveAspectFit
+        fillMode: face.model.fills ? TileImage.PreserveAspectCrop : TileImage.PreserveAspectFit
         opacity: face.pressed ? face.model.iconOpacity : 0
         visible: opacity > 0
         smooth: true

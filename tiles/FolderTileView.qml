@@ -39,14 +39,14 @@ Item {
         }
     }
 
-    Image {
+    TileImage {
         objectName: "folderIcon"
         visible: face.model.face === "folder"
         anchors.fill: parent
         anchors.margins: visible ? face.model.iconPadding : 0
         source: visible ? face.model.folderIconSource : ""
         sourceSize: Qt.size(face.iconPixelSize, face.iconPixelSize)
-        fillMode: Image.PreserveAspectFit
+        fillMode: TileImage.PreserveAspectFit
         smooth: true
     }
 
@@ -55,7 +55,7 @@ Item {
     Repeater {
         objectName: "stack"
         model: face.model.face === "contents" ? face.model.stackEntries : []
-        delegate: Image {
+        delegate: TileImage {
             required property FolderStackEntry modelData
             x: modelData.rect.x
             y: modelData.rect.y
@@ -66,7 +66,7 @@ Item {
             scale: modelData.scale
             source: modelData.source
             sourceSize: Qt.size(face.iconPixelSize, face.iconPixelSize)
-            fillMode: Image.PreserveAspectFit
+            fillMode: TileImage.PreserveAspectFit
             smooth: true
         }
     }

@@ -10,7 +10,7 @@ Item {
     required property MinimizedWindowTileViewModel model
     property int iconPixelSize: 256
 
-    Image {
+    TileImage {
         objectName: "preview"
         visible: face.model.hasPreview
         // Hidden, the preview and the symbol rest at no size rather than following every
@@ -21,7 +21,7 @@ Item {
         height: visible ? face.model.previewImageRect.height : 0
         source: visible ? face.model.previewSource : ""
         sourceSize: Qt.size(face.iconPixelSize * 2, face.iconPixelSize * 2)
-        fillMode: Image.PreserveAspectFit
+        fillMode: TileImage.PreserveAspectFit
         smooth: true
     }
 
@@ -55,7 +55,7 @@ Item {
         color: Qt.rgba(0, 0, 0, 0.18)
     }
 
-    Image {
+    TileImage {
         objectName: "appIcon"
         x: face.model.appIconRect.x
         y: face.model.appIconRect.y
@@ -63,7 +63,7 @@ Item {
         height: face.model.appIconRect.height
         source: face.model.appIconSource
         sourceSize: Qt.size(face.iconPixelSize / 2, face.iconPixelSize / 2)
-        fillMode: Image.PreserveAspectFit
+        fillMode: TileImage.PreserveAspectFit
         smooth: true
     }
 }

@@ -23,13 +23,13 @@ Item {
         border.width: 1
     }
 
-    Image {
+    TileImage {
         objectName: "icon"
         visible: face.hasIcon
         anchors.fill: parent
         source: visible ? (face.pressed ? face.model.pressedIconSource : face.model.iconSource) : ""
         sourceSize: Qt.size(face.iconPixelSize, face.iconPixelSize)
-        fillMode: Image.PreserveAspectFit
+        fillMode: TileImage.PreserveAspectFit
         smooth: true
     }
 
@@ -41,13 +41,13 @@ Item {
         spacing: face.model.memberSpacing
         Repeater {
             model: face.model.memberIconSources
-            delegate: Image {
+            delegate: TileImage {
                 required property url modelData
                 width: face.model.memberIconSize
                 height: face.model.memberIconSize
                 source: modelData
                 sourceSize: Qt.size(face.iconPixelSize / 2, face.iconPixelSize / 2)
-                fillMode: Image.PreserveAspectFit
+                fillMode: TileImage.PreserveAspectFit
                 smooth: true
             }
         }

@@ -167,14 +167,20 @@ QImage TileImageProvider::image(const TileImageRequest& request)
 
 QImage TileImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
 {
+    QImage result = load(id, requestedSize);
+    if (size)
+        *size = result.size();
+    return result;
+}
+
+QImage TileImageProvider::load(const QString& id, const QSize& requestedSize)
+{
     QImage result;
     if (const auto request = TileImageRequest::parse(id))
         result = image(*request);
     if (!result.isNull() && requestedSize.isValid() && !requestedSize.isEmpty()
         && (result.width() > requestedSize.width() || result.height() > requestedSize.height()))
         result = result.scaled(requestedSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    if (size)
-        *size = result.size();
     return result;
 }
 

@@ -63,6 +63,8 @@ public:
     TileImageProvider();
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
 
+    // The image a provider ID stands for, no larger than `requestedSize` (when valid).
+    static QImage load(const QString& id, const QSize& requestedSize);
     // The image a request stands for, unscaled (a null image when it has none).
     static QImage image(const TileImageRequest& request);
     // Treatments, exposed for tests.

@@ -12,7 +12,7 @@ Item {
     property int iconPixelSize: 256
     readonly property bool darkened: pressed || model.isDropTarget
 
-    Image {
+    TileImage {
         objectName: "iconShadow"
         visible: face.model.shadowSource.toString() !== ""
         // Without a shadow it rests at no size rather than following every step of
@@ -25,7 +25,7 @@ Item {
         smooth: true
     }
 
-    Image {
+    TileImage {
         objectName: "icon"
         x: face.model.iconRect.x
         y: face.model.iconRect.y
@@ -33,12 +33,12 @@ Item {
         height: face.model.iconRect.height
         source: face.model.iconSource
         sourceSize: Qt.size(face.iconPixelSize, face.iconPixelSize)
-        fillMode: Image.PreserveAspectFit
+        fillMode: TileImage.PreserveAspectFit
         smooth: true
         mipmap: true
     }
 
-    Image {
+    TileImage {
         objectName: "pressedIcon"
         x: visible ? face.model.iconRect.x : 0
         y: visible ? face.model.iconRect.y : 0
@@ -46,7 +46,7 @@ Item {
         height: visible ? face.model.iconRect.height : 0
         source: (face.darkened || opacity > 0) ? face.model.pressedIconSource : ""
         sourceSize: Qt.size(face.iconPixelSize, face.iconPixelSize)
-        fillMode: Image.PreserveAspectFit
+        fillMode: TileImage.PreserveAspectFit
         opacity: face.darkened ? 1 : 0
         visible: opacity > 0
         smooth: true
