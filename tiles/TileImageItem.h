@@ -32,10 +32,11 @@ struct TileImagePlacement {
 // the pictures a tile face draws. Loaded as an Image loads it (the provider's image,
 // no larger than `sourceSize`), it is drawn scaled while its size changes, at every
 // step of a magnification; once the size has stood still for a moment, it is drawn
-// from a copy made at exactly the pixels it covers. The software renderer then copies
-// the picture instead of resampling it at every frame, which cost more than anything
-// else a frame of a magnified dock draws: every tile moves, so every tile is drawn
-// again, and most of them at rest.
+// from a copy made at exactly the pixels it covers (at once, for a size back at the
+// whole pixels of the copy it keeps). The software renderer then copies the picture
+// instead of resampling it at every frame, which cost more than anything else a frame
+// of a magnified dock draws: every tile moves, so every tile is drawn again, and most
+// of them at rest.
 class TileImageItem : public QQuickItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(TileImage)
