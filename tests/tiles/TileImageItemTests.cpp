@@ -2,12 +2,10 @@
 
 #include "platform/sim/SimDesktopBuilder.h"
 #include "tests/support/ProcessUntil.h"
-#include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 #include "tiles/TileImages.h"
 
 #include <QFile>
-#include <QPainter>
 #include <QQuickItem>
 #include <QQuickView>
 
