@@ -16,8 +16,11 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QQuickWindow>
 #include <QRasterWindow>
 #include <QSGRendererInterface>
+#include <QScreen>
+#include <QSurfaceFormat>
 
 #include <algorithm>
 #include <array>
