@@ -42,7 +42,13 @@ const char* const sceneSource = R"(
 import QtQuick
 Item {
     id: root
-    width: 1152; height: 96
+    // Given by the program, so that both ways of drawing show the same tiles.
+    required property int tileCount
+    required property int runningCount
+    required property real restSize
+    required property real largeSize
+    required property real reach
+    anchors.fill: parent
     property real pointerX: -1000
     HoverHandler {
         onPointChanged: root.pointerX = point.position.x
@@ -58,16 +64,16 @@ Item {
         anchors.bottom: parent.bottom; anchors.bottomMargin: 4
         x: (root.width - width) / 2
         Repeater {
-            model: 7
+            model: root.tileCount
             Item {
                 required property int index
-                readonly property real restCentre: (root.width - 7 * 48) / 2 + index * 48 + 24
-                width: 48 + 16 * Math.max(0, 1 - Math.abs(restCentre - root.pointerX) / 120)
+                readonly property real restCentre: (root.width - root.tileCount * root.restSize) / 2 + (index + 0.5) * root.restSize
+                width: root.restSize + (root.largeSize - root.restSize) * Math.max(0, 1 - Math.abs(restCentre - root.pointerX) / root.reach)
                 height: width
                 anchors.bottom: parent.bottom
-                Rectangle { anchors.fill: parent; anchors.margins: 3; radius: 10; color: Qt.hsla(index / 7, 0.6, 0.5, 1) }
+                Rectangle { anchors.fill: parent; anchors.margins: 3; radius: 10; color: Qt.hsla(index / root.tileCount, 0.6, 0.5, 1) }
                 Rectangle {
-                    visible: index < 4
+                    visible: index < root.runningCount
                     width: 4; height: 4; radius: 2; color: "white"
                     anchors.horizontalCenter: parent.horizontalCenter; anchors.bottom: parent.bottom
                 }
@@ -162,7 +168,9 @@ int main(int argc, char** argv)
     view.setColor(Qt::transparent);
     QQmlComponent component(view.engine());
     component.setData(sceneSource, QUrl(QStringLiteral("floor.qml")));
-    std::unique_ptr<QObject> root(component.create());
+    std::unique_ptr<QObject> root(component.createWithInitialProperties({ { QStringLiteral("tileCount"), tileCount },
+        { QStringLiteral("runningCount"), runningCount }, { QStringLiteral("restSize"), restSize },
+        { QStringLiteral("largeSize"), largeSize }, { QStringLiteral("reach"), reach } }));
     auto* item = qobject_cast<QQuickItem*>(root.get());
     if (!item) {
         std::fprintf(stderr, "palvo_toolkit_floor: %s\n", qPrintable(component.errorString()));
