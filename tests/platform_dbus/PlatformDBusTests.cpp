@@ -202,7 +202,11 @@ TEST_F(LogindSystemPowerTest, OnlyTheResumeCountsAsWaking)
 
     logind.prepareForSleep(true);
     logind.prepareForSleep(false);
-    ASSERT_TRUE(processUntil([&] { return delivered.count == 2; }));
+    // The bus hands each signal to its subscribers from its own thread, one after the
+    // other, so the counter can see the resume before the power source has it. A third
+    // signal reaching the counter means both earlier ones reached the power source.
+    logind.prepareForSleep(true);
+    ASSERT_TRUE(processUntil([&] { return delivered.count == 3; }));
     test::runUntilIdle();
     EXPECT_EQ(wakes, 1);
     EXPECT_EQ(stoppedWakes, 0);
