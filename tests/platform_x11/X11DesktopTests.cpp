@@ -163,17 +163,26 @@ protected:
     std::int32_t startTerminal(const QString& windowClass, const QString& title)
     {
         auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::MergedChannels);
         // The terminal runs a program that ends on the hang-up a closing terminal sends
         // (a shell may still be starting, and hold it off).
         process->start(QStringLiteral("xterm"),
             { QStringLiteral("-class"), windowClass, QStringLiteral("-title"), title, QStringLiteral("-e"), QStringLiteral("sleep"), QStringLiteral("600") });
         EXPECT_TRUE(process->waitForStarted(5000));
         const auto pid = static_cast<std::int32_t>(process->processId());
+        QProcess& terminal = *process;
         processes_.push_back(std::move(process));
-        EXPECT_TRUE(waitUntil([&] {
+        const bool shown = waitUntil([&] {
             const auto* application = desktop_->application(pid);
             return application && !application->windows.isEmpty();
-        })) << "no window of " << title.toStdString();
+        });
+        // What the terminal and the desktop were doing, so that a failure on a loaded
+        // machine says whether the terminal died, hung or showed a window nobody matched.
+        EXPECT_TRUE(shown) << "no window of " << title.toStdString() << " (pid " << pid << ", "
+                           << (terminal.state() == QProcess::Running ? std::string("running")
+                                                                      : "ended with " + std::to_string(terminal.exitCode()))
+                           << ")\nits output: " << terminal.readAll().toStdString()
+                           << "\nthe desktop's applications:\n" << describeApplications();
         return pid;
     }
 
