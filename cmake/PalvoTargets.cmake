@@ -1,3 +1,37 @@
+# Under CI (the environment's CI is true) every test must run: what a test needs and the
+# machine lacks fails the configure, or the test, instead of leaving it out or skipping it.
+if("$ENV{CI}" MATCHES "^([Tt][Rr][Uu][Ee]|1|[Yy][Ee][Ss]|[Oo][Nn])$")
+  set(PALVO_UNDER_CI ON)
+else()
+  set(PALVO_UNDER_CI OFF)
+endif()
+
+# palvo_check_modules(<prefix> FOR <what needs them> MODULES <pkg-config module>...)
+#   pkg_check_modules(<prefix> IMPORTED_TARGET ...) for a part of the build that is left
+#   out without its libraries. What is missing is named in one line: a warning on a
+#   developer's machine, an error under CI.
+macro(palvo_check_modules prefix)
+  cmake_parse_arguments(_palvo_check "" "FOR" "MODULES" ${ARGN})
+  pkg_check_modules(${prefix} QUIET IMPORTED_TARGET ${_palvo_check_MODULES})
+  if(NOT ${prefix}_FOUND)
+    set(_palvo_check_missing "")
+    foreach(_palvo_check_module IN LISTS _palvo_check_MODULES)
+      string(MAKE_C_IDENTIFIER "PALVO_PROBE_${_palvo_check_module}" _palvo_check_probe)
+      pkg_check_modules(${_palvo_check_probe} QUIET ${_palvo_check_module})
+      if(NOT ${_palvo_check_probe}_FOUND)
+        list(APPEND _palvo_check_missing ${_palvo_check_module})
+      endif()
+    endforeach()
+    list(JOIN _palvo_check_missing ", " _palvo_check_missing)
+    set(_palvo_check_line "palvo: ${_palvo_check_FOR} is left out: pkg-config finds no ${_palvo_check_missing} (scripts/setup installs it)")
+    if(PALVO_UNDER_CI)
+      message(FATAL_ERROR "${_palvo_check_line}; under CI nothing is left out")
+    else()
+      message(WARNING "${_palvo_check_line}")
+    endif()
+  endif()
+endmacro()
+
 # palvo_add_library(<name> SOURCES ... [DEPS ...])
 #   A static library of one layer or subsystem, with Palvo's warning flags.
 function(palvo_add_library name)
@@ -7,12 +41,15 @@ function(palvo_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} ${ARG_DEPS} PRIVATE palvo_warnings)
 endfunction()
 
-# palvo_add_test(<name> SOURCES ... DEPS ... [GUI])
+# palvo_add_test(<name> SOURCES ... DEPS ... [GUI] [WITHOUT_PRIVILEGES])
 #   One test executable run by CTest. Tests run on the manual run loop with
 #   fresh shared instances per test (tests/support/TestMain.cpp). GUI tests get
-#   a QGuiApplication on Qt's offscreen platform.
+#   a QGuiApplication on Qt's offscreen platform. With WITHOUT_PRIVILEGES, the
+#   program's suites named "...WithoutPrivileges" run in a second entry,
+#   <name>_without_privileges, as a user whom file permissions bind
+#   (tests/support/run-unprivileged; tests/support/WithoutPrivileges.h).
 function(palvo_add_test name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;WITHOUT_PRIVILEGES" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE palvo_test_main_gui)
@@ -20,10 +57,16 @@ function(palvo_add_test name)
     target_link_libraries(${name} PRIVATE palvo_test_main)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock palvo_warnings)
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QT_LOGGING_RULES=*.debug=false"
-    TIMEOUT 300)
+  set(environment "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QT_LOGGING_RULES=*.debug=false")
+  if(ARG_WITHOUT_PRIVILEGES)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 --gtest_filter=-*WithoutPrivileges.*)
+    add_test(NAME ${name}_without_privileges
+      COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run-unprivileged $<TARGET_FILE:${name}> --gtest_brief=1 --gtest_filter=*WithoutPrivileges.*)
+    set_tests_properties(${name}_without_privileges PROPERTIES ENVIRONMENT "${environment}" SKIP_RETURN_CODE 77 TIMEOUT 300)
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
 endfunction()
 
 # palvo_add_bus_test(<name> SOURCES ... DEPS ...)

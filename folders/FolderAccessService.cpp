@@ -279,8 +279,11 @@ void FolderAccessService::watch(const QUrl& folder, const QString& ownerID)
         found->insert(ownerID);
         return;
     }
-    // A folder that cannot be watched is left unwatched; the next watch tries again.
-    if (!QFileInfo(key).isDir() || !watcher_->addPath(key))
+    // A folder that cannot be watched is left unwatched; the next watch tries again. One
+    // the user may not read is not even tried: the kernel refuses to watch it, and Qt
+    // would say so in the log, where an unreadable folder leaves no line.
+    const QFileInfo info(key);
+    if (!info.isDir() || !info.isReadable() || !watcher_->addPath(key))
         return;
     owners_.insert(key, { ownerID });
 }

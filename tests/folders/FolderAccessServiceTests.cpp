@@ -2,6 +2,7 @@
 #include "foundation/ObservationBridge.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/WithoutPrivileges.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -73,26 +74,60 @@ TEST(FolderAccessService, ListsVisibleItemsNewestFirstAndReportsWhatCannotBeList
     EXPECT_LT(names(snapshot.items).indexOf("new.txt"), names(snapshot.items).indexOf("old.txt"));
 
     // Cases that cannot be listed are reported as such, never as an empty folder, and
-    // leave no cache entry.
+    // leave no cache entry (a folder the user may not read: below, without privileges).
     const QString file = fileAged(temporaryFolder() + "/plain.txt", 1);
-    const QString locked = freshFolder("locked");
-    ::chmod(QFile::encodeName(locked).constData(), 0);
     struct Case {
         const char* what;
         QString path;
-    } cases[] = { { "a regular file", file }, { "a vanished folder", temporaryFolder() + "/gone" }, { "no access", locked } };
+    } cases[] = { { "a regular file", file }, { "a vanished folder", temporaryFolder() + "/gone" } };
     for (const Case& c : cases) {
-        if (c.path == locked && ::geteuid() == 0)
-            continue; // root reads everything
         EXPECT_TRUE(service().contents(url(c.path)).isUnreadable()) << c.what;
         EXPECT_FALSE(service().hasCachedListing(url(c.path))) << c.what;
     }
-    ::chmod(QFile::encodeName(locked).constData(), 0755);
 
     const QString empty = freshFolder("only-hidden");
     writeFile(empty + "/.DS_Store");
     EXPECT_EQ(service().contents(url(empty)), FolderContentsSnapshot::loaded({}));
     EXPECT_TRUE(service().hasCachedListing(url(empty)));
+}
+
+TEST(FolderAccessServiceWithoutPrivileges, AFolderTheUserMayNotReadOrSearchIsUnreadableNotEmpty)
+{
+    PALVO_REQUIRE_PERMISSIONS_BIND();
+    struct Case {
+        const char* what;
+        mode_t mode;
+    } cases[] = { { "no access at all", 0 }, { "no read right", 0311 }, { "no search right", 0644 } };
+    for (const Case& c : cases) {
+        const QString locked = freshFolder(QStringLiteral("locked-%1").arg(c.mode, 0, 8));
+        fileAged(locked + "/inside.txt", 1);
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), c.mode), 0);
+        EXPECT_TRUE(service().contents(url(locked)).isUnreadable()) << c.what;
+        EXPECT_FALSE(service().hasCachedListing(url(locked))) << c.what;
+        ::chmod(QFile::encodeName(locked).constData(), 0755);
+        // Readable again, it lists what it holds: the refusal was not remembered.
+        EXPECT_EQ(names(service().contents(url(locked)).items), QStringList { "inside.txt" }) << c.what;
+    }
+}
+
+TEST(FolderAccessServiceWithoutPrivileges, AFolderTheUserMayNotReadIsLeftUnwatchedWithoutALogLineUntilItMayBeRead)
+{
+    PALVO_REQUIRE_PERMISSIONS_BIND();
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            warnings << message;
+    });
+    const QString locked = freshFolder("locked-watch");
+    ::chmod(QFile::encodeName(locked).constData(), 0311);
+    service().watch(url(locked), "face");
+    EXPECT_EQ(service().watchedFolderCount(), 0);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    ::chmod(QFile::encodeName(locked).constData(), 0755);
+    service().watch(url(locked), "face");
+    EXPECT_EQ(service().watchedFolderCount(), 1) << "the next watch tries again";
+    qInstallMessageHandler(previous);
 }
 
 TEST(FolderAccessService, ServesOneListingFor15SecondsAndSharesItAcrossSpellings)

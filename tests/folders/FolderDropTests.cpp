@@ -2,6 +2,7 @@
 #include "foundation/Log.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/WithoutPrivileges.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,6 +38,37 @@ QString otherFileSystemFolder()
     const QString path = base + QStringLiteral("/palvo-drop-%1").arg(::getpid());
     QDir(path).removeRecursively();
     return QDir().mkpath(path) ? path : QString();
+}
+
+// Drops the folder "broken" of `other` (holding a readable file and, at `unreadable`
+// inside it, what the copy cannot read) on `to`, across file systems: the copy fails whole,
+// leaves no partial folder and no staging copy, says which item it could not read and
+// leaves the source as it was.
+void expectCopyFailsWhole(const QString& other, const QString& to, const QString& unreadable, mode_t mode = 0755)
+{
+    QDir(other + "/broken").removeRecursively();
+    writeFile(other + "/broken/ok.txt", "ok");
+    const QString path = other + "/broken/" + unreadable;
+    if (unreadable.endsWith("pipe"))
+        makeNamedPipe(path);
+    else if (unreadable.endsWith(".txt"))
+        writeFile(path, "secret");
+    else
+        writeFile(path + "/inside.txt", "inside");
+    if (mode != 0755) {
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    }
+    const QList<FolderDrop::Result> results = FolderDrop::moveDroppedFiles({ fileURL(other + "/broken") }, fileURL(to));
+    ::chmod(QFile::encodeName(path).constData(), 0700);
+    ASSERT_EQ(results.size(), 1) << unreadable.toStdString();
+    EXPECT_EQ(FolderDrop::outcomeName(results[0].outcome), "failed") << unreadable.toStdString();
+    // The item, or what inside it could not be read.
+    EXPECT_TRUE(results[0].failure.startsWith(path + ":") || results[0].failure.startsWith(path + " ") || results[0].failure.startsWith(path + "/"))
+        << unreadable.toStdString() << ": " << results[0].failure.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(to + "/broken")) << unreadable.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(other + "/broken/ok.txt")) << unreadable.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path)) << unreadable.toStdString();
+    EXPECT_TRUE(QDir(to).entryList({ ".palvo-drop-*" }, QDir::Hidden | QDir::AllEntries).isEmpty()) << unreadable.toStdString();
 }
 
 } // namespace
@@ -103,44 +135,26 @@ TEST(FolderDrop, CopiesAcrossFileSystemsAndLeavesBothPlacesUnchangedWhenTheCopyF
     EXPECT_EQ(readFile(to + "/far folder/sub/deep.txt"), "deep");
     EXPECT_TRUE(QFileInfo::exists(other + "/far.txt"));
 
-    // A copy that cannot read everything fails whole, leaves no partial folder and says
-    // which item it could not read: a pipe inside (it would block the copy forever), and
-    // where permissions bind (not for root) an unreadable file or an unreadable subfolder,
-    // which must not pass for an empty one.
-    struct Broken {
-        const char* what;
-        QString unreadable; // inside the dropped folder "broken"
-        bool permissionsBind;
-    };
-    const Broken cases[] = {
-        { "a pipe", "inner/pipe", false },
-        { "an unreadable file", "secret.txt", true },
-        { "an unreadable subfolder", "closed", true },
-    };
-    for (const Broken& c : cases) {
-        if (c.permissionsBind && ::geteuid() == 0)
-            continue;
-        QDir(other + "/broken").removeRecursively();
-        writeFile(other + "/broken/ok.txt", "ok");
-        const QString unreadable = other + "/broken/" + c.unreadable;
-        if (c.unreadable.endsWith("pipe"))
-            makeNamedPipe(unreadable);
-        else if (c.unreadable.endsWith(".txt"))
-            writeFile(unreadable, "secret");
-        else
-            writeFile(unreadable + "/inside.txt", "inside");
-        if (c.permissionsBind)
-            ::chmod(QFile::encodeName(unreadable).constData(), 0);
-        results = FolderDrop::moveDroppedFiles({ fileURL(other + "/broken") }, fileURL(to));
-        ASSERT_EQ(results.size(), 1) << c.what;
-        EXPECT_EQ(FolderDrop::outcomeName(results[0].outcome), "failed") << c.what;
-        EXPECT_TRUE(results[0].failure.startsWith(unreadable + ":") || results[0].failure.startsWith(unreadable + " "))
-            << c.what << ": " << results[0].failure.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(to + "/broken")) << c.what;
-        EXPECT_TRUE(QFileInfo::exists(other + "/broken/ok.txt")) << c.what;
-        EXPECT_TRUE(QDir(to).entryList({ ".palvo-drop-*" }, QDir::Hidden | QDir::AllEntries).isEmpty()) << c.what;
-        ::chmod(QFile::encodeName(unreadable).constData(), 0700);
-    }
+    // A pipe inside (it would block the copy forever) fails the copy whole; what the user
+    // may not read, below, without privileges.
+    expectCopyFailsWhole(other, to, "inner/pipe");
+    QDir(other).removeRecursively();
+}
+
+TEST(FolderDropWithoutPrivileges, ACopyThatCannotReadAnItemFailsWholeAndNamesIt)
+{
+    PALVO_REQUIRE_PERMISSIONS_BIND();
+    const QString other = otherFileSystemFolder();
+    if (other.isEmpty())
+        GTEST_SKIP() << "no second writable file system";
+    const QString to = fresh("cross-to");
+    // Neither may pass for an empty item: the copy would lose what it could not read.
+    const struct {
+        const char* unreadable;
+        mode_t mode;
+    } cases[] = { { "secret.txt", 0 }, { "closed", 0 }, { "no search", 0644 } };
+    for (const auto& c : cases)
+        expectCopyFailsWhole(other, to, c.unreadable, c.mode);
     QDir(other).removeRecursively();
 }
 

@@ -3,6 +3,7 @@
 #include "folders/FolderListing.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/WithoutPrivileges.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -142,38 +143,52 @@ TEST(FolderListing, LeavesOutWhatGoesBetweenReadingTheNamesAndTheirAttributes)
     EXPECT_EQ(namesOf(items), (QSet<QString> { "stays.txt", "broken link" }));
 }
 
-TEST(FolderListing, OpensOnlyFoldersItMayReadAndSearch)
+TEST(FolderListing, OpensOnlyFolders)
 {
     const QString folder = freshListingFolder("opening");
     writeFile(folder + "/file.txt");
     QDir().mkpath(folder + "/readable");
-    QDir().mkpath(folder + "/no search");
-    QDir().mkpath(folder + "/no read");
     QFile::link(folder + "/readable", folder + "/link to folder");
-    ::chmod(QFile::encodeName(folder + "/no search").constData(), 0644);
-    ::chmod(QFile::encodeName(folder + "/no read").constData(), 0311);
     struct Case {
         const char* what;
         QString path;
         bool opens;
-        bool asRootToo;
     } cases[] = {
-        { "a folder", folder + "/readable", true, true },
-        { "a link to a folder", folder + "/link to folder", true, true },
-        { "a file", folder + "/file.txt", false, true },
-        { "nothing", folder + "/missing", false, true },
-        { "no path", QString(), false, true },
-        { "a folder without the search right", folder + "/no search", false, false },
-        { "a folder without the read right", folder + "/no read", false, false },
+        { "a folder", folder + "/readable", true },
+        { "a link to a folder", folder + "/link to folder", true },
+        { "a file", folder + "/file.txt", false },
+        { "nothing", folder + "/missing", false },
+        { "no path", QString(), false },
     };
     for (const Case& c : cases) {
-        if (!c.asRootToo && ::geteuid() == 0)
-            continue; // root reads and searches everything
         EXPECT_EQ(FolderReader::open(c.path).has_value(), c.opens) << c.what;
         EXPECT_EQ(FolderReader::list(c.path).has_value(), c.opens) << c.what;
     }
-    ::chmod(QFile::encodeName(folder + "/no search").constData(), 0755);
-    ::chmod(QFile::encodeName(folder + "/no read").constData(), 0755);
+}
+
+TEST(FolderListingWithoutPrivileges, OpensOnlyFoldersItMayReadAndSearch)
+{
+    PALVO_REQUIRE_PERMISSIONS_BIND();
+    const QString folder = freshListingFolder("opening");
+    struct Case {
+        const char* what;
+        const char* name;
+        mode_t mode;
+        bool opens;
+    } cases[] = {
+        { "a folder with both rights", "both", 0755, true },
+        { "a folder without the search right", "no search", 0644, false },
+        { "a folder without the read right", "no read", 0311, false },
+        { "a folder without any right", "none", 0, false },
+    };
+    for (const Case& c : cases) {
+        const QString path = folder + "/" + c.name;
+        writeFile(path + "/inside.txt");
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
+        EXPECT_EQ(FolderReader::open(path).has_value(), c.opens) << c.what;
+        EXPECT_EQ(FolderReader::list(path).has_value(), c.opens) << c.what;
+        ::chmod(QFile::encodeName(path).constData(), 0755);
+    }
 }
 
 // Names that only their ending decides share one lookup; a name another pattern of the

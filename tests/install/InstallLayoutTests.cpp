@@ -70,7 +70,7 @@ TEST_F(InstalledLayout, TheDesktopEntryIsValidAndStartsTheInstalledPalvoForPalvo
     EXPECT_TRUE(exec.endsWith(" %u")) << "a palvo: link is handed to the program";
 }
 
-TEST_F(InstalledLayout, AnInstallIntoAPrefixWithSpacesNamesItsProgramInQuotes)
+TEST_F(InstalledLayout, TheBuildFolderInstalledIntoAPrefixWithSpacesNamesItsProgramInQuotes)
 {
     if (!tree.fromThisBuild)
         GTEST_SKIP() << "the package's prefix is fixed";

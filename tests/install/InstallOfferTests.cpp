@@ -46,7 +46,7 @@ protected:
     QStringList launched;
 };
 
-TEST_F(InstallOffer, InstallsWhatCMakeInstallLaysDownAndStartsTheCopy)
+TEST_F(InstallOffer, InstallsTheBuildFolderAsCMakeInstallLaysItDownAndStartsTheCopy)
 {
     const InstalledTree& tree = installedTree();
     if (!tree.fromThisBuild)
@@ -65,7 +65,7 @@ TEST_F(InstallOffer, InstallsWhatCMakeInstallLaysDownAndStartsTheCopy)
     EXPECT_FALSE(deferral());
 }
 
-TEST_F(InstallOffer, AFailedInstallSaysWhyAndLeavesTheInstalledCopyAsItWas)
+TEST_F(InstallOffer, AFailedInstallOfTheBuildFolderSaysWhyAndLeavesTheInstalledCopyAsItWas)
 {
     if (!installedTree().fromThisBuild)
         GTEST_SKIP() << "installs from the build folder";

@@ -11,6 +11,7 @@
 #include "tests/journeys/Journey.h"
 #include "tests/journeys/JourneyHome.h"
 #include "tests/journeys/JourneySteps.h"
+#include "tests/support/UnderCi.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -67,7 +68,7 @@ int main(int argc, char** argv)
     X11Driver probe;
     if (!probe.isConnected()) {
         out() << "journey: no X display; run it inside tests/platform_x11/x11-session" << Qt::endl;
-        return 77;
+        return palvo::test::underCi() ? 1 : 77; // 77: skipped
     }
     QDir(options.artifacts).removeRecursively();
     prepareHome(QDir::homePath());

@@ -1,5 +1,6 @@
 #include "platform/linux/X11WindowBackgroundBlur.h"
 #include "tests/platform_x11/X11WindowTestSupport.h"
+#include "tests/support/SkippedTests.h"
 
 #include <QGuiApplication>
 #include <QRasterWindow>
@@ -117,10 +118,10 @@ int main(int argc, char** argv)
     // x11-session starts.
     qputenv("QT_QPA_PLATFORM", "xcb");
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::fprintf(stderr, "runs inside tests/platform_x11/x11-session\n");
-        return 77; // skipped
+        std::fprintf(stderr, "palvo_x11_window_tests: no X display; run it inside tests/platform_x11/x11-session\n");
+        return palvo::test::underCi() ? 1 : 77; // 77: skipped
     }
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return palvo::test::failSkippedTestsUnderCi(RUN_ALL_TESTS());
 }

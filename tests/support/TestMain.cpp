@@ -1,5 +1,7 @@
 #include "tests/support/TestWorld.h"
 
+#include "tests/support/SkippedTests.h"
+
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
@@ -89,5 +91,5 @@ int main(int argc, char** argv)
     // Keep log records out of the test output; tests that check logs capture them.
     palvo::installLogSink(std::make_shared<palvo::test::SilentSink>());
     ::testing::UnitTest::GetInstance()->listeners().Append(new palvo::test::WorldListener);
-    return RUN_ALL_TESTS();
+    return palvo::test::failSkippedTestsUnderCi(RUN_ALL_TESTS());
 }

@@ -7,6 +7,7 @@
 #include "tests/support/LinuxDesktopWords.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/WithoutPrivileges.h"
 #include "tiles/FolderFanPresenter.h"
 #include "tiles/FolderPopoverPresenter.h"
 #include "tiles/FolderPopoverViewModel.h"
@@ -19,6 +20,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace palvo;
 using namespace palvo::test;
@@ -102,6 +105,37 @@ TEST_F(FolderPopover, ShowsMessagesAtTheirOwnSizesForEmptyAndUnreadableFolders)
         EXPECT_EQ(content.selectedItemID(), FolderPopoverViewModel::openInFinderID);
         EXPECT_FALSE(content.handleKey(Qt::Key_Space, Qt::NoModifier, 0, " "));
     }
+}
+
+class FolderPopoverWithoutPrivileges : public FolderPopover {};
+
+TEST_F(FolderPopoverWithoutPrivileges, AFolderTheUserMayNotReadSaysSoWhenOpenedAndWhenBrowsedInto)
+{
+    PALVO_REQUIRE_PERMISSIONS_BIND();
+    const QString locked = root + "/Sub";
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    const auto expectUnreadable = [](const FolderPopoverViewModel& content, const char* how) {
+        EXPECT_EQ(content.contentState(), "unreadable") << how;
+        EXPECT_EQ(content.message(), "Can't read folder contents") << how;
+        EXPECT_EQ(content.preferredSize(), QSizeF(360, 258)) << how;
+        EXPECT_TRUE(content.itemsValue().isEmpty()) << how;
+        EXPECT_EQ(content.title(), "Sub") << how;
+    };
+    {
+        FolderPopoverViewModel opened;
+        opened.start(popoverTileFor(locked), FolderAccessService::shared().contents(url(locked)));
+        expectUnreadable(opened, "opened on it");
+    }
+    FolderPopoverViewModel& content = startedModel();
+    content.activate(idOf("Sub"));
+    expectUnreadable(content, "browsed into");
+    // The header stays usable: back to the folder it came from, with its items.
+    ASSERT_TRUE(content.canGoBack());
+    content.goBack();
+    EXPECT_EQ(content.title(), "Root");
+    EXPECT_EQ(content.contentState(), "grid");
+    EXPECT_EQ(content.itemsValue().size(), 5);
+    ::chmod(QFile::encodeName(locked).constData(), 0755);
 }
 
 TEST_F(FolderPopover, BrowsesIntoSubfoldersAndBackMovingItsOneWatch)

@@ -3,13 +3,13 @@
 #include "foundation/Paths.h"
 #include "foundation/Shared.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/WithoutPrivileges.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 using namespace palvo;
 
@@ -61,10 +61,9 @@ TEST(TrashService, EmptinessOfFolders)
         EXPECT_EQ(TrashService::isFolderEmpty(c.make()), c.empty) << c.what;
 }
 
-TEST(TrashService, AnUnreadableFolderCountsAsEmpty)
+TEST(TrashServiceWithoutPrivileges, AnUnreadableFolderCountsAsEmpty)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
+    PALVO_REQUIRE_PERMISSIONS_BIND();
     const QString path = test::temporaryFolder() + "/locked";
     QDir().mkpath(path);
     touch(path + "/secret.txt");
