@@ -134,6 +134,8 @@ qint64 PalvoUnderTest::pid() const { return process_.processId(); }
 void PalvoUnderTest::pump()
 {
     QCoreApplication::processEvents();
+    if (!process_.isOpen())
+        return; // not started yet
     const QByteArray bytes = process_.readAll();
     if (bytes.isEmpty())
         return;

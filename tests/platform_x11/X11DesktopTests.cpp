@@ -116,10 +116,41 @@ protected:
         for (const auto& child : test::childProcesses(::getpid()))
             ::kill(child.first, SIGKILL);
         // Wait until the window manager forgot the clients, so the next test starts
-        // from an empty session.
+        // from an empty session: until the manager's own client list is empty, not only
+        // the applications this desktop still follows. A client that is gone leaves the
+        // latter at once, and the X server hands its window ids to the next client that
+        // connects: a manager that has not yet seen the old window go takes the new one,
+        // with the same id, for the window it manages, and never maps it.
         if (desktop_) {
-            EXPECT_TRUE(waitUntil([&] { return desktop_->applications().isEmpty(); })) << describeApplications();
+            EXPECT_TRUE(waitUntil([&] { return desktop_->applications().isEmpty() && managedWindows().isEmpty(); }))
+                << describeApplications() << "\nthe window manager still lists " << managedWindows().size() << " windows";
         }
+    }
+
+    // The windows the window manager lists on the root window (_NET_CLIENT_LIST).
+    QList<xcb_window_t> managedWindows() const
+    {
+        xcb_connection_t* c = connection_->get();
+        QList<xcb_window_t> windows;
+        auto* reply = xcb_get_property_reply(c, xcb_get_property(c, 0, connection_->root(), connection_->atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 1024), nullptr);
+        if (reply) {
+            const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+            windows = QList<xcb_window_t>(ids, ids + xcb_get_property_value_length(reply) / 4);
+            std::free(reply);
+        }
+        return windows;
+    }
+
+    // Whether the window is mapped and shown by the window manager (it put the window on
+    // a desktop of its own).
+    bool isManagedAndMapped(xcb_window_t id) const
+    {
+        xcb_connection_t* c = connection_->get();
+        auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        const auto* window = desktop_->window(id);
+        return viewable && window && window->desktop != 0xFFFFFFFFu && managedWindows().contains(id);
     }
 
     // The applications the desktop lists, for a failure's message.
@@ -172,9 +203,10 @@ protected:
         const auto pid = static_cast<std::int32_t>(process->processId());
         QProcess& terminal = *process;
         processes_.push_back(std::move(process));
+        // Shown: listed, mapped and placed on a desktop by the window manager.
         const bool shown = waitUntil([&] {
             const auto* application = desktop_->application(pid);
-            return application && !application->windows.isEmpty();
+            return application && !application->windows.isEmpty() && isManagedAndMapped(application->windows.first());
         });
         // What the terminal and the desktop were doing, so that a failure on a loaded
         // machine says whether the terminal died, hung or showed a window nobody matched.
@@ -182,8 +214,40 @@ protected:
                            << (terminal.state() == QProcess::Running ? std::string("running")
                                                                       : "ended with " + std::to_string(terminal.exitCode()))
                            << ")\nits output: " << terminal.readAll().toStdString()
-                           << "\nthe desktop's applications:\n" << describeApplications();
+                           << "\nthe desktop's applications:\n" << describeApplications() << "\n" << describeWindow(pid);
         return pid;
+    }
+
+    // What the desktop and the X server say of a process's first window, for a failure's message.
+    std::string describeWindow(std::int32_t pid) const
+    {
+        const xcb_window_t id = firstWindow(pid);
+        const auto* w = desktop_->window(id);
+        QString text = QStringLiteral("window 0x%1 of pid %2: ").arg(id, 0, 16).arg(pid);
+        if (!w)
+            return (text + QStringLiteral("not known")).toStdString();
+        text += QStringLiteral("desktop %1 (current %2 of %3), iconic %4, frame %5,%6 %7x%8, title \"%9\"")
+                    .arg(w->desktop)
+                    .arg(desktop_->currentDesktop())
+                    .arg(desktop_->numberOfDesktops())
+                    .arg(w->iconic)
+                    .arg(w->frame.x())
+                    .arg(w->frame.y())
+                    .arg(w->frame.width())
+                    .arg(w->frame.height())
+                    .arg(w->title);
+        xcb_connection_t* c = connection_->get();
+        auto* desktopReply = xcb_get_property_reply(c, xcb_get_property(c, 0, id, connection_->atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        if (desktopReply && xcb_get_property_value_length(desktopReply) >= 4)
+            text += QStringLiteral("; the server's _NET_WM_DESKTOP %1").arg(*static_cast<std::uint32_t*>(xcb_get_property_value(desktopReply)));
+        else
+            text += QStringLiteral("; no _NET_WM_DESKTOP on the server");
+        std::free(desktopReply);
+        auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
+        if (attributes)
+            text += QStringLiteral(", map state %1, events %2").arg(attributes->map_state).arg(attributes->your_event_mask, 0, 16);
+        std::free(attributes);
+        return text.toStdString();
     }
 
     xcb_window_t firstWindow(std::int32_t pid) const
@@ -777,7 +841,7 @@ TEST_F(RealDesktop, DesktopsAreSpacesAndWindowsElsewhereAreNotOnScreen)
         GTEST_SKIP() << "the window manager keeps one desktop";
     const std::uint32_t home = desktop_->currentDesktop();
     const auto pid = startTerminal(kTerminalClass, QStringLiteral("On this desktop"));
-    ASSERT_TRUE(waitUntil([&] { return desktop_->window(firstWindow(pid))->desktop == home; }));
+    ASSERT_TRUE(waitUntil([&] { return desktop_->window(firstWindow(pid))->desktop == home; })) << describeWindow(pid);
     auto& spaces = Platform::get<Spaces>();
     EXPECT_EQ(spaces.spaceIdentifiers().size(), qsizetype(desktop_->numberOfDesktops()));
     const auto first = spaces.activeSpaceIdentifier();
@@ -898,7 +962,7 @@ TEST_F(RealDesktop, WindowPicturesAreTheWindowsOwnPixelsAndAMinimizedWindowKeeps
     ASSERT_TRUE(waitUntil([&] {
         test::advance(0.1);
         return service.appWindowPreviews().get().contains(identifier);
-    })) << "the open window is captured";
+    })) << "the open window is captured; " << describeWindow(pid);
     const QImage picture = service.appWindowPreviews().get().value(identifier).image();
     EXPECT_LE(picture.width(), 480);
     EXPECT_LE(picture.height(), 300);
