@@ -23,7 +23,7 @@ Item {
         source: root.source
         loops: MediaPlayer.Infinite
         videoOutput: output
-        onSourceChanged: if (source.toString() !== "") play()
+        onSourceChanged: if (player.source.toString() !== "") player.play()
     }
 
     VideoOutput {

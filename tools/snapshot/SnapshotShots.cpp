@@ -88,9 +88,14 @@ bool writePicture(MainWindow& window, const QString& path, QQuickWindow* overlay
         return picture.save(path);
     // A close-up of the dock beside the whole screen.
     const QRect around = window.geometry().adjusted(-24, -24, 24, 24).intersected(picture.rect());
+    return picture.save(path) && picture.copy(around).save(detailPathOf(path));
+}
+
+QString detailPathOf(const QString& path)
+{
     QString detail = path;
     detail.replace(QStringLiteral(".png"), QStringLiteral("-detail.png"));
-    return picture.save(path) && picture.copy(around).save(detail);
+    return detail;
 }
 
 QString Shots::pathOf(const QString& name) const { return QDir(folder).filePath(name); }
@@ -113,6 +118,13 @@ void Shots::report(bool written, const QString& path)
     else
         couldNotWrite(path);
     out.flush();
+}
+
+void Shots::reportWithDetail(bool written, const QString& path)
+{
+    report(written, path);
+    if (written)
+        report(written, detailPathOf(path));
 }
 
 void Shots::pointerLeaves()
@@ -139,7 +151,7 @@ void Shots::shoot(const QString& name)
         settle(100);
     }
     const QString path = pathOf(name);
-    report(writePicture(window, path), path);
+    reportWithDetail(writePicture(window, path), path);
 }
 
 } // namespace palvo::snapshot

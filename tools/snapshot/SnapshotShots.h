@@ -23,6 +23,8 @@ QImage wallpaper(QSize size);
 // The whole demo screen: the wallpaper, the dock and, when given, an overlay window over
 // them. Without an overlay a close-up of the dock goes beside it ("<name>-detail.png").
 bool writePicture(MainWindow& window, const QString& path, QQuickWindow* overlay = nullptr);
+// Where the close-up of the picture at `path` goes.
+QString detailPathOf(const QString& path);
 
 // One run of the tool: the dock it draws, where the pictures go, what it says of each,
 // and whether every picture it owes was written (`status` 1 when one was not).
@@ -40,6 +42,8 @@ struct Shots {
     void couldNotWrite(const QString& path);
     // One of the two, as `written` says, told at once.
     void report(bool written, const QString& path);
+    // The same for a picture of the dock alone and its close-up.
+    void reportWithDetail(bool written, const QString& path);
 
     // The pointer leaves the dock.
     void pointerLeaves();

@@ -200,7 +200,7 @@ Item {
     settle(900);
     {
         const QString path = shots.pathOf(QStringLiteral("dock-widgets.png"));
-        report(writePicture(window, path), path);
+        shots.reportWithDetail(writePicture(window, path), path);
     }
 
     auto* controller = WidgetExpansionWindowController::installed();
