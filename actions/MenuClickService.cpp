@@ -154,7 +154,8 @@ void clickThroughScript(const CatalogActionDefinition& action, const QString& na
     });
 }
 
-void clickAfterActivation(const CatalogActionDefinition& action, std::function<void(bool)> completion)
+// `launched`: the application did not run before the click activated it.
+void clickAfterActivation(const CatalogActionDefinition& action, bool launched, std::function<void(bool)> completion)
 {
     const auto name = MenuClickService::processName(*action.targetApp);
     if (!name) {
@@ -172,7 +173,7 @@ void clickAfterActivation(const CatalogActionDefinition& action, std::function<v
         finishClick(completion, false);
         return;
     }
-    const int lookups = action.requiresFrontmost ? static_cast<int>(MenuClickService::launchWaitSeconds / MenuClickService::launchPollSeconds) : 0;
+    const int lookups = launched ? static_cast<int>(MenuClickService::launchWaitSeconds / MenuClickService::launchPollSeconds) : 0;
     clickOnBus(tree, action, *name, lookups, std::move(completion));
 }
 
@@ -185,11 +186,12 @@ void MenuClickService::perform(const CatalogActionDefinition& action, const Cata
         return;
     }
     if (action.requiresFrontmost) {
+        const bool launched = !runningProcess(*action.targetApp).has_value();
         WorkspaceService::shared().activateApplication(*action.targetApp);
-        runOnMainAfter(activationWaitSeconds, [action, completion] { clickAfterActivation(action, completion); });
+        runOnMainAfter(activationWaitSeconds, [action, launched, completion] { clickAfterActivation(action, launched, completion); });
         return;
     }
-    clickAfterActivation(action, std::move(completion));
+    clickAfterActivation(action, false, std::move(completion));
 }
 
 std::optional<QString> MenuClickService::processName(const QString& bundleIdentifier)

@@ -16,7 +16,7 @@ namespace palvo {
 // their own for it: `holdOption` counts as off), the bus's own state takes the place of
 // the Accessibility and System Events permissions, and an application that the click
 // had to launch is waited for until its menu bar shows, as the scripting system waits
-// for a launch before it addresses the process.
+// for a launch before it addresses the process (one that already ran is not).
 class MenuClickService {
 public:
     MenuClickService() = delete;

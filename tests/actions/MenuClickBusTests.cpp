@@ -73,6 +73,7 @@ protected:
                       .app("com.apple.TextEdit", "TextEdit")
                       .window("Untitled")
                       .installedApp("com.apple.Notes", "Notes")
+                      .installedApp("com.apple.mail", "Mail")
                       .install();
         Platform::install<PrivacyPermissions>(std::make_shared<test::NobodyAsksPermissions>());
         test::installLinuxDesktopNames();
@@ -221,33 +222,42 @@ TEST_F(MenuClickOnBusTest, AMenuFilledWhenItOpensIsOpenedToLookInside)
 }
 
 // An application launched for the click is waited for until its menu bar shows on the
-// bus; one that never shows it fails once the wait is over.
+// bus, and one that never shows it fails once the wait is over; one that already ran
+// is not waited for.
 TEST_F(MenuClickOnBusTest, ALaunchedApplicationIsWaitedForUntilItsMenuBarShows)
 {
     std::optional<bool> answer;
-    ActionExecutionService::execute(menuClick("com.apple.Notes", { "File", "New Note" }, true), CatalogActionContext {}, [&](bool ok) { answer = ok; });
-    test::runUntilIdle();
+    const auto click = [&](const QString& target, const QStringList& path) {
+        answer.reset();
+        ActionExecutionService::execute(menuClick(target, path, true), CatalogActionContext {}, [&](bool ok) { answer = ok; });
+        test::runUntilIdle();
+    };
+    const auto advance = [](double seconds) {
+        test::advance(seconds);
+        test::runUntilIdle();
+    };
+    click("com.apple.Notes", { "File", "New Note" });
     ASSERT_TRUE(desktop->pidOf("com.apple.Notes").has_value());
-    test::advance(MenuClickService::activationWaitSeconds + 4 * MenuClickService::launchPollSeconds);
-    test::runUntilIdle();
+    advance(MenuClickService::activationWaitSeconds + 4 * MenuClickService::launchPollSeconds);
     EXPECT_FALSE(answer.has_value());
     auto notes = tree->addApplication(*desktop->pidOf("com.apple.Notes"), "Notes");
     addPath(SimAccessibleTree::add(SimAccessibleTree::add(notes, Role::window, "Notes"), Role::menuBar, {}), { "File", "New Note" },
         MenuShape::menusHoldItems);
-    test::advance(MenuClickService::launchPollSeconds);
-    test::runUntilIdle();
+    advance(MenuClickService::launchPollSeconds);
     EXPECT_EQ(answer, true);
     EXPECT_EQ(tree->clicks, (QStringList { "File", "New Note      " }));
 
-    answer.reset();
-    ActionExecutionService::execute(menuClick("com.apple.Safari", { "File" }, true), CatalogActionContext {}, [&](bool ok) { answer = ok; });
-    test::advance(MenuClickService::activationWaitSeconds + MenuClickService::launchWaitSeconds - MenuClickService::launchPollSeconds);
-    test::runUntilIdle();
+    click("com.apple.mail", { "File" });
+    advance(MenuClickService::activationWaitSeconds + MenuClickService::launchWaitSeconds - MenuClickService::launchPollSeconds);
     EXPECT_FALSE(answer.has_value());
-    test::advance(2 * MenuClickService::launchPollSeconds);
-    test::runUntilIdle();
+    advance(2 * MenuClickService::launchPollSeconds);
     EXPECT_EQ(answer, false);
-    EXPECT_EQ(onlyAlert(), "Script action failed / Safari has no menu bar.");
+    EXPECT_EQ(onlyAlert(), "Script action failed / Mail shows no menus on the accessibility bus. Start it again now that assistive technologies are on.");
+
+    click("com.apple.Safari", { "File" });
+    advance(MenuClickService::activationWaitSeconds);
+    EXPECT_EQ(answer, false);
+    EXPECT_EQ(desktop->alertsShown().last().informativeText, "Safari has no menu bar.");
 }
 
 } // namespace on_bus
