@@ -3,6 +3,7 @@
 #include "actions/ActionExecutionService.h"
 #include "actions/ScriptPlaceholders.h"
 #include "foundation/Log.h"
+#include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
 #include "platform/DesktopNames.h"
 #include "platform/Platform.h"
@@ -116,6 +117,11 @@ MenuCatalogService::MenuCatalogService(QString resourceRoot)
 
 MenuCatalogService::~MenuCatalogService() = default;
 
+QString MenuCatalogService::userCatalogFolder()
+{
+    return paths::applicationSupportDirectory() + QLatin1Char('/') + QString::fromLatin1(resourceFolder);
+}
+
 std::optional<QString> MenuCatalogService::actionRuleFailure(const CatalogActionDefinition& action)
 {
     switch (action.kind) {
@@ -178,23 +184,26 @@ void MenuCatalogService::reload()
     QStringList recorded;
     QList<CatalogPackageSummary> summaries;
     QHash<QString, CatalogActionDefinition> accepted;
-    for (const CatalogActionPackage& package : actionsDocument.packages) {
-        summaries.append({ package.id, package.title, package.author, package.version, package.reviewStatus, package.description,
-            package.actions.size() });
-        for (const CatalogActionDefinition& action : package.actions) {
-            if (accepted.contains(action.id)) {
-                recorded.append(QStringLiteral("Duplicate action id '") + action.id + QStringLiteral("' in package '") + package.id + QStringLiteral("'."));
-                continue;
+    const auto acceptPackages = [&](const CatalogActionsDocument& document) {
+        for (const CatalogActionPackage& package : document.packages) {
+            summaries.append({ package.id, package.title, package.author, package.version, package.reviewStatus, package.description,
+                package.actions.size() });
+            for (const CatalogActionDefinition& action : package.actions) {
+                if (accepted.contains(action.id)) {
+                    recorded.append(QStringLiteral("Duplicate action id '") + action.id + QStringLiteral("' in package '") + package.id + QStringLiteral("'."));
+                    continue;
+                }
+                if (auto failure = actionRuleFailure(action)) {
+                    recorded.append(QStringLiteral("Action '") + action.id + QStringLiteral("' rejected: ") + *failure);
+                    continue;
+                }
+                CatalogActionDefinition named = action;
+                fillDesktopNames(named);
+                accepted.insert(action.id, std::move(named));
             }
-            if (auto failure = actionRuleFailure(action)) {
-                recorded.append(QStringLiteral("Action '") + action.id + QStringLiteral("' rejected: ") + *failure);
-                continue;
-            }
-            CatalogActionDefinition named = action;
-            fillDesktopNames(named);
-            accepted.insert(action.id, std::move(named));
         }
-    }
+    };
+    acceptPackages(actionsDocument);
     std::map<MenuTileType, CatalogMenuDefinition> menus;
     for (const CatalogMenuDefinition& menu : menusDocument.menus) {
         const QString type = rawValue(menu.tileType);
@@ -209,6 +218,45 @@ void MenuCatalogService::reload()
         CatalogMenuDefinition named = menu;
         fillDesktopNames(named.items);
         menus.emplace(menu.tileType, std::move(named));
+    }
+
+    // The user's own catalog adds to the carried one and never takes anything from it: a
+    // document that fails leaves the carried catalog as it is.
+    const QString userFolder = userCatalogFolder();
+    CatalogActionsDocument userActions;
+    CatalogMenusDocument userMenus;
+    try {
+        const QString actionsPath = userFolder + QStringLiteral("/actions.json");
+        const QString menusPath = userFolder + QStringLiteral("/menus.json");
+        if (QFile::exists(actionsPath))
+            userActions = CatalogActionsDocument::fromJson(readDocument(userFolder, QStringLiteral("actions")));
+        if (QFile::exists(menusPath))
+            userMenus = CatalogMenusDocument::fromJson(readDocument(userFolder, QStringLiteral("menus")));
+    } catch (const std::exception& error) {
+        recorded.append(QStringLiteral("Failed to load your menu catalog: ") + QString::fromStdString(error.what()));
+        userActions = {};
+        userMenus = {};
+    }
+    acceptPackages(userActions);
+    std::map<MenuTileType, bool> userMenuSeen;
+    for (const CatalogMenuDefinition& menu : userMenus.menus) {
+        const QString type = rawValue(menu.tileType);
+        if (userMenuSeen[menu.tileType]) {
+            recorded.append(QStringLiteral("Duplicate menu definition for tile type '") + type + QStringLiteral("' in your menu catalog."));
+            continue;
+        }
+        userMenuSeen[menu.tileType] = true;
+        if (auto failure = itemsRuleFailure(menu.items, menu.tileType, accepted)) {
+            recorded.append(QStringLiteral("Your menu '") + type + QStringLiteral("' rejected: ") + *failure);
+            continue;
+        }
+        CatalogMenuDefinition named = menu;
+        fillDesktopNames(named.items);
+        // Your items follow the carried ones, after a divider.
+        auto [entry, created] = menus.try_emplace(menu.tileType, CatalogMenuDefinition { menu.tileType, {} });
+        if (!created)
+            entry->second.items.append(CatalogMenuItemDefinition {});
+        entry->second.items.append(named.items);
     }
 
     actionsByID_ = std::move(accepted);

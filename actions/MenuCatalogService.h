@@ -19,6 +19,10 @@ namespace palvo {
 // The catalog part of the context menus of application, folder and Trash tiles. On
 // creation it reads the actions and menus documents, tests every action and menu
 // against the catalog's rules, keeps what passes and reports the rest as diagnostics.
+// The user may add a catalog of their own, documents of the same two kinds in
+// `userCatalogFolder()`: its packages join the carried ones (an action cannot take the
+// identifier of one already accepted), and each of its menus adds its items below a
+// divider at the end of the carried menu of its tile type.
 // On request it builds one tile's menu as context actions whose handlers run the chosen
 // action through ActionExecutionService. Main thread.
 class MenuCatalogService {
@@ -37,6 +41,9 @@ public:
     ~MenuCatalogService();
     MenuCatalogService(const MenuCatalogService&) = delete;
     MenuCatalogService& operator=(const MenuCatalogService&) = delete;
+
+    // Where the user's own catalog lives: "MenuCatalog" in Application Support.
+    static QString userCatalogFolder();
 
     // Reads and tests both documents again and replaces everything held, in one pass.
     void reload();

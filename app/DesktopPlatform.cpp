@@ -18,6 +18,7 @@
 #include "platform/UsageReporting.h"
 #include "platform/PopupWindowMover.h"
 #include "platform/WindowBackgroundBlur.h"
+#include "platform/linux/AtspiAccessibleTree.h"
 #include "platform/linux/LinuxMediaRemote.h"
 #include "platform/linux/LinuxProcessLauncher.h"
 #include "platform/linux/UPowerPeripherals.h"
@@ -119,6 +120,8 @@ void installSessionFacilities(DesktopKind kind)
         if (LinuxMediaRemote::sessionBusAvailable())
             Platform::install<MediaRemote>(std::make_shared<LinuxMediaRemote>());
         Platform::install<PowerPeripherals>(std::make_shared<UPowerPeripherals>());
+        // Other applications' menus, for menu clicks, through the session's accessibility bus.
+        Platform::install<AccessibleTree>(std::make_shared<AtspiAccessibleTree>(QDBusConnection::sessionBus()));
         // The location from GeoClue where it is installed (else the weather asks for access).
         const QDBusConnection systemBus = QDBusConnection::systemBus();
         if (GeoClueLocation::isServiceAvailable(systemBus)) {

@@ -30,4 +30,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtquick-dialogs, qml6-module-qtquick-shapes, qml6-module-qtqml-workerscript, qml6-module-qtmultimedia, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
+# The accessibility bus, through which Palvo clicks other applications' menu items.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "at-spi2-core")
 include(CPack)

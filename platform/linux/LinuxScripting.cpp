@@ -10,11 +10,11 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace palvo {
@@ -74,7 +74,6 @@ LinuxScripting::Desktop sessionDesktop()
     desktop.showFolders = [](const QStringList& uris, double timeout, std::function<void(bool)> done) {
         callFileManager(QStringLiteral("ShowFolders"), uris, timeout, std::move(done));
     };
-    desktop.openUrl = [](const QString& url) { return QDesktopServices::openUrl(QUrl(url)); };
     desktop.launchFileManager = launchDefaultFileManager;
     return desktop;
 }
@@ -131,19 +130,20 @@ void LinuxScripting::run(const QString& source, double timeoutSeconds, std::func
             return;
         }
         const QString uri = QUrl::fromLocalFile(item.absoluteFilePath()).toString(QUrl::FullyEncoded);
-        // Without a file manager service, the folder (for a reveal, the enclosing one)
-        // opens with the desktop's default handler.
-        const QString fallback = QUrl::fromLocalFile(form->kind == FinderScriptForm::Kind::reveal ? item.absolutePath() : item.absoluteFilePath()).toString();
-        auto viaHandler = [openUrl = desktop_.openUrl, fallback, completion](bool shown) {
-            if (shown || openUrl(fallback))
+        // Without a file manager service that answers, the default application for
+        // folders opens the folder (for a reveal, the one that holds the item).
+        const QString folder = form->kind == FinderScriptForm::Kind::reveal ? item.absolutePath() : item.absoluteFilePath();
+        auto viaDefault = [launch = desktop_.launchFileManager, folder, completion](bool shown) {
+            if (shown || (launch && launch({ QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded) })))
                 completion(succeeded());
             else
-                completion(failed(std::nullopt, QStringLiteral("No file manager could show “%1”.").arg(QUrl(fallback).toLocalFile())));
+                completion(failed(std::nullopt, QStringLiteral("No file manager could show “%1”.").arg(folder)));
         };
+        const double answerSeconds = std::min(timeoutSeconds, fileManagerAnswerSeconds);
         if (form->kind == FinderScriptForm::Kind::reveal)
-            desktop_.showItems({ uri }, timeoutSeconds, viaHandler);
+            desktop_.showItems({ uri }, answerSeconds, viaDefault);
         else
-            desktop_.showFolders({ uri }, timeoutSeconds, viaHandler);
+            desktop_.showFolders({ uri }, answerSeconds, viaDefault);
         return;
     }
     case FinderScriptForm::Kind::openTrash: {

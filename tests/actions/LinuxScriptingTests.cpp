@@ -18,25 +18,24 @@ using namespace palvo;
 
 namespace {
 
-// The Linux desktop with a recording file manager: it shows what it is asked to unless
-// told to be absent, and the default handler records what it opens.
+// The Linux desktop with a recording file manager service: it shows what it is asked to
+// unless told to be absent (or silent); the default application for folders records
+// what it opens.
 class LinuxScriptingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         desktop = SimDesktopBuilder().install();
         LinuxScripting::Desktop fake;
-        fake.showItems = [this](const QStringList& uris, double, std::function<void(bool)> done) {
+        fake.showItems = [this](const QStringList& uris, double timeout, std::function<void(bool)> done) {
             calls.append(QStringLiteral("showItems ") + uris.join(QLatin1Char(' ')));
+            answerSeconds.append(timeout);
             postToMain([this, done] { done(fileManagerPresent); });
         };
-        fake.showFolders = [this](const QStringList& uris, double, std::function<void(bool)> done) {
+        fake.showFolders = [this](const QStringList& uris, double timeout, std::function<void(bool)> done) {
             calls.append(QStringLiteral("showFolders ") + uris.join(QLatin1Char(' ')));
+            answerSeconds.append(timeout);
             postToMain([this, done] { done(fileManagerPresent); });
-        };
-        fake.openUrl = [this](const QString& url) {
-            calls.append(QStringLiteral("open ") + url);
-            return handlerPresent;
         };
         fake.launchFileManager = [this](const QStringList& uris) {
             calls.append(QStringLiteral("launch ") + uris.join(QLatin1Char(' ')));
@@ -60,8 +59,8 @@ protected:
 
     std::shared_ptr<SimDesktop> desktop;
     QStringList calls;
+    QList<double> answerSeconds;
     bool fileManagerPresent = true;
-    bool handlerPresent = true;
     bool defaultFileManagerPresent = true;
 };
 
@@ -92,15 +91,23 @@ TEST_F(LinuxScriptingTest, TheTrashOpensInAFileManagerOrNotAtAll)
     EXPECT_EQ(onlyAlertText(), "Finder action failed / No file manager could show the Trash.");
 }
 
-TEST_F(LinuxScriptingTest, WithoutAFileManagerTheDefaultHandlerOpensTheEnclosingFolder)
+// A file manager service that is missing or silent leaves the folder to the default
+// application for folders: the folder itself, for a revealed item the one that holds
+// it, and nothing said. The service is given a short time, never the script's.
+TEST_F(LinuxScriptingTest, WithoutAnAnsweringFileManagerTheDefaultApplicationOpensTheFolder)
 {
     fileManagerPresent = false;
-    const QString folder = test::temporaryFolder() + QStringLiteral("/Inner");
-    QDir().mkpath(folder);
-    EXPECT_EQ(finder(FinderCommand::reveal(QUrl::fromLocalFile(folder))), true);
-    EXPECT_EQ(calls.last(), "open " + QUrl::fromLocalFile(QFileInfo(folder).absolutePath()).toString());
+    const QString folder = test::temporaryFolder() + QStringLiteral("/Inner \"odd\"");
+    test::writeFile(folder + QStringLiteral("/item.txt"));
+    const auto uri = [](const QString& path) { return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded); };
+    EXPECT_EQ(finder(FinderCommand::reveal(QUrl::fromLocalFile(folder + QStringLiteral("/item.txt")))), true);
+    EXPECT_EQ(finder(FinderCommand::openFolder(QUrl::fromLocalFile(folder))), true);
+    EXPECT_EQ(calls, (QStringList { "showItems " + uri(folder + "/item.txt"), "launch " + uri(folder), "showFolders " + uri(folder), "launch " + uri(folder) }));
+    EXPECT_EQ(answerSeconds, (QList<double> { LinuxScripting::fileManagerAnswerSeconds, LinuxScripting::fileManagerAnswerSeconds }));
+    EXPECT_LT(LinuxScripting::fileManagerAnswerSeconds, AppleScriptService::scriptTimeoutSeconds);
+    EXPECT_TRUE(desktop->alertsShown().isEmpty());
 
-    handlerPresent = false;
+    defaultFileManagerPresent = false;
     EXPECT_EQ(finder(FinderCommand::openFolder(QUrl::fromLocalFile(folder))), false);
     EXPECT_EQ(onlyAlertText(), "Finder action failed / No file manager could show “" + folder + "”.");
 }

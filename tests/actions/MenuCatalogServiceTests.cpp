@@ -401,4 +401,58 @@ TEST_F(EntryBuilding, AnEntryRunsItsActionLaterWithTheContextOfItsMenu)
     EXPECT_FALSE(desktop->pidOf("com.apple.Safari").has_value());
 }
 
+// ---- The user's own catalog ----
+
+// Writes the user's own documents (a null one is left out).
+void writeUserCatalog(const QJsonValue& actions, const QJsonValue& menus)
+{
+    const QString folder = MenuCatalogService::userCatalogFolder();
+    if (!actions.isNull())
+        writeFile(folder + QStringLiteral("/actions.json"), QJsonDocument(actions.toObject()).toJson());
+    if (!menus.isNull())
+        writeFile(folder + QStringLiteral("/menus.json"), QJsonDocument(menus.toObject()).toJson());
+}
+
+// The user's packages join the carried ones under the same rules, and their menu items
+// follow the carried menu's below a divider; nothing carried can be replaced.
+TEST_F(MenuCatalogServiceTest, TheUsersCatalogAddsItsActionsBelowTheCarriedMenu)
+{
+    const QJsonObject wrap = catalogAction("wrap", "menuClick", kApp,
+        { { "targetApp", "com.apple.Notes" }, { "path", QJsonArray { "Format", "Wrap" } }, { "when", QJsonObject { { "bundleIdentifierEquals", "com.apple.Notes" } } } });
+    writeUserCatalog(actionsDocument({ catalogPackage("mine", { wrap, builtinAction("hide", "quitApp", kApp) }) }),
+        menusDocument({ menuDefinition("app", { actionItem("wrap"), actionItem("hide") }), menuDefinition("trash", { actionItem("wrap") }) }));
+    MenuCatalogService& catalog = installCatalog(actionsDocument({ catalogPackage("p", { builtinAction("hide", "hideApp", kApp) }) }),
+        menusDocument({ menuDefinition("app", { actionItem("hide") }), menuDefinition("trash", {}) }));
+
+    QStringList packages;
+    for (const CatalogPackageSummary& summary : catalog.packageSummaries().get())
+        packages.append(summary.id);
+    EXPECT_EQ(packages, (QStringList { "p", "mine" }));
+    EXPECT_EQ(catalog.diagnostics().get(), (QStringList { "Duplicate action id 'hide' in package 'mine'.",
+                                               "Your menu 'trash' rejected: action 'wrap' does not support tile type 'trash'" }));
+    EXPECT_EQ(catalog.actionsByID().value("hide").builtinIdentifier, QStringLiteral("hideApp"));
+    EXPECT_EQ(ContextAction::outline(*catalog.contextActions(appTile("com.apple.Notes", "Notes", true), 0)), (QStringList { "hide", "---", "wrap", "hide" }));
+    EXPECT_EQ(ContextAction::outline(*catalog.contextActions(appTile("com.apple.Safari", "Safari", true), 0)), (QStringList { "hide", "---", "hide" }));
+    EXPECT_TRUE(catalog.contextActions(trashTile(), 0)->isEmpty());
+}
+
+// A document of the user's that cannot be read is reported and leaves the carried
+// catalog whole; reloading reads the mended document.
+TEST_F(MenuCatalogServiceTest, ABrokenUserCatalogLeavesTheCarriedOneWhole)
+{
+    writeFile(MenuCatalogService::userCatalogFolder() + QStringLiteral("/actions.json"), "{ \"version\": 1, \"packages\": [ ");
+    writeUserCatalog(QJsonValue(), menusDocument({ menuDefinition("app", { actionItem("mine") }) }));
+    MenuCatalogService& catalog = installCatalog(actionsDocument({ catalogPackage("p", { builtinAction("hide", "hideApp", kApp) }) }),
+        menusDocument({ menuDefinition("app", { actionItem("hide") }) }));
+    ASSERT_EQ(catalog.diagnostics().get().size(), 1);
+    EXPECT_TRUE(catalog.diagnostics().get().first().startsWith("Failed to load your menu catalog: ")) << catalog.diagnostics().get().first().toStdString();
+    EXPECT_EQ(catalog.packageSummaries().get().size(), 1);
+    EXPECT_EQ(ContextAction::outline(*catalog.contextActions(appTile("com.apple.Safari", "Safari", true), 0)), QStringList { "hide" });
+
+    writeUserCatalog(actionsDocument({ catalogPackage("mine", { builtinAction("mine", "quitApp", kApp) }) }), QJsonValue());
+    catalog.reload();
+    EXPECT_TRUE(catalog.diagnostics().get().isEmpty());
+    EXPECT_EQ(ContextAction::outline(*catalog.contextActions(appTile("com.apple.Safari", "Safari", true), 0)), (QStringList { "hide", "---", "mine" }));
+}
+
 } // namespace

@@ -10,6 +10,8 @@ QList<Step> journeySteps()
     steps << pictureSteps();
     steps << desktopWordsSteps();
     steps << windowSteps();
+    steps << folderFallbackSteps();
+    steps << menuClickSteps();
     // Its last step starts Palvo anew, as on a first start.
     steps << appsSteps();
     // Last: the session ends.

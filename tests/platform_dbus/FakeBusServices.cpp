@@ -81,6 +81,31 @@ bool FakeGeoClue::handleMessage(const QDBusMessage& message, const QDBusConnecti
     return true;
 }
 
+FakeFileManager::FakeFileManager(bool answers)
+    : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("palvo-fake-file-manager")))
+    , answers_(answers)
+{
+    registered_ = bus_.isConnected() && bus_.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), this)
+        && bus_.registerService(QStringLiteral("org.freedesktop.FileManager1"));
+}
+
+FakeFileManager::~FakeFileManager()
+{
+    bus_.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
+    bus_.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("palvo-fake-file-manager"));
+}
+
+QString FakeFileManager::introspect(const QString&) const { return {}; }
+
+bool FakeFileManager::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
+{
+    calls.append(message.member() + QLatin1Char(' ') + message.arguments().value(0).toStringList().join(QLatin1Char(' ')));
+    if (answers_)
+        connection.send(message.createReply());
+    return true;
+}
+
 FakeLogind::FakeLogind()
     : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("palvo-fake-logind")))
 {

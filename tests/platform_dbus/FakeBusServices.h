@@ -4,6 +4,7 @@
 #include <QDBusVirtualObject>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace palvo::test {
 
@@ -38,6 +39,27 @@ private:
     QDBusConnection bus_;
     bool registered_ = false;
     int fixes_ = 0;
+};
+
+// The file manager's org.freedesktop.FileManager1 service on a connection of its own: it
+// records each call and answers it, or (silent) never answers at all, as a file manager
+// whose start never completes.
+class FakeFileManager final : public QDBusVirtualObject {
+public:
+    explicit FakeFileManager(bool answers);
+    ~FakeFileManager() override;
+
+    bool isRegistered() const { return registered_; }
+    // "ShowFolders file:///…", one line per call.
+    QStringList calls;
+
+    QString introspect(const QString& path) const override;
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+
+private:
+    QDBusConnection bus_;
+    bool answers_;
+    bool registered_ = false;
 };
 
 // logind's manager, as far as its sleep signal goes.
