@@ -64,7 +64,7 @@ OverlayPanel::Options LaunchpadOverlayWindowController::panelOptions(Fader fader
     };
     options.aboutToShow = [this](QQuickView& view) { updateCapturedBackdrop(view); };
     options.presented = [this] {
-        // Asked again at every ordering: the window server forgets it with the window.
+        // The window server's blur behind the whole window, asked at every presentation.
         requestGlassWindowBlur(*panel_.view(), backgroundBlurRadius);
         keyMonitor_->start();
         viewModel_->presentationBegan();

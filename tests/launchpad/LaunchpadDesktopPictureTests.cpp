@@ -158,6 +158,18 @@ TEST(SessionDesktopPictures, OnlyAnExistingLocalFileIsAPicture)
     EXPECT_EQ(SessionDesktopPictures::pictureFromPath(QStringLiteral("wallpaper one.png")), std::nullopt) << "relative to nothing";
 }
 
+TEST(SessionDesktopPictures, TheSessionsPictureIsAnExistingFileOrNone)
+{
+    // Whatever this machine's desktop and settings hold (or no schema, no X server at
+    // all): never a crash, and never a picture that is not there.
+    const std::optional<QUrl> picture
+        = SessionDesktopPictures(std::make_shared<SessionDesktopPictureSources>(), cacheFolder()).desktopImageURL(QStringLiteral("any"));
+    if (picture) {
+        EXPECT_TRUE(picture->isLocalFile());
+        EXPECT_TRUE(QFileInfo(picture->toLocalFile()).isFile());
+    }
+}
+
 // The root window's picture has no file: it is saved once per picture, under a name of
 // its own, and then read and measured like any picture file.
 TEST(SessionDesktopPictures, TheRootWindowsPictureIsSavedAndMeasuredLikeAnyPicture)
