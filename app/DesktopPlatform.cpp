@@ -17,6 +17,7 @@
 #include "platform/SystemDockControl.h"
 #include "platform/UsageReporting.h"
 #include "platform/PopupWindowMover.h"
+#include "platform/ScreenAreaCapture.h"
 #include "platform/WindowBackgroundBlur.h"
 #include "platform/linux/AtspiAccessibleTree.h"
 #include "platform/linux/LinuxMediaRemote.h"
@@ -30,7 +31,8 @@
 #include "platform/linux/LinuxScripting.h"
 #include "platform/linux/XdgMailComposer.h"
 #include "platform/linux/LinuxSystemDockControl.h"
-#include "platform/linux/GnomeDesktopPictures.h"
+#include "platform/linux/SessionDesktopPictures.h"
+#include "platform/linux/X11Pictures.h"
 #include "platform/linux/LinuxUsageReporter.h"
 #include "platform/linux/X11GlobalHotKeys.h"
 #include "platform/linux/X11PopupWindowMover.h"
@@ -47,6 +49,7 @@
 #include "foundation/RunLoop.h"
 
 #include <QColor>
+#include <QDir>
 #include <QGuiApplication>
 
 namespace palvo {
@@ -101,7 +104,9 @@ void installHostFacilities()
     Platform::install<SystemDockControl>(std::make_shared<LinuxSystemDockControl>());
     Platform::install<UsageReporter>(std::make_shared<LinuxUsageReporter>());
     Platform::install<Scripting>(std::make_shared<LinuxScripting>());
-    Platform::install<DesktopPictures>(std::make_shared<GnomeDesktopPictures>());
+    // The running desktop's picture; a root window's picture is saved among the caches.
+    Platform::install<DesktopPictures>(std::make_shared<SessionDesktopPictures>(std::make_shared<SessionDesktopPictureSources>(),
+        QDir(paths::cachesDirectory()).filePath(QStringLiteral("desktop-pictures"))));
     Platform::install<MailComposer>(std::make_shared<XdgMailComposer>());
     // The freedesktop Trash of the data home, which the Trash tile watches.
     Platform::install<Trash>(std::make_shared<GioTrash>());
@@ -192,6 +197,10 @@ std::shared_ptr<SimDesktop> installDesktopPlatform(const LaunchOptions& options)
     Platform::install<FavoriteApplications>(std::make_shared<DesktopFavoriteApplications>());
     // The start menu's folders are the session's XDG user directories.
     Platform::install<UserFolders>(std::make_shared<XdgUserFolders>());
+    // Where no compositor blurs behind windows, the glass of the launchpad and the start
+    // menu stands on a blurred picture of the screen behind them.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        Platform::install<ScreenAreaCapture>(std::make_shared<X11ScreenAreaCapture>());
     return nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "dock_model/IconCacheService.h"
 #include "launchpad/LaunchpadOverlayService.h"
+#include "themes/GlassBackdrop.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -42,41 +43,6 @@ private:
     QImage image_;
     bool done_ = false;
 };
-
-// Box blur of `radius` pixels along both axes, in place on a premultiplied image.
-void boxBlur(QImage& image, int radius)
-{
-    if (radius <= 0)
-        return;
-    const int w = image.width();
-    const int h = image.height();
-    std::vector<QRgb> line;
-    const auto pass = [&](int count, int length, auto pixel) {
-        line.resize(static_cast<size_t>(length));
-        for (int c = 0; c < count; ++c) {
-            for (int i = 0; i < length; ++i)
-                line[static_cast<size_t>(i)] = *pixel(c, i);
-            int sum[4] = { 0, 0, 0, 0 };
-            const auto add = [&](int i, int sign) {
-                const QRgb p = line[static_cast<size_t>(std::clamp(i, 0, length - 1))];
-                sum[0] += sign * qRed(p);
-                sum[1] += sign * qGreen(p);
-                sum[2] += sign * qBlue(p);
-                sum[3] += sign * qAlpha(p);
-            };
-            for (int i = -radius; i <= radius; ++i)
-                add(i, 1);
-            const int span = 2 * radius + 1;
-            for (int i = 0; i < length; ++i) {
-                *pixel(c, i) = qRgba(sum[0] / span, sum[1] / span, sum[2] / span, sum[3] / span);
-                add(i - radius, -1);
-                add(i + radius + 1, 1);
-            }
-        }
-    };
-    pass(h, w, [&](int y, int x) { return reinterpret_cast<QRgb*>(image.scanLine(y)) + x; });
-    pass(w, h, [&](int x, int y) { return reinterpret_cast<QRgb*>(image.scanLine(y)) + x; });
-}
 
 } // namespace
 
@@ -122,22 +88,7 @@ std::optional<QImage> LaunchpadIconProvider::immediateAppIcon(const QString& bun
     return std::nullopt;
 }
 
-QImage LaunchpadIconProvider::blurred(const QImage& image, double radius, QSize size)
-{
-    if (image.isNull())
-        return image;
-    if (!size.isValid() || size.isEmpty())
-        size = image.size();
-    if (radius <= 0)
-        return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    // A quarter-radius box, three times, on an image shrunk by 4: about a Gaussian of the radius.
-    const QSize small((size.width() + 3) / 4, (size.height() + 3) / 4);
-    QImage work = image.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const int box = std::max(1, static_cast<int>(std::lround(radius / 4 / 1.7)));
-    for (int i = 0; i < 3; ++i)
-        boxBlur(work, box);
-    return work.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
+QImage LaunchpadIconProvider::blurred(const QImage& image, double radius, QSize size) { return blurredPicture(image, radius, size); }
 
 std::optional<QImage> LaunchpadIconProvider::picture(const QString& path, double radius, QSize size)
 {

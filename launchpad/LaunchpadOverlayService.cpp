@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
 #include "settings_store/PalvoPreferences.h"
+#include "themes/GlassBackdrop.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -238,21 +239,10 @@ void LaunchpadOverlayService::observeWallpaper()
 
 std::optional<double> LaunchpadOverlayService::averageLuminance(const QString& path)
 {
-    QImage image(path);
+    const QImage image(path);
     if (image.isNull())
         return std::nullopt;
-    image = image.convertToFormat(QImage::Format_RGBA8888);
-    double sums[3] = { 0, 0, 0 };
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar* line = image.constScanLine(y);
-        for (int x = 0; x < image.width(); ++x)
-            for (int channel = 0; channel < 3; ++channel)
-                sums[channel] += line[x * 4 + channel];
-    }
-    const double count = static_cast<double>(image.width()) * image.height();
-    // The average is rendered into one 8-bit pixel before it is weighed.
-    auto average = [&](int channel) { return std::round(sums[channel] / count) / 255.0; };
-    return 0.2126 * average(0) + 0.7152 * average(1) + 0.0722 * average(2);
+    return averagePictureLuminance(image);
 }
 
 } // namespace palvo

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
+import Palvo.Themes
 
 // The launchpad over a whole screen: backdrop, dim layer, the grid (pages or one
 // continuous grid), the search band with the page dots, and the page arrows. All
@@ -17,7 +18,13 @@ Item {
     onHeightChanged: vm.setViewSize(width, height)
     Component.onCompleted: vm.setViewSize(width, height)
 
-    // 1. Backdrop picture.
+    // 1. Backdrop picture; without one, where the window server blurs nothing, the
+    // blurred picture of the screen the launchpad covers (drawn only where there is one).
+    GlassBackdropItem {
+        objectName: "capturedBackdrop"
+        anchors.fill: parent
+        visible: hasPicture && vm.backdropSource.toString() === ""
+    }
     Image {
         objectName: "backdrop"
         anchors.fill: parent

@@ -262,6 +262,13 @@ public:
     bool darkScheme() const;
     QColor primaryColor() const { return darkScheme() ? QColor(Qt::white) : QColor(Qt::black); }
     double blurRadius() const;
+    // The picture file the backdrop draws: the chosen picture when it loads, else the
+    // desktop picture when it loads; empty when neither does.
+    static QString backdropPicturePath();
+    // The luminance of the picture of the screen the launchpad stands on where it draws
+    // no picture and the window server blurs nothing (none while there is none): the
+    // colour scheme follows what is drawn behind the grid.
+    void setCapturedBackdropLuminance(std::optional<double> luminance);
 
     // The icon of an application as the image provider serves it (an override file
     // first), and the margin around it as a fraction of the icon's side.
@@ -348,6 +355,7 @@ private:
     // The cards of the entries, kept while only the query changes.
     QHash<QString, QVariantMap> cards_;
     QUrl backdropSource_;
+    std::optional<double> capturedBackdropLuminance_;
     CancellableSet cancellables_;
 };
 

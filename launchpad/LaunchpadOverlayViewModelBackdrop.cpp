@@ -10,17 +10,22 @@ namespace palvo {
 
 // ---- Backdrop ----
 
-void LaunchpadOverlayViewModel::rebuildBackdrop()
+QString LaunchpadOverlayViewModel::backdropPicturePath()
 {
     PalvoPreferences& prefs = PalvoPreferences::shared();
     IconCacheService& icons = IconCacheService::shared();
-    QString path;
     if (const std::optional<QString> chosen = prefs.launchpadBackgroundImagePath(); chosen && !chosen->isEmpty()
         && icons.imageFromFile(QUrl::fromLocalFile(*chosen)))
-        path = *chosen;
-    else if (const std::optional<QUrl>& wallpaper = LaunchpadOverlayService::shared().wallpaperURL().get();
+        return *chosen;
+    if (const std::optional<QUrl>& wallpaper = LaunchpadOverlayService::shared().wallpaperURL().get();
         wallpaper && icons.imageFromFile(*wallpaper))
-        path = IconCacheService::fileSystemPath(*wallpaper);
+        return IconCacheService::fileSystemPath(*wallpaper);
+    return {};
+}
+
+void LaunchpadOverlayViewModel::rebuildBackdrop()
+{
+    const QString path = backdropPicturePath();
     const QUrl source = path.isEmpty() ? QUrl() : LaunchpadIconProvider::pictureURL(path, blurRadius());
     backdropSource_ = source;
     emit backdropChanged();
@@ -33,10 +38,20 @@ double LaunchpadOverlayViewModel::blurRadius() const
 
 double LaunchpadOverlayViewModel::dimOpacity() const { return 1 - PalvoPreferences::shared().launchpadOverlayTransparency(); }
 
+void LaunchpadOverlayViewModel::setCapturedBackdropLuminance(std::optional<double> luminance)
+{
+    if (capturedBackdropLuminance_ == luminance)
+        return;
+    capturedBackdropLuminance_ = luminance;
+    emit backdropChanged();
+}
+
 bool LaunchpadOverlayViewModel::darkScheme() const
 {
-    const double brightness = PalvoPreferences::shared().launchpadOverlayTransparency()
-        * LaunchpadOverlayService::shared().wallpaperLuminance().get();
+    // Light labels on the pictured screen of white windows would not read.
+    const double luminance = capturedBackdropLuminance_ && backdropSource_.isEmpty() ? *capturedBackdropLuminance_
+                                                                                     : LaunchpadOverlayService::shared().wallpaperLuminance().get();
+    const double brightness = PalvoPreferences::shared().launchpadOverlayTransparency() * luminance;
     return !(brightness > lightSchemeThreshold);
 }
 

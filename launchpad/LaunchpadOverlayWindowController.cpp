@@ -5,6 +5,8 @@
 #include "launchpad/LaunchpadOverlayViewModel.h"
 #include "platform/DesktopPictures.h"
 #include "platform/Platform.h"
+#include "themes/GlassBackdrop.h"
+#include "themes/PalvoGlass.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -60,11 +62,18 @@ OverlayPanel::Options LaunchpadOverlayWindowController::panelOptions(Fader fader
         if (overlay.isPresented().get())
             overlay.setPresented(false);
     };
+    options.aboutToShow = [this](QQuickView& view) { updateCapturedBackdrop(view); };
     options.presented = [this] {
+        // The window server's blur behind the whole window, asked at every presentation.
+        requestGlassWindowBlur(*panel_.view(), backgroundBlurRadius);
         keyMonitor_->start();
         viewModel_->presentationBegan();
     };
-    options.hidden = [this] { keyMonitor_->stop(); };
+    options.hidden = [this] {
+        keyMonitor_->stop();
+        GlassBackdrops::shared().forget(*panel_.view());
+        viewModel_->setCapturedBackdropLuminance(std::nullopt);
+    };
     return options;
 }
 
@@ -142,6 +151,21 @@ void LaunchpadOverlayWindowController::refreshWallpaperURL(QScreen* screen)
     LaunchpadOverlayService& overlay = LaunchpadOverlayService::shared();
     if (overlay.wallpaperURL().get() != url)
         overlay.setWallpaperURL(url);
+}
+
+void LaunchpadOverlayWindowController::updateCapturedBackdrop(QQuickView& view)
+{
+    // Where no picture is drawn and the window server blurs nothing, the launchpad stands
+    // in for the blur: it pictures the screen it covers once, before it shows, and stands
+    // on that picture blurred, so that the grid never stands on live windows.
+    GlassBackdrops& backdrops = GlassBackdrops::shared();
+    if (LaunchpadOverlayViewModel::backdropPicturePath().isEmpty() && !GlassBackdrops::windowServerBlurs()
+        && backdrops.capture(view, view.geometry(), backgroundBlurRadius)) {
+        viewModel_->setCapturedBackdropLuminance(backdrops.picture(&view)->luminance);
+        return;
+    }
+    backdrops.forget(view);
+    viewModel_->setCapturedBackdropLuminance(std::nullopt);
 }
 
 void LaunchpadOverlayWindowController::applicationStateChanged(Qt::ApplicationState state) { panel_.applicationStateChanged(state); }

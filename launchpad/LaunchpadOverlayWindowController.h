@@ -41,6 +41,8 @@ struct LaunchpadDockWindowLink {
 class LaunchpadOverlayWindowController final : public QObject {
 public:
     static constexpr double animationDuration = 0.18;
+    // The window server's blur of what lies behind the window.
+    static constexpr int backgroundBlurRadius = 40;
 
     using Fader = OverlayWindowFade::Fader;
 
@@ -69,6 +71,7 @@ public:
 private:
     OverlayPanel::Options panelOptions(Fader fader);
     void refreshWallpaperURL(QScreen* screen);
+    void updateCapturedBackdrop(QQuickView& view);
 
     LaunchpadDockWindowLink dock_;
     LaunchpadOverlayViewModel* viewModel_ = nullptr;

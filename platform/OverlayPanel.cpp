@@ -79,6 +79,8 @@ void OverlayPanel::present()
 {
     ensureWindow();
     place();
+    if (options_.aboutToShow && !window_->isVisible())
+        options_.aboutToShow(*window_);
     beginHold();
     if (options_.attachesToDock && !attached_ && options_.dockWindow) {
         window_->setTransientParent(options_.dockWindow);

@@ -85,6 +85,9 @@ public:
         // Asked to end the presentation when a dismiss rule applies.
         std::function<void()> requestDismissal;
 
+        // Placed and about to show after being hidden (not when presented again while
+        // still on the screen): the last moment the screen behind it can be pictured.
+        std::function<void(QQuickView&)> aboutToShow;
         // Shown, with the monitors installed, just before the fade-in.
         std::function<void()> presented;
         // Hidden at the end of a dismissal.

@@ -16,6 +16,9 @@ public:
     // The blur behind `region` of the window alone (device pixels from the window's
     // top-left corner); an empty region takes it back.
     virtual void setBackgroundBlurRegion(QWindow& window, const QRect& region) = 0;
+    // Whether the window server blurs at all now (a compositor that blurs runs); where it
+    // does not, a window that asks for the blur shows what lies behind it as it is.
+    virtual bool blursBehindWindows() { return true; }
 };
 
 } // namespace palvo

@@ -5,6 +5,8 @@
 #include "start_menu/StartMenuPlacement.h"
 #include "start_menu/StartMenuService.h"
 #include "start_menu/StartMenuViewModel.h"
+#include "themes/GlassBackdrop.h"
+#include "themes/PalvoGlass.h"
 
 #include <QQuickView>
 
@@ -61,6 +63,11 @@ OverlayPanel::Options StartMenuOverlayWindowController::panelOptions(Fader fader
     options.dismissesOnActivationLoss = true;
     // The event in hand finishes first.
     options.requestDismissal = [] { postToMain([] { StartMenuService::shared().close(); }); };
+    // The columns' glass asks no window server for its blur: it stands on a blurred
+    // picture of the screen behind the menu, taken as the menu opens, where there is a
+    // way to take one.
+    options.aboutToShow = [](QQuickView& view) { GlassBackdrops::shared().capture(view, view.geometry(), kGlassFallbackBlurRadius); };
+    options.hidden = [this] { GlassBackdrops::shared().forget(*panel_.view()); };
     return options;
 }
 

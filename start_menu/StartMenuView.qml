@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Palvo.StartMenu
+import Palvo.Themes
 
 // The start menu's content: the main column (search, recent files, home folders,
 // applications, settings and power) and the all-applications column beside it.
@@ -12,12 +13,21 @@ Item {
     width: 728
     height: 680
 
-    component Panel: Rectangle {
-        radius: 12
-        color: Qt.rgba(0.13, 0.14, 0.17, 0.92)
-        border.color: Qt.rgba(1, 1, 1, 0.18)
-        border.width: 1
+    // A column's glass: where the window server blurs nothing, the blurred picture of
+    // the screen behind the menu under the tint, so no window's edge shows through.
+    component Panel: Item {
         clip: true
+        GlassBackdropItem {
+            anchors.fill: parent
+            radius: 12
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 12
+            color: Qt.rgba(0.13, 0.14, 0.17, 0.92)
+            border.color: Qt.rgba(1, 1, 1, 0.18)
+            border.width: 1
+        }
     }
     component SectionHeader: Text {
         font.pixelSize: 12

@@ -2,6 +2,8 @@
 
 #include "foundation/ObservationBridge.h"
 #include "settings_store/PalvoPreferences.h"
+#include "themes/GlassBackdrop.h"
+#include "themes/GlassBackdropItem.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -37,6 +39,11 @@ PalvoGlassItem::PalvoGlassItem(QQuickItem* parent)
             guard->showsRim_ = rim;
             guard->changed();
         }
+    });
+    // The fallback's material stands on the window's backdrop where the window has one.
+    connect(&GlassBackdrops::shared(), &GlassBackdrops::changed, this, [this](QWindow* changed) {
+        if (changed == window())
+            update();
     });
     // Made inside a window already: the scene change came before this item was complete.
     applyWindowBlur();
@@ -110,8 +117,14 @@ void PalvoGlassItem::paint(QPainter* painter)
     const GlassShape glass = shape();
     if (glass.rect.isEmpty())
         return;
-    if (showsMaterial_)
-        paintGlassMaterial(*painter, glass, style_, currentGlassMaterial(), primaryForeground());
+    if (showsMaterial_) {
+        const PalvoGlassMaterial material = currentGlassMaterial();
+        // Where the window server blurs nothing, the blurred picture of the screen behind
+        // the window stands in for its blur.
+        if (material == PalvoGlassMaterial::fallback)
+            paintGlassBackdrop(*painter, *this, glass.path());
+        paintGlassMaterial(*painter, glass, style_, material, primaryForeground());
+    }
     if (showsRim_)
         paintGlassRim(*painter, glass, rimWidth_);
 }

@@ -54,6 +54,27 @@ public:
 
     xcb_connection_t* connection() const { return connection_; }
 
+    // Whether the compositor announces the blur (asked of the server once, and again
+    // after the announcement changes).
+    bool announced()
+    {
+        if (!announced_) {
+            announced_ = false;
+            if (atom_ != XCB_ATOM_NONE && root_ != 0) {
+                if (xcb_list_properties_reply_t* reply
+                    = xcb_list_properties_reply(connection_, xcb_list_properties(connection_, root_), nullptr)) {
+                    const xcb_atom_t* atoms = xcb_list_properties_atoms(reply);
+                    const int count = xcb_list_properties_atoms_length(reply);
+                    for (int i = 0; i < count; ++i)
+                        if (atoms[i] == atom_)
+                            announced_ = true;
+                    std::free(reply);
+                }
+            }
+        }
+        return *announced_;
+    }
+
     void request(QWindow& window, const BlurRequest& request)
     {
         if (!requested_.contains(&window))
@@ -86,25 +107,6 @@ public:
     }
 
 private:
-    bool announced()
-    {
-        if (!announced_) {
-            announced_ = false;
-            if (atom_ != XCB_ATOM_NONE && root_ != 0) {
-                if (xcb_list_properties_reply_t* reply
-                    = xcb_list_properties_reply(connection_, xcb_list_properties(connection_, root_), nullptr)) {
-                    const xcb_atom_t* atoms = xcb_list_properties_atoms(reply);
-                    const int count = xcb_list_properties_atoms_length(reply);
-                    for (int i = 0; i < count; ++i)
-                        if (atoms[i] == atom_)
-                            announced_ = true;
-                    std::free(reply);
-                }
-            }
-        }
-        return *announced_;
-    }
-
     void write(QWindow& window)
     {
         const auto requested = requested_.constFind(&window);
@@ -157,15 +159,35 @@ void X11WindowBackgroundBlur::setBackgroundBlurRegion(QWindow& window, const QRe
     request(window, !region.isEmpty(), region);
 }
 
-void X11WindowBackgroundBlur::request(QWindow& window, bool blurs, const QRect& region)
+X11WindowBackgroundBlur::Requests* X11WindowBackgroundBlur::requests()
 {
 #ifdef PALVO_PLATFORM_HAS_XCB
     xcb_connection_t* connection = qtXcbConnection();
     if (!connection)
-        return;
+        return nullptr;
     if (!requests_ || requests_->connection() != connection)
         requests_ = std::make_unique<Requests>(connection);
-    requests_->request(window, { blurs, region });
+    return requests_.get();
+#else
+    return nullptr;
+#endif
+}
+
+bool X11WindowBackgroundBlur::blursBehindWindows()
+{
+#ifdef PALVO_PLATFORM_HAS_XCB
+    Requests* made = requests();
+    return made && made->announced();
+#else
+    return false;
+#endif
+}
+
+void X11WindowBackgroundBlur::request(QWindow& window, bool blurs, const QRect& region)
+{
+#ifdef PALVO_PLATFORM_HAS_XCB
+    if (Requests* made = requests())
+        made->request(window, { blurs, region });
 #else
     (void)window;
     (void)blurs;

@@ -20,11 +20,16 @@ public:
 
     void setBackgroundBlurRadius(QWindow& window, int radius) override;
     void setBackgroundBlurRegion(QWindow& window, const QRect& region) override;
+    // While a compositor announces the blur; never without an X11 connection.
+    bool blursBehindWindows() override;
 
 private:
-    void request(QWindow& window, bool blurs, const QRect& region);
-
     class Requests;
+
+    void request(QWindow& window, bool blurs, const QRect& region);
+    // Made on the first use, on the connection Qt draws with; null without one.
+    Requests* requests();
+
     std::unique_ptr<Requests> requests_;
 };
 

@@ -12,6 +12,7 @@ QList<Step> journeySteps()
     steps << windowSteps();
     steps << folderFallbackSteps();
     steps << menuClickSteps();
+    steps << backdropSteps();
     // Its last step starts Palvo anew, as on a first start.
     steps << appsSteps();
     // Last: the session ends.

@@ -12,6 +12,7 @@ QList<Step> fileSteps();      // the Documents folder, files dragged in and tras
 QList<Step> pictureSteps();    // the pictures of files, folders and applications
 QList<Step> desktopWordsSteps(); // the desktop's own names: file manager, missing facilities, shortcuts
 QList<Step> windowSteps();    // maximized and full-screen windows, the dock's band, where menus stand
+QList<Step> backdropSteps();  // what stands behind the launchpad and the start menu's glass: the desktop picture or a blurred screen
 QList<Step> appsSteps();      // the user's applications: launched from the overlays, dropped in, removed, imported at a first start
 QList<Step> folderFallbackSteps(); // folders opened in the file manager when its D-Bus service is silent
 QList<Step> menuClickSteps(); // a user's catalog action clicking another application's menu item

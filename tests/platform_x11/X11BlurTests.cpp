@@ -109,6 +109,17 @@ TEST_F(X11Blur, ACompositorThatStartsAgainGetsTheRegionAgain)
     EXPECT_TRUE(eventually([&] { return written() == std::vector<uint32_t> { 0, 0, 100, 40 }; }));
 }
 
+// What stands in for the blur where none is asks whether the compositor blurs at all.
+TEST_F(X11Blur, TheWindowServerBlursWhileTheCompositorAnnouncesIt)
+{
+    X11WindowBackgroundBlur blur;
+    EXPECT_FALSE(blur.blursBehindWindows());
+    announce(true);
+    EXPECT_TRUE(eventually([&] { return blur.blursBehindWindows(); }));
+    announce(false);
+    EXPECT_TRUE(eventually([&] { return !blur.blursBehindWindows(); }));
+}
+
 } // namespace
 } // namespace palvo
 
