@@ -339,8 +339,8 @@ public:
     // Every appearance setting back to its default, then the override marks cleared.
     void resetAppearance();
     // The behaviour settings back to their defaults (launch at login on, the system Dock
-    // hidden, the window previews' delay and layout included); the window axis sizing and
-    // the active/pinned separator follow the theme again. Appearance marks stay.
+    // hidden, the window previews' delay and layout included), then the override marks
+    // cleared, so that an active theme shows through again.
     void resetBehavior();
 
     // ---- Behaviour operations ----
