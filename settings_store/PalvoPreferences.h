@@ -209,6 +209,8 @@ public:
     // Addresses of the web services the widgets read (none: the public service).
     Setting<std::optional<QString>> lyricsServiceAddress { *this, { .key = "palvo.lyricsServiceAddress" } };
     Setting<std::optional<QString>> weatherServiceAddress { *this, { .key = "palvo.weatherServiceAddress" } };
+    // The reverse geocoding that names the weather's place (a Nominatim-compatible service).
+    Setting<std::optional<QString>> geocodingServiceAddress { *this, { .key = "palvo.geocodingServiceAddress" } };
 
     // True only while `opensAtLogin` is made to match the login item.
     Tracked<bool> isSyncingOpenAtLoginPreference { registrar_, false };
