@@ -99,7 +99,9 @@ void runBuiltin(const QString& name, const CatalogActionContext& context, const 
             auto& workspace = Platform::get<Workspace>();
             workspace.unhide(application->processIdentifier);
             workspace.activate(application->processIdentifier, activateNoOptions);
-            runOnMainAfter(ActionExecutionService::showAllWindowsDelaySeconds, [] { WorkspaceService::shared().triggerAppExpose(); });
+            runOnMainAfter(ActionExecutionService::showAllWindowsDelaySeconds, [bundleIdentifier, tileID = context.tile.id] {
+                WorkspaceService::shared().showApplicationWindows(bundleIdentifier, tileID);
+            });
         }
         answerLater(completion, true);
     } else if (name == QStringLiteral("togglePinnedApp")) {

@@ -27,6 +27,7 @@
 #include "platform/linux/GioTrash.h"
 #include "platform/linux/LoadedCalendars.h"
 #include "platform/linux/LocationServicePermissions.h"
+#include "platform/linux/NominatimGeocoder.h"
 #include "platform/linux/LogindSystemPower.h"
 #include "platform/linux/LinuxScripting.h"
 #include "platform/linux/XdgMailComposer.h"
@@ -43,6 +44,7 @@
 #include "platform/sim/SimGlobalHotKeys.h"
 #include "platform/sim/SimDesktopBuilder.h"
 #include "platform/sim/SimLoginItem.h"
+#include "settings_store/PalvoPreferences.h"
 
 #include "app/services/AppcastUpdater.h"
 #include "platform/sim/SimApplicationInstallation.h"
@@ -130,7 +132,13 @@ void installSessionFacilities(DesktopKind kind)
         // The location from GeoClue where it is installed (else the weather asks for access).
         const QDBusConnection systemBus = QDBusConnection::systemBus();
         if (GeoClueLocation::isServiceAvailable(systemBus)) {
-            auto location = std::make_shared<GeoClueLocation>(systemBus, palvoDesktopEntryId());
+            // GeoClue names no places: the geocoding service in the settings does.
+            auto geocoder = std::make_shared<NominatimGeocoder>(
+                [] { return PalvoPreferences::shared().geocodingServiceAddress.get().value_or(QString()); });
+            auto location = std::make_shared<GeoClueLocation>(systemBus, palvoDesktopEntryId(),
+                [geocoder](const LocationCoordinate& coordinate, std::function<void(std::optional<Placemark>)> completion) {
+                    geocoder->reverseGeocode(coordinate, std::move(completion));
+                });
             Platform::install<Location>(location);
             // GeoClue's agent asks the user for the location: the permission is theirs.
             if (auto permissions = Platform::find<PrivacyPermissions>())

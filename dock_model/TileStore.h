@@ -180,8 +180,9 @@ public:
     // system Dock is tried again at the next launch.
     void importSystemDockPreferencesIfNeeded();
     // Where no system Dock can be read, the desktop's own favourites (FavoriteApplications)
-    // are imported in its place: in their order as the pinned items, then the Trash as
-    // the trailing items. False when the desktop keeps no favourites.
+    // are imported in its place: the applications in their order as the pinned items, the
+    // folders in their order followed by the Trash as the trailing items. False when the
+    // desktop keeps no favourites.
     bool importDesktopFavorites();
     // The pinned items made from the system Dock's application side, stored only when no
     // pinned item is stored.

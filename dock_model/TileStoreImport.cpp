@@ -8,6 +8,8 @@
 #include "platform/Workspace.h"
 #include "settings_store/PalvoPreferences.h"
 
+#include <QUuid>
+
 namespace palvo {
 
 void TileStore::importSystemDockPreferencesIfNeeded()
@@ -30,19 +32,37 @@ void TileStore::importSystemDockPreferencesIfNeeded()
 bool TileStore::importDesktopFavorites()
 {
     const auto source = Platform::find<FavoriteApplications>();
-    const std::optional<QList<QUrl>> favorites = source ? source->favoriteApplications() : std::nullopt;
+    const std::optional<QList<DesktopFavorite>> favorites = source ? source->favorites() : std::nullopt;
     if (!favorites)
         return false;
     Workspace& workspace = Platform::get<Workspace>();
     QList<Tile> tiles;
+    std::vector<TrailingTileItem> folders;
     for (qsizetype i = 0; i < favorites->size(); ++i) {
+        const DesktopFavorite& favorite = favorites->at(i);
+        if (favorite.kind == DesktopFavorite::Kind::folder) {
+            // Folders stand in the trailing section, in the order the favourites give them.
+            TrailingTileItem item;
+            item.id = QStringLiteral("custom-folder:") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+            item.kind = TrailingTileItemKind::folder;
+            item.folderURL = favorite.url;
+            item.folderDisplayMode = FolderTileDisplayMode::contents;
+            item.folderContentViewMode = FolderTileContentViewMode::grid;
+            item.folderSortMode = FolderTileSortMode::dateAdded;
+            folders.push_back(std::move(item));
+            continue;
+        }
         // The file manager stands first in the dock already, whatever the favourites say.
-        const std::optional<QString> identifier = workspace.bundleIdentifierForBundle(favorites->at(i));
+        const std::optional<QString> identifier = workspace.bundleIdentifierForBundle(favorite.url);
         if (!identifier || identifier->isEmpty() || *identifier == QLatin1StringView(kFinderBundleIdentifier))
             continue;
         tiles.append(Tile { QStringLiteral("favorite:%1").arg(i), AppTile { *identifier, *identifier, std::nullopt } });
     }
     importSystemDockPinnedItems(tiles);
+    if (!folders.empty() && preferences_->trailingItems.peek().empty()) {
+        folders.push_back(TrailingTileItem::makeTrash());
+        preferences_->trailingItems.set(std::move(folders));
+    }
     refreshPinnedTiles();
     refreshTrailingPreferencesIfNeeded();
     refreshTrailingTiles();

@@ -81,7 +81,16 @@ OverlayPanel::Options DockEditorHintWindowController::panelOptions()
         // stacking where it has one: so does the chip, which stands above them.
         if (auto layering = Platform::find<WindowLayering>())
             layering->leaveWindowManagerStacking(view);
-        followDockSpaceBehavior(this, view, [this](bool allDesktops) { onAllDesktops_ = allDesktops; }).storeIn(cancellables_);
+        // The window manager keeps a window outside its stacking on every desktop: under
+        // the active-space behaviour the chip hides itself while another desktop is shown.
+        followDockSpaceBehavior(this, view, [this](bool allDesktops) {
+            onAllDesktops_ = allDesktops;
+            // Turned to the active space while up, the chip stays on the desktop shown now.
+            if (isPresented_)
+                desktop_ = currentVirtualDesktop();
+            standOnItsDesktops();
+        }).storeIn(cancellables_);
+        observeCurrentVirtualDesktop(this, [this] { standOnItsDesktops(); }).storeIn(cancellables_);
         view.setInitialProperties({ { QStringLiteral("viewModel"), QVariant::fromValue(viewModel_) } });
         view.setSource(kHintChipViewSource);
         if (view.status() == QQuickView::Error)
@@ -99,10 +108,19 @@ OverlayPanel::Options DockEditorHintWindowController::panelOptions()
     options.activates = false;
     // Above the tiles' tooltips and previews while it is up, also those shown after it.
     options.presented = [this] {
-        if (QQuickView* view = panel_.view())
-            abovePopups_ = keepAbovePopups(*view);
+        QQuickView* view = panel_.view();
+        if (!view)
+            return;
+        abovePopups_ = keepAbovePopups(*view);
+        // It comes up on the desktop shown now, or on every one.
+        isPresented_ = true;
+        desktop_ = currentVirtualDesktop();
+        applyWindowDesktops(*view, onAllDesktops_);
     };
-    options.hidden = [this] { abovePopups_.cancel(); };
+    options.hidden = [this] {
+        isPresented_ = false;
+        abovePopups_.cancel();
+    };
     return options;
 }
 
@@ -142,7 +160,16 @@ void DockEditorHintWindowController::dismissHint() { panel_.hide(); }
 
 void DockEditorHintWindowController::animateAlpha(double alpha, std::function<void()> completion)
 {
+    // The same fade asked for again while it runs (a second click on the chip as it
+    // fades out): it runs to its end as it was, and ends with the newer completion.
+    if (isFading_ && animationTarget_ == alpha) {
+        if (completion)
+            animationCompletion_ = std::move(completion);
+        return;
+    }
     animation_.cancel();
+    isFading_ = false;
+    animationCompletion_ = nullptr;
     // Already there (dismissed before it came up): nothing to wait for.
     if (!completion || viewModel_->alpha() == alpha) {
         viewModel_->setAlpha(alpha);
@@ -151,7 +178,27 @@ void DockEditorHintWindowController::animateAlpha(double alpha, std::function<vo
         return;
     }
     viewModel_->setAlpha(alpha);
-    animation_ = RunLoop::main().schedule(animationDuration, std::move(completion));
+    animationTarget_ = alpha;
+    animationCompletion_ = std::move(completion);
+    isFading_ = true;
+    animation_ = RunLoop::main().schedule(animationDuration, [this] {
+        isFading_ = false;
+        if (auto done = std::exchange(animationCompletion_, nullptr))
+            done();
+    });
+}
+
+void DockEditorHintWindowController::standOnItsDesktops()
+{
+    QQuickView* view = panel_.view();
+    if (!view || !isPresented_)
+        return;
+    const std::optional<std::uint32_t> current = currentVirtualDesktop();
+    const bool away = !onAllDesktops_ && desktop_ && current && *current != *desktop_;
+    if (away && view->isVisible())
+        view->hide();
+    else if (!away && !view->isVisible())
+        view->show();
 }
 
 void DockEditorHintWindowController::updateFrame()

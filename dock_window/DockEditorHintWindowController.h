@@ -8,8 +8,10 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QQuickView;
 
@@ -78,15 +80,23 @@ public:
 private:
     OverlayPanel::Options panelOptions();
     void animateAlpha(double alpha, std::function<void()> completion);
+    // Shown while up on a desktop it belongs to, hidden while another one is shown.
+    void standOnItsDesktops();
 
     QPointer<MainWindow> mainWindow_;
     DockEditorHintChipViewModel* viewModel_ = nullptr;
     Cancellable presentationWorkItem_;
     Cancellable hold_;
     Cancellable animation_;
+    bool isFading_ = false;
+    double animationTarget_ = 0;
+    std::function<void()> animationCompletion_;
     Cancellable abovePopups_;
     Rect frame_;
     bool onAllDesktops_ = false;
+    // From its presentation until it is hidden; the desktop it came up on.
+    bool isPresented_ = false;
+    std::optional<std::uint32_t> desktop_;
     // After the hold, which it may end as it goes; before the cancellables, which keep
     // what follows its window and go first.
     OverlayPanel panel_;

@@ -209,6 +209,8 @@ public:
     // Addresses of the web services the widgets read (none: the public service).
     Setting<std::optional<QString>> lyricsServiceAddress { *this, { .key = "palvo.lyricsServiceAddress" } };
     Setting<std::optional<QString>> weatherServiceAddress { *this, { .key = "palvo.weatherServiceAddress" } };
+    // The reverse geocoding that names the weather's place (a Nominatim-compatible service).
+    Setting<std::optional<QString>> geocodingServiceAddress { *this, { .key = "palvo.geocodingServiceAddress" } };
 
     // True only while `opensAtLogin` is made to match the login item.
     Tracked<bool> isSyncingOpenAtLoginPreference { registrar_, false };
@@ -339,8 +341,8 @@ public:
     // Every appearance setting back to its default, then the override marks cleared.
     void resetAppearance();
     // The behaviour settings back to their defaults (launch at login on, the system Dock
-    // hidden, the window previews' delay and layout included); the window axis sizing and
-    // the active/pinned separator follow the theme again. Appearance marks stay.
+    // hidden, the window previews' delay and layout included), then the override marks
+    // cleared, so that an active theme shows through again.
     void resetBehavior();
 
     // ---- Behaviour operations ----

@@ -41,10 +41,9 @@ void PalvoPreferences::resetBehavior()
         windowPreviewHoverDelay, windowPreviewLayout);
     opensAtLogin.set(true);
     resetToDefaults(hidesSystemDock);
-    // The two behaviour settings a theme may supply follow the theme again. The user's
-    // appearance choices stay: a behaviour reset is no appearance reset.
-    unmarkAppearanceKeyOverridden(windowAxisSizing.key());
-    unmarkAppearanceKeyOverridden(showsActivePinnedSeparator.key());
+    // An active theme shows through again, in the behaviour it supplies and in the look:
+    // the user's appearance values stay stored, but no longer win over the theme's.
+    clearAppearanceOverrides();
 }
 
 } // namespace palvo

@@ -65,6 +65,14 @@ void TileHoverDelays::updateWidgetExpansion(bool hovering)
     TileWidgetExpansions::shared().scheduleDismiss(state_.tile.id);
 }
 
+void TileHoverDelays::showAllWindows(const QString& bundleIdentifier)
+{
+    if (state_.hasDisappeared || bundleIdentifier.isEmpty())
+        return;
+    windowPreview_.cancel();
+    TileWindowPreviews::shared().showPreview({ bundleIdentifier }, state_.tile.id, state_.globalTileFrame, preferredSurfaceEdge(state_.settings().edge));
+}
+
 void TileHoverDelays::dismissForContextMenu()
 {
     windowPreview_.cancel();

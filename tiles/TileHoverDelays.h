@@ -21,6 +21,9 @@ public:
     // `blocked`: a surface of the tile itself stands where the preview would show.
     void scheduleWindowPreview(bool hovering, bool blocked);
     void updateWidgetExpansion(bool hovering);
+    // The previews of all the application's windows beside the tile, at once and without
+    // a hover ("Show All Windows" where the window manager has no exposé of its own).
+    void showAllWindows(const QString& bundleIdentifier);
     // A context menu opened: nothing pending shows, and what is up goes.
     void dismissForContextMenu();
     void dismissWidgetExpansion();

@@ -150,6 +150,12 @@ void TileViewModel::connectServices()
         if (guard && TileDockEditing::shared().springLoadedTileID().get() == guard->state_.tile.id)
             guard->folders_.springLoad(guard->state_.tile.content);
     }).storeIn(cancellables_);
+    // "Show All Windows" where the window manager has no exposé: the previews beside this tile.
+    bridgePublishedChanges(this, workspace.allWindowsRequest().publisher(), [guard] {
+        const auto& request = WorkspaceService::shared().allWindowsRequest().get();
+        if (guard && request && guard->state_.hasTile && request->tileID == guard->state_.tile.id)
+            guard->hoverDelays_.showAllWindows(request->bundleIdentifier);
+    }).storeIn(cancellables_);
 }
 
 void TileViewModel::observeSettings()

@@ -100,7 +100,7 @@ void WorkspaceService::performFrontmostClickBehavior(const RunningApplication& a
     }
 }
 
-void WorkspaceService::triggerAppExpose()
+bool WorkspaceService::triggerAppExpose()
 {
     if (!exposeLibrary_) {
         auto libraries = Platform::find<NativeLibraries>();
@@ -110,8 +110,19 @@ void WorkspaceService::triggerAppExpose()
         if (exposeLibrary_)
             exposeFunction_ = exposeLibrary_->symbol(QStringLiteral("CoreDockSendNotification"));
     }
-    if (exposeFunction_)
-        exposeFunction_({ QStringLiteral("com.apple.expose.front.awake"), 0 });
+    if (!exposeFunction_)
+        return false;
+    exposeFunction_({ QStringLiteral("com.apple.expose.front.awake"), 0 });
+    return true;
+}
+
+void WorkspaceService::showApplicationWindows(const QString& bundleIdentifier, const QString& tileID)
+{
+    if (triggerAppExpose())
+        return;
+    // The dock's previews of the application's windows stand in for the exposé: all of
+    // them on this desktop, beside the tile the user asked from.
+    allWindowsRequest_.set(AllWindowsRequest { tileID, bundleIdentifier });
 }
 
 bool WorkspaceService::tileWindows(const QList<AppWindow>& windows, WindowTilingLayout layout)

@@ -92,7 +92,22 @@ public:
     // minimized, a reopen when it has no window; otherwise unhide and activate.
     void activateApplication(const QString& bundleIdentifier);
     void performFrontmostClickBehavior(const RunningApplication& application, const QList<AppWindow>& visibleWindows);
-    void triggerAppExpose();
+    // App Exposé of the frontmost application; false, with nothing shown, where the
+    // window manager offers no view of one application's windows.
+    bool triggerAppExpose();
+    // The last half of "Show All Windows", once the application was activated: App
+    // Exposé, or where the window manager offers none, the dock's own window previews of
+    // the application beside its tile (asked of the tile views through
+    // `allWindowsRequest`).
+    void showApplicationWindows(const QString& bundleIdentifier, const QString& tileID);
+    // The tile whose application's windows the dock's previews should show. Told at each
+    // request, also a repeated one.
+    struct AllWindowsRequest {
+        QString tileID;
+        QString bundleIdentifier;
+        bool operator==(const AllWindowsRequest&) const = default;
+    };
+    const Published<std::optional<AllWindowsRequest>>& allWindowsRequest() const { return allWindowsRequest_; }
     // Arranges the first two (four for quarters) windows on the visible frame of the
     // first window's screen and focuses them, the first ending in front. True when every
     // arranged window took its frame.
@@ -164,6 +179,7 @@ private:
     Published<PreviewImages> minimizedWindowPreviews_;
     Published<PreviewImages> appWindowPreviews_;
     Published<std::optional<QString>> frontmostBundleIdentifier_;
+    Published<std::optional<AllWindowsRequest>> allWindowsRequest_;
     QHash<QString, RunningApp> runningByBundleID_;
     std::vector<Cancellable> observers_;
     CancellableSet cancellables_;

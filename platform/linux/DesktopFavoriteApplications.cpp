@@ -26,8 +26,9 @@ const Logger& favoritesLog()
     return log;
 }
 
-// The desktop entry a launcher file points at, when it names one that exists.
-std::optional<QUrl> launcherEntry(const QString& path)
+// The desktop entry or the folder a launcher file points at, when it names one that
+// exists.
+std::optional<DesktopFavorite> launcherTarget(const QString& path)
 {
     QString error;
     const std::optional<QByteArray> data = outside_files::read(path, kMaximumLauncherBytes, &error);
@@ -36,14 +37,18 @@ std::optional<QUrl> launcherEntry(const QString& path)
         return std::nullopt;
     }
     GKeyFile* keys = g_key_file_new();
-    std::optional<QUrl> result;
+    std::optional<DesktopFavorite> result;
     if (g_key_file_load_from_data(keys, data->constData(), gsize(data->size()), G_KEY_FILE_NONE, nullptr)) {
         if (gchar* launcher = g_key_file_get_string(keys, "PlankDockItemPreferences", "Launcher", nullptr)) {
             const QUrl url(QString::fromUtf8(launcher));
             g_free(launcher);
-            // Its other items (folders, files, applets) are no applications.
-            if (url.isLocalFile() && url.toLocalFile().endsWith(kDesktopSuffix) && QFileInfo(url.toLocalFile()).isFile())
-                result = url;
+            // An application's entry or a folder; its other items (files, applets) have
+            // no tile here.
+            const QFileInfo target(url.isLocalFile() ? url.toLocalFile() : QString());
+            if (url.isLocalFile() && target.fileName().endsWith(kDesktopSuffix) && target.isFile())
+                result = DesktopFavorite::application(url);
+            else if (url.isLocalFile() && target.isDir())
+                result = DesktopFavorite::folder(QUrl::fromLocalFile(QDir::cleanPath(target.absoluteFilePath())));
         }
     }
     g_key_file_unref(keys);
@@ -103,28 +108,28 @@ std::optional<QStringList> DesktopFavoriteApplications::stringList(const char* s
     return result;
 }
 
-std::optional<QList<QUrl>> DesktopFavoriteApplications::shellFavorites() const
+std::optional<QList<DesktopFavorite>> DesktopFavoriteApplications::shellFavorites() const
 {
     const std::optional<QStringList> ids = stringList(shellSchema, nullptr, shellKey);
     if (!ids)
         return std::nullopt;
-    QList<QUrl> urls;
+    QList<DesktopFavorite> found;
     for (const QString& id : *ids) {
         // As GIO finds the entry of a desktop-file id; one that is gone is left out.
         GDesktopAppInfo* info = g_desktop_app_info_new(id.toUtf8().constData());
         if (!info)
             continue;
         if (const char* file = g_desktop_app_info_get_filename(info)) {
-            const QUrl url = QUrl::fromLocalFile(QString::fromUtf8(file));
-            if (!urls.contains(url))
-                urls.append(url);
+            const DesktopFavorite favorite = DesktopFavorite::application(QUrl::fromLocalFile(QString::fromUtf8(file)));
+            if (!found.contains(favorite))
+                found.append(favorite);
         }
         g_object_unref(info);
     }
-    return urls;
+    return found;
 }
 
-std::optional<QList<QUrl>> DesktopFavoriteApplications::otherDockFavorites() const
+std::optional<QList<DesktopFavorite>> DesktopFavoriteApplications::otherDockFavorites() const
 {
     const std::optional<QStringList> items = stringList(otherDockSchema, otherDockPath, otherDockKey);
     const QDir launchers(QDir(configHome_).filePath(QStringLiteral("plank/dock1/launchers")));
@@ -140,18 +145,18 @@ std::optional<QList<QUrl>> DesktopFavoriteApplications::otherDockFavorites() con
         for (const QString& file : launchers.entryList({ QStringLiteral("*.dockitem") }, QDir::Files, QDir::Name))
             if (!names.contains(file))
                 names.append(file);
-    QList<QUrl> urls;
+    QList<DesktopFavorite> found;
     for (const QString& name : names) {
         const QString path = launchers.filePath(name);
         if (!QFileInfo(path).isFile())
             continue;
-        if (auto url = launcherEntry(path); url && !urls.contains(*url))
-            urls.append(*url);
+        if (auto favorite = launcherTarget(path); favorite && !found.contains(*favorite))
+            found.append(*favorite);
     }
-    return urls;
+    return found;
 }
 
-std::optional<QList<QUrl>> DesktopFavoriteApplications::favoriteApplications() const
+std::optional<QList<DesktopFavorite>> DesktopFavoriteApplications::favorites() const
 {
     if (auto shell = shellFavorites())
         return shell;

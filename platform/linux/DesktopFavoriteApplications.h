@@ -12,8 +12,8 @@ namespace palvo {
 // The favourites of the session: GNOME Shell's "favorite-apps" (through GSettings, where
 // its schema is installed), else the first dock of the other dock's settings (its
 // "dock-items" list, then any launcher file of its folder that list leaves out), else
-// none. Desktop-file ids are looked up as GIO finds entries; launchers name their entry
-// by its file URL.
+// none. Desktop-file ids are looked up as GIO finds entries; launchers name their entry,
+// or the folder they open, by its file URL.
 class DesktopFavoriteApplications final : public FavoriteApplications {
 public:
     // The session's own schemas, settings and home folder.
@@ -26,7 +26,7 @@ public:
     DesktopFavoriteApplications(const DesktopFavoriteApplications&) = delete;
     DesktopFavoriteApplications& operator=(const DesktopFavoriteApplications&) = delete;
 
-    std::optional<QList<QUrl>> favoriteApplications() const override;
+    std::optional<QList<DesktopFavorite>> favorites() const override;
 
     // The ids GNOME Shell's favourites are read from, and the other dock's first dock.
     static constexpr const char* shellSchema = "org.gnome.shell";
@@ -37,8 +37,8 @@ public:
 
 private:
     std::optional<QStringList> stringList(const char* schema, const char* path, const char* key) const;
-    std::optional<QList<QUrl>> shellFavorites() const;
-    std::optional<QList<QUrl>> otherDockFavorites() const;
+    std::optional<QList<DesktopFavorite>> shellFavorites() const;
+    std::optional<QList<DesktopFavorite>> otherDockFavorites() const;
 
     _GSettingsSchemaSource* schemas_ = nullptr;
     _GSettingsBackend* backend_ = nullptr;

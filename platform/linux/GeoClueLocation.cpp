@@ -49,9 +49,10 @@ std::optional<double> finiteNumber(const QVariant& value)
 
 } // namespace
 
-GeoClueLocation::GeoClueLocation(QDBusConnection bus, QString desktopId)
+GeoClueLocation::GeoClueLocation(QDBusConnection bus, QString desktopId, ReverseGeocoder reverseGeocoder)
     : bus_(std::move(bus))
     , desktopId_(std::move(desktopId))
+    , reverseGeocoder_(std::move(reverseGeocoder))
 {
 }
 
@@ -100,8 +101,12 @@ void GeoClueLocation::requestLocation()
     startSession();
 }
 
-void GeoClueLocation::reverseGeocode(const LocationCoordinate&, std::function<void(std::optional<Placemark>)> completion)
+void GeoClueLocation::reverseGeocode(const LocationCoordinate& coordinate, std::function<void(std::optional<Placemark>)> completion)
 {
+    if (reverseGeocoder_) {
+        reverseGeocoder_(coordinate, std::move(completion));
+        return;
+    }
     postToMain([completion = std::move(completion)] { completion(std::nullopt); });
 }
 

@@ -25,8 +25,8 @@ namespace palvo {
 //
 // One fix per request: the client starts, the first location answers every request
 // made meanwhile and the client stops. A request answers within `fixTimeoutSeconds`.
-// GeoClue names no places: reverse geocoding finds nothing, and the place is named
-// by its coordinates.
+// GeoClue names no places: reverse geocoding is the geocoder's it is given (without one,
+// it finds nothing and the place is named by its coordinates).
 class GeoClueLocation final : public QObject, public Location {
     Q_OBJECT
 
@@ -37,8 +37,11 @@ public:
     static constexpr double refusalHoldSeconds = 900.0;
     static constexpr int callTimeoutMilliseconds = 5000;
 
+    // Names the place at a coordinate; answers once, on a later turn of the main run loop.
+    using ReverseGeocoder = std::function<void(const LocationCoordinate&, std::function<void(std::optional<Placemark>)>)>;
+
     // `desktopId`: the desktop entry (without ".desktop") the agent shows the user.
-    GeoClueLocation(QDBusConnection bus, QString desktopId);
+    GeoClueLocation(QDBusConnection bus, QString desktopId, ReverseGeocoder reverseGeocoder = {});
     ~GeoClueLocation() override;
 
     // Whether GeoClue runs on `bus` or can be started there (a bounded check).
@@ -67,6 +70,7 @@ private:
 
     QDBusConnection bus_;
     QString desktopId_;
+    ReverseGeocoder reverseGeocoder_;
     Handlers handlers_;
     LocationAuthorizationStatus status_ = LocationAuthorizationStatus::authorizedWhenInUse;
     std::optional<double> refusedAt_;

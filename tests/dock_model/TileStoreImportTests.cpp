@@ -210,11 +210,17 @@ namespace {
 
 class FixedFavorites final : public FavoriteApplications {
 public:
-    explicit FixedFavorites(std::optional<QList<QUrl>> favorites) : favorites_(std::move(favorites)) {}
-    std::optional<QList<QUrl>> favoriteApplications() const override { return favorites_; }
+    explicit FixedFavorites(std::optional<QList<DesktopFavorite>> favorites) : favorites_(std::move(favorites)) {}
+    explicit FixedFavorites(const QList<QUrl>& applications)
+    {
+        favorites_.emplace();
+        for (const QUrl& url : applications)
+            favorites_->append(DesktopFavorite::application(url));
+    }
+    std::optional<QList<DesktopFavorite>> favorites() const override { return favorites_; }
 
 private:
-    std::optional<QList<QUrl>> favorites_;
+    std::optional<QList<DesktopFavorite>> favorites_;
 };
 
 } // namespace
@@ -246,12 +252,47 @@ TEST(TileStoreImport, WithoutASystemDockTheDesktopsFavouritesArePinnedInTheirOrd
     EXPECT_GE(shown.indexOf("pinned:app:com.example.b"), 0);
 }
 
+// Folders among the favourites become folder tiles of the trailing section, in the
+// order the favourites give them and before the Trash; the applications around them stay
+// pinned in theirs.
+TEST(TileStoreImport, TheFavouritesFoldersStandBeforeTheTrashInTheirOrder)
+{
+    auto desktop = SimDesktopBuilder().withoutSystemDock().installedApp("com.example.a", "Alpha").installedApp("com.example.b", "Beta").install();
+    Workspace& workspace = Platform::get<Workspace>();
+    const auto app = [&](const char* identifier) { return DesktopFavorite::application(workspace.urlForApplication(QString::fromLatin1(identifier)).value_or(QUrl())); };
+    const QUrl projects = QUrl::fromLocalFile(QStringLiteral("/home/me/Projects"));
+    const QUrl downloads = QUrl::fromLocalFile(QStringLiteral("/home/me/Downloads"));
+    Platform::install<FavoriteApplications>(std::make_shared<FixedFavorites>(
+        QList<DesktopFavorite> { DesktopFavorite::folder(projects), app("com.example.b"), DesktopFavorite::folder(downloads), app("com.example.a") }));
+
+    TileStore::shared().importSystemDockPreferencesIfNeeded();
+    EXPECT_EQ(pinnedItemIDs(), (QStringList { "app:com.example.b", "app:com.example.a" }));
+    const std::vector<TrailingTileItem> trailing = PalvoPreferences::shared().trailingItems.peek();
+    ASSERT_EQ(trailing.size(), 3u);
+    EXPECT_EQ(trailing[0].kind, TrailingTileItemKind::folder);
+    EXPECT_EQ(trailing[0].folderURL, projects);
+    EXPECT_EQ(trailing[1].folderURL, downloads);
+    EXPECT_NE(trailing[0].id, trailing[1].id);
+    EXPECT_EQ(trailing[2].kind, TrailingTileItemKind::trash);
+    EXPECT_TRUE(importMarked());
+
+    // Shown as folder tiles, named by their folders, between the trailing divider and the Trash.
+    QStringList shownFolders;
+    for (const Tile& tile : TileStore::shared().tiles().get())
+        if (const FolderTile* folder = tile.content.folder())
+            shownFolders << folder->displayName;
+    EXPECT_EQ(shownFolders, (QStringList { "Projects", "Downloads" }));
+    const QStringList shown = shownIDs();
+    EXPECT_LT(shown.indexOf("divider:trailing"), shown.indexOf("trailing:" + trailing[0].id));
+    EXPECT_LT(shown.indexOf("trailing:" + trailing[1].id), shown.indexOf("trailing:trash"));
+}
+
 // A desktop that keeps no favourites imports nothing and tries again at the next launch;
 // one whose list is empty has decided: nothing is pinned, and the import is done.
 struct FavoritesDecision {
     const char* name;
     bool installed;
-    std::optional<QList<QUrl>> favorites;
+    std::optional<QList<DesktopFavorite>> favorites;
     bool marked;
 };
 
@@ -271,5 +312,5 @@ TEST_P(TileStoreFavoritesDecision, FavouritesDecideOnlyWhereTheDesktopKeepsThem)
 
 INSTANTIATE_TEST_SUITE_P(Cases, TileStoreFavoritesDecision,
     ::testing::Values(FavoritesDecision { "NoSource", false, std::nullopt, false }, FavoritesDecision { "NoList", true, std::nullopt, false },
-        FavoritesDecision { "AnEmptyList", true, QList<QUrl> {}, true }),
+        FavoritesDecision { "AnEmptyList", true, QList<DesktopFavorite> {}, true }),
     [](const ::testing::TestParamInfo<FavoritesDecision>& info) { return std::string(info.param.name); });

@@ -328,6 +328,29 @@ TEST_F(DockEditorWindowTest, TheHintComesUpOnceAfterItsDelayAndHoldsTheDock)
     EXPECT_FALSE(hint->isPresentationPending()) << "never again once seen";
 }
 
+// A second click while the chip fades out lets that fade end as it was going to: the chip
+// neither vanishes at once nor fades for longer.
+TEST_F(DockEditorWindowTest, ASecondDismissalWhileTheChipFadesFinishesTheFade)
+{
+    window->show();
+    hint = std::make_unique<DockEditorHintWindowController>(window.get());
+    hint->schedulePresentation();
+    advance(DockEditorHintWindowController::initialDelay + 0.1);
+    ASSERT_TRUE(hint->window()->isVisible());
+
+    hint->viewModel()->dismiss();
+    advance(0.1);
+    hint->viewModel()->dismiss();
+    EXPECT_TRUE(hint->window()->isVisible()) << "still fading";
+    EXPECT_TRUE(hint->isInterruptingMainWindow());
+    advance(DockEditorHintWindowController::animationDuration - 0.1 - 0.01);
+    EXPECT_TRUE(hint->window()->isVisible());
+    advance(0.02);
+    EXPECT_FALSE(hint->window()->isVisible()) << "gone when the first fade ends";
+    EXPECT_FALSE(hint->isInterruptingMainWindow());
+    EXPECT_EQ(DockInteractionHolds::shared().activeCount(), 0);
+}
+
 TEST_F(DockEditorWindowTest, EditModeCancelsOrWithdrawsTheHint)
 {
     window->show();

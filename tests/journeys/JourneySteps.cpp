@@ -13,6 +13,7 @@ QList<Step> journeySteps()
     steps << folderFallbackSteps();
     steps << menuClickSteps();
     steps << backdropSteps();
+    steps << counterpartSteps();
     // Its last step starts Palvo anew, as on a first start.
     steps << appsSteps();
     // Last: the session ends.

@@ -17,6 +17,13 @@ QList<Step> appsSteps();      // the user's applications: launched from the over
 QList<Step> folderFallbackSteps(); // folders opened in the file manager when its D-Bus service is silent
 QList<Step> menuClickSteps(); // a user's catalog action clicking another application's menu item
 QList<Step> quittingSteps();  // the session asks Palvo to quit
+QList<Step> counterpartSteps(); // this desktop's counterparts: all of an application's windows, the hint on its desktop
+
+// Palvo again with its preferences changed as a user who chose them in the settings
+// would have left them: each key with its property-list value ("<string>...</string>"),
+// or removed where the value is empty.
+void restartWith(Journey& journey, const QList<std::pair<QString, QString>>& values);
+QString plistString(const QString& value);
 
 // Sets the Documents folder tile's display and view modes through its menu.
 void setFolderModes(Journey& journey, const QString& display, const QString& view);

@@ -49,9 +49,8 @@ void waitForDockShown(Journey& journey, const QString& why)
     journey.waitUntil([&] { return dockShown(journey); }, 10, QStringLiteral("the dock to show ") + why);
 }
 
-// Palvo again with its preferences changed as a user who chose them in the settings
-// would have left them: each key with its property-list value ("<string>...</string>"),
-// or removed where the value is empty.
+} // namespace
+
 void restartWith(Journey& journey, const QList<std::pair<QString, QString>>& values)
 {
     journey.quitPalvo();
@@ -77,6 +76,8 @@ void restartWith(Journey& journey, const QList<std::pair<QString, QString>>& val
 }
 
 QString plistString(const QString& value) { return QStringLiteral("<string>%1</string>").arg(value); }
+
+namespace {
 
 XWindow startTerminal(Journey& journey, const QString& title, const QStringList& more = {})
 {

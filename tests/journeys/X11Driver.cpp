@@ -325,6 +325,22 @@ void X11Driver::activateWindow(xcb_window_t id)
     clientMessage(id, atom("_NET_ACTIVE_WINDOW"), { 2, XCB_CURRENT_TIME, 0, 0, 0 });
 }
 
+int X11Driver::desktopCount()
+{
+    const QByteArray count = property(screen_->root, atom("_NET_NUMBER_OF_DESKTOPS"), XCB_ATOM_CARDINAL);
+    return count.size() >= 4 ? int(*reinterpret_cast<const quint32*>(count.constData())) : 0;
+}
+
+int X11Driver::currentDesktop()
+{
+    const QByteArray current = property(screen_->root, atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
+    return current.size() >= 4 ? int(*reinterpret_cast<const quint32*>(current.constData())) : -1;
+}
+
+void X11Driver::setDesktopCount(int count) { clientMessage(screen_->root, atom("_NET_NUMBER_OF_DESKTOPS"), { quint32(count), 0, 0, 0, 0 }); }
+
+void X11Driver::showDesktop(int desktop) { clientMessage(screen_->root, atom("_NET_CURRENT_DESKTOP"), { quint32(desktop), XCB_CURRENT_TIME, 0, 0, 0 }); }
+
 QImage X11Driver::screenshot(const QRect& area)
 {
     const QRect wanted = area.isValid() ? area.intersected(QRect(QPoint(0, 0), screenSize())) : QRect(QPoint(0, 0), screenSize());

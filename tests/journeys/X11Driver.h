@@ -70,6 +70,12 @@ public:
     // Asks the window manager to add or remove _NET_WM_STATE atoms (maximized, full screen).
     void setWindowState(xcb_window_t id, bool add, const QString& first, const QString& second = {});
     void activateWindow(xcb_window_t id);
+    // The window manager's virtual desktops: how many, which one it shows (from 0), and
+    // asking it for another count or another desktop.
+    int desktopCount();
+    int currentDesktop();
+    void setDesktopCount(int count);
+    void showDesktop(int desktop);
 
     QImage screenshot(const QRect& area = {});
     // Waits until the server has handled everything sent so far.

@@ -73,7 +73,8 @@ protected:
         return info != nullptr;
     }
     QString entryPath(const char* id) const { return dataHome_ + QStringLiteral("/applications/") + QString::fromLatin1(id) + QStringLiteral(".desktop"); }
-    QUrl entry(const char* id) const { return QUrl::fromLocalFile(entryPath(id)); }
+    QUrl entryUrl(const char* id) const { return QUrl::fromLocalFile(entryPath(id)); }
+    DesktopFavorite entry(const char* id) const { return DesktopFavorite::application(entryUrl(id)); }
 
     void compileSchemas(const char* xml)
     {
@@ -121,36 +122,49 @@ TEST_F(FavoriteApplicationsTest, TheShellsFavouritesInTheirOrder)
 {
     compileSchemas(kSchemas);
     setList("org.gnome.shell", nullptr, "favorite-apps", { "palvo-fav-gamma.desktop", "palvo-fav-gone.desktop", "palvo-fav-alpha.desktop" });
-    writeLauncher("beta.dockitem", entry("palvo-fav-beta").toEncoded());
+    writeLauncher("beta.dockitem", entryUrl("palvo-fav-beta").toEncoded());
     const DesktopFavoriteApplications favorites(schemas_, backend_, configHome_);
-    EXPECT_EQ(favorites.favoriteApplications(), (QList<QUrl> { entry("palvo-fav-gamma"), entry("palvo-fav-alpha") }));
+    EXPECT_EQ(favorites.favorites(), (QList<DesktopFavorite> { entry("palvo-fav-gamma"), entry("palvo-fav-alpha") }));
 }
 
 // Without the shell's schema, the other dock's first dock: the launchers in the order of
-// its list, then those it leaves out by name; launchers of no application (a folder), of
-// an entry that is gone, or that the list names but that do not exist are left out.
+// its list, then those it leaves out by name, applications and folders each in their
+// place; launchers of something else (a plain file), of an entry or a folder that is
+// gone, or that the list names but that do not exist are left out.
 TEST_F(FavoriteApplicationsTest, ElseTheOtherDocksLaunchersInItsOrder)
 {
     compileSchemas(kOtherDockOnly);
+    const QString projects = test::temporaryFolder() + QStringLiteral("/Projects");
+    const QString notes = test::temporaryFolder() + QStringLiteral("/notes.txt");
+    ASSERT_TRUE(QDir().mkpath(projects));
+    test::writeFile(notes, "a file, not a folder\n");
     setList("net.launchpad.plank.dock.settings", "/net/launchpad/plank/docks/dock1/", "dock-items",
-        { "gamma.dockitem", "missing.dockitem", "folder.dockitem", "alpha.dockitem" });
-    writeLauncher("alpha.dockitem", entry("palvo-fav-alpha").toEncoded());
-    writeLauncher("gamma.dockitem", entry("palvo-fav-gamma").toEncoded());
+        { "gamma.dockitem", "missing.dockitem", "folder.dockitem", "file.dockitem", "alpha.dockitem", "projects.dockitem" });
+    writeLauncher("alpha.dockitem", entryUrl("palvo-fav-alpha").toEncoded());
+    writeLauncher("gamma.dockitem", entryUrl("palvo-fav-gamma").toEncoded());
     writeLauncher("folder.dockitem", QUrl::fromLocalFile(dataHome_).toEncoded());
-    writeLauncher("beta.dockitem", entry("palvo-fav-beta").toEncoded());
-    writeLauncher("gone.dockitem", entry("palvo-fav-gone").toEncoded());
+    writeLauncher("file.dockitem", QUrl::fromLocalFile(notes).toEncoded());
+    // Named with a closing slash, as a folder often is; it is the same folder.
+    writeLauncher("projects.dockitem", QUrl::fromLocalFile(projects + QStringLiteral("/")).toEncoded());
+    writeLauncher("beta.dockitem", entryUrl("palvo-fav-beta").toEncoded());
+    writeLauncher("gone.dockitem", entryUrl("palvo-fav-gone").toEncoded());
+    writeLauncher("gone-folder.dockitem", QUrl::fromLocalFile(test::temporaryFolder() + QStringLiteral("/Gone")).toEncoded());
+    const DesktopFavorite data = DesktopFavorite::folder(QUrl::fromLocalFile(dataHome_));
+    const DesktopFavorite projectsFolder = DesktopFavorite::folder(QUrl::fromLocalFile(projects));
     const DesktopFavoriteApplications favorites(schemas_, backend_, configHome_);
-    EXPECT_EQ(favorites.favoriteApplications(), (QList<QUrl> { entry("palvo-fav-gamma"), entry("palvo-fav-alpha"), entry("palvo-fav-beta") }));
+    EXPECT_EQ(favorites.favorites(),
+        (QList<DesktopFavorite> { entry("palvo-fav-gamma"), data, entry("palvo-fav-alpha"), projectsFolder, entry("palvo-fav-beta") }));
 
     // Without its settings, the launchers alone, by name.
     const DesktopFavoriteApplications filesOnly(nullptr, backend_, configHome_);
-    EXPECT_EQ(filesOnly.favoriteApplications(), (QList<QUrl> { entry("palvo-fav-alpha"), entry("palvo-fav-beta"), entry("palvo-fav-gamma") }));
+    EXPECT_EQ(filesOnly.favorites(),
+        (QList<DesktopFavorite> { entry("palvo-fav-alpha"), entry("palvo-fav-beta"), data, entry("palvo-fav-gamma"), projectsFolder }));
 }
 
 TEST_F(FavoriteApplicationsTest, NoSourceGivesNoList)
 {
     const DesktopFavoriteApplications nothing(nullptr, backend_, configHome_);
-    EXPECT_EQ(nothing.favoriteApplications(), std::nullopt);
+    EXPECT_EQ(nothing.favorites(), std::nullopt);
 }
 
 } // namespace

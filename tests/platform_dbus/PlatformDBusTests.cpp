@@ -1,8 +1,12 @@
 #include "platform/Platform.h"
 #include "platform/linux/GeoClueLocation.h"
 #include "platform/linux/LogindSystemPower.h"
+#include "platform/linux/NominatimGeocoder.h"
+#include "foundation/UserDefaults.h"
 #include "tests/platform_dbus/FakeBusServices.h"
+#include "tests/support/HttpStub.h"
 #include "tests/support/ProcessUntil.h"
+#include "tests/support/StreamingHttpStub.h"
 #include "tests/support/TestWorld.h"
 #include "widget_data/WeatherService.h"
 
@@ -159,7 +163,7 @@ TEST_F(GeoClueLocationTest, AFixThatNeverComesTimesOut)
     EXPECT_FALSE(w.geoclue.active);
 }
 
-TEST_F(GeoClueLocationTest, ThePlaceIsNamedByItsCoordinates)
+TEST_F(GeoClueLocationTest, WithoutAGeocoderThePlaceIsNamedByItsCoordinates)
 {
     GeoClueLocation client(QDBusConnection::sessionBus(), QStringLiteral("verinalt.Palvo-test"));
     std::optional<std::optional<Placemark>> found;
@@ -169,6 +173,46 @@ TEST_F(GeoClueLocationTest, ThePlaceIsNamedByItsCoordinates)
     ASSERT_TRUE(found);
     EXPECT_FALSE(*found);
     EXPECT_EQ(WeatherService::placeName(*found, { 60.17, 24.94 }), "60.17, 24.94");
+}
+
+// GeoClue's fix, the forecast and the geocoding service's answer make the weather: the
+// place is named as the service names it, and by its coordinates when the service does
+// not answer in time.
+TEST_F(GeoClueLocationTest, TheWeatherNamesThePlaceAsTheGeocodingServiceDoes)
+{
+    const QDate today = RunLoop::main().wallClock().toLocalTime().date();
+    QStringList days;
+    for (int i = 0; i < 6; ++i)
+        days << "\"" + today.addDays(i).toString("yyyy-MM-dd") + "\"";
+    const QByteArray forecast = "{\"current\": {\"temperature_2m\": 3.5, \"weather_code\": 3, \"is_day\": 1}, \"daily\": {\"time\": ["
+        + days.join(',').toUtf8() + "], \"temperature_2m_max\": [4, 1, 2, 3, 4, 5], \"temperature_2m_min\": [-1, 1, 2, 3, 4, 5], \"weather_code\": [3, 1, 2, 3, 45, 61]}}";
+    test::HttpStub forecastService(test::HttpStub::response(200, forecast, "application/json"));
+    test::HttpStub namingService(test::HttpStub::response(200, R"({"name":"Helsinki","address":{"city":"Helsinki","state":"Uusimaa"}})", "application/json"));
+    // Its headers, then nothing more: a service that stalls.
+    test::StreamingHttpStub stalledService(test::StreamingHttpStub::okHead(), " ", 1000 * 1000 * 1000);
+    UserDefaults::standard().set(QStringLiteral("palvo.weatherServiceAddress"), PlistValue(forecastService.url().toString()));
+
+    for (const bool stalls : { false, true }) {
+        SCOPED_TRACE(stalls ? "a stalled service" : "a service that answers");
+        test::FakeGeoClue geoclue;
+        const QString address = (stalls ? stalledService.address() : namingService.url()).toString();
+        auto geocoder = std::make_shared<NominatimGeocoder>([address] { return address; });
+        Platform::install<Location>(std::make_shared<GeoClueLocation>(QDBusConnection::sessionBus(), QStringLiteral("verinalt.Palvo-test"),
+            [geocoder](const LocationCoordinate& coordinate, std::function<void(std::optional<Placemark>)> completion) {
+                geocoder->reverseGeocode(coordinate, std::move(completion));
+            }));
+        WeatherService& weather = WeatherService::shared();
+        weather.refreshWeather(true);
+        if (stalls) {
+            ASSERT_TRUE(processUntil([&] { return stalledService.requests() == 1; }));
+            test::advance(WeatherService::placeNameTimeout);
+        }
+        ASSERT_TRUE(processUntil([&] { return !weather.isLoading().get(); }));
+        ASSERT_TRUE(weather.snapshot().get());
+        EXPECT_EQ(weather.snapshot().get()->locationName, stalls ? "60.17, 24.94" : "Helsinki, Uusimaa");
+        EXPECT_EQ(geocoder->requestCount(), 1);
+        SharedInstances::remove<WeatherService>();
+    }
 }
 
 TEST_F(GeoClueLocationTest, TheWeatherServiceShowsARefusal)

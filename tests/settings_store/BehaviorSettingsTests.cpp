@@ -116,6 +116,7 @@ TEST_F(BehaviorSettings, ResetBehaviorRestoresDefaultsAndKeepsTheProfileStrip)
 {
     test::storeDefaults({ { "palvo.hidesSystemDock", PlistValue(false) } });
     auto& p = prefs();
+    test::activateTheme(QStringLiteral("theme"), R"({"tile":{"spacing":6}})");
     p.hidesProfileStrip.set(true);
     p.autohideWindowDelay.set(3);
     p.windowAxisSizing.set(DockWindowAxisSizing::fullAxis);
@@ -136,9 +137,11 @@ TEST_F(BehaviorSettings, ResetBehaviorRestoresDefaultsAndKeepsTheProfileStrip)
     EXPECT_EQ(system.loginItem->registerCalls, 1);
     EXPECT_TRUE(p.hidesSystemDock());
     EXPECT_TRUE(SystemDockVisibilityService::shared().hasStoredSnapshot()) << "the system Dock was hidden";
-    // The behaviour keys follow the theme again; the user's appearance choice stays theirs.
-    EXPECT_EQ(p.userOverriddenAppearanceKeys(), (std::set<QString> { QStringLiteral("palvo.tileSpacing") }));
-    EXPECT_EQ(test::storedValue("palvo.userOverriddenAppearanceKeys"), PlistValue(QStringList { QStringLiteral("palvo.tileSpacing") }));
+    // The theme shows through again: the user's appearance value stays stored, but the
+    // theme's wins now.
+    EXPECT_TRUE(p.userOverriddenAppearanceKeys().empty());
+    EXPECT_EQ(test::storedValue("palvo.userOverriddenAppearanceKeys"), PlistValue(QStringList {}));
+    EXPECT_EQ(p.effectiveTileSpacing(), 6);
     // Untouched: features, content and appearance values.
     EXPECT_EQ(p.launchpadGridColumnCount(), 3);
     EXPECT_EQ(p.tileSpacing(), 5);

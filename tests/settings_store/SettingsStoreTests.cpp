@@ -507,7 +507,7 @@ TEST_F(SettingsStore, TheOneTimeMigrationMarksStoredAppearanceValues)
 TEST_F(SettingsStore, EverySettingLoadsItsDefaultFromAnEmptyDomain)
 {
     auto& p = prefs();
-    EXPECT_EQ(p.settings().size(), 123u);
+    EXPECT_EQ(p.settings().size(), 124u);
     EXPECT_EQ(p.tileVerticalPadding(), 8);
     EXPECT_EQ(p.windowCornerRadius(), 24);
     EXPECT_EQ(p.windowTintOpacity(), 0.22);
@@ -515,6 +515,7 @@ TEST_F(SettingsStore, EverySettingLoadsItsDefaultFromAnEmptyDomain)
     EXPECT_EQ(p.widgetHoverPreviewDelay(), 1.0);
     EXPECT_FALSE(p.lyricsServiceAddress());
     EXPECT_FALSE(p.weatherServiceAddress());
+    EXPECT_FALSE(p.geocodingServiceAddress());
     EXPECT_EQ(p.launchpadShortcut(), KeyboardShortcut::unset());
     EXPECT_EQ(p.windowSwitcherShortcut(), KeyboardShortcut::optionTab());
     EXPECT_EQ(p.launchpadColumnSpacing(), 96);

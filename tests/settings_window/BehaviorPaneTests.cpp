@@ -239,8 +239,8 @@ TEST_F(BehaviorPane, ResetRestoresEveryBehaviourSettingWithEffectsOnlyForChanges
     EXPECT_FALSE(p.autohidesWindow());
     EXPECT_EQ(p.windowPreviewHoverDelay(), 1.0);
     EXPECT_FALSE(p.includesMinimizedWindows()) << "not a behaviour-pane reset value";
-    EXPECT_TRUE(p.isAppearanceKeyOverridden(QStringLiteral("palvo.tileSpacing"))) << "appearance choices stay";
-    EXPECT_FALSE(p.isAppearanceKeyOverridden(QStringLiteral("palvo.windowAxisSizing")));
+    EXPECT_EQ(p.tileSpacing(), 7) << "appearance values stay";
+    EXPECT_FALSE(p.isAppearanceKeyOverridden(QStringLiteral("palvo.tileSpacing"))) << "but an active theme shows through again";
 }
 
 TEST_F(BehaviorPane, TheConfirmationSaysWhatTheResetDoes)

@@ -3,6 +3,7 @@
 #include "settings_store/PalvoPreferences.h"
 #include "tiles/TileNeighbours.h"
 #include "tiles/TilePressService.h"
+#include "tiles/menus/TileContextMenus.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,54 @@ Tile weatherWidget(TileSpan span)
     return Tile { "pinned:weather", WidgetTile { "com.apple.weather:weather", "Weather", WidgetKind::weather(), "com.apple.weather", span } };
 }
 
+// Chooses the entry with the title in the tile's menu (the catalog's when `catalog`).
+void chooseFromMenu(const Tile& tile, const QString& title, bool catalog)
+{
+    const QList<ContextAction> menu = catalog ? TileMenus::contextActions(tile, 0) : TileMenus::contextActions(tile, 0, std::nullopt);
+    const auto entry = std::find_if(menu.begin(), menu.end(), [&](const ContextAction& action) { return action.title == title; });
+    ASSERT_NE(entry, menu.end()) << title.toStdString();
+    entry->handler();
+}
+
 } // namespace
+
+// "Show All Windows" where the window manager has no exposé of one application's windows
+// shows the dock's own previews of them beside the tile the menu belongs to, from the
+// built-in menu and from the catalog's; where it has one, the exposé shows instead.
+TEST(TileHover, ShowAllWindowsShowsTheTilesPreviewsWhereThereIsNoExpose)
+{
+    TileWorld world;
+    world.desktop->setNativeLibraryAvailable(SimDesktop::kHIServicesPath, false);
+    const Tile editor = appTile("com.example.editor", "Editor");
+    const Tile viewer = appTile("com.example.viewer", "Viewer");
+    auto editorView = world.view(editor);
+    auto viewerView = world.view(viewer);
+    editorView->globalFrameChanged(tileOnScreen);
+    viewerView->globalFrameChanged(tileOnScreen + QPointF(60, 0));
+
+    for (const bool catalog : { false, true }) {
+        SCOPED_TRACE(catalog ? "the catalog's menu" : "the built-in menu");
+        world.previews->calls.clear();
+        chooseFromMenu(viewer, QStringLiteral("Show All Windows"), catalog);
+        advance(0.05);
+        runUntilIdle();
+        EXPECT_EQ(world.previews->calls, QStringList { "show pinned:com.example.viewer" }) << "beside the viewer's tile only";
+        EXPECT_EQ(world.previews->lastBundleIdentifiers, QStringList { "com.example.viewer" });
+        EXPECT_EQ(world.previews->lastAnchor, Rect(660, 0, 48, 64));
+        EXPECT_EQ(world.desktop->frontmostPid(), world.desktop->pidOf("com.example.viewer")) << "and the application comes forward";
+    }
+    EXPECT_TRUE(world.desktop->dockNotificationsSent().isEmpty());
+
+    // A window manager with an exposé shows that; the previews stay as they are.
+    world.desktop->setNativeLibraryAvailable(SimDesktop::kHIServicesPath, true);
+    world.previews->calls.clear();
+    chooseFromMenu(editor, QStringLiteral("Show All Windows"), false);
+    advance(0.05);
+    runUntilIdle();
+    EXPECT_TRUE(world.previews->calls.isEmpty());
+    ASSERT_EQ(world.desktop->dockNotificationsSent().size(), 1);
+    EXPECT_EQ(world.desktop->dockNotificationsSent().first().name, "com.apple.expose.front.awake");
+}
 
 TEST(TileHover, TheTooltipShowsAtOnceAndYieldsToOtherSurfaces)
 {

@@ -36,7 +36,7 @@ std::optional<RunningApplication> firstRunning(const QString& bundleIdentifier)
     return running.first();
 }
 
-void showAllWindows(const QString& bundleIdentifier)
+void showAllWindows(const QString& bundleIdentifier, const QString& tileID)
 {
     const std::optional<RunningApplication> app = firstRunning(bundleIdentifier);
     if (!app)
@@ -44,7 +44,7 @@ void showAllWindows(const QString& bundleIdentifier)
     auto workspace = Platform::find<Workspace>();
     workspace->unhide(app->processIdentifier);
     workspace->activate(app->processIdentifier, 0);
-    postToMain([] { WorkspaceService::shared().triggerAppExpose(); });
+    postToMain([bundleIdentifier, tileID] { WorkspaceService::shared().showApplicationWindows(bundleIdentifier, tileID); });
 }
 
 void hideApplication(const QString& bundleIdentifier)
@@ -72,8 +72,10 @@ QList<ContextAction> defaultAppActions(const Tile& tile, const AppTile& app, qui
 
     QList<ContextAction> list;
     list << ContextAction::makeAction(localized("Open"), [bundleIdentifier] { WorkspaceService::shared().activateApplication(bundleIdentifier); });
-    if (running)
-        list << ContextAction::makeAction(localized("Show All Windows"), [bundleIdentifier] { showAllWindows(bundleIdentifier); });
+    if (running) {
+        const QString tileID = tile.id;
+        list << ContextAction::makeAction(localized("Show All Windows"), [bundleIdentifier, tileID] { showAllWindows(bundleIdentifier, tileID); });
+    }
     list << ContextAction::makeDivider();
 
     QList<ContextAction> options;
