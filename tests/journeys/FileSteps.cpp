@@ -34,9 +34,6 @@ const UiWindow* shownWindow(const UiSnapshot& ui, const QString& objectNameOrTit
 QString documentsFolder(Journey& journey) { return journey.home() + QStringLiteral("/Documents"); }
 QString trashFolder(Journey& journey) { return journey.home() + QStringLiteral("/.local/share/Trash"); }
 
-// The file manager's window title for a folder: "Name - Thunar".
-QString folderWindow(const QString& name) { return QStringLiteral("^") + QRegularExpression::escape(name) + QStringLiteral(" - [Tt]hunar$"); }
-
 // The entry of the open menu whose title matches (entries are renamed per desktop).
 QString menuEntry(Journey& journey, const QString& pattern)
 {
@@ -215,6 +212,9 @@ bool logShows(Journey& journey, qsizetype from, const QString& text)
 }
 
 } // namespace
+
+// The file manager's window title for a folder: "Name - Thunar".
+QString folderWindow(const QString& name) { return QStringLiteral("^") + QRegularExpression::escape(name) + QStringLiteral(" - [Tt]hunar$"); }
 
 QList<Step> fileSteps()
 {

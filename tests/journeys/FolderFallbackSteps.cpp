@@ -68,8 +68,6 @@ private:
     QStringList calls_;
 };
 
-QString folderWindow(const QString& name) { return QStringLiteral("^") + QRegularExpression::escape(name) + QStringLiteral(" - [Tt]hunar$"); }
-
 // Waits until the silent service was asked for the folder and the file manager shows it
 // anyway, and closes its window.
 void expectOpenedDespiteSilence(Journey& journey, SilentFileManager& silent, const QString& folder, const QString& screenshot)

@@ -25,6 +25,9 @@ QList<Step> counterpartSteps(); // this desktop's counterparts: all of an applic
 void restartWith(Journey& journey, const QList<std::pair<QString, QString>>& values);
 QString plistString(const QString& value);
 
+// The title of the file manager's window on the folder `name`, as a pattern.
+QString folderWindow(const QString& name);
+
 // Sets the Documents folder tile's display and view modes through its menu.
 void setFolderModes(Journey& journey, const QString& display, const QString& view);
 
