@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -135,9 +136,10 @@ QRect largestChange(const QImage& before, const QImage& after)
 }
 
 // Where the file manager's window shows its one item: a click on the empty end of its
-// view gives the view the keyboard, selecting everything then marks the item, and the
-// largest patch that changed above the status bar is the item (the click can leave a
-// mark of its own where it landed).
+// view gives the view the keyboard and takes the selection away, selecting everything
+// marks the item. The patch that selecting changes is the item, but a busy file manager
+// draws late: what the click changed can come in with the selection. So the item is the
+// patch that selecting and then clicking the selection away again both change, alike.
 QPoint fileManagerItem(Journey& journey, const XWindow& window)
 {
     journey.x().activateWindow(window.id);
@@ -153,18 +155,36 @@ QPoint fileManagerItem(Journey& journey, const XWindow& window)
         return !frame.isEmpty() && frame == last;
     }, 10, QStringLiteral("the file manager's window to stand still"));
     const QRect area = frame.adjusted(0, 0, 0, -48);
+    const QPoint emptyEnd = frame.bottomRight() - QPoint(40, 60);
+    // Waits for `act` to change more than a few pixels of the window, and for the window
+    // to stand still again; the patch that changed.
+    const auto changeOf = [&](const std::function<void()>& act, const QString& what) {
+        const QImage before = settledScreen(journey, area);
+        act();
+        journey.waitUntil([&] {
+            const QImage now = journey.x().screenshot(area);
+            const QRect changed = now.size() == before.size() ? largestChange(before, now) : QRect();
+            return changed.width() > 8 && changed.height() > 8;
+        }, 10, what);
+        const QImage after = settledScreen(journey, area);
+        return after.size() == before.size() ? largestChange(before, after) : QRect();
+    };
     // The folder is listed before the click, so that the item is there to be selected.
     settledScreen(journey, area);
-    journey.x().click(frame.bottomRight() - QPoint(40, 60));
-    const QImage before = settledScreen(journey, area);
-    journey.x().key(QStringLiteral("a"), { QStringLiteral("Control_L") });
-    QRect changed;
-    journey.waitUntil([&] {
-        const QImage after = journey.x().screenshot(area);
-        changed = after.size() == before.size() ? largestChange(before, after) : QRect();
-        return changed.width() > 8 && changed.height() > 8;
-    }, 10, QStringLiteral("the file manager to select its item"));
-    return area.topLeft() + changed.center();
+    journey.x().click(emptyEnd);
+    QRect selected;
+    QRect deselected;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        selected = changeOf([&] { journey.x().key(QStringLiteral("a"), { QStringLiteral("Control_L") }); },
+            QStringLiteral("the file manager to select its item"));
+        deselected = changeOf([&] { journey.x().click(emptyEnd); }, QStringLiteral("the file manager to let its item go"));
+        if (!selected.isEmpty() && selected == deselected)
+            return area.topLeft() + selected.center();
+    }
+    throw StepFailure(QStringLiteral("the file manager's item changed %1,%2 %3x%4 as it was selected but %5,%6 %7x%8 as it was let go")
+                          .arg(selected.x()).arg(selected.y()).arg(selected.width()).arg(selected.height())
+                          .arg(deselected.x()).arg(deselected.y()).arg(deselected.width()).arg(deselected.height())
+                          .toStdString());
 }
 
 // Moves the held pointer in steps, letting both applications see each step.
