@@ -39,6 +39,7 @@
 #include "platform/linux/X11PopupWindowMover.h"
 #include "platform/linux/X11WindowBackgroundBlur.h"
 #include "platform/linux/X11PointerMonitor.h"
+#include "platform/linux/X11DragPositionRepair.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "platform/sim/SimApplicationFolders.h"
 #include "platform/sim/SimGlobalHotKeys.h"
@@ -168,6 +169,8 @@ void installDisplayFacilities()
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         if (auto pointer = X11PointerMonitor::connect())
             Platform::install<PointerMonitor>(pointer);
+    // Drags from other applications pass from the dock into the popovers it opens.
+    repairDragPositionsOnQtConnection();
 }
 
 std::shared_ptr<SimDesktop> installDesktopPlatform()

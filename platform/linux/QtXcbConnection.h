@@ -5,6 +5,10 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
 namespace palvo {
 
 // The connection Qt draws with when it draws on X11; null on any other platform (the
@@ -15,6 +19,17 @@ inline xcb_connection_t* qtXcbConnection()
         return nullptr;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
+}
+
+// The atom of `name` on `connection`, made when it does not exist yet; none when the
+// server fails.
+inline xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply
+        = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
 }
 
 } // namespace palvo
