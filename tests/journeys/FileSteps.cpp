@@ -303,15 +303,8 @@ QList<Step> fileSteps()
                 .value_or(UiItem {})
                 .text;
         };
-        // A resting hand still trembles: the file manager sends the drag's next position
-        // only on the pointer's next move once the dock has answered the last one, and a
-        // busy file manager can have sent its last one from before the pointer came to rest.
-        const QPoint rest = projects.frame.center();
-        journey.waitForUi([&](const UiSnapshot& ui) {
-            journey.x().movePointer(rest + QPoint(journey.x().pointer() == rest ? 1 : 0, 0));
-            journey.x().sync();
-            return popoverTitle(ui) == QLatin1String("Projects");
-        }, 10, QStringLiteral("the Projects folder to spring open in the popover"));
+        journey.waitForUi([&](const UiSnapshot& ui) { return popoverTitle(ui) == QLatin1String("Projects"); }, 10,
+            QStringLiteral("the Projects folder to spring open in the popover"));
         journey.screenshot(QStringLiteral("spring-loaded"));
         // Let go over the popover's header, away from every cell.
         const UiSnapshot shown = journey.ui();
