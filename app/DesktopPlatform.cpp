@@ -119,15 +119,17 @@ void installSessionFacilities(DesktopKind kind)
         if (LinuxMediaRemote::sessionBusAvailable())
             Platform::install<MediaRemote>(std::make_shared<LinuxMediaRemote>());
         Platform::install<PowerPeripherals>(std::make_shared<UPowerPeripherals>());
-        // The location from GeoClue where it is installed (else the weather asks for access).
+        // The location from GeoClue where it is installed; without it the weather has no
+        // location and the permissions say so too.
         const QDBusConnection systemBus = QDBusConnection::systemBus();
+        std::shared_ptr<GeoClueLocation> location;
         if (GeoClueLocation::isServiceAvailable(systemBus)) {
-            auto location = std::make_shared<GeoClueLocation>(systemBus, palvoDesktopEntryId());
+            location = std::make_shared<GeoClueLocation>(systemBus, palvoDesktopEntryId());
             Platform::install<Location>(location);
-            // GeoClue's agent asks the user for the location: the permission is theirs.
-            if (auto permissions = Platform::find<PrivacyPermissions>())
-                Platform::install<PrivacyPermissions>(std::make_shared<LocationServicePermissions>(permissions, location));
         }
+        // GeoClue's agent asks the user for the location: the permission is theirs.
+        if (auto permissions = Platform::find<PrivacyPermissions>())
+            Platform::install<PrivacyPermissions>(std::make_shared<LocationServicePermissions>(permissions, location));
 #ifdef PALVO_HAS_CALENDARS_MODULE
         // The calendars and task lists the desktop's calendar service keeps.
         Platform::install<Calendars>(std::make_shared<LoadedCalendars>(LoadedCalendars::installedModulePath()));

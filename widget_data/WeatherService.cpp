@@ -132,7 +132,7 @@ void WeatherService::refreshWeather(bool force)
         showError(enableInSettingsText, true);
         return;
     }
-    showError(accessNeededText, true);
+    showError(manager ? accessNeededText : noLocationServiceText, true);
 }
 
 void WeatherService::requestOneLocation()
