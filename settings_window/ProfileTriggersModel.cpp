@@ -3,6 +3,7 @@
 #include "foundation/Localization.h"
 #include "foundation/QmlBridge.h"
 #include "foundation/Text.h"
+#include "platform/DesktopNames.h"
 #include "platform/FileDisplayName.h"
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
@@ -37,7 +38,7 @@ QString triggerAppName(const QString& bundleIdentifier)
         if (const auto url = workspace->urlForApplication(bundleIdentifier))
             return displayNameAtPath(url->isLocalFile() ? url->toLocalFile() : url->path());
     }
-    return bundleIdentifier;
+    return desktopNames()->applicationIdentifier(bundleIdentifier, std::nullopt);
 }
 
 std::optional<qint64> minuteOfDayFromText(const QString& text)

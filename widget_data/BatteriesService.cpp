@@ -2,6 +2,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
+#include "platform/DesktopNames.h"
 #include "platform/Platform.h"
 #include "platform/SystemPower.h"
 #include "platform/Workspace.h"
@@ -233,7 +234,7 @@ std::optional<BatteryDeviceSnapshot> internalBattery(const Supply& supply, bool 
 
     BatteryDeviceSnapshot device;
     device.id = QStringLiteral("internal-battery");
-    device.name = QStringLiteral("Mac");
+    device.name = desktopText("Mac");
     device.kind = BatteryDeviceSnapshot::Kind::mac;
     device.isCharging = isCharging;
     device.levels = { { BatteryLevelSnapshot::Component::main, *percentage } };
