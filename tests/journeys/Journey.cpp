@@ -76,7 +76,8 @@ UiSnapshot Journey::ui()
 
 void Journey::noteForeignTexts(const UiSnapshot& snapshot)
 {
-    static const QRegularExpression foreign(QStringLiteral("Finder|System Settings|\u2318|\u2325"));
+    static const QRegularExpression foreign(QStringLiteral(
+        "macOS|Finder|\\bSpaces\\b|System Settings|System Events|Full Disk Access|Screen Recording|com\\.apple\\.|\u2318|\u2325"));
     const auto note = [&](const UiWindow& window, const QString& text) {
         if (!foreign.match(text).hasMatch())
             return;
