@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Palvo.Symbols
 
 // The launchpad's top band with the search capsule and its options.
 Item {
@@ -107,11 +108,9 @@ Item {
                 opacity: 0.7
                 ToolTip.visible: optionsArea.containsMouse
                 ToolTip.text: qsTr("Launchpad Options")
-                Text {
-                    anchors.centerIn: parent
-                    text: "⚙"
-                    font.pixelSize: 16
-                    font.weight: Font.DemiBold
+                SymbolImage {
+                    anchors.fill: parent
+                    symbol: "gearshape"
                     color: topBand.primary
                 }
                 MouseArea {

@@ -71,6 +71,8 @@ ProfileTriggersModel::ProfileTriggersModel(QObject* parent)
 ProfileTriggersModel::~ProfileTriggersModel() = default;
 
 QString ProfileTriggersModel::emptyText() const { return localized("No triggers — this profile only activates when picked manually."); }
+QString ProfileTriggersModel::addSpaceTitle() const { return desktopText("Space with App…"); }
+QString ProfileTriggersModel::spaceLead() const { return desktopText("When on space with"); }
 
 void ProfileTriggersModel::setProfileID(const QString& id)
 {

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Palvo.Onboarding
+import Palvo.Symbols
 
 // The onboarding window's content: 100 points of drag band above the card; the card
 // with its hero (a looping video, or the static card) and its text column; the close
@@ -84,7 +85,7 @@ Item {
                         color: root.palette.window
                         border.width: 1
                         border.color: root.hairline
-                        Label { anchors.centerIn: parent; text: root.model.symbolGlyph; font.pixelSize: 40; color: root.secondary }
+                        SymbolImage { objectName: "stepSymbol"; anchors.centerIn: parent; width: 44; height: 44; symbol: root.model.symbolName; color: root.secondary }
                     }
                 }
             }

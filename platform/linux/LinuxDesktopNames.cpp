@@ -72,6 +72,8 @@ std::optional<QString> LinuxDesktopNames::ownWording(const QString& english) con
         QHash<QString, QString> w;
         const std::pair<const char*, const char*> table[] = {
             { "Spaces", "Workspaces" },
+            { "Space with App…", "Workspace with App…" },
+            { "When on space with", "When on a workspace with" },
             { "Active Space", "Current Workspace" },
             { "All Spaces", "All Workspaces" },
             { "Choose whether Palvo appears only in the active Space or joins every Space, including fullscreen auxiliary presentation.",
