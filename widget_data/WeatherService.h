@@ -61,7 +61,7 @@ public:
     static constexpr const char* enableInSettingsText = "Enable location in Settings to show local weather.";
     static constexpr const char* noLocationText = "Couldn’t determine your location.";
     // The desktop has no location service at all.
-    static constexpr const char* noLocationServiceText = "No location service runs on this desktop, so there is no local weather.";
+    static constexpr const char* noLocationServiceText = "No location service on this desktop.";
     static constexpr const char* loadFailedText = "Couldn’t load weather.";
     static constexpr const char* weatherWebPage = "https://www.yr.no/en";
 

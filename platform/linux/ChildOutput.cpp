@@ -1,3 +1,6 @@
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+
 #include "platform/linux/ChildOutput.h"
 
 #include <QByteArray>
@@ -63,6 +66,55 @@ int ChildOutput::open(const QString& identifier, const char* socketPath)
             return stream;
     }
     return ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+}
+
+bool ChildOutput::launch(GAppInfo* application, GList* uris, GAppLaunchContext* context, GError** error)
+{
+    if (!G_IS_DESKTOP_APP_INFO(application))
+        return g_app_info_launch_uris(application, uris, context, error);
+    QString identifier = QString::fromUtf8(g_app_info_get_id(application));
+    if (identifier.endsWith(QLatin1String(".desktop")))
+        identifier.chop(8);
+    if (identifier.isEmpty())
+        identifier = QString::fromUtf8(g_app_info_get_executable(application));
+    const int output = open(identifier);
+    const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    // GIO's own flags for a launch (it looks the program up in PATH).
+    const gboolean launched = g_desktop_app_info_launch_uris_as_manager_with_fds(
+        G_DESKTOP_APP_INFO(application), uris, context, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr, input, output, output, error);
+    if (input >= 0)
+        ::close(input);
+    if (output >= 0)
+        ::close(output);
+    return launched;
+}
+
+std::optional<QString> ChildOutput::openWithDefault(const QUrl& url)
+{
+    // GIO's choice of the default handler: the handler of the address's scheme, else the
+    // file's (by its content type).
+    const QByteArray uri = url.toEncoded();
+    GError* error = nullptr;
+    GAppInfo* application = nullptr;
+    if (!url.scheme().isEmpty() && !url.isLocalFile())
+        application = g_app_info_get_default_for_uri_scheme(url.scheme().toUtf8().constData());
+    if (!application) {
+        GFile* file = g_file_new_for_uri(uri.constData());
+        application = g_file_query_default_handler(file, nullptr, &error);
+        g_object_unref(file);
+    }
+    bool launched = false;
+    if (application) {
+        GList* list = g_list_append(nullptr, const_cast<char*>(uri.constData()));
+        launched = launch(application, list, nullptr, &error);
+        g_list_free(list);
+        g_object_unref(application);
+    }
+    if (launched)
+        return std::nullopt;
+    const QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("The application could not be started.");
+    g_clear_error(&error);
+    return text;
 }
 
 } // namespace palvo

@@ -1,6 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
+
+#include <optional>
+
+typedef struct _GAppInfo GAppInfo;
+typedef struct _GAppLaunchContext GAppLaunchContext;
+typedef struct _GError GError;
+typedef struct _GList GList;
 
 namespace palvo {
 
@@ -18,6 +26,13 @@ public:
     // identifier at the informational level, or "/dev/null". -1 only when not even
     // "/dev/null" opens. The caller closes it once the child is started.
     static int open(const QString& identifier, const char* socketPath = journalStreamSocket);
+
+    // Starts the application as GIO starts it (field codes, Path, Terminal, D-Bus
+    // activation), its output going where `open` sends it and its input reading nothing.
+    static bool launch(GAppInfo* application, GList* uris, GAppLaunchContext* context, GError** error);
+    // Opens an address or file with its default handler, the same way; the error's text
+    // on failure.
+    static std::optional<QString> openWithDefault(const QUrl& url);
 };
 
 } // namespace palvo

@@ -6,11 +6,11 @@
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
 #include "platform/ScriptForms.h"
+#include "platform/linux/ChildOutput.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
@@ -58,7 +58,7 @@ bool launchDefaultFileManager(const QStringList& uris)
     }
     GError* error = nullptr;
     // GIO expands the entry's field codes and starts the program itself, never through a shell.
-    const gboolean launched = g_app_info_launch_uris(manager, list, nullptr, &error);
+    const gboolean launched = ChildOutput::launch(manager, list, nullptr, &error);
     g_list_free(list);
     g_clear_error(&error);
     g_object_unref(manager);
@@ -74,7 +74,7 @@ LinuxScripting::Desktop sessionDesktop()
     desktop.showFolders = [](const QStringList& uris, double timeout, std::function<void(bool)> done) {
         callFileManager(QStringLiteral("ShowFolders"), uris, timeout, std::move(done));
     };
-    desktop.openUrl = [](const QString& url) { return QDesktopServices::openUrl(QUrl(url)); };
+    desktop.openUrl = [](const QString& url) { return !ChildOutput::openWithDefault(QUrl(url)).has_value(); };
     desktop.launchFileManager = launchDefaultFileManager;
     return desktop;
 }

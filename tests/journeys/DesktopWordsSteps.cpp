@@ -7,6 +7,9 @@
 #include "tests/journeys/JourneySteps.h"
 
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QFileInfo>
 
 #include <utility>
@@ -174,6 +177,31 @@ QString contentMode(Journey& journey, const QString& tile)
 }
 
 void closeSettings(Journey& journey) { journey.closeClients(QStringLiteral("^Settings$")); }
+
+// The separators of the open menu stand between groups of entries: never two in a row,
+// never at its top or bottom.
+void expectSeparatorsBetweenGroups(Journey& journey, const QString& what)
+{
+    const UiSnapshot shown = journey.ui();
+    const UiWindow* menu = shown.menu();
+    journey.expect(menu != nullptr, QStringLiteral("the menu of %1").arg(what));
+    QStringList outline;
+    bool previousSeparator = true;
+    bool doubled = false;
+    for (const UiItem& item : menu->items) {
+        outline << (item.separator ? QStringLiteral("---") : item.text);
+        doubled = doubled || (item.separator && previousSeparator);
+        previousSeparator = item.separator;
+    }
+    journey.expect(!doubled && !previousSeparator, QStringLiteral("one separator between groups in the menu of %1: %2").arg(what, outline.join(QStringLiteral(" | "))));
+}
+
+// A widget in the dock, as the journey pins it.
+QJsonObject pinnedWidget(const QString& kind, const QString& owner, int span)
+{
+    return { { "id", "custom:w-" + kind }, { "kind", "widget" }, { "widgetKind", kind }, { "widgetOwnerBundleIdentifier", owner }, { "widgetSpan", span },
+        { "hiddenWidgetOwnerBundleIdentifiers", QJsonArray() }, { "folderBundleIdentifiers", QJsonArray() } };
+}
 
 // Turns the wheel over the settings pane until nothing moves any more, so that every
 // row, value, help text and footnote has been on the screen once (each snapshot goes
@@ -374,7 +402,8 @@ QList<Step> desktopWordsSteps()
         // keys taken.
         constexpr quint16 alt = 8;
         toggleSwitcher();
-        journey.expect(journey.x().grabKey(QStringLiteral("Tab"), alt), QStringLiteral("Alt+Tab free to take"));
+        // Palvo lets the keys go as it handles the switch.
+        journey.waitUntil([&] { return journey.x().grabKey(QStringLiteral("Tab"), alt); }, 10, QStringLiteral("Alt+Tab free to take"));
         struct Release {
             Journey& journey;
             ~Release() { journey.x().ungrabKey(QStringLiteral("Tab"), alt); }
@@ -411,6 +440,63 @@ QList<Step> desktopWordsSteps()
         }, 10, QStringLiteral("the switcher's shortcut back at \"Alt+Tab\""));
         refusal(false);
         closeSettings(journey);
+    } };
+
+    steps << Step { "The dock's background menu shows one separator between its groups", [](Journey& journey) {
+        journey.openTileMenu(tiles::trailingDivider);
+        expectSeparatorsBetweenGroups(journey, QStringLiteral("the dock's background"));
+        journey.dismissMenus();
+    } };
+
+    steps << Step { "Every widget face speaks this desktop's words, and its menu offers nothing that opens what the desktop lacks", [](Journey& journey) {
+        const QString preferences = journey.home() + QStringLiteral("/.config/palvo/preferences/verinalt.Palvo.plist");
+        const QString kept = preferences + QStringLiteral(".journey");
+        journey.quitPalvo();
+        QFile::remove(kept);
+        journey.expect(QFile::copy(preferences, kept), QStringLiteral("the preferences kept aside"));
+        const std::pair<const char*, const char*> widgets[] = { { "batteries", "verinalt.Palvo.batteries" }, { "calendar", "com.apple.iCal" },
+            { "calendarDate", "com.apple.iCal" }, { "reminders", "com.apple.reminders" }, { "weather", "verinalt.Palvo.weather" },
+            { "search", "verinalt.Palvo.search" }, { "nowPlaying", "verinalt.Palvo.now-playing" } };
+        QJsonArray pinned = journeyPinnedItems();
+        for (const auto& [kind, owner] : widgets)
+            pinned.append(pinnedWidget(QString::fromLatin1(kind), QString::fromLatin1(owner), QLatin1String(kind) == QLatin1String("calendarDate") ? 1 : 2));
+        writeDockPreferences(journey.home(), pinned, journeyTrailingItems(journey.home()));
+        journey.startPalvo();
+        QStringList ids { tiles::systemStatus };
+        for (const auto& [kind, owner] : widgets)
+            ids << QStringLiteral("pinned:custom:w-") + QString::fromLatin1(kind);
+        for (const QString& id : ids)
+            journey.tile(id);
+        // The faces settle on what the desktop answered (no location, no batteries).
+        journey.waitForUi([](const UiSnapshot& ui) { return ui.texts().contains(QStringLiteral("No location service on this desktop.")); },
+            20, QStringLiteral("the weather face to say there is no location service"));
+        journey.screenshot(QStringLiteral("widget-faces"));
+
+        for (const QString& id : ids) {
+            const QStringList entries = openMenuOf(journey, id);
+            expectSeparatorsBetweenGroups(journey, id);
+            for (const char* nothing : { "Open Battery Settings", "Open Activity Monitor" })
+                journey.expect(!entries.contains(QString::fromLatin1(nothing)),
+                    QStringLiteral("no \"%1\" in the menu of %2, with nothing to open: %3").arg(QString::fromLatin1(nothing), id, entries.join(QStringLiteral(", "))));
+            journey.dismissMenus();
+        }
+
+        // Without a browser, the weather page says what is missing.
+        openMenuOf(journey, QStringLiteral("pinned:custom:w-weather"));
+        journey.chooseMenuEntry(QStringLiteral("Open Weather"));
+        journey.waitForUi([](const UiSnapshot& ui) { return ui.texts().contains(QStringLiteral("No web browser is installed")); }, 10,
+            QStringLiteral("the alert \"No web browser is installed\""));
+        journey.screenshot(QStringLiteral("no-browser"));
+        journey.clickText(QStringLiteral("OK"), QStringLiteral("Palvo"));
+        journey.waitForUi([](const UiSnapshot& ui) { return !ui.texts().contains(QStringLiteral("No web browser is installed")); }, 10,
+            QStringLiteral("the alert to close"));
+
+        // The dock the other steps know.
+        journey.quitPalvo();
+        QFile::remove(preferences);
+        journey.expect(QFile::rename(kept, preferences), QStringLiteral("the preferences put back"));
+        journey.startPalvo();
+        journey.tile(tiles::trash);
     } };
 
     steps << Step { "Every settings pane speaks this desktop's words, row by row", [](Journey& journey) {

@@ -12,8 +12,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace palvo {
 
@@ -37,26 +35,6 @@ struct GObjectRef {
     GObjectRef(const GObjectRef&) = delete;
     GObjectRef& operator=(const GObjectRef&) = delete;
 };
-
-// Starts the application GIO found as it starts it itself, except that the program's
-// standard output and error go where the desktop's launchers send them (the journal, or
-// nowhere), not into Palvo's own standard error; its standard input reads nothing.
-gboolean launchWithOutput(GAppInfo* info, GList* uris, GAppLaunchContext* context, GError** error)
-{
-    if (!G_IS_DESKTOP_APP_INFO(info))
-        return g_app_info_launch_uris(info, uris, context, error);
-    const QString identifier = idOf(g_app_info_get_id(info));
-    const int output = ChildOutput::open(identifier.isEmpty() ? fromUtf8(g_app_info_get_executable(info)) : identifier);
-    const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    // GIO's own flags for a launch (it looks the program up in PATH).
-    const gboolean launched = g_desktop_app_info_launch_uris_as_manager_with_fds(
-        G_DESKTOP_APP_INFO(info), uris, context, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr, input, output, output, error);
-    if (input >= 0)
-        ::close(input);
-    if (output >= 0)
-        ::close(output);
-    return launched;
-}
 
 QString errorText(GError* error)
 {
@@ -263,36 +241,13 @@ std::optional<QString> DesktopEntries::launch(const QString& id, const QList<QUr
     // As the desktop's own menus start it: GIO expands the field codes into the program's
     // own arguments, runs it in the entry's Path, in a terminal for Terminal=true, or asks
     // the application over D-Bus when it is DBusActivatable; nothing goes through a shell.
-    const gboolean launched = launchWithOutput(G_APP_INFO(info), list, context, &error);
+    const gboolean launched = ChildOutput::launch(G_APP_INFO(info), list, context, &error);
     g_list_free(list);
     if (!launched)
         return errorText(error);
     return std::nullopt;
 }
 
-std::optional<QString> DesktopEntries::openWithDefault(const QUrl& url)
-{
-    // GIO's choice of the default handler: the handler of the address's scheme, else the
-    // file's (by its content type).
-    const QByteArray uri = url.toEncoded();
-    GError* error = nullptr;
-    GAppInfo* info = nullptr;
-    if (!url.scheme().isEmpty() && !url.isLocalFile())
-        info = g_app_info_get_default_for_uri_scheme(url.scheme().toUtf8().constData());
-    if (!info) {
-        GFile* file = g_file_new_for_uri(uri.constData());
-        GObjectRef<GFile> fileRef(file);
-        info = g_file_query_default_handler(file, nullptr, &error);
-    }
-    if (!info)
-        return errorText(error);
-    GObjectRef<GAppInfo> ref(info);
-    GList* list = g_list_append(nullptr, const_cast<char*>(uri.constData()));
-    const gboolean launched = launchWithOutput(info, list, nullptr, &error);
-    g_list_free(list);
-    if (!launched)
-        return errorText(error);
-    return std::nullopt;
-}
+std::optional<QString> DesktopEntries::openWithDefault(const QUrl& url) { return ChildOutput::openWithDefault(url); }
 
 } // namespace palvo
