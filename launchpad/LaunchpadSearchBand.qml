@@ -86,11 +86,11 @@ Item {
                 width: 16; height: 16; radius: 8
                 anchors.verticalCenter: parent.verticalCenter
                 color: Qt.rgba(topBand.primary.r, topBand.primary.g, topBand.primary.b, 0.45)
-                Text {
+                SymbolImage {
                     anchors.centerIn: parent
-                    text: "\u00d7"
-                    font.pixelSize: 13
-                    font.bold: true
+                    width: 8
+                    height: 8
+                    symbol: "xmark"
                     color: topBand.primary.hslLightness > 0.5 ? "black" : "white"
                     opacity: 0.8
                 }

@@ -154,7 +154,7 @@ Item {
                             Label { text: qsTr("Drag this into the macOS privacy list"); color: root.secondary }
                         }
                         Item { Layout.fillWidth: true }
-                        Label { text: "\u2197"; font.pixelSize: 20; color: root.secondary }
+                        SymbolImage { implicitWidth: 18; implicitHeight: 18; symbol: "arrow.up.forward"; color: root.secondary }
                     }
                 }
             }
@@ -206,9 +206,7 @@ Item {
         y: root.topBarAdjustment + 18
         width: 36
         height: 36
-        text: "\u2715"
-        font.pixelSize: 12
-        font.weight: Font.DemiBold
+        contentItem: SymbolImage { implicitWidth: 12; implicitHeight: 12; symbol: "xmark"; color: root.secondary }
         onClicked: root.model.close()
     }
 

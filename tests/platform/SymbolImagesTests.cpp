@@ -88,11 +88,12 @@ TEST(SymbolImages, TheIconThemesSymbolicIconsStandInWhereTheThemeHasThem)
 }
 
 // Signs the views write inside their texts (a check mark before "Active", arrows beside
-// "Show All", bullets and dashes of subtitles and lists): some installed font has each,
+// "Show All" and the theme buttons, bullets and dashes of subtitles and lists, the note
+// of a lyric's empty line): some installed font has each,
 // so none is an empty box.
 TEST(SymbolImages, TheSignsInsideTextsAreInTheInstalledFonts)
 {
-    const char32_t signs[] = { U'\u2714', U'\u2022', U'\u2014', U'\u2026', U'\u25B8', U'\u2039', U'\u203A', U'\u00D7', U'\u2192' };
+    const char32_t signs[] = { U'\u2714', U'\u2022', U'\u2014', U'\u2026', U'\u25B8', U'\u2039', U'\u203A', U'\u00D7', U'\u2191', U'\u2193', U'\u266A' };
     const QStringList families = QFontDatabase::families();
     ASSERT_FALSE(families.isEmpty());
     for (char32_t sign : signs) {
