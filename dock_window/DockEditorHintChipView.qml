@@ -39,7 +39,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             color: chip.foreground
         }
-        SymbolImage { anchors.verticalCenter: parent.verticalCenter; width: 9; height: 9; symbol: "xmark"; color: Qt.rgba(chip.foreground.r, chip.foreground.g, chip.foreground.b, 0.4) }
+        SymbolImage { objectName: "closeHint"; anchors.verticalCenter: parent.verticalCenter; width: 9; height: 9; symbol: "xmark"; color: Qt.rgba(chip.foreground.r, chip.foreground.g, chip.foreground.b, 0.4) }
     }
 
     MouseArea {
