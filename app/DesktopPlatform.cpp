@@ -130,21 +130,23 @@ void installSessionFacilities(DesktopKind kind)
         Platform::install<PowerPeripherals>(std::make_shared<UPowerPeripherals>());
         // Other applications' menus, for menu clicks, through the session's accessibility bus.
         Platform::install<AccessibleTree>(std::make_shared<AtspiAccessibleTree>(QDBusConnection::sessionBus()));
-        // The location from GeoClue where it is installed (else the weather asks for access).
+        // The location from GeoClue where it is installed; without it the weather has no
+        // location and the permissions say so too.
         const QDBusConnection systemBus = QDBusConnection::systemBus();
+        std::shared_ptr<GeoClueLocation> location;
         if (GeoClueLocation::isServiceAvailable(systemBus)) {
             // GeoClue names no places: the geocoding service in the settings does.
             auto geocoder = std::make_shared<NominatimGeocoder>(
                 [] { return PalvoPreferences::shared().geocodingServiceAddress.get().value_or(QString()); });
-            auto location = std::make_shared<GeoClueLocation>(systemBus, palvoDesktopEntryId(),
+            location = std::make_shared<GeoClueLocation>(systemBus, palvoDesktopEntryId(),
                 [geocoder](const LocationCoordinate& coordinate, std::function<void(std::optional<Placemark>)> completion) {
                     geocoder->reverseGeocode(coordinate, std::move(completion));
                 });
             Platform::install<Location>(location);
-            // GeoClue's agent asks the user for the location: the permission is theirs.
-            if (auto permissions = Platform::find<PrivacyPermissions>())
-                Platform::install<PrivacyPermissions>(std::make_shared<LocationServicePermissions>(permissions, location));
         }
+        // GeoClue's agent asks the user for the location: the permission is theirs.
+        if (auto permissions = Platform::find<PrivacyPermissions>())
+            Platform::install<PrivacyPermissions>(std::make_shared<LocationServicePermissions>(permissions, location));
 #ifdef PALVO_HAS_CALENDARS_MODULE
         // The calendars and task lists the desktop's calendar service keeps.
         Platform::install<Calendars>(std::make_shared<LoadedCalendars>(LoadedCalendars::installedModulePath()));

@@ -73,6 +73,7 @@ public:
 class ServiceTileActions final : public TileActions {
 public:
     void openBatterySettings() override { BatteriesService::shared().openBatterySettings(); }
+    bool canOpenBatterySettings() const override { return BatteriesService::shared().canOpenBatterySettings(); }
     void openWeatherApp() override { WeatherService::shared().openWeatherApp(); }
     void togglePlayPause(const QString& owner) override { MediaPlaybackService::shared().togglePlayPause(owner); }
 };

@@ -2,6 +2,7 @@
 
 #include "dock_model/WidgetKindInfo.h"
 #include "foundation/Localization.h"
+#include "platform/DesktopNames.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -49,7 +50,7 @@ QString widgetKindGallerySubtitle(const WidgetKind& kind)
     case WidgetKind::Case::reminders:
         return localized("Shows your open tasks and what needs attention next.");
     case WidgetKind::Case::batteries:
-        return localized("Shows Mac and accessory battery levels at a glance.");
+        return desktopText("Shows Mac and accessory battery levels at a glance.");
     case WidgetKind::Case::systemStatus:
         return localized("Shows CPU, memory, and network activity at a glance.");
     case WidgetKind::Case::nowPlaying:

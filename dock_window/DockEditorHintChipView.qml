@@ -1,5 +1,6 @@
 import QtQuick
 import Palvo.DockWindow
+import Palvo.Symbols
 
 // The capsule beside the dock that says how to reach edit mode; a click dismisses it.
 Item {
@@ -27,7 +28,7 @@ Item {
         id: row
         anchors.centerIn: parent
         spacing: 10
-        Text { anchors.verticalCenter: parent.verticalCenter; text: "\u2196"; font.pixelSize: 13; font.weight: Font.DemiBold; color: Qt.rgba(chip.foreground.r, chip.foreground.g, chip.foreground.b, 0.6) }
+        SymbolImage { anchors.verticalCenter: parent.verticalCenter; width: 12; height: 12; symbol: "arrow.up.left"; color: Qt.rgba(chip.foreground.r, chip.foreground.g, chip.foreground.b, 0.6) }
         Text {
             objectName: "hintText"
             anchors.verticalCenter: parent.verticalCenter
@@ -38,7 +39,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             color: chip.foreground
         }
-        Text { anchors.verticalCenter: parent.verticalCenter; text: "\u2715"; font.pixelSize: 11; font.weight: Font.Bold; color: Qt.rgba(chip.foreground.r, chip.foreground.g, chip.foreground.b, 0.4) }
+        SymbolImage { objectName: "closeHint"; anchors.verticalCenter: parent.verticalCenter; width: 9; height: 9; symbol: "xmark"; color: Qt.rgba(chip.foreground.r, chip.foreground.g, chip.foreground.b, 0.4) }
     }
 
     MouseArea {

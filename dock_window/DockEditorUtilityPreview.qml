@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Palvo.DockWindow
+import Palvo.Symbols
 
 // The spacer, flexible spacer and divider between two placeholder tiles.
 Row {
@@ -37,9 +38,9 @@ Row {
             visible: scene.kind === "flexibleSpacer"
             anchors.fill: parent
             spacing: 4
-            Text { id: leftArrow; anchors.verticalCenter: parent.verticalCenter; text: "\u2190"; font.pixelSize: scene.viewModel.arrowSize; font.weight: Font.DemiBold; color: Qt.rgba(scene.foreground.r, scene.foreground.g, scene.foreground.b, 0.45) }
+            SymbolImage { id: leftArrow; anchors.verticalCenter: parent.verticalCenter; width: scene.viewModel.arrowSize; height: width; symbol: "arrow.left"; color: Qt.rgba(scene.foreground.r, scene.foreground.g, scene.foreground.b, 0.45) }
             Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width - leftArrow.width * 2 - 8; height: 1; color: Qt.rgba(scene.foreground.r, scene.foreground.g, scene.foreground.b, 0.28) }
-            Text { anchors.verticalCenter: parent.verticalCenter; text: "\u2192"; font: leftArrow.font; color: leftArrow.color }
+            SymbolImage { anchors.verticalCenter: parent.verticalCenter; width: leftArrow.width; height: width; symbol: "arrow.right"; color: leftArrow.color }
         }
         Rectangle {
             visible: scene.kind === "divider"

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Palvo.DockWindow
+import Palvo.Symbols
 
 // The profile strip beside the dock: an all but invisible hover zone that reveals the
 // profiles over a pill, the active one at the centre.
@@ -74,13 +75,23 @@ Item {
             objectName: "profileItem:" + item.modelData.profileID
             width: root.viewModel.vertical ? root.viewModel.itemExtent : implicitWidth
             height: root.viewModel.itemExtent
-            text: root.viewModel.vertical ? item.modelData.symbolName.charAt(0).toUpperCase() : item.modelData.name
+            // Upright, the strip has room for each profile's symbol only.
+            text: root.viewModel.vertical ? "" : item.modelData.name
             font.pixelSize: 13
             font.bold: true
             color: "white"
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             opacity: item.modelData.isActive ? 1 : 0.5
+            SymbolImage {
+                objectName: "profileSymbol"
+                visible: root.viewModel.vertical
+                anchors.centerIn: parent
+                width: 16
+                height: 16
+                symbol: item.modelData.symbolName
+                color: "white"
+            }
             TapHandler {
                 onTapped: root.viewModel.selectProfile(item.modelData.profileID)
             }

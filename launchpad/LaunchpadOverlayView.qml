@@ -245,7 +245,7 @@ Item {
         visible: vm.showsPageChrome
         x: 24
         anchors.verticalCenter: parent.verticalCenter
-        glyph: "\u2039"
+        symbol: "chevron.left"
         enabledState: vm.canGoToPreviousPage
         onActivated: vm.goToPreviousPage()
     }
@@ -255,7 +255,7 @@ Item {
         visible: vm.showsPageChrome
         x: parent.width - width - 24
         anchors.verticalCenter: parent.verticalCenter
-        glyph: "\u203a"
+        symbol: "chevron.right"
         enabledState: vm.canGoToNextPage
         onActivated: vm.goToNextPage()
     }

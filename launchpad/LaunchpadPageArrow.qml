@@ -1,11 +1,12 @@
 import QtQuick
+import Palvo.Symbols
 
-// A page arrow of the launchpad: a round button with its glyph, dimmed while disabled.
+// A page arrow of the launchpad: a round button with its symbol, dimmed while disabled.
 Item {
     id: arrow
     required property color primary
     property bool enabledState: true
-    property string glyph
+    property string symbol
     signal activated()
     width: 44
     height: 44
@@ -15,12 +16,11 @@ Item {
         radius: 22
         color: Qt.rgba(arrow.primary.r, arrow.primary.g, arrow.primary.b, 0.12)
     }
-    Text {
+    SymbolImage {
         anchors.centerIn: parent
-        anchors.verticalCenterOffset: -2
-        text: arrow.glyph
-        font.pixelSize: 30
-        font.weight: Font.DemiBold
+        width: 22
+        height: 22
+        symbol: arrow.symbol
         color: arrow.primary
         opacity: arrow.enabledState ? 0.85 : 0.2
     }

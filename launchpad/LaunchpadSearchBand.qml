@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Palvo.Symbols
 
 // The launchpad's top band with the search capsule and its options.
 Item {
@@ -85,11 +86,11 @@ Item {
                 width: 16; height: 16; radius: 8
                 anchors.verticalCenter: parent.verticalCenter
                 color: Qt.rgba(topBand.primary.r, topBand.primary.g, topBand.primary.b, 0.45)
-                Text {
+                SymbolImage {
                     anchors.centerIn: parent
-                    text: "\u00d7"
-                    font.pixelSize: 13
-                    font.bold: true
+                    width: 8
+                    height: 8
+                    symbol: "xmark"
                     color: topBand.primary.hslLightness > 0.5 ? "black" : "white"
                     opacity: 0.8
                 }
@@ -107,11 +108,9 @@ Item {
                 opacity: 0.7
                 ToolTip.visible: optionsArea.containsMouse
                 ToolTip.text: qsTr("Launchpad Options")
-                Text {
-                    anchors.centerIn: parent
-                    text: "⚙"
-                    font.pixelSize: 16
-                    font.weight: Font.DemiBold
+                SymbolImage {
+                    anchors.fill: parent
+                    symbol: "gearshape"
                     color: topBand.primary
                 }
                 MouseArea {

@@ -70,6 +70,12 @@ QString withDesktopNames(const QString& text)
     return result;
 }
 
-QString desktopText(const char* english) { return withDesktopNames(localized(english)); }
+QString desktopText(const char* english) { return desktopText(QString::fromUtf8(english)); }
+
+QString desktopText(const QString& english)
+{
+    const std::optional<QString> own = desktopNames()->ownWording(english);
+    return withDesktopNames(localized(own ? *own : english));
+}
 
 } // namespace palvo

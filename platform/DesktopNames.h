@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include <cstdint>
 #include <memory>
@@ -19,11 +20,15 @@ constexpr unsigned command = 1u << 3;
 
 // What the user calls this desktop's own facilities, for every text that names one: the
 // file manager, the settings app and the place in it where the user allows what Palvo
-// asks for, keys and keyboard shortcuts; and whether a system Dock runs beside Palvo.
+// asks for, keys and keyboard shortcuts, the applications a line identifies; whether a
+// system Dock runs beside Palvo; and the desktop's own wording of the texts that speak
+// of what works otherwise here (its workspaces, where badges come from, what a
+// permission covers when nobody is asked for it).
 // The system Palvo was written for has its own words ("Finder", "System Settings",
-// "⌃⌥S"), which the simulated desktop keeps; a real desktop says its own ("Files",
-// "Settings", "Ctrl+Alt+S"). Texts take the names from here, through `withDesktopNames`,
-// never by rewriting the words they were written with.
+// "⌃⌥S", "Spaces"), which the simulated desktop keeps; a real desktop says its own
+// ("Files", "Settings", "Ctrl+Alt+S", "Workspaces"). Texts take the names from here,
+// through `desktopText` and `withDesktopNames`, never by rewriting the words they were
+// written with.
 class DesktopNames {
 public:
     virtual ~DesktopNames() = default;
@@ -45,6 +50,22 @@ public:
     // A shortcut as this desktop writes it: the modifiers held (`ShortcutModifier` bits),
     // then the key's name.
     virtual QString shortcut(unsigned modifiers, const QString& keyName) const = 0;
+    // This desktop's own wording of the English text `english`, where the text says
+    // something that holds only on the system Palvo was written for; none where the
+    // text holds here as written.
+    virtual std::optional<QString> ownWording(const QString& english) const
+    {
+        (void)english;
+        return std::nullopt;
+    }
+    // How a line that tells applications apart names the one with the identifier (its
+    // bundle identifier, or the identifier the platform gave it): `entry` is where the
+    // application was found, none when it is not installed.
+    virtual QString applicationIdentifier(const QString& bundleIdentifier, const std::optional<QUrl>& entry) const
+    {
+        (void)entry;
+        return bundleIdentifier;
+    }
 };
 
 // The words of the system Palvo was written for.
@@ -68,7 +89,8 @@ std::shared_ptr<const DesktopNames> desktopNames();
 // settings app, or "your desktop's settings" where there is none), "{privacySettings}"
 // and "{automationSettings}". Everything else stays as it is.
 QString withDesktopNames(const QString& text);
-// The localized text, its names filled in.
+// The localized text in this desktop's own wording where it has one, its names filled in.
 QString desktopText(const char* english);
+QString desktopText(const QString& english);
 
 } // namespace palvo

@@ -18,6 +18,9 @@ public:
     virtual void setAutomaticallyChecksForUpdates(bool checks) = 0;
     virtual bool automaticallyDownloadsUpdates() const = 0;
     virtual void setAutomaticallyDownloadsUpdates(bool downloads) = 0;
+    // Whether the updater downloads and installs what it finds: where it only tells the
+    // user about a release, the download setting has no effect.
+    virtual bool downloadsUpdates() const { return true; }
     // Seconds between automatic checks.
     virtual double updateCheckInterval() const = 0;
     virtual void setUpdateCheckInterval(double seconds) = 0;

@@ -3,6 +3,7 @@
 #include "dock_model/IconCacheService.h"
 #include "foundation/Localization.h"
 #include "foundation/Text.h"
+#include "platform/DesktopNames.h"
 #include "platform/FileDisplayName.h"
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
@@ -16,13 +17,15 @@ AppSettingsEntry makeAppSettingsEntry(const QString& bundleIdentifier)
     entry.bundleIdentifier = bundleIdentifier;
     const auto workspace = Platform::find<Workspace>();
     const std::optional<QUrl> url = workspace ? workspace->urlForApplication(bundleIdentifier) : std::nullopt;
+    // The identifier as this desktop knows the application (its desktop entry here).
+    const QString identifier = desktopNames()->applicationIdentifier(bundleIdentifier, url);
     if (url) {
         entry.displayName = displayNameAtPath(url->isLocalFile() ? url->toLocalFile() : url->path());
-        entry.subtitle = bundleIdentifier;
+        entry.subtitle = identifier;
         entry.isInstalled = true;
     } else {
-        entry.displayName = bundleIdentifier;
-        entry.subtitle = bundleIdentifier + localized(" \u2022 App not currently found on disk");
+        entry.displayName = identifier;
+        entry.subtitle = identifier + localized(" \u2022 App not currently found on disk");
     }
     return entry;
 }

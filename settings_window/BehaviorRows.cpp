@@ -34,10 +34,10 @@ BehaviorRow behaviorPicker(const char* id, const char* label, E value, const cha
     BehaviorRow row;
     row.id = QString::fromLatin1(id);
     row.kind = Kind::picker;
-    row.label = localized(label);
+    row.label = desktopText(label);
     row.options = optionTitles<E>();
     row.choice = indexOf(value);
-    row.help = help ? localized(help) : QString();
+    row.help = help ? desktopText(help) : QString();
     return row;
 }
 
@@ -46,7 +46,7 @@ BehaviorRow behaviorToggle(const char* id, const char* label, bool checked, cons
     BehaviorRow row;
     row.id = QString::fromLatin1(id);
     row.kind = Kind::toggle;
-    row.label = localized(label);
+    row.label = desktopText(label);
     row.checked = checked;
     row.help = desktopText(help);
     row.enabled = enabled;
@@ -58,12 +58,12 @@ BehaviorRow behaviorSlider(const char* id, const char* label, double value, doub
     BehaviorRow row;
     row.id = QString::fromLatin1(id);
     row.kind = Kind::slider;
-    row.label = localized(label);
+    row.label = desktopText(label);
     row.value = value;
     row.minimum = 0;
     row.maximum = maximum;
     row.valueText = delayText(value, zeroIsOff);
-    row.help = localized(help);
+    row.help = desktopText(help);
     row.enabled = enabled;
     return row;
 }

@@ -1,9 +1,10 @@
 import QtQuick
+import Palvo.Symbols
 
 // A pane's badge in the sidebar: a rounded square with the pane's symbol.
 Rectangle {
     id: badge
-    required property string glyph
+    required property string symbol
     required property color fill
     required property color symbolColor
 
@@ -12,11 +13,12 @@ Rectangle {
     radius: 5
     color: badge.fill
 
-    Text {
+    SymbolImage {
+        objectName: "paneSymbol"
         anchors.centerIn: parent
-        text: badge.glyph
+        width: 14
+        height: 14
+        symbol: badge.symbol
         color: badge.symbolColor
-        font.pixelSize: 12
-        font.weight: Font.DemiBold
     }
 }

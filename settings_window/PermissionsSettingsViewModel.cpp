@@ -12,11 +12,11 @@ namespace {
 QString methodName(GrantMethod method)
 {
     switch (method) {
-    case GrantMethod::fullDiskAccess: return QStringLiteral("Full Disk Access");
-    case GrantMethod::automation: return QStringLiteral("Automation");
-    case GrantMethod::accessibility: return QStringLiteral("Accessibility");
-    case GrantMethod::screenCapture: return QStringLiteral("Screen Recording");
-    case GrantMethod::location: return QStringLiteral("Location");
+    case GrantMethod::fullDiskAccess: return desktopText("Full Disk Access");
+    case GrantMethod::automation: return desktopText("Automation");
+    case GrantMethod::accessibility: return desktopText("Accessibility");
+    case GrantMethod::screenCapture: return desktopText("Screen Recording");
+    case GrantMethod::location: return desktopText("Location");
     }
     return {};
 }
@@ -25,9 +25,9 @@ QString requestTitle(Permission permission)
 {
     switch (permission) {
     case Permission::finderAutomation: return withDesktopNames(QStringLiteral("Request {fileManager} Access"));
-    case Permission::accessibility: return QStringLiteral("Request Accessibility Access");
-    case Permission::screenCapture: return QStringLiteral("Request Screen Recording Access");
-    case Permission::location: return QStringLiteral("Request Location Access");
+    case Permission::accessibility: return desktopText("Request Accessibility Access");
+    case Permission::screenCapture: return desktopText("Request Screen Recording Access");
+    case Permission::location: return desktopText("Request Location Access");
     case Permission::userFolders:
     case Permission::systemEventsAutomation: return {};
     }
@@ -77,7 +77,18 @@ QList<PermissionBlock> PermissionsSettingsViewModel::blocks() const
             break;
         }
         if (!PermissionsService::asksUser(permission)) {
-            block.explanation = localized("This desktop asks no permission for this; Palvo can use it as it is.");
+            // Nobody decides on it here: what the row covers, and that Palvo may use it
+            // as it is, or that the desktop has nothing Palvo could use for it (no
+            // location service: the weather says the same).
+            if (status == PermissionStatus::granted) {
+                block.explanation = block.explanation + QLatin1Char(' ') + localized("This desktop asks no permission for this; Palvo can use it as it is.");
+            } else {
+                block.statusWord = localized("Not Available");
+                block.statusColor = QStringLiteral("secondary");
+                block.explanation = permission == Permission::location
+                    ? localized("No location service runs on this desktop, so the Weather widget can't show local weather.")
+                    : localized("This desktop has nothing Palvo could use for this.");
+            }
             block.requestTitle.clear();
             blocks.append(block);
             continue;

@@ -19,10 +19,10 @@ QString PlaceholderPaneModel::title() const
     return pane ? palvo::title(*pane) : QString();
 }
 
-QString PlaceholderPaneModel::glyph() const
+QString PlaceholderPaneModel::symbol() const
 {
     const auto pane = settingsPaneFromRawValue(paneID_);
-    return pane ? symbolGlyph(symbolName(*pane)) : QString();
+    return pane ? symbolName(*pane) : QString();
 }
 
 QColor PlaceholderPaneModel::fill() const

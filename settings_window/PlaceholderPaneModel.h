@@ -13,7 +13,7 @@ class PlaceholderPaneModel : public QObject {
     QML_ELEMENT
     Q_PROPERTY(QString paneID READ paneID WRITE setPaneID NOTIFY paneChanged)
     Q_PROPERTY(QString title READ title NOTIFY paneChanged)
-    Q_PROPERTY(QString glyph READ glyph NOTIFY paneChanged)
+    Q_PROPERTY(QString symbol READ symbol NOTIFY paneChanged)
     Q_PROPERTY(QColor fill READ fill NOTIFY paneChanged)
     Q_PROPERTY(QColor symbolColor READ symbolColor NOTIFY paneChanged)
     Q_PROPERTY(QString message READ message CONSTANT)
@@ -24,7 +24,7 @@ public:
     QString paneID() const { return paneID_; }
     void setPaneID(const QString& paneID);
     QString title() const;
-    QString glyph() const;
+    QString symbol() const;
     QColor fill() const;
     QColor symbolColor() const { return Qt::white; }
     QString message() const;

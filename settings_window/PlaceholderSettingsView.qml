@@ -19,7 +19,7 @@ Item {
         spacing: 10
         PaneIconBadge {
             Layout.alignment: Qt.AlignHCenter
-            glyph: placeholder.glyph
+            symbol: placeholder.symbol
             fill: placeholder.fill
             symbolColor: placeholder.symbolColor
             scale: 2

@@ -3,6 +3,7 @@
 #include "foundation/Localization.h"
 #include "foundation/QmlBridge.h"
 #include "foundation/Text.h"
+#include "platform/DesktopNames.h"
 #include "platform/FileDisplayName.h"
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
@@ -37,7 +38,7 @@ QString triggerAppName(const QString& bundleIdentifier)
         if (const auto url = workspace->urlForApplication(bundleIdentifier))
             return displayNameAtPath(url->isLocalFile() ? url->toLocalFile() : url->path());
     }
-    return bundleIdentifier;
+    return desktopNames()->applicationIdentifier(bundleIdentifier, std::nullopt);
 }
 
 std::optional<qint64> minuteOfDayFromText(const QString& text)
@@ -70,6 +71,8 @@ ProfileTriggersModel::ProfileTriggersModel(QObject* parent)
 ProfileTriggersModel::~ProfileTriggersModel() = default;
 
 QString ProfileTriggersModel::emptyText() const { return localized("No triggers — this profile only activates when picked manually."); }
+QString ProfileTriggersModel::addSpaceTitle() const { return desktopText("Space with App…"); }
+QString ProfileTriggersModel::spaceLead() const { return desktopText("When on space with"); }
 
 void ProfileTriggersModel::setProfileID(const QString& id)
 {

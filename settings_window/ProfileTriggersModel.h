@@ -38,6 +38,10 @@ class ProfileTriggersModel : public QAbstractListModel {
     Q_PROPERTY(QString profileID READ profileID WRITE setProfileID NOTIFY profileIDChanged)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY triggersChanged)
     Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
+    // The words of the trigger of the applications on the current Space, as this desktop
+    // calls its Spaces.
+    Q_PROPERTY(QString addSpaceTitle READ addSpaceTitle CONSTANT)
+    Q_PROPERTY(QString spaceLead READ spaceLead CONSTANT)
 
 public:
     enum Role { TriggerIDRole = Qt::UserRole + 1, KindRole, StartTextRole, EndTextRole, WeekdaysRole, AppNameRole };
@@ -49,6 +53,8 @@ public:
     void setProfileID(const QString& id);
     bool isEmpty() const { return triggers_.empty(); }
     QString emptyText() const;
+    QString addSpaceTitle() const;
+    QString spaceLead() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -3,12 +3,15 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Palvo.SettingsWindow
+import Palvo.Symbols
 
 // The triggers of one profile and "Add Trigger…".
 ColumnLayout {
     id: section
     required property string profileID
     spacing: 6
+
+    SystemPalette { id: systemPalette }
 
     ProfileTriggersModel {
         id: triggers
@@ -38,9 +41,12 @@ ColumnLayout {
             Layout.bottomMargin: 4
             spacing: 8
 
-            Label {
+            SymbolImage {
+                objectName: "triggerSymbol"
                 Layout.preferredWidth: 16
-                text: trigger.kind === "timeOfDay" ? "◷" : (trigger.kind === "space" ? "▦" : "▢")
+                Layout.preferredHeight: 16
+                symbol: trigger.kind === "timeOfDay" ? "clock" : (trigger.kind === "space" ? "square.grid.2x2" : "app")
+                color: systemPalette.text
                 opacity: 0.65
             }
             ColumnLayout {
@@ -88,14 +94,14 @@ ColumnLayout {
                 visible: trigger.kind !== "timeOfDay"
                 spacing: 8
                 Label {
-                    text: trigger.kind === "space" ? qsTr("When on space with") : qsTr("When")
+                    text: trigger.kind === "space" ? triggers.spaceLead : qsTr("When")
                     font.pixelSize: 11
                     opacity: 0.65
                 }
                 Button {
                     objectName: "appMenu"
                     flat: true
-                    text: trigger.appName + " ▾"
+                    text: trigger.appName
                     onClicked: appMenu.popup()
                     Menu {
                         id: appMenu
@@ -121,24 +127,43 @@ ColumnLayout {
             Item { Layout.fillWidth: true }
             ToolButton {
                 objectName: "removeTrigger"
-                text: "⊖"
                 opacity: 0.65
+                contentItem: SymbolImage {
+                    implicitWidth: 16
+                    implicitHeight: 16
+                    symbol: "minus.circle"
+                    color: systemPalette.text
+                }
                 onClicked: triggers.removeTrigger(trigger.triggerID)
             }
         }
     }
 
     Button {
+        id: addButton
         objectName: "addTrigger"
         flat: true
-        text: "⊕ " + qsTr("Add Trigger…")
+        text: qsTr("Add Trigger…")
         font.pixelSize: 11
+        contentItem: RowLayout {
+            spacing: 4
+            SymbolImage {
+                Layout.preferredWidth: 12
+                Layout.preferredHeight: 12
+                symbol: "plus.circle"
+                color: systemPalette.buttonText
+            }
+            Label {
+                text: addButton.text
+                font: addButton.font
+            }
+        }
         onClicked: addMenu.popup()
         Menu {
             id: addMenu
             MenuItem { text: qsTr("Time of Day"); onTriggered: triggers.addTimeOfDay() }
             MenuItem { text: qsTr("Frontmost App"); onTriggered: triggers.addFrontmostApp() }
-            MenuItem { text: qsTr("Space with App…"); onTriggered: triggers.addSpace() }
+            MenuItem { text: triggers.addSpaceTitle; onTriggered: triggers.addSpace() }
         }
     }
 }

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Palvo.SettingsWindow
+import Palvo.Symbols
 
 // The dock profiles: the switcher toggle, one row per profile and "Add Profile".
 ScrollView {
@@ -100,7 +101,13 @@ ScrollView {
                                 objectName: "symbol:" + row.profileID
                                 Layout.preferredWidth: 28
                                 Layout.preferredHeight: 28
-                                text: row.symbolName.charAt(0).toUpperCase()
+                                contentItem: SymbolImage {
+                                    objectName: "profileSymbol"
+                                    implicitWidth: 16
+                                    implicitHeight: 16
+                                    symbol: row.symbolName
+                                    color: pane.palette.text
+                                }
                                 ToolTip.visible: hovered
                                 ToolTip.text: row.symbolName
                                 background: Rectangle {
@@ -114,8 +121,19 @@ ScrollView {
                                     Repeater {
                                         model: profiles.symbolChoices
                                         delegate: MenuItem {
+                                            id: symbolChoice
                                             required property string modelData
                                             text: modelData
+                                            contentItem: RowLayout {
+                                                spacing: 8
+                                                SymbolImage {
+                                                    Layout.preferredWidth: 16
+                                                    Layout.preferredHeight: 16
+                                                    symbol: symbolChoice.modelData
+                                                    color: symbolChoice.palette.text
+                                                }
+                                                Label { text: symbolChoice.modelData }
+                                            }
                                             onTriggered: profiles.setProfileSymbol(row.profileID, modelData)
                                         }
                                     }

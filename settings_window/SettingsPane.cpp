@@ -2,7 +2,6 @@
 
 #include "foundation/Localization.h"
 
-#include <QHash>
 
 namespace palvo {
 
@@ -101,39 +100,6 @@ QColor badgeColor(BadgeColor color, bool dark)
     };
     const Pair& pair = colors[static_cast<int>(color)];
     return QColor::fromRgb(dark ? pair.dark : pair.light);
-}
-
-QString symbolGlyph(const QString& symbolName)
-{
-    // Characters of the DejaVu fonts that read like the symbols.
-    static const QHash<QString, QString> glyphs {
-        { QStringLiteral("person.crop.rectangle.stack"), QStringLiteral("\u263A") },
-        { QStringLiteral("slider.horizontal.3"), QStringLiteral("\u2630") },
-        { QStringLiteral("circle.bottomhalf.filled"), QStringLiteral("\u25D2") },
-        { QStringLiteral("square.grid.3x3"), QStringLiteral("\u25A6") },
-        { QStringLiteral("rectangle.dashed"), QStringLiteral("\u2B1A") },
-        { QStringLiteral("rectangle.fill"), QStringLiteral("\u25AC") },
-        { QStringLiteral("puzzlepiece.extension.fill"), QStringLiteral("\u2756") },
-        { QStringLiteral("paintpalette"), QStringLiteral("\u2740") },
-        { QStringLiteral("app.badge"), QStringLiteral("\u25A3") },
-        { QStringLiteral("arrow.up.and.down.and.arrow.left.and.right"), QStringLiteral("\u2725") },
-        { QStringLiteral("eye"), QStringLiteral("\u25C9") },
-        { QStringLiteral("cursorarrow.click"), QStringLiteral("\u27A4") },
-        { QStringLiteral("folder"), QStringLiteral("\u25AD") },
-        { QStringLiteral("puzzlepiece.extension"), QStringLiteral("\u2756") },
-        { QStringLiteral("eye.slash"), QStringLiteral("\u2298") },
-        { QStringLiteral("square.grid.3x3.fill"), QStringLiteral("\u25A9") },
-        { QStringLiteral("square.grid.2x2"), QStringLiteral("\u229E") },
-        { QStringLiteral("rectangle.on.rectangle"), QStringLiteral("\u2750") },
-        { QStringLiteral("list.bullet.rectangle"), QStringLiteral("\u2261") },
-        { QStringLiteral("bag"), QStringLiteral("\u25D8") },
-        { QStringLiteral("power"), QStringLiteral("\u23FB") },
-        { QStringLiteral("dock.rectangle"), QStringLiteral("\u2583") },
-        { QStringLiteral("lock.shield"), QStringLiteral("\u26E8") },
-        { QStringLiteral("arrow.trianglehead.clockwise"), QStringLiteral("\u21BB") },
-        { QStringLiteral("envelope"), QStringLiteral("\u2709") },
-    };
-    return glyphs.value(symbolName, QStringLiteral("\u25CF"));
 }
 
 } // namespace palvo

@@ -80,7 +80,5 @@ const std::vector<SettingsSection>& settingsSections();
 
 // The colour a badge colour names, in the light or the dark appearance.
 QColor badgeColor(BadgeColor color, bool dark);
-// A glyph that stands for a symbol name in the fonts this desktop has.
-QString symbolGlyph(const QString& symbolName);
 
 } // namespace palvo

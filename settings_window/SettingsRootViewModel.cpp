@@ -38,7 +38,7 @@ QVariantList SettingsRootViewModel::sections() const
             panes.append(QVariantMap {
                 { QStringLiteral("id"), rawValue(pane) },
                 { QStringLiteral("title"), title(pane) },
-                { QStringLiteral("glyph"), symbolGlyph(symbolName(pane)) },
+                { QStringLiteral("symbol"), symbolName(pane) },
                 // Light: a coloured square with a white symbol; dark: black with a coloured one.
                 { QStringLiteral("fill"), dark_ ? QColor(Qt::black) : color },
                 { QStringLiteral("symbolColor"), dark_ ? color : QColor(Qt::white) },

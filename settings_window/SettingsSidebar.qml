@@ -51,7 +51,7 @@ ScrollView {
                         contentItem: RowLayout {
                             spacing: 8
                             PaneIconBadge {
-                                glyph: row.modelData.glyph
+                                symbol: row.modelData.symbol
                                 fill: row.modelData.fill
                                 symbolColor: row.modelData.symbolColor
                             }

@@ -13,6 +13,8 @@ RowLayout {
     property alias resetKeyCode: recorder.resetKeyCode
     property alias resetModifierFlags: recorder.resetModifierFlags
     property alias recording: recorder.recording
+    // The desktop refused the shortcut shown: it is drawn struck through.
+    property bool refused: false
     signal shortcutChosen(int keyCode, double modifierFlags)
 
     spacing: 8
@@ -27,6 +29,7 @@ RowLayout {
         objectName: "recordButton"
         text: recorder.primaryLabel
         highlighted: true
+        font.strikeout: control.refused && !recorder.recording
         onClicked: recorder.startRecording()
     }
     Button {

@@ -56,9 +56,17 @@ ScrollView {
                     objectName: "automaticDownloads"
                     text: qsTr("Automatically Download Updates")
                     font.bold: true
-                    enabled: updates.scheduleEnabled
+                    enabled: updates.downloadsEnabled
                     checked: updates.automaticallyDownloadsUpdates
                     onToggled: updates.automaticallyDownloadsUpdates = checked
+                }
+                Label {
+                    objectName: "downloadsNote"
+                    Layout.fillWidth: true
+                    visible: updates.downloadsNote !== ""
+                    text: updates.downloadsNote
+                    wrapMode: Text.Wrap
+                    opacity: 0.6
                 }
                 RowLayout {
                     Label { text: qsTr("Check Interval"); font.bold: true }

@@ -21,6 +21,15 @@ void UpdatesSettingsViewModel::setAutomaticallyChecksForUpdates(bool checks) { A
 bool UpdatesSettingsViewModel::automaticallyDownloadsUpdates() const { return AppUpdateService::shared().automaticallyDownloadsUpdates().get(); }
 void UpdatesSettingsViewModel::setAutomaticallyDownloadsUpdates(bool downloads) { AppUpdateService::shared().setAutomaticallyDownloadsUpdates(downloads); }
 
+bool UpdatesSettingsViewModel::downloadsEnabled() const { return automaticallyChecksForUpdates() && AppUpdateService::shared().downloadsUpdates(); }
+
+QString UpdatesSettingsViewModel::downloadsNote() const
+{
+    if (AppUpdateService::shared().downloadsUpdates())
+        return {};
+    return localized("Palvo only tells you where to get a new release here; it never downloads or installs one, so this setting has no effect.");
+}
+
 QStringList UpdatesSettingsViewModel::intervalNames() const
 {
     QStringList names;

@@ -10,7 +10,8 @@ namespace palvo {
 
 // The model of UpdatesSettingsView.qml: the updater's values as the pane shows them and
 // the rules for what is enabled (the download switch and the interval follow automatic
-// checks; the check button follows whether a check can start).
+// checks, the download switch also whether the updater downloads anything; the check
+// button follows whether a check can start).
 class UpdatesSettingsViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -18,6 +19,8 @@ class UpdatesSettingsViewModel : public QObject {
     Q_PROPERTY(bool automaticallyChecksForUpdates READ automaticallyChecksForUpdates WRITE setAutomaticallyChecksForUpdates NOTIFY changed)
     Q_PROPERTY(bool automaticallyDownloadsUpdates READ automaticallyDownloadsUpdates WRITE setAutomaticallyDownloadsUpdates NOTIFY changed)
     Q_PROPERTY(bool scheduleEnabled READ automaticallyChecksForUpdates NOTIFY changed)
+    Q_PROPERTY(bool downloadsEnabled READ downloadsEnabled NOTIFY changed)
+    Q_PROPERTY(QString downloadsNote READ downloadsNote CONSTANT)
     Q_PROPERTY(QStringList intervalNames READ intervalNames CONSTANT)
     Q_PROPERTY(int intervalIndex READ intervalIndex WRITE setIntervalIndex NOTIFY changed)
     Q_PROPERTY(QString intervalName READ intervalName NOTIFY changed)
@@ -31,6 +34,10 @@ public:
     void setAutomaticallyChecksForUpdates(bool checks);
     bool automaticallyDownloadsUpdates() const;
     void setAutomaticallyDownloadsUpdates(bool downloads);
+    // The download switch works only with automatic checks and an updater that
+    // downloads; where it downloads nothing, the note says why the switch is off.
+    bool downloadsEnabled() const;
+    QString downloadsNote() const;
     // The four intervals by name; the index of the current one, -1 for any other value.
     QStringList intervalNames() const;
     int intervalIndex() const;

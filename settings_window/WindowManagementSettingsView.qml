@@ -77,8 +77,16 @@ ScrollView {
                         resetKeyCode: settings.resetKeyCode
                         resetModifierFlags: settings.resetModifierFlags
                         onRecordingChanged: settings.isRecordingShortcut = recording
+                        refused: settings.shortcutRefused
                         onShortcutChosen: (keyCode, modifierFlags) => settings.storeShortcut(keyCode, modifierFlags)
                     }
+                }
+                Detail {
+                    objectName: "shortcutRefused"
+                    visible: settings.shortcutRefused
+                    text: settings.shortcutRefusedText
+                    color: "#d0302a"
+                    opacity: 1
                 }
                 Switch {
                     objectName: "includesMinimizedWindows"

@@ -6,6 +6,7 @@
 #include "settings_store/PalvoPreferences.h"
 #include "settings_store/model/KeyboardShortcut.h"
 #include "settings_window/ShortcutRecording.h"
+#include "window_previews/WindowSwitcherService.h"
 
 #include <QPointer>
 
@@ -49,6 +50,10 @@ WindowManagementSettingsViewModel::WindowManagementSettingsViewModel(QObject* pa
         },
         [this] { emit changed(); });
     QPointer<WindowManagementSettingsViewModel> self(this);
+    WindowSwitcherService::shared().isShortcutRefused().publisher().dropFirst().receiveOnMain().sink([self](const bool&) {
+        if (self)
+            emit self->changed();
+    }).storeIn(permissionObservation_);
     PermissionsService::shared().screenCapture().publisher().dropFirst().receiveOnMain().sink([self](const PermissionStatus&) {
         if (self)
             emit self->changed();
@@ -146,6 +151,16 @@ void WindowManagementSettingsViewModel::setPreviewLayoutIndex(int index)
 }
 
 QString WindowManagementSettingsViewModel::previewLayoutDetail() const { return detail(PalvoPreferences::shared().windowPreviewLayout.peek()); }
+bool WindowManagementSettingsViewModel::shortcutRefused() const { return WindowSwitcherService::shared().isShortcutRefused().get(); }
+
+QString WindowManagementSettingsViewModel::shortcutRefusedText() const
+{
+    if (!shortcutRefused())
+        return {};
+    return localized("The desktop keeps %1 for itself, so it doesn't open the switcher. Record another shortcut.")
+        .arg(PalvoPreferences::shared().windowSwitcherShortcut.peek().displayText());
+}
+
 bool WindowManagementSettingsViewModel::screenRecordingGranted() const { return PermissionsService::shared().isScreenCaptureGranted(); }
 
 QString WindowManagementSettingsViewModel::screenRecordingText() const

@@ -10,7 +10,7 @@ namespace palvo {
 
 // The model of WindowManagementSettingsView.qml: the window switcher (its switch, its
 // shortcut with "Reset" back to option-Tab, the minimized windows, the focus preview, the
-// preview mode and the layout), the three action keys and their recorders, and the tiles'
+// preview mode and the layout, and whether the desktop refused that shortcut), the three action keys and their recorders, and the tiles'
 // window previews (hover delay and layout), with the screen-recording permission they
 // depend on. Each change writes its setting at once. Main thread only.
 class WindowManagementSettingsViewModel : public QObject {
@@ -40,6 +40,8 @@ class WindowManagementSettingsViewModel : public QObject {
     Q_PROPERTY(QString previewHoverDelayText READ previewHoverDelayText NOTIFY changed)
     Q_PROPERTY(int previewLayoutIndex READ previewLayoutIndex WRITE setPreviewLayoutIndex NOTIFY changed)
     Q_PROPERTY(QString previewLayoutDetail READ previewLayoutDetail NOTIFY changed)
+    Q_PROPERTY(bool shortcutRefused READ shortcutRefused NOTIFY changed)
+    Q_PROPERTY(QString shortcutRefusedText READ shortcutRefusedText NOTIFY changed)
     Q_PROPERTY(bool screenRecordingGranted READ screenRecordingGranted NOTIFY changed)
     Q_PROPERTY(QString screenRecordingText READ screenRecordingText NOTIFY changed)
 
@@ -82,6 +84,10 @@ public:
     int previewLayoutIndex() const;
     void setPreviewLayoutIndex(int index);
     QString previewLayoutDetail() const;
+    // The desktop refused the switcher's shortcut: the pane says so, and that the
+    // desktop keeps those keys, so the user records another.
+    bool shortcutRefused() const;
+    QString shortcutRefusedText() const;
     bool screenRecordingGranted() const;
     QString screenRecordingText() const;
 

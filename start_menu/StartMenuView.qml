@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Palvo.StartMenu
+import Palvo.Symbols
 import Palvo.Themes
 
 // The start menu's content: the main column (search, recent files, home folders,
@@ -64,7 +65,7 @@ Item {
                     Layout.leftMargin: 16
                     Layout.rightMargin: 16
                     spacing: 10
-                    Text { text: "⌕"; color: Qt.rgba(1, 1, 1, 0.6); font.pixelSize: 16 }
+                    SymbolImage { implicitWidth: 16; implicitHeight: 16; symbol: "magnifyingglass"; color: Qt.rgba(1, 1, 1, 0.6) }
                     TextField {
                         objectName: "searchField"
                         Layout.fillWidth: true
@@ -208,7 +209,7 @@ Item {
                         implicitWidth: 32; implicitHeight: 32
                         onClicked: root.viewModel.openSettings()
                         ToolTip.text: qsTr("Palvo Settings")
-                        Text { anchors.centerIn: parent; text: "⚙"; color: "white"; font.pixelSize: 18 }
+                        SymbolImage { anchors.centerIn: parent; width: 18; height: 18; symbol: "gearshape"; color: "white" }
                     }
                     MouseArea {
                         objectName: "powerButton"
@@ -264,7 +265,7 @@ Item {
                         objectName: "hideAllAppsButton"
                         implicitWidth: 22; implicitHeight: 22
                         onClicked: root.viewModel.hideAllApps()
-                        Text { anchors.centerIn: parent; text: "✕"; color: Qt.rgba(1, 1, 1, 0.6); font.pixelSize: 10 }
+                        SymbolImage { anchors.centerIn: parent; width: 10; height: 10; symbol: "xmark"; color: Qt.rgba(1, 1, 1, 0.6) }
                     }
                 }
                 Rectangle { Layout.fillWidth: true; height: 1; color: Qt.rgba(1, 1, 1, 0.12) }

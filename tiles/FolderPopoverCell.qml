@@ -1,5 +1,6 @@
 import QtQuick
 import Palvo.Tiles
+import Palvo.Symbols
 
 // One cell of a folder popover: an item's picture and name, or the "Open in <file manager>"
 // action. Hovering selects it, a click opens it, a secondary click shows its menu, a
@@ -48,7 +49,7 @@ Item {
                 color: "transparent"
                 border.color: "white"
                 border.width: 2
-                Text { anchors.centerIn: parent; text: "↗"; color: "white"; font.pixelSize: 34 }
+                SymbolImage { anchors.centerIn: parent; width: 30; height: 30; symbol: "arrow.up.forward"; color: "white" }
             }
         }
         Text {

@@ -376,9 +376,14 @@ QList<ContextAction> FolderPopoverViewModel::contextActions(const QUrl& url)
             ContextAction::makeAction(desktopText("Reveal in {fileManager}"), finder(true), symbolImage(QStringLiteral("rectangle.stack.badge.plus"))),
             ContextAction::makeAction(desktopText("Open in {fileManager}"), finder(false), symbolImage(QStringLiteral("folder"))),
         };
+    // The file's actions hold one "Reveal in" entry already: it is the popover's own here,
+    // which closes the popover once the file manager answered. A second one below would
+    // say the same twice.
     QList<ContextAction> actions = FileMenus::fileActionsMenu(url);
-    actions.append(ContextAction::makeDivider());
-    actions.append(ContextAction::makeAction(desktopText("Reveal in {fileManager}"), finder(true), symbolImage(QStringLiteral("rectangle.stack.badge.plus"))));
+    const QString reveal = desktopText("Reveal in {fileManager}");
+    for (ContextAction& action : actions)
+        if (action.kind == ContextAction::Kind::action && action.title == reveal)
+            action.handler = finder(true);
     return actions;
 }
 

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import Palvo.Tiles
+import Palvo.Symbols
 
 // The popover of a folder tile: a header with the shown folder's name (and a back
 // button below the tile's folder), then the grid of its items with "Open in <file manager>" as
@@ -56,7 +57,7 @@ Window {
                 anchors.verticalCenter: parent.verticalCenter
                 color: Qt.rgba(1, 1, 1, 0.1)
                 border.color: Qt.rgba(1, 1, 1, 0.14)
-                Text { anchors.centerIn: parent; text: "‹"; color: "white"; font.pixelSize: 20; font.weight: Font.DemiBold }
+                SymbolImage { anchors.centerIn: parent; width: 14; height: 14; symbol: "chevron.left"; color: "white" }
                 TapHandler { onTapped: window.content.goBack() }
             }
             Text {

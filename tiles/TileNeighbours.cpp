@@ -2,7 +2,9 @@
 
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
+#include "platform/DesktopNames.h"
 #include "platform/Platform.h"
+#include "platform/WebPages.h"
 #include "platform/Workspace.h"
 #include "settings_store/PalvoPreferences.h"
 #include "workspace/WorkspaceService.h"
@@ -146,6 +148,8 @@ void TileActions::openBatterySettings()
     openLater(QUrl(QStringLiteral("x-apple.systempreferences:com.apple.preference.battery")), QStringLiteral("the battery settings"));
 }
 
+bool TileActions::canOpenBatterySettings() const { return desktopNames()->settingsApp().has_value(); }
+
 void TileActions::openWeatherApp()
 {
     static const QString weather = QStringLiteral("com.apple.weather");
@@ -154,7 +158,7 @@ void TileActions::openWeatherApp()
         WorkspaceService::shared().activateApplication(weather);
         return;
     }
-    openLater(QUrl(QStringLiteral("https://weather.com/")), QStringLiteral("the weather page"));
+    postToMain([] { openWebPage(QUrl(QStringLiteral("https://weather.com/"))); });
 }
 
 void TileActions::togglePlayPause(const QString& ownerBundleIdentifier)
@@ -162,6 +166,9 @@ void TileActions::togglePlayPause(const QString& ownerBundleIdentifier)
     tileLog().info(QStringLiteral("No player control for %1").arg(ownerBundleIdentifier));
 }
 
-void TileActions::openSearchHomePage() { openLater(QUrl(QString::fromLatin1(defaultSearchHomePage)), QStringLiteral("the search page")); }
+void TileActions::openSearchHomePage()
+{
+    postToMain([] { openWebPage(QUrl(QString::fromLatin1(defaultSearchHomePage))); });
+}
 
 } // namespace palvo

@@ -194,6 +194,9 @@ public:
     virtual ~TileActions();
 
     virtual void openBatterySettings();
+    // Whether the desktop has settings that show its power options; without them the
+    // battery widget offers no entry that would open nothing.
+    virtual bool canOpenBatterySettings() const;
     virtual void openWeatherApp();
     virtual void togglePlayPause(const QString& ownerBundleIdentifier);
     virtual void openSearchHomePage();

@@ -105,7 +105,9 @@ void TileTap::performWidgetPrimaryAction(const WidgetTile& widget)
         workspace.activateApplication(QStringLiteral("com.apple.reminders"));
         break;
     case WidgetKind::Case::batteries:
-        TileActions::shared().openBatterySettings();
+        // Where there are no settings to show, a tap does nothing rather than fail.
+        if (TileActions::shared().canOpenBatterySettings())
+            TileActions::shared().openBatterySettings();
         break;
     case WidgetKind::Case::systemStatus:
         workspace.activateApplication(QStringLiteral("com.apple.ActivityMonitor"));

@@ -2,6 +2,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
+#include "platform/DesktopNames.h"
 #include "platform/Platform.h"
 #include "platform/SystemPower.h"
 #include "platform/Workspace.h"
@@ -233,7 +234,7 @@ std::optional<BatteryDeviceSnapshot> internalBattery(const Supply& supply, bool 
 
     BatteryDeviceSnapshot device;
     device.id = QStringLiteral("internal-battery");
-    device.name = QStringLiteral("Mac");
+    device.name = desktopText("Mac");
     device.kind = BatteryDeviceSnapshot::Kind::mac;
     device.isCharging = isCharging;
     device.levels = { { BatteryLevelSnapshot::Component::main, *percentage } };
@@ -373,17 +374,37 @@ void batteries::mergePeripherals(QList<BatteryDeviceSnapshot>& devices, const QL
     std::stable_sort(devices.begin(), devices.end(), comesBefore);
 }
 
+namespace {
+
+// The power pages of the common desktops' settings.
+constexpr const char* powerSettingsEntries[] = { "gnome-power-panel", "org.gnome.Settings", "xfce4-power-manager-settings",
+    "kcm_powerdevilprofilesconfig", "mate-power-preferences" };
+
+std::optional<QUrl> powerSettingsApp(const Workspace& workspace)
+{
+    for (const char* entry : powerSettingsEntries)
+        if (std::optional<QUrl> url = workspace.urlForApplication(QString::fromLatin1(entry)))
+            return url;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool BatteriesService::canOpenBatterySettings() const
+{
+    auto workspace = Platform::find<Workspace>();
+    return workspace && (powerSettingsApp(*workspace) || desktopNames()->settingsApp());
+}
+
 void BatteriesService::openBatterySettings()
 {
     auto workspace = Platform::find<Workspace>();
     if (!workspace)
         return;
-    // The power pages of the common desktops' settings.
-    for (const char* entry : { "gnome-power-panel", "org.gnome.Settings", "xfce4-power-manager-settings", "kcm_powerdevilprofilesconfig", "mate-power-preferences" })
-        if (const std::optional<QUrl> url = workspace->urlForApplication(QString::fromLatin1(entry))) {
-            workspace->openApplication(*url, {});
-            return;
-        }
+    if (const std::optional<QUrl> url = powerSettingsApp(*workspace)) {
+        workspace->openApplication(*url, {});
+        return;
+    }
     if (!workspace->openURL(QUrl(QStringLiteral("x-apple.systempreferences:com.apple.preference.battery"))))
         Logger(QStringLiteral("BatteriesService")).notice(QStringLiteral("No power settings to open on this desktop"));
 }

@@ -94,6 +94,9 @@ public:
 
     // Opens the desktop's power settings.
     void openBatterySettings();
+    // Whether `openBatterySettings` finds anything to open: a power settings app, or the
+    // desktop's settings app.
+    bool canOpenBatterySettings() const;
 
     // The folder the reader looks in; "/" unless a test points it at a fixture tree.
     void setRootFolder(const QString& root) { root_ = root; }

@@ -4,6 +4,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "platform/Platform.h"
+#include "platform/WebPages.h"
 #include "platform/Workspace.h"
 #include "settings_store/PalvoPreferences.h"
 
@@ -132,7 +133,7 @@ void WeatherService::refreshWeather(bool force)
         showError(enableInSettingsText, true);
         return;
     }
-    showError(accessNeededText, true);
+    showError(manager ? accessNeededText : noLocationServiceText, true);
 }
 
 void WeatherService::requestOneLocation()
@@ -285,7 +286,7 @@ void WeatherService::openWeatherApp()
             workspace->openApplication(*url, {});
             return;
         }
-    workspace->openURL(QUrl(QString::fromLatin1(weatherWebPage)));
+    openWebPage(QUrl(QString::fromLatin1(weatherWebPage)));
 }
 
 QString WeatherService::temperatureText(const WeatherSnapshot& snapshot) { return degrees(snapshot.temperature); }

@@ -60,6 +60,8 @@ public:
     static constexpr const char* accessNeededText = "Location access is needed for local weather.";
     static constexpr const char* enableInSettingsText = "Enable location in Settings to show local weather.";
     static constexpr const char* noLocationText = "Couldn’t determine your location.";
+    // The desktop has no location service at all.
+    static constexpr const char* noLocationServiceText = "No location service on this desktop.";
     static constexpr const char* loadFailedText = "Couldn’t load weather.";
     static constexpr const char* weatherWebPage = "https://www.yr.no/en";
 

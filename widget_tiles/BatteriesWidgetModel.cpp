@@ -1,6 +1,7 @@
 #include "widget_tiles/BatteriesWidgetModel.h"
 
 #include "foundation/Localization.h"
+#include "platform/DesktopNames.h"
 
 #include <algorithm>
 
@@ -91,6 +92,6 @@ QString kindSymbol(BatteryDeviceSnapshot::Kind kind)
 
 QString emptyTitle(bool isLoading) { return isLoading ? localized("Loading Batteries") : localized("No Battery Data"); }
 
-QString hint() { return localized("Connect a battery-powered Mac or accessory to show charge levels here."); }
+QString hint() { return desktopText("Connect a battery-powered Mac or accessory to show charge levels here."); }
 
 } // namespace palvo::batteries_widget

@@ -47,6 +47,15 @@ WidgetFrame {
                 image: np.artwork
                 radius: np.compact.artworkCornerRadius
             }
+            WidgetImageItem {
+                objectName: "playerIcon"
+                visible: np.showsPlayerIcon
+                anchors.centerIn: parent
+                width: Math.round(Math.min(parent.width, parent.height) * 0.6)
+                height: width
+                image: np.playerIcon
+                placeholderColor: "transparent"
+            }
             Rectangle {
                 objectName: "hoverOverlay"
                 anchors.fill: parent

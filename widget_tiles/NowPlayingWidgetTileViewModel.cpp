@@ -1,5 +1,7 @@
 #include "widget_tiles/NowPlayingWidgetTileViewModel.h"
 
+#include "dock_model/IconCacheService.h"
+
 #include "foundation/Localization.h"
 #include "widget_data/MediaPlaybackService.h"
 
@@ -100,6 +102,9 @@ void NowPlayingWidgetTileViewModel::update()
     texts_ = now_playing::texts(state_, state_ ? QString() : now_playing::installedApplicationName(owner_));
     tint_ = now_playing::tintColor(state_);
     artwork_ = now_playing::artwork(state_).value_or(QImage());
+    const bool iconShown = span_ == TileSpan::one && artwork_.isNull() && state_ && state_->isAvailable && state_->hasNowPlayingContent()
+        && !state_->bundleIdentifier.isEmpty();
+    playerIcon_ = iconShown ? IconCacheService::shared().cachedAppIconNow(state_->bundleIdentifier) : QImage();
     canLoadLyrics_ = NowPlayingLyrics::shared().canLoadLyrics(owner_);
     updateLyrics();
     updateProgress();

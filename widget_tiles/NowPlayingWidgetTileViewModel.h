@@ -39,6 +39,8 @@ class NowPlayingWidgetTileViewModel : public QObject {
     Q_PROPERTY(QColor primaryColor READ primaryColor NOTIFY changed)
     Q_PROPERTY(QColor secondaryColor READ secondaryColor NOTIFY changed)
     Q_PROPERTY(QImage artwork READ artworkImage NOTIFY changed)
+    Q_PROPERTY(QImage playerIcon READ playerIcon NOTIFY changed)
+    Q_PROPERTY(bool showsPlayerIcon READ showsPlayerIcon NOTIFY changed)
     Q_PROPERTY(bool showsBorder READ showsBorder NOTIFY changed)
     Q_PROPERTY(qreal contentOpacity READ contentOpacity NOTIFY changed)
     Q_PROPERTY(qreal compactFaceOpacity READ compactFaceOpacity NOTIFY changed)
@@ -95,6 +97,10 @@ public:
     QColor primaryColor() const { return now_playing::primaryForegroundColor(tint_); }
     QColor secondaryColor() const { return now_playing::secondaryForegroundColor(tint_); }
     QImage artworkImage() const { return artwork_; }
+    // The player's application icon, for a one-tile face that has content but no
+    // artwork: without it such a face would be an empty square while music plays.
+    QImage playerIcon() const { return playerIcon_; }
+    bool showsPlayerIcon() const { return !playerIcon_.isNull(); }
     bool showsBorder() const { return !withinStack_; }
     qreal contentOpacity() const { return previewOpen_ && !expanded_ ? 0.5 : 1.0; }
     qreal compactFaceOpacity() const { return expanded_ && previewOpen_ ? 0.0 : 1.0; }
@@ -151,6 +157,7 @@ private:
     now_playing::Progress progress_;
     QColor tint_;
     QImage artwork_;
+    QImage playerIcon_;
     bool canLoadLyrics_ = false;
     QString lyricsMode_ = QStringLiteral("loading");
     QString lyricsPlain_;

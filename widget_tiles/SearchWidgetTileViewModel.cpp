@@ -2,6 +2,7 @@
 
 #include "foundation/RunLoop.h"
 #include "platform/Platform.h"
+#include "platform/WebPages.h"
 #include "platform/Workspace.h"
 #include "widget_tiles/SearchWidgetModel.h"
 
@@ -84,10 +85,8 @@ qreal SearchWidgetTileViewModel::innerHorizontalPadding() const { return std::ma
 void SearchWidgetTileViewModel::submit()
 {
     const search_widget::Submission submission = search_widget::submit(query_);
-    if (submission.url.isValid()) {
-        if (auto workspace = Platform::find<Workspace>())
-            workspace->openURL(submission.url);
-    }
+    if (submission.url.isValid())
+        openWebPage(submission.url);
     setQuery(submission.remainingQuery);
     setFieldFocused(false);
 }

@@ -89,9 +89,15 @@ Item {
             anchors.centerIn: parent
             width: parent.width - 8
             spacing: 4
+            WidgetGlyph {
+                anchors.horizontalCenter: parent.horizontalCenter
+                symbol: "square.stack.3d.up"
+                size: 14
+                color: Qt.rgba(1, 1, 1, 0.9)
+            }
             Text {
                 width: parent.width
-                text: WidgetSymbols.glyph("square.stack.3d.up") + " " + pager.emptyTitle
+                text: pager.emptyTitle
                 color: Qt.rgba(1, 1, 1, 0.9)
                 font.pixelSize: 11
                 font.weight: Font.DemiBold

@@ -49,9 +49,18 @@ WidgetFrame {
                 Item {
                     width: parent.width
                     height: label.implicitHeight
+                    WidgetGlyph {
+                        id: rowSymbol
+                        anchors.verticalCenter: label.verticalCenter
+                        symbol: row.modelData.symbol
+                        size: root.m.fontSize
+                        color: Qt.rgba(1, 1, 1, 0.7)
+                    }
                     Text {
                         id: label
-                        text: WidgetSymbols.glyph(row.modelData.symbol) + " " + (root.renderedSpan > 1 || root.isExpanded ? row.modelData.title : "")
+                        anchors.left: rowSymbol.right
+                        anchors.leftMargin: Math.max(2, root.m.fontSize * 0.3)
+                        text: root.renderedSpan > 1 || root.isExpanded ? row.modelData.title : ""
                         color: Qt.rgba(1, 1, 1, 0.7)
                         font.pixelSize: Math.max(1, root.m.fontSize)
                     }

@@ -1,13 +1,9 @@
 import QtQuick
-import Palvo.WidgetTiles
+import Palvo.Symbols
 
-// A named symbol drawn as a text glyph.
-Text {
-    property string symbol
+// A named symbol, as large as a text glyph of `size` pixels draws.
+SymbolImage {
     property real size: 12
-    text: WidgetSymbols.glyph(symbol)
-    font.pixelSize: Math.max(1, size)
-    font.weight: Font.DemiBold
-    horizontalAlignment: Text.AlignHCenter
-    verticalAlignment: Text.AlignVCenter
+    implicitWidth: Math.max(1, Math.round(size))
+    implicitHeight: implicitWidth
 }

@@ -1,11 +1,13 @@
 #include "window_previews/WindowPreviewImageProvider.h"
 
+#include "dock_model/IconCacheService.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Shared.h"
 #include "window_previews/WindowSwitcherService.h"
 #include "workspace/WorkspaceService.h"
 
 #include <QMetaObject>
+#include <QUrl>
 #include <QThread>
 #include <QCoreApplication>
 
@@ -15,6 +17,8 @@ namespace {
 
 QImage lookUp(const QString& kind, const QString& identifier)
 {
+    if (kind == QLatin1String("app"))
+        return IconCacheService::shared().cachedAppIconNow(QString::fromUtf8(QByteArray::fromPercentEncoding(identifier.toUtf8())));
     if (kind == QLatin1String("focus"))
         return SharedInstances::exists<WindowSwitcherService>() ? WindowSwitcherService::shared().focusPreview().get() : QImage();
     const bool minimized = kind == QLatin1String("m");
@@ -40,6 +44,11 @@ WindowPreviewImageProvider::WindowPreviewImageProvider()
 QString WindowPreviewImageProvider::source(const QString& previewIdentifier, bool minimized, quint64 generation)
 {
     return QStringLiteral("image://%1/%2/%3/%4").arg(QLatin1String(providerID), minimized ? QStringLiteral("m") : QStringLiteral("o"), previewIdentifier).arg(generation);
+}
+
+QString WindowPreviewImageProvider::appIconSource(const QString& bundleIdentifier)
+{
+    return QStringLiteral("image://%1/app/%2").arg(QLatin1String(providerID), QString::fromLatin1(QUrl::toPercentEncoding(bundleIdentifier)));
 }
 
 QImage WindowPreviewImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)

@@ -51,7 +51,7 @@ QVariantList WindowPreviewPanelModel::cardsForView() const
         entry.insert(QStringLiteral("appName"), card.appName);
         entry.insert(QStringLiteral("minimized"), card.isMinimized);
         entry.insert(QStringLiteral("label"), card.isMinimized ? WindowPreviewCards::minimizedLabel() : QString());
-        entry.insert(QStringLiteral("initial"), card.appName.isEmpty() ? QString() : card.appName.left(1).toUpper());
+        entry.insert(QStringLiteral("appIcon"), WindowPreviewImageProvider::appIconSource(card.window.bundleIdentifier));
         entry.insert(QStringLiteral("imageSource"),
             card.hasImage ? WindowPreviewImageProvider::source(card.window.previewIdentifier(), card.isMinimized, generation_) : QString());
         entry.insert(QStringLiteral("x"), card.frame.x());

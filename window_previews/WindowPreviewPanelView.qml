@@ -3,7 +3,7 @@ import QtQuick
 import Palvo.WindowPreviews
 
 // The window previews of a hovered tile: one card per window at the place the view model
-// gives, a picture (or the application's initial) and the title; minimized windows dim
+// gives, a picture (or the application's icon) and the title; minimized windows dim
 // with their label. Clicking a card focuses that window.
 Item {
     id: root
@@ -60,13 +60,16 @@ Item {
                     visible: card.modelData.imageSource !== ""
                     smooth: true
                 }
-                Text {
+                Image {
+                    objectName: "cardAppIcon"
                     anchors.centerIn: parent
+                    width: Math.min(48, parent.width - 8, parent.height - 8)
+                    height: width
                     visible: card.modelData.imageSource === ""
-                    text: card.modelData.initial
-                    color: Qt.rgba(1, 1, 1, 0.7)
-                    font.pixelSize: 40
-                    font.weight: Font.DemiBold
+                    source: card.modelData.imageSource === "" ? card.modelData.appIcon : ""
+                    sourceSize: Qt.size(96, 96)
+                    fillMode: Image.PreserveAspectFit
+                    smooth: true
                 }
             }
             Text {

@@ -50,11 +50,15 @@ void WindowSwitcherService::updateHotKey()
     hotKey_.cancel();
     PalvoPreferences& preferences = PalvoPreferences::shared();
     const KeyboardShortcut shortcut = preferences.windowSwitcherShortcut.peek();
-    if (!preferences.enablesWindowSwitcher.peek() || !shortcut.isSet())
+    if (!preferences.enablesWindowSwitcher.peek() || !shortcut.isSet()) {
+        isShortcutRefused_.setIfChanged(false);
         return;
+    }
     auto hotKeys = Platform::find<GlobalHotKeys>();
-    if (!hotKeys)
+    if (!hotKeys) {
+        isShortcutRefused_.setIfChanged(false);
         return;
+    }
     std::weak_ptr<int> weak = alive_;
     hotKey_ = hotKeys->registerHotKey(shortcut.keyCode, shortcut.carbonModifiers(), [this, weak] {
         postToMain([this, weak] {
@@ -62,6 +66,7 @@ void WindowSwitcherService::updateHotKey()
                 hotKeyPressed();
         });
     });
+    isShortcutRefused_.setIfChanged(!hotKey_.isActive());
     if (!hotKey_.isActive()) {
         // Window managers commonly hold option-Tab themselves.
         logger().notice(QStringLiteral("The window switcher's shortcut (key %1, modifiers 0x%2) was refused by the desktop; the switcher has no hot key")

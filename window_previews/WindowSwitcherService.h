@@ -15,8 +15,8 @@
 namespace palvo {
 
 // The keyboard window switcher: its global shortcut (registered while the switcher is
-// on, following the settings; a shortcut the desktop refuses is logged and leaves no hot
-// key), the windows it lists (the registry's, most recently focused first, minimized
+// on, following the settings; a shortcut the desktop refuses is logged, published as
+// refused and leaves no hot key), the windows it lists (the registry's, most recently focused first, minimized
 // ones when the settings include them), the selection and what the keys do. The first
 // press opens it on the next window; each further press moves on. Releasing the
 // shortcut's modifiers (or Return, or a click) focuses the selection; Escape closes
@@ -37,6 +37,9 @@ public:
     // The selected window's picture (live while the focus preview runs); null when none.
     const Published<QImage>& focusPreview() const { return focusPreview_; }
     bool isHotKeyRegistered() const { return hotKey_.isActive(); }
+    // Whether the desktop refused the shortcut the settings hold (it keeps the keys for
+    // itself, or another program holds them): the switcher is on but has no hot key.
+    const Published<bool>& isShortcutRefused() const { return isShortcutRefused_; }
 
     // One press of the shortcut.
     void hotKeyPressed();
@@ -65,6 +68,7 @@ private:
     Published<QList<AppWindow>> entries_;
     Published<int> selectedIndex_ { 0 };
     Published<QImage> focusPreview_;
+    Published<bool> isShortcutRefused_ { false };
     Cancellable hotKey_;
     CancellableSet cancellables_;
     quint64 previewRequest_ = 0;

@@ -55,16 +55,17 @@ Item {
                     fillMode: Image.PreserveAspectFit
                     source: card.modelData.imageSource
                 }
-                Text {
+                Image {
+                    objectName: "cardAppIcon"
                     visible: root.viewModel.thumbnails && card.modelData.imageSource === ""
-                    x: 0; y: 0
-                    width: card.width
-                    height: card.height - 22
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    text: card.modelData.initial
-                    color: Qt.rgba(1, 1, 1, 0.7)
-                    font.pixelSize: 40
+                    x: (card.width - width) / 2
+                    y: (card.height - 22 - height) / 2
+                    width: Math.max(0, Math.min(48, card.width - 8, card.height - 30))
+                    height: width
+                    source: visible ? card.modelData.appIcon : ""
+                    sourceSize: Qt.size(96, 96)
+                    fillMode: Image.PreserveAspectFit
+                    smooth: true
                 }
                 Text {
                     x: 8

@@ -144,11 +144,6 @@ QString PermissionsViewModel::layoutKey() const
 
 QString PermissionsViewModel::pageLabel() const { return pageDotsLabel(currentIndex_, stepCount()); }
 
-QString PermissionsViewModel::symbolGlyph() const
-{
-    return symbolName() == u"location.circle" ? QStringLiteral("\u25CE") : QString();
-}
-
 QString PermissionsViewModel::applicationPath() const { return QCoreApplication::applicationFilePath(); }
 
 void PermissionsViewModel::advance()

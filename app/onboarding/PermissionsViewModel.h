@@ -66,7 +66,6 @@ class PermissionsViewModel : public QObject {
     Q_PROPERTY(QString layoutKey READ layoutKey NOTIFY stepChanged)
     Q_PROPERTY(QString pageLabel READ pageLabel NOTIFY stepChanged)
     Q_PROPERTY(QString applicationPath READ applicationPath CONSTANT)
-    Q_PROPERTY(QString symbolGlyph READ symbolGlyph NOTIFY stepChanged)
 
 public:
     static constexpr double pollIntervalSeconds = 1.0;
@@ -106,7 +105,6 @@ public:
     QString layoutKey() const;
     QString pageLabel() const;
     QString applicationPath() const;
-    QString symbolGlyph() const;
     Q_INVOKABLE qreal dotWidth(int index) const { return pageDotWidth(index, currentIndex_); }
 
     // The controls.

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Palvo.Onboarding
+import Palvo.Symbols
 
 // The onboarding window's content: 100 points of drag band above the card; the card
 // with its hero (a looping video, or the static card) and its text column; the close
@@ -84,7 +85,7 @@ Item {
                         color: root.palette.window
                         border.width: 1
                         border.color: root.hairline
-                        Label { anchors.centerIn: parent; text: root.model.symbolGlyph; font.pixelSize: 40; color: root.secondary }
+                        SymbolImage { objectName: "stepSymbol"; anchors.centerIn: parent; width: 44; height: 44; symbol: root.model.symbolName; color: root.secondary }
                     }
                 }
             }
@@ -153,7 +154,7 @@ Item {
                             Label { text: qsTr("Drag this into the macOS privacy list"); color: root.secondary }
                         }
                         Item { Layout.fillWidth: true }
-                        Label { text: "\u2197"; font.pixelSize: 20; color: root.secondary }
+                        SymbolImage { implicitWidth: 18; implicitHeight: 18; symbol: "arrow.up.forward"; color: root.secondary }
                     }
                 }
             }
@@ -205,9 +206,7 @@ Item {
         y: root.topBarAdjustment + 18
         width: 36
         height: 36
-        text: "\u2715"
-        font.pixelSize: 12
-        font.weight: Font.DemiBold
+        contentItem: SymbolImage { implicitWidth: 12; implicitHeight: 12; symbol: "xmark"; color: root.secondary }
         onClicked: root.model.close()
     }
 

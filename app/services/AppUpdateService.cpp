@@ -18,6 +18,8 @@ AppUpdateService::AppUpdateService()
 
 AppUpdateService::~AppUpdateService() = default;
 
+bool AppUpdateService::downloadsUpdates() const { return updater_ && updater_->downloadsUpdates(); }
+
 void AppUpdateService::pullFromUpdater()
 {
     // The updater reported these values itself: storing them writes nothing back.

@@ -28,6 +28,9 @@ public:
     const Published<bool>& automaticallyChecksForUpdates() const { return automaticallyChecksForUpdates_; }
     const Published<bool>& automaticallyDownloadsUpdates() const { return automaticallyDownloadsUpdates_; }
     const Published<double>& updateCheckInterval() const { return updateCheckInterval_; }
+    // Whether the updater downloads updates at all (the download setting does nothing
+    // otherwise); false without an updater.
+    bool downloadsUpdates() const;
 
     // The pane's bindings: store the value and, when it differs from the one before,
     // write it into the updater.

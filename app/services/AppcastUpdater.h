@@ -53,6 +53,8 @@ public:
     void setAutomaticallyChecksForUpdates(bool checks) override;
     bool automaticallyDownloadsUpdates() const override;
     void setAutomaticallyDownloadsUpdates(bool downloads) override;
+    // It only names the release's download page.
+    bool downloadsUpdates() const override { return false; }
     double updateCheckInterval() const override;
     void setUpdateCheckInterval(double seconds) override;
     Cancellable observeChanges(std::function<void()> handler) override;

@@ -330,17 +330,17 @@ QString PermissionsService::displayName(Permission permission)
 {
     switch (permission) {
     case Permission::userFolders:
-        return localized("Full Disk Access");
+        return desktopText("Full Disk Access");
     case Permission::finderAutomation:
         return desktopText("Automation ({fileManager})");
     case Permission::accessibility:
-        return localized("Accessibility");
+        return desktopText("Accessibility");
     case Permission::systemEventsAutomation:
-        return localized("Automation (System Events)");
+        return desktopText("Automation (System Events)");
     case Permission::screenCapture:
-        return localized("Screen Recording");
+        return desktopText("Screen Recording");
     case Permission::location:
-        return localized("Location");
+        return desktopText("Location");
     }
     return {};
 }
@@ -408,17 +408,17 @@ QString PermissionsService::explanation(Permission permission)
 {
     switch (permission) {
     case Permission::userFolders:
-        return localized("Grant Full Disk Access so Palvo can preview recent items from folders pinned to the Dock, including protected locations like Downloads, Documents, and Desktop. No data leaves your Mac.");
+        return desktopText("Grant Full Disk Access so Palvo can preview recent items from folders pinned to the Dock, including protected locations like Downloads, Documents, and Desktop. No data leaves your Mac.");
     case Permission::finderAutomation:
-        return localized("Palvo uses Finder automation for reveal-in-Finder, open-folder, and Trash actions. macOS grants this separately from Full Disk Access, and you can request it here without waiting for the first Finder action to fail.");
+        return desktopText("Palvo uses Finder automation for reveal-in-Finder, open-folder, and Trash actions. macOS grants this separately from Full Disk Access, and you can request it here without waiting for the first Finder action to fail.");
     case Permission::accessibility:
-        return localized("Accessibility access lets Palvo click menu bar items for curated menuClick actions, inspect app windows for Dock-like reopen behavior and window menus, and restore minimized windows beside the Trash. These actions are slower and more fragile than built-in actions, so Palvo requests this only when needed.");
+        return desktopText("Accessibility access lets Palvo click menu bar items for curated menuClick actions, inspect app windows for Dock-like reopen behavior and window menus, and restore minimized windows beside the Trash. These actions are slower and more fragile than built-in actions, so Palvo requests this only when needed.");
     case Permission::systemEventsAutomation:
-        return localized("Palvo uses System Events automation for curated menuClick actions. Requesting it here lets Palvo click supported app menus without waiting for the first action to trigger a macOS prompt. Menu-click actions still require Accessibility too.");
+        return desktopText("Palvo uses System Events automation for curated menuClick actions. Requesting it here lets Palvo click supported app menus without waiting for the first action to trigger a macOS prompt. Menu-click actions still require Accessibility too.");
     case Permission::screenCapture:
-        return localized("Grant Screen Recording so Palvo can show thumbnail previews for minimized windows. Palvo only captures the minimized window itself for its dock tile, and nothing leaves your Mac. macOS may require quitting and reopening Palvo after you allow this.");
+        return desktopText("Grant Screen Recording so Palvo can show thumbnail previews for minimized windows. Palvo only captures the minimized window itself for its dock tile, and nothing leaves your Mac. macOS may require quitting and reopening Palvo after you allow this.");
     case Permission::location:
-        return localized("Grant location access so Palvo can show local weather in the Weather widget. Your location is used on-device to fetch the forecast and is not stored by Palvo.");
+        return desktopText("Grant location access so Palvo can show local weather in the Weather widget. Your location is used on-device to fetch the forecast and is not stored by Palvo.");
     }
     return {};
 }

@@ -6,6 +6,7 @@
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
 #include "platform/ScriptForms.h"
+#include "platform/linux/ChildOutput.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -58,7 +59,7 @@ bool launchDefaultFileManager(const QStringList& uris)
     }
     GError* error = nullptr;
     // GIO expands the entry's field codes and starts the program itself, never through a shell.
-    const gboolean launched = g_app_info_launch_uris(manager, list, nullptr, &error);
+    const gboolean launched = ChildOutput::launch(manager, list, nullptr, &error);
     g_list_free(list);
     g_clear_error(&error);
     g_object_unref(manager);

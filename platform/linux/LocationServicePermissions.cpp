@@ -12,6 +12,8 @@ PermissionStatus LocationServicePermissions::status(Permission permission) const
 {
     if (permission != Permission::location)
         return others_->status(permission);
+    if (!location_)
+        return PermissionStatus::denied;
     const LocationAuthorizationStatus status = location_->authorizationStatus();
     if (isAuthorized(status))
         return PermissionStatus::granted;
@@ -22,13 +24,17 @@ bool LocationServicePermissions::request(Permission permission)
 {
     if (permission != Permission::location)
         return others_->request(permission);
+    if (!location_)
+        return false;
     location_->requestWhenInUseAuthorization();
     return status(permission) == PermissionStatus::granted;
 }
 
 bool LocationServicePermissions::asksUser(Permission permission) const
 {
-    return permission == Permission::location || others_->asksUser(permission);
+    if (permission == Permission::location)
+        return location_ != nullptr;
+    return others_->asksUser(permission);
 }
 
 } // namespace palvo

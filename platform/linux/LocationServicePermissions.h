@@ -9,7 +9,9 @@ namespace palvo {
 
 // The permissions of a desktop whose location service asks the user (GeoClue's agent
 // does): the location is the user's to give, as the service last said; every other
-// permission is as the desktop's own record has it.
+// permission is as the desktop's own record has it. Without a location service
+// (`location` null) nobody is asked and the location is not Palvo's to know: what the
+// weather shows and what the permissions say come from the same answer.
 class LocationServicePermissions final : public PrivacyPermissions {
 public:
     LocationServicePermissions(std::shared_ptr<PrivacyPermissions> others, std::shared_ptr<Location> location);

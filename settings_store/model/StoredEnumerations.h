@@ -2,6 +2,7 @@
 
 #include "foundation/Json.h"
 #include "foundation/Localization.h"
+#include "platform/DesktopNames.h"
 
 #include <QJsonValue>
 #include <QString>
@@ -285,20 +286,20 @@ std::vector<E> allCases()
     return result;
 }
 
-// The localized title; empty for enumerations without titles.
+// The localized title, in the desktop's own wording; empty for enumerations without titles.
 template <class E>
 QString title(E value)
 {
     const char* english = enumCase(value).title;
-    return english ? localized(english) : QString();
+    return english ? desktopText(english) : QString();
 }
 
-// The localized explanation; empty where the case has none.
+// The localized explanation, in the desktop's own wording; empty where the case has none.
 template <class E>
 QString detail(E value)
 {
     const char* english = enumCase(value).detail;
-    return english ? localized(english) : QString();
+    return english ? desktopText(english) : QString();
 }
 
 namespace json {

@@ -7,6 +7,9 @@
 #include "tests/journeys/JourneySteps.h"
 
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QFileInfo>
 
 #include <utility>
@@ -71,10 +74,11 @@ void openSubmenu(Journey& journey, const QString& title, const QString& expected
 }
 
 // Turns the wheel over the first item `area` picks until an item `wanted` picks is shown
-// (as a user scrolls a list or a pane down); fails the step with `what` when it never is.
+// (as a user scrolls a list or a pane down; up with the wheel's button 4); fails the step with `what` when it never is.
 // Every snapshot taken on the way goes to `seen`, when given.
 UiItem scrollUntil(Journey& journey, const std::function<bool(const UiWindow&, const UiItem&)>& area,
-    const std::function<bool(const UiWindow&, const UiItem&)>& wanted, const QString& what, const std::function<void(const UiSnapshot&)>& seen)
+    const std::function<bool(const UiWindow&, const UiItem&)>& wanted, const QString& what, const std::function<void(const UiSnapshot&)>& seen,
+    int wheelButton = 5)
 {
     // Where the items of the scrolled window are: a turn of the wheel moves them, unless
     // the end is reached. (Other windows, such as the dock's live widgets, change on
@@ -104,7 +108,7 @@ UiItem scrollUntil(Journey& journey, const std::function<bool(const UiWindow&, c
         journey.expect(over.has_value(), QStringLiteral("something to scroll for %1").arg(what));
         const QList<QRect> before = layout(shown);
         journey.x().movePointer(over->frame.center());
-        journey.x().click(journey.x().pointer(), 5);
+        journey.x().click(journey.x().pointer(), wheelButton);
         try {
             shown = journey.waitForUi([&](const UiSnapshot& now) { return layout(now) != before; }, 3, what);
         } catch (const StepFailure&) {
@@ -173,6 +177,66 @@ QString contentMode(Journey& journey, const QString& tile)
 }
 
 void closeSettings(Journey& journey) { journey.closeClients(QStringLiteral("^Settings$")); }
+
+// The separators of the open menu stand between groups of entries: never two in a row,
+// never at its top or bottom.
+void expectSeparatorsBetweenGroups(Journey& journey, const QString& what)
+{
+    const UiSnapshot shown = journey.ui();
+    const UiWindow* menu = shown.menu();
+    journey.expect(menu != nullptr, QStringLiteral("the menu of %1").arg(what));
+    QStringList outline;
+    bool previousSeparator = true;
+    bool doubled = false;
+    for (const UiItem& item : menu->items) {
+        outline << (item.separator ? QStringLiteral("---") : item.text);
+        doubled = doubled || (item.separator && previousSeparator);
+        previousSeparator = item.separator;
+    }
+    journey.expect(!doubled && !previousSeparator, QStringLiteral("one separator between groups in the menu of %1: %2").arg(what, outline.join(QStringLiteral(" | "))));
+}
+
+// A widget in the dock, as the journey pins it.
+QJsonObject pinnedWidget(const QString& kind, const QString& owner, int span)
+{
+    return { { "id", "custom:w-" + kind }, { "kind", "widget" }, { "widgetKind", kind }, { "widgetOwnerBundleIdentifier", owner }, { "widgetSpan", span },
+        { "hiddenWidgetOwnerBundleIdentifiers", QJsonArray() }, { "folderBundleIdentifiers", QJsonArray() } };
+}
+
+// Turns the wheel over the settings pane until nothing moves any more, so that every
+// row, value, help text and footnote has been on the screen once (each snapshot goes
+// through the runner's word check).
+void scrollPaneToEnd(Journey& journey)
+{
+    const auto area = [](const UiWindow&, const UiItem& i) { return i.objectName == QLatin1String("paneLoader"); };
+    try {
+        scrollUntil(journey, area, [](const UiWindow&, const UiItem&) { return false; }, QStringLiteral("the end of the pane"), {});
+    } catch (const StepFailure&) {
+        // The pane's end: nothing moved any more.
+    }
+}
+
+// The sidebar rows' names ("sidebar:<pane>"), from the top of the sidebar to its end.
+QStringList sidebarPanes(Journey& journey)
+{
+    QStringList panes;
+    const auto sidebar = [](const UiWindow&, const UiItem& i) { return i.objectName.startsWith(QLatin1String("sidebar:")); };
+    try {
+        scrollUntil(journey, sidebar, [](const UiWindow&, const UiItem&) { return false; }, QStringLiteral("the sidebar's end"), [&](const UiSnapshot& shown) {
+            for (const UiWindow& w : shown.windows)
+                for (const UiItem& i : w.items)
+                    if (i.objectName.startsWith(QLatin1String("sidebar:")) && !panes.contains(i.objectName.mid(8)))
+                        panes << i.objectName.mid(8);
+        });
+    } catch (const StepFailure&) {
+    }
+    // Back to the top, where the pane rows are looked for from.
+    try {
+        scrollUntil(journey, sidebar, [](const UiWindow&, const UiItem&) { return false; }, QStringLiteral("the sidebar's top"), {}, 4);
+    } catch (const StepFailure&) {
+    }
+    return panes;
+}
 
 } // namespace
 
@@ -250,7 +314,7 @@ QList<Step> desktopWordsSteps()
         closeSettings(journey);
     } };
 
-    steps << Step { "The Permissions pane says nothing is asked here, and offers nothing to press but a re-check", [](Journey& journey) {
+    steps << Step { "The Permissions pane says what each row covers and that nothing is asked here, and offers nothing to press but a re-check", [](Journey& journey) {
         showSettingsPane(journey, QStringLiteral("permissions"));
         QStringList titles;
         QStringList buttons;
@@ -271,8 +335,13 @@ QList<Step> desktopWordsSteps()
             [](const UiWindow&, const UiItem& i) { return i.objectName == QLatin1String("recheck"); }, QStringLiteral("the re-check button"), collect);
         journey.expect(titles.size() == 6, QStringLiteral("the six permissions, not %1").arg(titles.size()));
         journey.expect(buttons.isEmpty(), QStringLiteral("no button but the re-check, not %1").arg(buttons.join(QStringLiteral(", "))));
-        journey.expect(explanations == QStringList { QStringLiteral("This desktop asks no permission for this; Palvo can use it as it is.") },
-            QStringLiteral("each block to say nobody asks, not %1").arg(explanations.join(QStringLiteral(" | "))));
+        // Each row says what it covers and that nobody asks; the location, with no
+        // location service on this desktop, that there is none (as the weather says).
+        const QString nobodyAsks = QStringLiteral("This desktop asks no permission for this; Palvo can use it as it is.");
+        const QString noLocation = QStringLiteral("No location service runs on this desktop, so the Weather widget can't show local weather.");
+        journey.expect(explanations.size() == 6 && explanations.filter(nobodyAsks).size() == 5 && explanations.contains(noLocation)
+                && !explanations.contains(nobodyAsks),
+            QStringLiteral("each block to say what it covers and that nobody asks, not %1").arg(explanations.join(QStringLiteral(" | "))));
         journey.screenshot(QStringLiteral("permissions-pane"));
         closeSettings(journey);
     } };
@@ -281,7 +350,7 @@ QList<Step> desktopWordsSteps()
         showSettingsPane(journey, QStringLiteral("windowManagement"));
         journey.waitForUi([](const UiSnapshot& ui) {
             const auto record = named(ui, QStringLiteral("recordButton"));
-            return record && record->text == QLatin1String("Alt+Tab");
+            return record && record->text == QLatin1String("Alt+Tab") && !named(ui, QStringLiteral("shortcutRefused"));
         }, 10, QStringLiteral("the window switcher's shortcut \"Alt+Tab\""));
 
         showSettingsPane(journey, QStringLiteral("startMenu"));
@@ -313,6 +382,131 @@ QList<Step> desktopWordsSteps()
         journey.screenshot(QStringLiteral("launchpad-shortcut"));
         clickNamed(journey, QStringLiteral("resetShortcutButton"));
         recordButtonReads(QStringLiteral("Not Set"));
+        closeSettings(journey);
+    } };
+
+    steps << Step { "A switcher shortcut the desktop keeps is shown as refused until another is recorded", [](Journey& journey) {
+        showSettingsPane(journey, QStringLiteral("windowManagement"));
+        const auto refusal = [&](bool shown) {
+            journey.waitForUi([&](const UiSnapshot& ui) {
+                const auto sentence = named(ui, QStringLiteral("shortcutRefused"));
+                return shown ? sentence && sentence->text.startsWith(QLatin1String("The desktop keeps Alt+Tab for itself")) : !sentence;
+            }, 10, shown ? QStringLiteral("the pane to say the desktop keeps Alt+Tab") : QStringLiteral("no refusal in the pane"));
+        };
+        const auto toggleSwitcher = [&] {
+            clickNamed(journey, QStringLiteral("enableWindowSwitcher"));
+            journey.ui();
+        };
+        refusal(false);
+        // Another program takes Alt+Tab while the switcher is off; turned on, it finds the
+        // keys taken.
+        constexpr quint16 alt = 8;
+        toggleSwitcher();
+        // Palvo lets the keys go as it handles the switch.
+        journey.waitUntil([&] { return journey.x().grabKey(QStringLiteral("Tab"), alt); }, 10, QStringLiteral("Alt+Tab free to take"));
+        struct Release {
+            Journey& journey;
+            ~Release() { journey.x().ungrabKey(QStringLiteral("Tab"), alt); }
+        } release { journey };
+        toggleSwitcher();
+        refusal(true);
+        journey.waitForDrawnWindow(QStringLiteral("Settings"));
+        journey.screenshot(QStringLiteral("switcher-shortcut-refused"));
+        // The user records Ctrl+Tab instead: Palvo has it, the refusal goes.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            clickNamed(journey, QStringLiteral("recordButton"));
+            try {
+                journey.waitForUi([](const UiSnapshot& ui) {
+                    const auto record = named(ui, QStringLiteral("recordButton"));
+                    return record && record->text == QLatin1String("Type Shortcut");
+                }, 3, QStringLiteral("the recorder to record"));
+                break;
+            } catch (const StepFailure&) {
+                journey.expect(attempt < 2, QStringLiteral("the recorder to record"));
+            }
+        }
+        journey.pressKey(QStringLiteral("Tab"), { QStringLiteral("Control_L") });
+        journey.waitForUi([](const UiSnapshot& ui) {
+            const auto record = named(ui, QStringLiteral("recordButton"));
+            return record && record->text == QLatin1String("Ctrl+Tab");
+        }, 10, QStringLiteral("the switcher's shortcut \"Ctrl+Tab\""));
+        refusal(false);
+        // Back to Alt+Tab once the other program lets it go.
+        journey.x().ungrabKey(QStringLiteral("Tab"), alt);
+        clickNamed(journey, QStringLiteral("resetShortcutButton"));
+        journey.waitForUi([](const UiSnapshot& ui) {
+            const auto record = named(ui, QStringLiteral("recordButton"));
+            return record && record->text == QLatin1String("Alt+Tab");
+        }, 10, QStringLiteral("the switcher's shortcut back at \"Alt+Tab\""));
+        refusal(false);
+        closeSettings(journey);
+    } };
+
+    steps << Step { "The dock's background menu shows one separator between its groups", [](Journey& journey) {
+        journey.openTileMenu(tiles::trailingDivider);
+        expectSeparatorsBetweenGroups(journey, QStringLiteral("the dock's background"));
+        journey.dismissMenus();
+    } };
+
+    steps << Step { "Every widget face speaks this desktop's words, and its menu offers nothing that opens what the desktop lacks", [](Journey& journey) {
+        const QString preferences = journey.home() + QStringLiteral("/.config/palvo/preferences/verinalt.Palvo.plist");
+        const QString kept = preferences + QStringLiteral(".journey");
+        journey.quitPalvo();
+        QFile::remove(kept);
+        journey.expect(QFile::copy(preferences, kept), QStringLiteral("the preferences kept aside"));
+        const std::pair<const char*, const char*> widgets[] = { { "batteries", "verinalt.Palvo.batteries" }, { "calendar", "com.apple.iCal" },
+            { "calendarDate", "com.apple.iCal" }, { "reminders", "com.apple.reminders" }, { "weather", "verinalt.Palvo.weather" },
+            { "search", "verinalt.Palvo.search" }, { "nowPlaying", "verinalt.Palvo.now-playing" } };
+        QJsonArray pinned = journeyPinnedItems();
+        for (const auto& [kind, owner] : widgets)
+            pinned.append(pinnedWidget(QString::fromLatin1(kind), QString::fromLatin1(owner), QLatin1String(kind) == QLatin1String("calendarDate") ? 1 : 2));
+        writeDockPreferences(journey.home(), pinned, journeyTrailingItems(journey.home()));
+        journey.startPalvo();
+        QStringList ids { tiles::systemStatus };
+        for (const auto& [kind, owner] : widgets)
+            ids << QStringLiteral("pinned:custom:w-") + QString::fromLatin1(kind);
+        for (const QString& id : ids)
+            journey.tile(id);
+        // The faces settle on what the desktop answered (no location, no batteries).
+        journey.waitForUi([](const UiSnapshot& ui) { return ui.texts().contains(QStringLiteral("No location service on this desktop.")); },
+            20, QStringLiteral("the weather face to say there is no location service"));
+        journey.screenshot(QStringLiteral("widget-faces"));
+
+        for (const QString& id : ids) {
+            const QStringList entries = openMenuOf(journey, id);
+            expectSeparatorsBetweenGroups(journey, id);
+            for (const char* nothing : { "Open Battery Settings", "Open Activity Monitor" })
+                journey.expect(!entries.contains(QString::fromLatin1(nothing)),
+                    QStringLiteral("no \"%1\" in the menu of %2, with nothing to open: %3").arg(QString::fromLatin1(nothing), id, entries.join(QStringLiteral(", "))));
+            journey.dismissMenus();
+        }
+
+        // Without a browser, the weather page says what is missing.
+        openMenuOf(journey, QStringLiteral("pinned:custom:w-weather"));
+        journey.chooseMenuEntry(QStringLiteral("Open Weather"));
+        journey.waitForUi([](const UiSnapshot& ui) { return ui.texts().contains(QStringLiteral("No web browser is installed")); }, 10,
+            QStringLiteral("the alert \"No web browser is installed\""));
+        journey.screenshot(QStringLiteral("no-browser"));
+        journey.clickText(QStringLiteral("OK"), QStringLiteral("Palvo"));
+        journey.waitForUi([](const UiSnapshot& ui) { return !ui.texts().contains(QStringLiteral("No web browser is installed")); }, 10,
+            QStringLiteral("the alert to close"));
+
+        // The dock the other steps know.
+        journey.quitPalvo();
+        QFile::remove(preferences);
+        journey.expect(QFile::rename(kept, preferences), QStringLiteral("the preferences put back"));
+        journey.startPalvo();
+        journey.tile(tiles::trash);
+    } };
+
+    steps << Step { "Every settings pane speaks this desktop's words, row by row", [](Journey& journey) {
+        showSettingsPane(journey, QStringLiteral("profiles"));
+        const QStringList panes = sidebarPanes(journey);
+        journey.expect(panes.size() >= 20, QStringLiteral("the sidebar's panes, not only %1").arg(panes.join(QStringLiteral(", "))));
+        for (const QString& pane : panes) {
+            showSettingsPane(journey, pane);
+            scrollPaneToEnd(journey);
+        }
         closeSettings(journey);
     } };
 

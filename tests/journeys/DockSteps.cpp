@@ -65,7 +65,8 @@ QList<Step> dockSteps()
 
     steps << Step { "The first-run hint closes with its button", [](Journey& journey) {
         journey.waitForWindow(QStringLiteral("Palvo Edit Hint"));
-        journey.clickText(QStringLiteral("✕"), QStringLiteral("Palvo Edit Hint"));
+        journey.x().click(journey.settledItem([](const UiWindow& w, const UiItem& i) { return w.title == QLatin1String("Palvo Edit Hint") && i.objectName == QLatin1String("closeHint"); },
+            QStringLiteral("the hint's close mark")).frame.center());
         journey.waitForNoWindow(QStringLiteral("Palvo Edit Hint"));
     } };
 

@@ -23,6 +23,20 @@ const QRegularExpression& faultPattern()
     return pattern;
 }
 
+// The lines Palvo prints on its own and no fault: the diagnostics it is asked to print
+// (a drag's arrival and drop, the trailing items it seeded), what it logs of a desktop
+// that refused it something, and a wrapper's own lines (valgrind's, whose error reports
+// the fault pattern picks out). Any other line is a fault: Palvo's log is Palvo's, and
+// what the programs it starts print goes elsewhere.
+const QRegularExpression& expectedLogLine()
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "^\\[Palvo\\] (drag entered: |drag drop: |After refreshTrailingPreferencesIfNeeded seeded: )|"
+        "^verinalt\\.Palvo\\[WindowSwitcher\\] notice: The window switcher's shortcut \\(key \\d+, modifiers 0x[0-9a-f]+\\) was refused by the desktop|"
+        "^==\\d+=="));
+    return pattern;
+}
+
 QPoint centre(const QRect& rect) { return rect.center(); }
 
 } // namespace
@@ -76,7 +90,8 @@ UiSnapshot Journey::ui()
 
 void Journey::noteForeignTexts(const UiSnapshot& snapshot)
 {
-    static const QRegularExpression foreign(QStringLiteral("Finder|System Settings|\u2318|\u2325"));
+    static const QRegularExpression foreign(QStringLiteral(
+        "macOS|Finder|\\bSpaces\\b|System Settings|System Events|Full Disk Access|Screen Recording|com\\.apple\\.|\u2318|\u2325"));
     const auto note = [&](const UiWindow& window, const QString& text) {
         if (!foreign.match(text).hasMatch())
             return;
@@ -410,7 +425,7 @@ QStringList Journey::faultsBetween(qsizetype from, qsizetype to) const
     const QStringList& log = palvo_->log();
     for (qsizetype i = std::max<qsizetype>(0, from); i < std::min(to, log.size()); ++i) {
         const QString& line = log.at(i);
-        if (!faultPattern().match(line).hasMatch())
+        if (!faultPattern().match(line).hasMatch() && expectedLogLine().match(line).hasMatch())
             continue;
         bool allowed = false;
         for (const QString& pattern : options_.allowedLogLines)

@@ -108,7 +108,7 @@ public:
     // Saves a screenshot (and returns it) under the artifacts folder.
     QImage screenshot(const QString& name, const QRect& area = {});
     // The faults Palvo printed since line `from` of its log (QML errors, failed images,
-    // sanitizer and valgrind reports).
+    // sanitizer and valgrind reports, and every line it is not expected to print).
     QStringList faultsSince(qsizetype from) const;
     // Those of lines `from` up to (not including) `to`.
     QStringList faultsBetween(qsizetype from, qsizetype to) const;

@@ -89,14 +89,18 @@ void prepareHome(const QString& home)
     // Folders open in the file manager, as on an Xfce desktop.
     write(home + "/.config/mimeapps.list", "[Default Applications]\ninode/directory=thunar.desktop\n");
 
+    writeDockPreferences(home, journeyPinnedItems(), journeyTrailingItems(home));
+}
+
+void writeDockPreferences(const QString& home, const QJsonArray& pinned, const QJsonArray& trailing)
+{
     write(home + "/.config/palvo/preferences/verinalt.Palvo.plist",
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
         "<plist version=\"1.0\">\n<dict>\n"
         "<key>palvo.initialOnboardingCompleted</key><true/>\n"
         "<key>palvo.pinnedItems</key>"
-            + dataElement(journeyPinnedItems()) + "\n<key>palvo.trailingItems</key>" + dataElement(journeyTrailingItems(home))
-            + "\n</dict>\n</plist>\n");
+            + dataElement(pinned) + "\n<key>palvo.trailingItems</key>" + dataElement(trailing) + "\n</dict>\n</plist>\n");
 }
 
 } // namespace palvo::journey

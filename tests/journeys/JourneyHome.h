@@ -31,5 +31,8 @@ void prepareHome(const QString& home);
 // The stored items as Palvo keeps them (the keys of its preferences file).
 QJsonArray journeyPinnedItems();
 QJsonArray journeyTrailingItems(const QString& home);
+// Palvo's preferences file holding these items (onboarding done), as Palvo reads it at
+// its start.
+void writeDockPreferences(const QString& home, const QJsonArray& pinned, const QJsonArray& trailing);
 
 } // namespace palvo::journey

@@ -270,6 +270,28 @@ void X11Driver::keyUp(const QString& name)
         fakeKey(code, false);
 }
 
+bool X11Driver::grabKey(const QString& name, quint16 modifiers)
+{
+    const xcb_keycode_t code = keycode(name);
+    if (!code)
+        return false;
+    const xcb_void_cookie_t cookie = xcb_grab_key_checked(connection_, 1, screen_->root, modifiers, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    if (xcb_generic_error_t* error = xcb_request_check(connection_, cookie)) {
+        std::free(error);
+        return false;
+    }
+    return true;
+}
+
+void X11Driver::ungrabKey(const QString& name, quint16 modifiers)
+{
+    if (const xcb_keycode_t code = keycode(name)) {
+        xcb_ungrab_key(connection_, code, screen_->root, modifiers);
+        xcb_flush(connection_);
+        sync();
+    }
+}
+
 void X11Driver::key(const QString& name, const QStringList& modifiers)
 {
     bool shifted = false;

@@ -63,6 +63,11 @@ public:
     void key(const QString& name, const QStringList& modifiers = {});
     void keyDown(const QString& name);
     void keyUp(const QString& name);
+    // Holds the key with the X modifier mask (4 Control, 8 Alt) on the root window, as a
+    // program that keeps a shortcut for itself does: while held, nobody else can have
+    // it. False when another program holds it already.
+    bool grabKey(const QString& name, quint16 modifiers);
+    void ungrabKey(const QString& name, quint16 modifiers);
     void type(const QString& text);
 
     // Asks the window manager to close the window (_NET_CLOSE_WINDOW).

@@ -52,6 +52,47 @@ TEST(DesktopNames, TextsNameTheFacilitiesOfTheDesktopTheyAreShownOn)
     }
 }
 
+TEST(DesktopNames, TextsThatHoldOnlyOnTheOtherSystemHaveThisDesktopsOwnWording)
+{
+    const struct {
+        const char* text;
+        const char* system;
+        const char* linux;
+    } cases[] = {
+        { "All Spaces", "All Spaces", "All Workspaces" },
+        { "Full Disk Access", "Full Disk Access", "Files and Folders" },
+        { "Mac", "Mac", "This Computer" },
+        // A wording that names the file manager has it filled in.
+        { "Palvo uses Finder automation for reveal-in-Finder, open-folder, and Trash actions. macOS grants this separately from Full Disk Access, and you "
+          "can request it here without waiting for the first Finder action to fail.",
+            "Palvo uses Finder automation for reveal-in-Finder, open-folder, and Trash actions. macOS grants this separately from Full Disk Access, and you "
+            "can request it here without waiting for the first Finder action to fail.",
+            "Palvo asks Files to show files, open folders and empty the Trash." },
+        // A text that holds everywhere stays, its names filled in.
+        { "Hide {fileManager}", "Hide Finder", "Hide Files" },
+        { "Location", "Location", "Location" },
+    };
+    for (bool linux : { false, true }) {
+        Platform::resetForTesting();
+        if (linux)
+            test::installLinuxDesktopNames();
+        for (const auto& c : cases)
+            EXPECT_EQ(desktopText(c.text), QString::fromUtf8(linux ? c.linux : c.system)) << c.text;
+    }
+}
+
+TEST(DesktopNames, ALinuxDesktopNamesApplicationsByTheirEntriesAndStandInsByTheirKind)
+{
+    const LinuxDesktopNames linux({});
+    const SystemDesktopNames system;
+    const QUrl thunar = QUrl::fromLocalFile(QStringLiteral("/usr/share/applications/thunar.desktop"));
+    EXPECT_EQ(linux.applicationIdentifier(QStringLiteral("com.apple.finder"), thunar), "thunar");
+    EXPECT_EQ(linux.applicationIdentifier(QStringLiteral("com.apple.finder"), std::nullopt), "File Manager");
+    EXPECT_EQ(linux.applicationIdentifier(QStringLiteral("com.apple.iCal"), std::nullopt), "Calendar");
+    EXPECT_EQ(linux.applicationIdentifier(QStringLiteral("org.xfce.mousepad"), std::nullopt), "org.xfce.mousepad");
+    EXPECT_EQ(system.applicationIdentifier(QStringLiteral("com.apple.finder"), thunar), "com.apple.finder");
+}
+
 TEST(DesktopNames, ANameThatHoldsAFieldIsNotReadAgain)
 {
     test::installLinuxDesktopNames(QStringLiteral("{fileManager}"), QStringLiteral("{settingsApp}"));

@@ -29,8 +29,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace palvo;
 
@@ -76,7 +78,8 @@ void installEntries()
     writeFile(applications + QStringLiteral("palvo-test-viewer.desktop"),
         "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + bin.toUtf8() + "fancy-viewer --new-window %U\n");
     writeFile(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/mimeapps.list"),
-        "[Default Applications]\ninode/directory=palvo-test-files.desktop\ntext/calendar=palvo-test-term.desktop\n");
+        "[Default Applications]\ninode/directory=palvo-test-files.desktop\ntext/calendar=palvo-test-term.desktop\n"
+        "x-scheme-handler/palvo-test-noisy=palvo-test-noisy.desktop\n");
     // Entries with a text just beyond the bound, and one just within it.
     const QByteArray longName(DesktopEntries::maximumTextLength + 1, 'N');
     writeFile(applications + QStringLiteral("palvo-test-long-name.desktop"), "[Desktop Entry]\nType=Application\nName=" + longName + "\nExec=true\n");
@@ -766,6 +769,44 @@ TEST_F(RealDesktop, AnEntryStartsInItsFolderAndTerminal)
     ASSERT_TRUE(error);
     const QString logged = log.messages(QStringLiteral("Launch")).join(QLatin1Char('\n'));
     EXPECT_TRUE(logged.startsWith(QStringLiteral("Could not launch palvo-test-broken: "))) << logged.toStdString();
+}
+
+// What a started program prints goes where the desktop's launchers send it (the journal,
+// here none: nowhere), never into Palvo's standard error, whose lines are Palvo's own:
+// launched from its entry, or as the handler of an address.
+TEST_F(RealDesktop, AStartedProgramsOutputStaysOutOfPalvosStandardError)
+{
+    const QString folder = test::temporaryFolder();
+    writeFile(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/palvo-test-noisy.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Noisy\nMimeType=x-scheme-handler/palvo-test-noisy;\nPath=" + folder.toUtf8()
+            + "\nExec=sh -c \"echo noisy-output; echo noisy-error >&2; echo ran >> ran.txt\" noisy %u\n");
+    auto& workspace = Platform::get<Workspace>();
+    ASSERT_TRUE(waitUntil([&] { return workspace.urlForApplication(QStringLiteral("palvo-test-noisy")).has_value(); }));
+
+    // Palvo's standard error, caught in a file for the while.
+    const QString caught = folder + QStringLiteral("/stderr.txt");
+    const int file = ::open(caught.toUtf8().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(file, STDERR_FILENO);
+    ::close(file);
+    WorkspaceService::shared().activateApplication(QStringLiteral("palvo-test-noisy"));
+    const bool opened = workspace.openURL(QUrl(QStringLiteral("palvo-test-noisy:second")));
+    const QString ran = folder + QStringLiteral("/ran.txt");
+    const bool bothRan = waitUntil([&] {
+        QFile marks(ran);
+        return marks.open(QIODevice::ReadOnly) && marks.readAll().count('\n') == 2;
+    });
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    EXPECT_TRUE(opened);
+    ASSERT_TRUE(bothRan) << "the program ran from its entry and as the address's handler";
+
+    QFile shown(caught);
+    ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+    const QByteArray text = shown.readAll();
+    EXPECT_FALSE(text.contains("noisy-output")) << text.toStdString();
+    EXPECT_FALSE(text.contains("noisy-error")) << text.toStdString();
 }
 
 // Opened without files (a click on its tile with no window open), the file manager shows

@@ -1,6 +1,7 @@
 // The panes on a Linux desktop: its file manager, settings app and key names, and what
 // they show for the facilities it lacks (a system Dock, permissions to ask for).
 #include "app/services/PermissionsService.h"
+#include "foundation/Shared.h"
 #include "platform/linux/LocationServicePermissions.h"
 #include "platform/sim/SimDesktopBuilder.h"
 #include "platform/sim/SimLocation.h"
@@ -11,6 +12,7 @@
 #include "settings_window/StartMenuSettingsViewModel.h"
 #include "tests/support/LinuxDesktopWords.h"
 #include "tests/support/TestWorld.h"
+#include "widget_data/WeatherService.h"
 
 #include <gtest/gtest.h>
 
@@ -32,36 +34,47 @@ PermissionBlock blockOf(const PermissionsSettingsViewModel& pane, Permission per
 const QString nobodyAsks = QStringLiteral("This desktop asks no permission for this; Palvo can use it as it is.");
 
 // A Linux desktop where nobody decides on a permission; with GeoClue's agent, somebody
-// does on the location.
+// does on the location. Without GeoClue there is no location at all.
 std::shared_ptr<SimLocation> installLinuxPermissions(bool locationService, std::optional<QString> settingsApp)
 {
     SimDesktopBuilder().install();
-    auto location = std::make_shared<SimLocation>();
-    std::shared_ptr<PrivacyPermissions> permissions = std::make_shared<test::NobodyAsksPermissions>();
-    if (locationService)
-        permissions = std::make_shared<LocationServicePermissions>(permissions, location);
-    Platform::install<PrivacyPermissions>(permissions);
+    std::shared_ptr<SimLocation> location = locationService ? std::make_shared<SimLocation>() : nullptr;
+    Platform::install<Location>(location);
+    Platform::install<PrivacyPermissions>(std::make_shared<LocationServicePermissions>(std::make_shared<test::NobodyAsksPermissions>(), location));
     test::installLinuxDesktopNames(settingsApp);
     return location;
 }
 
-TEST(PermissionsPaneOnALinuxDesktop, APermissionNobodyAsksForSaysSoAndOffersNoButton)
+TEST(PermissionsPaneOnALinuxDesktop, APermissionNobodyAsksForSaysWhatItCoversHereAndOffersNoButton)
 {
-    installLinuxPermissions(false, QStringLiteral("Settings"));
+    installLinuxPermissions(true, QStringLiteral("Settings"));
     PermissionsSettingsViewModel pane;
     // An automation script that worked records its outcome; here that is nothing to forget.
     PermissionsService::shared().setFinderAutomationStatus(S::granted);
+    const struct {
+        Permission permission;
+        const char* title;
+        const char* covers;
+    } cases[] = {
+        { Permission::userFolders, "Files and Folders", "Palvo reads the folders pinned to the dock" },
+        { Permission::finderAutomation, "Automation (Files)", "Palvo asks Files to show files, open folders and empty the Trash." },
+        { Permission::accessibility, "Accessibility", "Palvo reads other apps' windows" },
+        { Permission::systemEventsAutomation, "Automation (Other Apps' Menus)", "Palvo would click other apps' menu items" },
+        { Permission::screenCapture, "Screen Capture", "Palvo takes pictures of windows" },
+    };
     ASSERT_EQ(pane.blocks().size(), 6);
-    for (const PermissionBlock& block : pane.blocks()) {
-        const std::string name = PermissionsService::rawValue(block.permission).toStdString();
-        EXPECT_EQ(block.explanation, nobodyAsks) << name;
+    for (const auto& c : cases) {
+        const PermissionBlock block = blockOf(pane, c.permission);
+        const std::string name = PermissionsService::rawValue(c.permission).toStdString();
+        EXPECT_EQ(block.title, c.title) << name;
+        EXPECT_TRUE(block.explanation.startsWith(QString::fromUtf8(c.covers))) << name << ": " << block.explanation.toStdString();
+        EXPECT_TRUE(block.explanation.endsWith(nobodyAsks)) << name;
         EXPECT_EQ(block.statusWord, "Granted") << name;
         EXPECT_EQ(block.methodName, "") << name;
         EXPECT_EQ(block.settingsTitle, "") << name;
         EXPECT_EQ(block.requestTitle, "") << name;
         EXPECT_FALSE(block.showsForget) << name;
     }
-    EXPECT_EQ(blockOf(pane, Permission::finderAutomation).title, "Automation (Files)");
 }
 
 TEST(PermissionsPaneOnALinuxDesktop, TheLocationServicesPermissionKeepsTheButtonsThatWorkHere)
@@ -77,10 +90,51 @@ TEST(PermissionsPaneOnALinuxDesktop, TheLocationServicesPermissionKeepsTheButton
         EXPECT_EQ(block.explanation, PermissionsService::explanation(Permission::location));
         EXPECT_EQ(block.requestTitle, "Request Location Access");
         EXPECT_EQ(block.settingsTitle, settingsApp ? QStringLiteral("Open Settings") : QString());
-        EXPECT_EQ(blockOf(pane, Permission::accessibility).explanation, nobodyAsks);
+        EXPECT_TRUE(blockOf(pane, Permission::accessibility).explanation.endsWith(nobodyAsks));
         // The request asks the location service, whose agent asks the user.
         pane.request(QStringLiteral("location"));
         EXPECT_EQ(location->authorizationRequests(), 1);
+    }
+}
+
+// The weather tile and the Permissions pane read the same answer: the location
+// service's, or that there is none.
+TEST(PermissionsPaneOnALinuxDesktop, TheWeatherAndThePaneAgreeAboutTheLocation)
+{
+    using L = LocationAuthorizationStatus;
+    const struct {
+        const char* what;
+        bool service;
+        L answer;
+        const char* paneSays;
+        const char* weatherSays;
+    } cases[] = {
+        { "no location service", false, L::notDetermined, "Not Available", WeatherService::noLocationServiceText },
+        { "the user refused", true, L::denied, "Missing", WeatherService::accessNeededText },
+        { "the user allowed", true, L::authorizedWhenInUse, "Granted", nullptr },
+    };
+    for (const auto& c : cases) {
+        Platform::resetForTesting();
+        SharedInstances::resetForTesting();
+        auto location = installLinuxPermissions(c.service, QStringLiteral("Settings"));
+        if (location)
+            location->setAuthorizationStatus(c.answer);
+        PermissionsService::shared().refreshAllStatuses();
+        PermissionsSettingsViewModel pane;
+        const PermissionBlock block = blockOf(pane, Permission::location);
+        EXPECT_EQ(block.statusWord, c.paneSays) << c.what;
+        WeatherService& weather = WeatherService::shared();
+        weather.refreshWeather(true);
+        test::runUntilIdle();
+        if (c.weatherSays)
+            EXPECT_EQ(weather.lastErrorDescription().get(), QString::fromUtf8(c.weatherSays)) << c.what;
+        else
+            EXPECT_TRUE(weather.isLoading().get()) << c.what << ": the weather asks where the machine is";
+        if (!c.service) {
+            EXPECT_EQ(block.explanation, "No location service runs on this desktop, so the Weather widget can't show local weather.");
+            EXPECT_EQ(block.requestTitle, "");
+            EXPECT_EQ(block.settingsTitle, "");
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "app/services/AppUpdateService.h"
+#include "app/services/AppcastUpdater.h"
 #include "app/services/PermissionsService.h"
+#include "foundation/Shared.h"
 #include "foundation/UserDefaults.h"
 #include "platform/Platform.h"
 #include "platform/SoftwareUpdater.h"
@@ -61,6 +63,7 @@ TEST(PermissionsPane, ShowsStatusMethodAndTheActionsEachPermissionHas)
 class FixedUpdater final : public SoftwareUpdater {
 public:
     bool checks = false;
+    bool downloads = true;
     double interval = 1800;
     bool canCheckForUpdates() const override { return false; }
     bool automaticallyChecksForUpdates() const override { return checks; }
@@ -72,6 +75,7 @@ public:
     Cancellable observeChanges(std::function<void()>) override { return {}; }
     void checkForUpdates() override {}
     void checkForUpdatesInBackground() override {}
+    bool downloadsUpdates() const override { return downloads; }
 };
 
 TEST(UpdatesPane, TheScheduleFollowsAutomaticChecksAndAnOtherIntervalIsCustom)
@@ -90,6 +94,32 @@ TEST(UpdatesPane, TheScheduleFollowsAutomaticChecksAndAnOtherIntervalIsCustom)
     EXPECT_EQ(updater->interval, 604800);
     EXPECT_EQ(pane.intervalName(), "Weekly");
     EXPECT_EQ(pane.intervalNames(), (QStringList { "Hourly", "Daily", "Weekly", "Monthly" }));
+}
+
+TEST(UpdatesPane, TheDownloadSwitchIsOffWithItsReasonWhereTheUpdaterDownloadsNothing)
+{
+    const struct {
+        bool downloads;
+        bool checks;
+        bool enabled;
+    } cases[] = { { true, true, true }, { true, false, false }, { false, true, false }, { false, false, false } };
+    for (const auto& c : cases) {
+        SharedInstances::resetForTesting();
+        auto updater = std::make_shared<FixedUpdater>();
+        updater->downloads = c.downloads;
+        updater->checks = c.checks;
+        Platform::install<SoftwareUpdater>(updater);
+        UpdatesSettingsViewModel pane;
+        EXPECT_EQ(pane.downloadsEnabled(), c.enabled) << c.downloads << c.checks;
+        EXPECT_EQ(pane.downloadsNote().isEmpty(), c.downloads) << c.downloads << c.checks;
+    }
+    // This desktop's updater only names a release's page.
+    SharedInstances::resetForTesting();
+    Platform::install<SoftwareUpdater>(std::make_shared<AppcastUpdater>(QStringLiteral("1.0")));
+    UpdatesSettingsViewModel pane;
+    pane.setAutomaticallyChecksForUpdates(true);
+    EXPECT_FALSE(pane.downloadsEnabled());
+    EXPECT_EQ(pane.downloadsNote(), "Palvo only tells you where to get a new release here; it never downloads or installs one, so this setting has no effect.");
 }
 
 TEST(WidgetStorePane, StartsLoadingWithNothingAndThenReadsUnavailable)

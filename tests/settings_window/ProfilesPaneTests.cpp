@@ -1,5 +1,6 @@
 #include "profiles/ProfileService.h"
 #include "settings_store/PalvoPreferences.h"
+#include "platform/symbols/SymbolImages.h"
 #include "settings_window/ProfilesSettingsViewModel.h"
 #include "tests/settings_store/SettingsTestSupport.h"
 
@@ -140,6 +141,12 @@ TEST_F(ProfilesPane, TheSwitcherToggleWritesTheSetting)
     EXPECT_EQ(test::storedValue("palvo.hidesProfileStrip"), PlistValue(true));
     EXPECT_TRUE(model.hidesProfileStrip());
     EXPECT_EQ(changed.count(), 1);
+}
+
+TEST(ProfilesPaneSymbols, EveryProfileSymbolOnOfferHasAPicture)
+{
+    for (const QString& symbol : ProfilesSettingsViewModel::symbolChoices())
+        EXPECT_TRUE(SymbolImages::isKnown(symbol)) << symbol.toStdString();
 }
 
 } // namespace

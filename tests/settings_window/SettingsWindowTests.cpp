@@ -1,4 +1,5 @@
 #include "platform/sim/SimDesktopBuilder.h"
+#include "platform/symbols/SymbolImages.h"
 #include "settings_store/PalvoPreferences.h"
 #include "settings_store/SettingsNavigator.h"
 #include "settings_window/SettingsPane.h"
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -77,6 +79,35 @@ TEST_F(SettingsWindowTest, EveryPaneLoadsWithoutWarnings)
         EXPECT_NE(loader->property("item").value<QObject*>(), nullptr) << info.rawValue;
     }
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// The sidebar's badges draw their symbols from pictures: each badge shows a shape of
+// its own colour on its fill, whatever fonts the desktop has.
+TEST_F(SettingsWindowTest, EverySidebarBadgeDrawsItsSymbol)
+{
+    ASSERT_TRUE(host->show());
+    settle();
+    QQuickItem* root = host->controller()->window()->rootObject();
+    int badges = 0;
+    for (const SettingsPaneInfo& info : allSettingsPanes()) {
+        EXPECT_TRUE(SymbolImages::isKnown(QString::fromLatin1(info.symbolName))) << info.symbolName;
+        QQuickItem* row = findItem(root, QStringLiteral("sidebar:") + QString::fromLatin1(info.rawValue));
+        ASSERT_NE(row, nullptr) << info.rawValue;
+        QQuickItem* symbol = findItem(row, QStringLiteral("paneSymbol"));
+        ASSERT_NE(symbol, nullptr) << info.rawValue;
+        EXPECT_EQ(symbol->property("symbol").toString(), QString::fromLatin1(info.symbolName));
+        ++badges;
+    }
+    // Drawn: the badge's middle holds the fill and the symbol's colour.
+    const QImage shown = host->controller()->window()->grabWindow().convertToFormat(QImage::Format_RGB32);
+    QQuickItem* symbol = findItem(findItem(root, QStringLiteral("sidebar:profiles")), QStringLiteral("paneSymbol"));
+    const QRect area = symbol->mapRectToScene(QRectF(0, 0, symbol->width(), symbol->height())).toRect();
+    QSet<QRgb> colours;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            colours.insert(shown.pixel(x, y));
+    EXPECT_GE(colours.size(), 2) << "a shape on the badge, not its fill alone";
+    EXPECT_EQ(badges, int(allSettingsPanes().size()));
 }
 
 TEST_F(SettingsWindowTest, OneWindowThatStartsAtProfilesAndForgetsItsHistoryWhenClosed)

@@ -1,11 +1,15 @@
 #include "platform/sim/SimDesktopBuilder.h"
+#include "platform/sim/SimGlobalHotKeys.h"
 #include "settings_store/PalvoPreferences.h"
 #include "settings_window/SettingsRootViewModel.h"
 #include "settings_window/SettingsWindowController.h"
 #include "settings_window/WindowManagementSettingsViewModel.h"
 #include "tests/settings_store/SettingsTestSupport.h"
+#include "tests/support/LinuxDesktopWords.h"
 #include "tests/support/QuickItems.h"
+#include "window_previews/WindowSwitcherService.h"
 
+#include <QFont>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -38,6 +42,37 @@ TEST_F(WindowManagementPane, TheShortcutIsStoredAndResetGoesBackToOptionTab)
     EXPECT_EQ(model.shortcutKeyCode(), 49) << "values no key can have are refused";
     model.storeShortcut(model.resetKeyCode(), model.resetModifierFlags());
     EXPECT_EQ(PalvoPreferences::shared().windowSwitcherShortcut.get(), KeyboardShortcut::optionTab());
+}
+
+TEST_F(WindowManagementPane, AShortcutTheDesktopRefusesIsShownAsRefusedUntilAnotherIsRecorded)
+{
+    auto hotKeys = std::make_shared<SimGlobalHotKeys>();
+    Platform::install<GlobalHotKeys>(hotKeys);
+    // The window manager keeps Alt+Tab, as many do.
+    const KeyboardShortcut optionTab = KeyboardShortcut::optionTab();
+    hotKeys->refuse(optionTab.keyCode, optionTab.carbonModifiers());
+    test::installLinuxDesktopNames();
+    WindowManagementSettingsViewModel model;
+    test::runUntilIdle();
+    EXPECT_TRUE(model.shortcutRefused());
+    EXPECT_EQ(model.shortcutRefusedText(), "The desktop keeps Alt+Tab for itself, so it doesn't open the switcher. Record another shortcut.");
+
+    int changes = 0;
+    QObject::connect(&model, &WindowManagementSettingsViewModel::changed, [&] { ++changes; });
+    model.storeShortcut(48, double(KeyboardShortcut::controlFlag));
+    test::runUntilIdle();
+    EXPECT_FALSE(model.shortcutRefused()) << "Ctrl+Tab is Palvo's";
+    EXPECT_EQ(model.shortcutRefusedText(), "");
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(hotKeys->registered(), (QList<SimGlobalHotKeys::Combination> { { 48, GlobalHotKeys::controlKey } }));
+
+    // Back to the refused one: refused again; a switcher turned off refuses nothing.
+    model.storeShortcut(model.resetKeyCode(), model.resetModifierFlags());
+    test::runUntilIdle();
+    EXPECT_TRUE(model.shortcutRefused());
+    model.setEnablesWindowSwitcher(false);
+    test::runUntilIdle();
+    EXPECT_FALSE(model.shortcutRefused());
 }
 
 TEST_F(WindowManagementPane, TheActionKeyRecordersStoreOneLetterOrDigitEach)
@@ -118,6 +153,20 @@ TEST_F(WindowManagementPane, ThePaneShowsInTheSettingsWindow)
     QQuickItem* reset = findItem(root, "resetShortcutButton");
     ASSERT_NE(reset, nullptr);
     EXPECT_EQ(reset->property("text").toString(), "Reset");
+    QQuickItem* refused = findItem(root, "shortcutRefused");
+    ASSERT_NE(refused, nullptr);
+    EXPECT_FALSE(refused->isVisible()) << "the shortcut is Palvo's";
+
+    // Once the desktop refuses it, the pane says so below the recorder.
+    auto hotKeys = std::make_shared<SimGlobalHotKeys>();
+    Platform::install<GlobalHotKeys>(hotKeys);
+    hotKeys->refuse(48, GlobalHotKeys::optionKey);
+    WindowSwitcherService::shared().updateHotKey();
+    test::runUntilIdle();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(refused->isVisible());
+    EXPECT_TRUE(refused->property("text").toString().startsWith("The desktop keeps ⌥Tab for itself"));
+    EXPECT_TRUE(findItem(root, "recordButton")->property("font").value<QFont>().strikeOut());
     host.reset();
     test::runUntilIdle();
 }

@@ -108,7 +108,7 @@ TEST(ContextMenuPresenter, AMenuIsBuiltFromTheTreeInOrder)
         ContextAction::makeCustomView([](QWidget* parent) { return new QLabel("preview", parent); }),
     };
     std::unique_ptr<QMenu> menu(ContextMenuPresenter::makeMenu(tree));
-    EXPECT_EQ(texts(menu.get()), (QStringList { "Plain", "✓ Checked", "✓ Erase (destructive)", "---", "---", "Sub >", "Lazy >", "No Provider >", "[view]" }));
+    EXPECT_EQ(texts(menu.get()), (QStringList { "Plain", "✓ Checked", "✓ Erase (destructive)", "---", "Sub >", "Lazy >", "No Provider >", "[view]" }));
     EXPECT_FALSE(menu->actions()[0]->isCheckable()) << "an entry that is off shows no check mark";
 
     QMenu* sub = submenu(menu.get(), "Sub");
@@ -133,6 +133,45 @@ TEST(ContextMenuPresenter, AMenuIsBuiltFromTheTreeInOrder)
     EXPECT_EQ(chosen, 0) << "never inside the menu's own handling";
     runUntilIdle();
     EXPECT_EQ(chosen, 1);
+}
+
+TEST(ContextMenuPresenter, DividersSeparateGroupsOnceAndNeverEndAMenu)
+{
+    TileWorld world;
+    const auto a = [](const char* title) { return ContextAction::makeAction(title, [] {}); };
+    const auto d = [] { return ContextAction::makeDivider(); };
+    // A custom view whose entry made nothing leaves its neighbours' dividers together.
+    const auto nothing = ContextAction::makeCustomView([](QWidget*) -> QWidget* { return nullptr; });
+    const struct {
+        const char* what;
+        QList<ContextAction> entries;
+        QStringList shown;
+    } cases[] = {
+        { "two in a row", { a("A"), d(), d(), a("B") }, { "A", "---", "B" } },
+        { "three in a row", { a("A"), d(), d(), d(), a("B"), d(), a("C") }, { "A", "---", "B", "---", "C" } },
+        { "leading and trailing", { d(), a("A"), d(), a("B"), d() }, { "A", "---", "B" } },
+        { "around an empty custom view", { a("A"), d(), nothing, d(), a("B") }, { "A", "---", "B" } },
+        { "none to drop", { a("A"), d(), a("B") }, { "A", "---", "B" } },
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<QMenu> menu(ContextMenuPresenter::makeMenu(c.entries));
+        EXPECT_EQ(texts(menu.get()), c.shown) << c.what;
+    }
+
+    // Submenus, built at once or on opening, follow the same rule.
+    std::unique_ptr<QMenu> menu(ContextMenuPresenter::makeMenu({
+        ContextAction::makeSubmenu("Sub", { d(), a("Inner"), d(), d() }),
+        ContextAction::makeLazySubmenu("Lazy", [&] { return QList<ContextAction> { a("X"), d(), d(), a("Y"), d() }; }),
+    }));
+    EXPECT_EQ(texts(submenu(menu.get(), "Sub")), QStringList { "Inner" });
+    QMenu* lazy = submenu(menu.get(), "Lazy");
+    ASSERT_NE(lazy, nullptr);
+    emit lazy->aboutToShow();
+    EXPECT_EQ(texts(lazy), (QStringList { "X", "---", "Y" }));
+
+    // A list of dividers alone shows no menu at all.
+    EXPECT_FALSE(ContextMenuPresenter::shared().present(request({ d(), d() })));
+    EXPECT_EQ(ContextMenuPresenter::shared().openMenu(), nullptr);
 }
 
 // A chosen entry that opens a dialog runs a nested event loop; the menu must be gone
@@ -362,8 +401,9 @@ TEST(ContextMenuPresenter, TheDockBackgroundOpensTheDocksMenu)
     ASSERT_TRUE(background.open(Qt::RightButton, Qt::NoModifier, QPointF(300, 880), QRectF(200, 850, 600, 64)));
     QMenu* menu = ContextMenuPresenter::shared().openMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->actions().size(), 14);
-    EXPECT_EQ(texts(menu).first(), "Turn Hiding On");
+    // Fourteen entries, whose two dividers in a row show as one separator.
+    EXPECT_EQ(texts(menu), (QStringList { "Turn Hiding On", "Turn Magnification On", "Position on Screen >", "---", "Edit Dock...", "---",
+        "Troubleshoot >", "Send Feedback...", "---", "About Palvo", "Settings...", "---", "Quit Palvo (destructive)" }));
     EXPECT_EQ(holds.begins, 1);
 }
 

@@ -13,6 +13,7 @@
 #include "tiles/FolderPopoverViewModel.h"
 #include "tiles/FolderQuickLookController.h"
 #include "tiles/TileNeighbours.h"
+#include "tiles/menus/FileMenus.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -273,7 +274,7 @@ TEST_F(FolderPopover, OnALinuxDesktopTheActionCellAndTheMenusNameItsFileManager)
     FolderPopoverViewModel& content = startedModel();
     EXPECT_EQ(content.itemsValue().last().toMap().value("title").toString(), "Open in Files");
     EXPECT_EQ(ContextAction::outline(content.contextActions(url(root + "/Sub")), false), (QStringList { "Reveal in Files", "Open in Files" }));
-    EXPECT_EQ(ContextAction::outline(content.contextActions(url(root + "/a.txt")), false).last(), "Reveal in Files");
+    EXPECT_EQ(ContextAction::outline(content.contextActions(url(root + "/a.txt")), false).filter("Reveal in"), QStringList { "Reveal in Files" });
 }
 
 TEST_F(FolderPopover, OffersFinderEntriesForFoldersAndTheFileActionsForFiles)
@@ -281,8 +282,10 @@ TEST_F(FolderPopover, OffersFinderEntriesForFoldersAndTheFileActionsForFiles)
     FolderPopoverViewModel& content = startedModel();
     EXPECT_EQ(ContextAction::outline(content.contextActions(url(root + "/Sub")), false),
         (QStringList { "Reveal in Finder", "Open in Finder" }));
+    // A file's menu is the file's actions, with the one "Reveal in Finder" they hold.
     const QStringList file = ContextAction::outline(content.contextActions(url(root + "/a.txt")), false);
-    EXPECT_EQ(file.mid(file.size() - 2), (QStringList { "---", "Reveal in Finder" }));
+    EXPECT_EQ(file, ContextAction::outline(FileMenus::fileActionsMenu(url(root + "/a.txt")), false));
+    EXPECT_EQ(file.filter("Reveal in Finder").size(), 1);
     EXPECT_EQ(file.filter("Move to Trash").size(), 1);
 
     // "Open in Finder" asks the file manager and closes once it answered.
@@ -295,6 +298,16 @@ TEST_F(FolderPopover, OffersFinderEntriesForFoldersAndTheFileActionsForFiles)
         return closes.size() == 1;
     }, 5000));
     EXPECT_TRUE(scripting->acts().contains("finder open " + root));
+
+    // The file's one "Reveal in Finder" is the popover's: it closes once the file manager answered.
+    for (const ContextAction& action : content.contextActions(url(root + "/a.txt")))
+        if (action.title == "Reveal in Finder")
+            action.handler();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        runUntilIdle();
+        return closes.size() == 2;
+    }, 5000));
+    EXPECT_TRUE(scripting->acts().contains("finder reveal " + root + "/a.txt")) << scripting->acts().join(", ").toStdString();
 }
 
 TEST_F(FolderPopover, PresenterHoldsTheDockRemembersItsSizeAndClosesOnceForEveryPath)

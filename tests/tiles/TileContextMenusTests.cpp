@@ -8,6 +8,7 @@
 #include "settings_store/SettingsNavigator.h"
 #include "tiles/menus/TileContextMenus.h"
 #include "platform/sim/SimScripting.h"
+#include "tests/support/LinuxDesktopWords.h"
 
 #include <QDir>
 #include <QFile>
@@ -432,6 +433,33 @@ TEST(TileContextMenus, WidgetMenusByKind)
     setEdge(DockWindowPosition::left);
     EXPECT_EQ(menuOf(Tile { "pinned:s", widget(WidgetKind::search()) }), (QStringList { "Open Google", "---", "Remove from Dock" }))
         << "a side dock draws every widget at one span";
+}
+
+// A desktop without the applications the widgets open and without a settings app: no
+// entry is offered that would open nothing.
+TEST(TileContextMenus, WidgetMenusOfferNoEntryThatOpensWhatTheDesktopLacks)
+{
+    TileWorld world(SimDesktopBuilder().app("com.example.editor", "Editor"));
+    test::installLinuxDesktopNames(std::nullopt);
+    SharedInstances::install<TileWidgetData>(std::make_unique<RecordingWidgetData>());
+    const auto widget = [](WidgetKind kind) { return WidgetTile { "w", "Widget", kind, "verinalt.Palvo", TileSpan::one }; };
+    setEdge(DockWindowPosition::left);
+    const struct {
+        WidgetKind kind;
+        QStringList expected;
+    } cases[] = {
+        { WidgetKind::batteries(), { "Refresh Batteries", "---", "Remove Widget" } },
+        { WidgetKind::systemStatus(), { "Refresh Status", "---", "Remove Widget" } },
+        { WidgetKind::calendar(), { "Refresh Calendar", "---", "Remove Widget" } },
+        { WidgetKind::calendarDate(), { "Remove Widget" } },
+        { WidgetKind::reminders(), { "Refresh Reminders", "---", "Remove Widget" } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(menuOf(Tile { "widget:w", widget(c.kind) }), c.expected) << c.kind.id().toStdString();
+
+    // With a settings app, the battery settings are there to open.
+    test::installLinuxDesktopNames(QStringLiteral("Settings"));
+    EXPECT_TRUE(menuOf(Tile { "widget:w", widget(WidgetKind::batteries()) }).contains("Open Battery Settings"));
 }
 
 TEST(TileContextMenus, RemindersListTheFirstFiveWithTheirLabels)

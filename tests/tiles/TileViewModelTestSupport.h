@@ -82,6 +82,7 @@ inline SimDesktopBuilder officeDesktop()
                          .installedApp("com.example.mail", "Mail")
                          .launchWindow(SimWindowSetup::titled("Inbox"))
                          .installedApp("com.apple.iCal", "Calendar")
+                         .installedApp("com.apple.reminders", "Reminders")
                          .installedApp("com.apple.ActivityMonitor", "Activity Monitor"));
 }
 

@@ -1,4 +1,6 @@
+#include "platform/symbols/SymbolImages.h"
 #include "tests/support/TestWorld.h"
+#include "widget_data/WeatherForecast.h"
 #include "widget_tiles/BatteriesWidgetModel.h"
 #include "widget_tiles/CalendarWidgetModel.h"
 #include "widget_tiles/DataWidgetViewModels.h"
@@ -312,6 +314,29 @@ TEST(SmartStackTileModel, StartsOnTheFirstWidgetAndJumpsToAnAddedOne)
     EXPECT_FALSE(model.showsPagingIndicator());
     model.setStack(QVariant::fromValue(stackOf({})));
     EXPECT_FALSE(model.currentWidget().isValid());
+}
+
+} // namespace
+
+namespace {
+
+// Every symbol a widget face names has a picture to draw (a name without one would
+// draw a plain circle in its place).
+TEST(WidgetSymbols, EverySymbolAWidgetNamesHasAPicture)
+{
+    QStringList names { QStringLiteral("play.fill"), QStringLiteral("pause.fill"), QStringLiteral("backward.fill"), QStringLiteral("forward.fill"),
+        QStringLiteral("heart"), QStringLiteral("heart.fill"), QStringLiteral("quote.bubble.fill"), QStringLiteral("xmark"),
+        QStringLiteral("magnifyingglass"), QStringLiteral("calendar.badge.clock"), QStringLiteral("calendar.badge.exclamationmark"),
+        QStringLiteral("bolt.fill"), QStringLiteral("checklist.checked"), QStringLiteral("checklist.unchecked"), QStringLiteral("square.stack.3d.up"),
+        QStringLiteral("cpu"), QStringLiteral("memorychip"), QStringLiteral("network"), QStringLiteral("location.slash") };
+    using Kind = BatteryDeviceSnapshot::Kind;
+    for (Kind kind : { Kind::mac, Kind::keyboard, Kind::trackpad, Kind::mouse, Kind::headphones, Kind::accessory })
+        names << batteries_widget::kindSymbol(kind);
+    for (int code = 0; code < 100; ++code)
+        names << weather::weatherSymbolName(code, true) << weather::weatherSymbolName(code, false);
+    names.removeDuplicates();
+    for (const QString& name : names)
+        EXPECT_TRUE(SymbolImages::isKnown(name)) << name.toStdString();
 }
 
 } // namespace

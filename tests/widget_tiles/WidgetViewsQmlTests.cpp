@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,49 @@ TEST_F(WidgetViewsQml, CalendarDateFaceAndEmptyState)
     QQuickItem* title = item->findChild<QQuickItem*>("emptyTitle");
     ASSERT_NE(title, nullptr);
     EXPECT_FALSE(title->property("text").toString().isEmpty());
+}
+
+// How many colours the middle of an item shows, as drawn on its window, without the
+// one-tile face's hover cue (the offscreen pointer may rest anywhere).
+int middleColours(QQuickWindow& window, QQuickItem* item)
+{
+    if (auto* hover = item->findChild<QQuickItem*>("hoverOverlay"))
+        hover->setOpacity(0);
+    window.resize(400, 200);
+    window.show();
+    const QImage shown = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+    const QRectF frame = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const QRect middle = frame.adjusted(frame.width() / 4, frame.height() / 4, -frame.width() / 4, -frame.height() / 4).toRect();
+    QSet<QRgb> colours;
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x)
+            colours.insert(shown.pixel(x, y));
+    return int(colours.size());
+}
+
+TEST_F(WidgetViewsQml, TheOneTileNowPlayingFaceShowsThePlayerWhileATrackWithoutArtworkPlays)
+{
+    SimDesktopBuilder().installedApp("com.example.player", "Player").install();
+    MediaPlaybackState state;
+    state.bundleIdentifier = "com.example.player";
+    state.displayName = "Player";
+    state.title = "Song";
+    state.isPlaying = true;
+    state.lastUpdated = runLoop().wallClock();
+    MediaPlaybackService::shared().publishStates({ { state.bundleIdentifier, state } });
+    QQuickItem* item = load(widgetOf(WidgetKind::nowPlaying()), 1);
+    ASSERT_NE(item, nullptr);
+    QQuickItem* icon = item->findChild<QQuickItem*>("playerIcon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_GT(middleColours(*window, item), 1) << "the face shows the player, not an empty square";
+
+    // Nothing playing: the empty cover of the one-tile face, with no icon.
+    MediaPlaybackService::shared().publishStates({});
+    item = load(widgetOf(WidgetKind::nowPlaying()), 1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->findChild<QQuickItem*>("playerIcon")->isVisible());
+    EXPECT_EQ(middleColours(*window, item), 1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 #include "platform/sim/SimDesktopBuilder.h"
 #include "platform/sim/SimGlobalHotKeys.h"
+#include "settings_store/PalvoPreferences.h"
 #include "tests/support/SwitcherDesktop.h"
 #include "tests/support/TestWorld.h"
 #include "window_previews/WindowPreviewPanelModel.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace palvo;
 using namespace palvo::test;
@@ -86,6 +88,37 @@ TEST_F(WindowPreviewViewTest, TheHoverPanelDrawsOneCardPerWindowAndDimsMinimized
     controller.dismissPreview("tile-mail");
     advance(WindowPreviewWindowController::fadeDuration);
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST(WindowPreviewCardsView, ACardWithoutAPictureShowsItsApplicationsIcon)
+{
+    // Windows nobody may take pictures of, shown as thumbnails all the same.
+    SimDesktopBuilder builder;
+    addNotesAndMailWindows(builder).screenCapture(PermissionStatus::denied).install();
+    WorkspaceService::shared();
+    runUntilIdle();
+    PalvoPreferences::shared().windowPreviewLayout.set(WindowSwitcherLayout::thumbnails);
+    auto& controller = WindowPreviewWindowController::install();
+    ASSERT_TRUE(controller.showPreview({ "com.example.notes" }, "tile-notes", Rect(600, 10, 64, 64), RectEdge::maxY));
+    ASSERT_NE(controller.window(), nullptr);
+    QQuickItem* root = controller.window()->rootObject();
+    ASSERT_NE(root, nullptr);
+    QList<QQuickItem*> icons;
+    std::function<QList<QQuickItem*>(QQuickItem*)> tree = [&](QQuickItem* parent) {
+        QList<QQuickItem*> all { parent };
+        for (QQuickItem* child : parent->childItems())
+            all << tree(child);
+        return all;
+    };
+    for (QQuickItem* candidate : tree(root))
+        if (candidate->objectName() == "cardAppIcon" && candidate->isVisible())
+            icons << candidate;
+    ASSERT_EQ(icons.size(), 2) << "no window has a picture";
+    for (QQuickItem* icon : icons) {
+        EXPECT_EQ(icon->property("source").toUrl().toString(), "image://windowpreview/app/com.example.notes");
+        EXPECT_EQ(icon->property("status").toInt(), 1) << "the icon is drawn";
+        EXPECT_GT(icon->width(), 16);
+    }
 }
 
 TEST_F(WindowPreviewViewTest, TheSwitcherOverlayShowsTheWindowsAndTheSelection)

@@ -56,8 +56,7 @@ QImage cachedImage(const QString& key)
 
 // ---- ContextActionMenu ----
 
-// Entries are shown as listed: two dividers in a row are two separators, and a leading
-// or trailing divider stays.
+// The separators a menu keeps are the ones `dropRedundantSeparators` left, placed as built.
 ContextActionMenu::ContextActionMenu(QWidget* parent) : QMenu(parent) { setSeparatorsCollapsible(false); }
 
 ContextActionMenu::ContextActionMenu(const QString& title, QWidget* parent) : QMenu(title, parent) { setSeparatorsCollapsible(false); }
@@ -108,7 +107,28 @@ ContextActionMenu* ContextMenuPresenter::makeMenu(const QList<ContextAction>& ac
     auto* menu = new ContextActionMenu(parent);
     for (const ContextAction& action : actions)
         appendItem(menu, action);
+    dropRedundantSeparators(menu);
     return menu;
+}
+
+void ContextMenuPresenter::dropRedundantSeparators(QMenu* menu)
+{
+    // Lists are put together from parts that each bring their dividers (a block that came
+    // out empty leaves its divider behind the previous one); the menu shows each group
+    // once, with one separator between two groups and none at either end.
+    QAction* previous = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() && (!previous || previous->isSeparator())) {
+            menu->removeAction(action);
+            delete action;
+            continue;
+        }
+        previous = action;
+    }
+    if (previous && previous->isSeparator()) {
+        menu->removeAction(previous);
+        delete previous;
+    }
 }
 
 void ContextMenuPresenter::appendItem(QMenu* menu, const ContextAction& entry)
@@ -144,6 +164,7 @@ void ContextMenuPresenter::appendItem(QMenu* menu, const ContextAction& entry)
                 return;
             for (const ContextAction& child : provider())
                 appendItem(submenu, child);
+            dropRedundantSeparators(submenu);
         });
         menu->addMenu(submenu);
         break;
@@ -228,8 +249,13 @@ bool ContextMenuPresenter::present(Request request)
         return false;
     dismiss();
 
-    auto presentation = std::make_shared<Presentation>();
     ContextActionMenu* menu = makeMenu(request.actions);
+    if (menu->actions().isEmpty()) {
+        // Only dividers: nothing to show.
+        delete menu;
+        return false;
+    }
+    auto presentation = std::make_shared<Presentation>();
     menu->setAttribute(Qt::WA_DeleteOnClose, false);
     presentation->menu = menu;
     presentation->onPresentationChanged = std::move(request.onPresentationChanged);

@@ -77,9 +77,13 @@ public:
     QMenu* openMenu() const;
 
     // The menu of the entries, in order; submenus built the same way, a lazy submenu's
-    // entries rebuilt each time it opens.
+    // entries rebuilt each time it opens. Dividers become separators between groups of
+    // entries: never two in a row, never one at the menu's top or bottom.
     static ContextActionMenu* makeMenu(const QList<ContextAction>& actions, QWidget* parent = nullptr);
     static void appendItem(QMenu* menu, const ContextAction& action);
+    // Removes the separators that would stand at the top, at the bottom or right after
+    // another separator.
+    static void dropRedundantSeparators(QMenu* menu);
     // The 16 × 16 picture of an image key ("symbol:<name>" or an icon-cache key); null
     // when it has none.
     static QIcon icon(const QString& imageKey);

@@ -25,6 +25,15 @@ ContextAction activateAction(const char* title, const QString& bundleIdentifier)
     return action(title, [bundleIdentifier] { WorkspaceService::shared().activateApplication(bundleIdentifier); });
 }
 
+// The entry that opens the application, and the divider after it, where the desktop has
+// that application; nothing where choosing it would open nothing.
+void appendOpenApp(QList<ContextAction>& list, const char* title, const QString& bundleIdentifier)
+{
+    auto workspace = Platform::find<Workspace>();
+    if (workspace && workspace->urlForApplication(bundleIdentifier))
+        list << activateAction(title, bundleIdentifier) << ContextAction::makeDivider();
+}
+
 void setWidgetSpan(const QString& tileID, TileSpan span)
 {
     if (tileID.startsWith(QStringLiteral("pinned:")))
@@ -176,31 +185,35 @@ QList<ContextAction> widgetActions(const Tile& tile, const WidgetTile& widget)
         }
         appendSpan(list, span, true);
         appendDividerIfNeeded(list);
-        list << action("Refresh Calendar", [] { TileWidgetData::shared().refreshCalendar(); }) << divider()
-             << activateAction("Open Calendar", QStringLiteral("com.apple.iCal")) << divider();
+        list << action("Refresh Calendar", [] { TileWidgetData::shared().refreshCalendar(); }) << divider();
+        appendOpenApp(list, "Open Calendar", QStringLiteral("com.apple.iCal"));
         break;
     case WidgetKind::Case::calendarDate:
-        list << activateAction("Open Calendar", QStringLiteral("com.apple.iCal")) << divider();
+        appendOpenApp(list, "Open Calendar", QStringLiteral("com.apple.iCal"));
         break;
     case WidgetKind::Case::reminders:
         if (std::optional<ContextAction> complete = completeRemindersAction())
             list << *complete;
         appendSpan(list, span, true);
         appendDividerIfNeeded(list);
-        list << action("Refresh Reminders", [] { TileWidgetData::shared().refreshReminders(); }) << divider()
-             << activateAction("Open Reminders", QStringLiteral("com.apple.reminders")) << divider();
+        list << action("Refresh Reminders", [] { TileWidgetData::shared().refreshReminders(); }) << divider();
+        appendOpenApp(list, "Open Reminders", QStringLiteral("com.apple.reminders"));
         break;
     case WidgetKind::Case::batteries:
         list << action("Refresh Batteries", [] { TileWidgetData::shared().refreshBatteries(); });
         if (span)
             list << divider() << *span;
-        list << divider() << action("Open Battery Settings", [] { TileActions::shared().openBatterySettings(); }) << divider();
+        // Offered only where there are settings to open.
+        list << divider();
+        if (TileActions::shared().canOpenBatterySettings())
+            list << action("Open Battery Settings", [] { TileActions::shared().openBatterySettings(); }) << divider();
         break;
     case WidgetKind::Case::systemStatus:
         list << action("Refresh Status", [] { TileWidgetData::shared().refreshSystemStatus(); });
         if (span)
             list << divider() << *span;
-        list << divider() << activateAction("Open Activity Monitor", QStringLiteral("com.apple.ActivityMonitor")) << divider();
+        list << divider();
+        appendOpenApp(list, "Open Activity Monitor", QStringLiteral("com.apple.ActivityMonitor"));
         break;
     case WidgetKind::Case::nowPlaying:
         list << nowPlayingActions(widget);

@@ -5,6 +5,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/OutsideFiles.h"
+#include "platform/linux/ChildOutput.h"
 
 #include <QDir>
 #include <QFile>
@@ -240,19 +241,13 @@ std::optional<QString> DesktopEntries::launch(const QString& id, const QList<QUr
     // As the desktop's own menus start it: GIO expands the field codes into the program's
     // own arguments, runs it in the entry's Path, in a terminal for Terminal=true, or asks
     // the application over D-Bus when it is DBusActivatable; nothing goes through a shell.
-    const gboolean launched = g_app_info_launch_uris(G_APP_INFO(info), list, context, &error);
+    const gboolean launched = ChildOutput::launch(G_APP_INFO(info), list, context, &error);
     g_list_free(list);
     if (!launched)
         return errorText(error);
     return std::nullopt;
 }
 
-std::optional<QString> DesktopEntries::openWithDefault(const QUrl& url)
-{
-    GError* error = nullptr;
-    if (!g_app_info_launch_default_for_uri(url.toEncoded().constData(), nullptr, &error))
-        return errorText(error);
-    return std::nullopt;
-}
+std::optional<QString> DesktopEntries::openWithDefault(const QUrl& url) { return ChildOutput::openWithDefault(url); }
 
 } // namespace palvo
