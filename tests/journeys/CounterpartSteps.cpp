@@ -113,8 +113,7 @@ QList<Step> counterpartSteps()
         journey.x().showDesktop(0);
         journey.waitUntil([&] { return journey.x().currentDesktop() == 0; }, 10, QStringLiteral("the first desktop shown again"));
         journey.waitForDrawnWindow(QStringLiteral("Palvo Edit Hint"));
-        journey.clickText(QStringLiteral("✕"), QStringLiteral("Palvo Edit Hint"));
-        journey.waitForNoWindow(QStringLiteral("Palvo Edit Hint"));
+        closeFirstRunHint(journey);
         restartWith(journey, { { QStringLiteral("palvo.windowSpaceBehavior"), QString() } });
     } };
 

@@ -49,6 +49,13 @@ void chooseAndClose(Journey& journey, const MenuCase& c)
 
 } // namespace
 
+void closeFirstRunHint(Journey& journey)
+{
+    journey.x().click(journey.settledItem([](const UiWindow& w, const UiItem& i) { return w.title == QLatin1String("Palvo Edit Hint") && i.objectName == QLatin1String("closeHint"); },
+        QStringLiteral("the hint's close mark")).frame.center());
+    journey.waitForNoWindow(QStringLiteral("Palvo Edit Hint"));
+}
+
 QList<Step> dockSteps()
 {
     QList<Step> steps;
@@ -65,9 +72,7 @@ QList<Step> dockSteps()
 
     steps << Step { "The first-run hint closes with its button", [](Journey& journey) {
         journey.waitForWindow(QStringLiteral("Palvo Edit Hint"));
-        journey.x().click(journey.settledItem([](const UiWindow& w, const UiItem& i) { return w.title == QLatin1String("Palvo Edit Hint") && i.objectName == QLatin1String("closeHint"); },
-            QStringLiteral("the hint's close mark")).frame.center());
-        journey.waitForNoWindow(QStringLiteral("Palvo Edit Hint"));
+        closeFirstRunHint(journey);
     } };
 
     steps << Step { "About Palvo, then Settings, from the same menu, again and again", [](Journey& journey) {

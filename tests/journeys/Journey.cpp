@@ -31,7 +31,9 @@ const QRegularExpression& faultPattern()
 const QRegularExpression& expectedLogLine()
 {
     static const QRegularExpression pattern(QStringLiteral(
-        "^\\[Palvo\\] (drag entered: |drag drop: |After refreshTrailingPreferencesIfNeeded seeded: )|"
+        "^\\[Palvo\\] (drag entered: |drag drop: |After refreshTrailingPreferencesIfNeeded seeded: |"
+        // A window the previews ask for before the window list shows it (one just opened).
+        "(App|Minimized) window preview: no shareable window for )|"
         "^verinalt\\.Palvo\\[WindowSwitcher\\] notice: The window switcher's shortcut \\(key \\d+, modifiers 0x[0-9a-f]+\\) was refused by the desktop|"
         "^==\\d+=="));
     return pattern;

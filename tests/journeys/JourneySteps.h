@@ -25,6 +25,9 @@ QList<Step> counterpartSteps(); // this desktop's counterparts: all of an applic
 void restartWith(Journey& journey, const QList<std::pair<QString, QString>>& values);
 QString plistString(const QString& value);
 
+// Closes the first-run hint by its close mark, and waits for it to go.
+void closeFirstRunHint(Journey& journey);
+
 // The title of the file manager's window on the folder `name`, as a pattern.
 QString folderWindow(const QString& name);
 

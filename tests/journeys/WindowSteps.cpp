@@ -425,9 +425,7 @@ QList<Step> windowSteps()
         journey.screenshot(QStringLiteral("hint-over-previews"));
         journey.restPointer();
         journey.waitForNoWindow(QStringLiteral("Window Previews"), 15);
-        journey.x().click(journey.settledItem([](const UiWindow& w, const UiItem& i) { return w.title == QLatin1String("Palvo Edit Hint") && i.objectName == QLatin1String("closeHint"); },
-            QStringLiteral("the hint's close mark")).frame.center());
-        journey.waitForNoWindow(QStringLiteral("Palvo Edit Hint"));
+        closeFirstRunHint(journey);
         journey.closeClients(QStringLiteral("^") + kCoveredTitle + QStringLiteral("$"));
     } };
 
