@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Palvo.InputShape
 import Palvo.StartMenu
 
 // The start menu's content: the main column (search, recent files, home folders,
@@ -18,6 +19,9 @@ Item {
         border.color: Qt.rgba(1, 1, 1, 0.18)
         border.width: 1
         clip: true
+        // Only the columns take the pointer: a click on the panel's clear rest reaches
+        // the window below (the menu stays open, as for any click within its frame).
+        InputArea { anchors.fill: parent; radius: parent.radius }
     }
     component SectionHeader: Text {
         font.pixelSize: 12
@@ -34,6 +38,10 @@ Item {
         smooth: true
         mipmap: true
     }
+
+    // While the power menu is open the whole panel takes the pointer: a press beside the
+    // menu closes the menu.
+    InputArea { anchors.fill: parent; enabled: powerMenu.visible }
 
     Row {
         anchors.centerIn: parent
