@@ -61,6 +61,10 @@ OverlayPanel::Options StartMenuOverlayWindowController::panelOptions(Fader fader
     options.dismissesOnActivationLoss = true;
     // The event in hand finishes first.
     options.requestDismissal = [] { postToMain([] { StartMenuService::shared().close(); }); };
+    options.presented = [this] {
+        if (viewModel_)
+            viewModel_->focusSearchField();
+    };
     return options;
 }
 

@@ -43,6 +43,11 @@ Item {
     // menu closes the menu.
     InputArea { anchors.fill: parent; enabled: powerMenu.visible }
 
+    Connections {
+        target: root.viewModel
+        function onSearchFieldFocusRequested() { searchField.forceActiveFocus() }
+    }
+
     Row {
         anchors.centerIn: parent
         spacing: 8
@@ -64,6 +69,7 @@ Item {
                     spacing: 10
                     Text { text: "⌕"; color: Qt.rgba(1, 1, 1, 0.6); font.pixelSize: 16 }
                     TextField {
+                        id: searchField
                         objectName: "searchField"
                         Layout.fillWidth: true
                         placeholderText: qsTr("Search apps and recent files")

@@ -215,6 +215,29 @@ TEST_F(StartMenuWindowTest, ShowAllStaysReachableWithoutRecentApplications)
     EXPECT_FALSE(button->isVisible()) << "a search has no Show All button";
 }
 
+// Each opening gives the search field the keyboard, wherever it went last time (the
+// power menu takes it while it is open).
+TEST_F(StartMenuWindowTest, EachOpeningGivesTheSearchFieldTheKeyboard)
+{
+    auto controller = makeController();
+    open();
+    QQuickView* window = controller->window();
+    QQuickItem* search = window->rootObject()->findChild<QQuickItem*>("searchField");
+    QQuickItem* power = window->rootObject()->findChild<QQuickItem*>("powerButton");
+    ASSERT_NE(search, nullptr);
+    ASSERT_NE(power, nullptr);
+    processUntil([&] { return search->hasActiveFocus(); });
+    EXPECT_TRUE(search->hasActiveFocus());
+    power->forceActiveFocus();
+    ASSERT_FALSE(search->hasActiveFocus());
+
+    close();
+    fades.finish(fades.started.size() - 1);
+    open();
+    processUntil([&] { return search->hasActiveFocus(); });
+    EXPECT_TRUE(search->hasActiveFocus()) << "the search field has the keyboard again";
+}
+
 // The panel is 728 points wide whatever it shows; only its columns take the pointer, and
 // a click on the rest goes through to the window below.
 TEST_F(StartMenuWindowTest, OnlyTheShownColumnsTakeThePointer)
