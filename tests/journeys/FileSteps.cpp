@@ -2,6 +2,7 @@
 // dragged in from the file manager, a file moved to the Trash, the Trash and the home
 // folder opened in the file manager, and the start menu's folders.
 
+#include "tests/journeys/FileManagerDrag.h"
 #include "tests/journeys/JourneyHome.h"
 #include "tests/journeys/JourneySteps.h"
 
@@ -33,9 +34,6 @@ const UiWindow* shownWindow(const UiSnapshot& ui, const QString& objectNameOrTit
 
 QString documentsFolder(Journey& journey) { return journey.home() + QStringLiteral("/Documents"); }
 QString trashFolder(Journey& journey) { return journey.home() + QStringLiteral("/.local/share/Trash"); }
-
-// The file manager's window title for a folder: "Name - Thunar".
-QString folderWindow(const QString& name) { return QStringLiteral("^") + QRegularExpression::escape(name) + QStringLiteral(" - [Tt]hunar$"); }
 
 // The entry of the open menu whose title matches (entries are renamed per desktop).
 QString menuEntry(Journey& journey, const QString& pattern)
@@ -77,141 +75,6 @@ void expectWindowAndClose(Journey& journey, const QString& pattern, const QStrin
     journey.x().closeWindow(opened.id);
     journey.waitUntil([&] { return !journey.x().window(opened.id) || !journey.x().window(opened.id)->viewable; }, 10,
         QStringLiteral("the window \"%1\" to close").arg(opened.title));
-}
-
-// The screen as it stands once two looks in a row agree.
-QImage settledScreen(Journey& journey, const QRect& area)
-{
-    QImage last;
-    QImage now;
-    journey.waitUntil([&] {
-        now = journey.x().screenshot(area);
-        const bool still = !now.isNull() && now == last;
-        last = now;
-        return still;
-    }, 10, QStringLiteral("the screen to stand still"));
-    return now;
-}
-
-// The largest patch of pixels that differ between two pictures of one size (cells of
-// 8 pixels that touch count as one patch); empty when nothing differs.
-QRect largestChange(const QImage& before, const QImage& after)
-{
-    constexpr int cell = 8;
-    const int columns = (after.width() + cell - 1) / cell;
-    const int rows = (after.height() + cell - 1) / cell;
-    std::vector<QRect> cells(std::size_t(columns) * std::size_t(rows));
-    for (int y = 0; y < after.height(); ++y)
-        for (int x = 0; x < after.width(); ++x)
-            if (after.pixel(x, y) != before.pixel(x, y))
-                cells[std::size_t(y / cell) * std::size_t(columns) + std::size_t(x / cell)] |= QRect(x, y, 1, 1);
-    QRect largest;
-    std::vector<bool> seen(cells.size());
-    for (std::size_t start = 0; start < cells.size(); ++start) {
-        if (seen[start] || cells[start].isNull())
-            continue;
-        QRect patch;
-        std::vector<std::size_t> pending { start };
-        seen[start] = true;
-        while (!pending.empty()) {
-            const std::size_t at = pending.back();
-            pending.pop_back();
-            patch |= cells[at];
-            const int cx = int(at % std::size_t(columns));
-            const int cy = int(at / std::size_t(columns));
-            for (const auto& [dx, dy] : { std::pair { 1, 0 }, { -1, 0 }, { 0, 1 }, { 0, -1 } }) {
-                const int nx = cx + dx;
-                const int ny = cy + dy;
-                if (nx < 0 || ny < 0 || nx >= columns || ny >= rows)
-                    continue;
-                const std::size_t next = std::size_t(ny) * std::size_t(columns) + std::size_t(nx);
-                if (!seen[next] && !cells[next].isNull()) {
-                    seen[next] = true;
-                    pending.push_back(next);
-                }
-            }
-        }
-        if (patch.width() * patch.height() > largest.width() * largest.height())
-            largest = patch;
-    }
-    return largest;
-}
-
-// Where the file manager's window shows its one item: a click on the empty end of its
-// view gives the view the keyboard, selecting everything then marks the item, and the
-// largest patch that changed above the status bar is the item (the click can leave a
-// mark of its own where it landed).
-QPoint fileManagerItem(Journey& journey, const XWindow& window)
-{
-    journey.x().activateWindow(window.id);
-    // Where the window stands once the window manager has placed it: it can still move
-    // after it was first shown.
-    QRect frame;
-    journey.waitUntil([&] {
-        const QRect last = frame;
-        frame = {};
-        for (const XWindow& client : journey.x().clients())
-            if (client.id == window.id)
-                frame = client.frame;
-        return !frame.isEmpty() && frame == last;
-    }, 10, QStringLiteral("the file manager's window to stand still"));
-    const QRect area = frame.adjusted(0, 0, 0, -48);
-    // The folder is listed before the click, so that the item is there to be selected.
-    settledScreen(journey, area);
-    journey.x().click(frame.bottomRight() - QPoint(40, 60));
-    const QImage before = settledScreen(journey, area);
-    journey.x().key(QStringLiteral("a"), { QStringLiteral("Control_L") });
-    QRect changed;
-    journey.waitUntil([&] {
-        const QImage after = journey.x().screenshot(area);
-        changed = after.size() == before.size() ? largestChange(before, after) : QRect();
-        return changed.width() > 8 && changed.height() > 8;
-    }, 10, QStringLiteral("the file manager to select its item"));
-    return area.topLeft() + changed.center();
-}
-
-// Moves the held pointer in steps, letting both applications see each step.
-void moveHeld(Journey& journey, QPoint from, QPoint to, int steps = 12)
-{
-    for (int i = 1; i <= steps; ++i) {
-        journey.x().movePointer(from + (to - from) * i / steps);
-        journey.x().sync();
-        journey.ui();
-    }
-}
-
-// The first button held down until the drag is let go (also when the step fails on the way).
-class HeldButton {
-public:
-    explicit HeldButton(X11Driver& x) : x_(x)
-    {
-        x_.press(1);
-        x_.sync();
-    }
-    ~HeldButton()
-    {
-        if (held_)
-            release();
-    }
-    void release()
-    {
-        held_ = false;
-        x_.release(1);
-        x_.sync();
-    }
-
-private:
-    X11Driver& x_;
-    bool held_ = true;
-};
-
-bool logShows(Journey& journey, qsizetype from, const QString& text)
-{
-    const QStringList& log = journey.palvo().log();
-    for (qsizetype i = from; i < log.size(); ++i)
-        if (log.at(i).contains(text))
-            return true;
-    return false;
 }
 
 } // namespace

@@ -12,6 +12,7 @@ QList<Step> fileSteps();      // the Documents folder, files dragged in and tras
 QList<Step> pictureSteps();    // the pictures of files, folders and applications
 QList<Step> desktopWordsSteps(); // the desktop's own names: file manager, missing facilities, shortcuts
 QList<Step> windowSteps();    // maximized and full-screen windows, the dock's band, where menus stand
+QList<Step> surfaceSteps();   // clicks through the overlays' clear parts, confirmations above them, a folder's placeholder
 QList<Step> appsSteps();      // the user's applications: launched from the overlays, dropped in, removed, imported at a first start
 QList<Step> quittingSteps();  // the session asks Palvo to quit
 
