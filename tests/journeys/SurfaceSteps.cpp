@@ -265,16 +265,17 @@ QList<Step> surfaceSteps()
         journey.expect(::mkfifo(QFile::encodeName(carried + QStringLiteral("/pipe")).constData(), 0600) == 0, QStringLiteral("a named pipe in it"));
         journey.expect(QProcess::startDetached(QStringLiteral("thunar"), { parent }), QStringLiteral("the file manager to start"));
         const XWindow manager = journey.waitForClient(folderWindow(QStringLiteral("To the dock")), 20);
-        journey.waitUntil([&] { return journey.x().window(manager.id) && !journey.x().window(manager.id)->frame.isEmpty(); }, 10,
-            QStringLiteral("the file manager's window on the screen"));
-        const QRect managerFrame = journey.x().window(manager.id)->frame;
-        const QImage unselected = settledScreen(journey, managerFrame);
         const QPoint item = fileManagerItem(journey, manager);
-        // The folder's icon as the file manager draws it, before it was selected: the
-        // colours the placeholder must show.
-        const QPoint local = item - managerFrame.topLeft();
-        const Colouring reference = colouring(unselected.copy(QRect(local - QPoint(24, 32), QSize(48, 48))));
-        journey.expect(reference.colouredShare > 0.1, QStringLiteral("the file manager to show the folder's icon in colour"));
+        // The folder's icon as the file manager draws it, unselected again (a click on its
+        // view's empty end): the colours the placeholder must show.
+        const std::optional<XWindow> managerWindow = journey.x().window(manager.id);
+        journey.expect(managerWindow.has_value(), QStringLiteral("the file manager's window on the screen"));
+        journey.x().click(managerWindow->frame.bottomRight() - QPoint(40, 60));
+        Colouring reference;
+        journey.waitUntil([&] {
+            reference = colouring(journey.x().screenshot(QRect(item - QPoint(24, 32), QSize(48, 48))));
+            return reference.colouredShare > 0.1;
+        }, 10, QStringLiteral("the file manager to show the folder's icon in colour"));
 
         const QRect trash = journey.tile(tiles::trash).frame;
         const QPoint over(trash.left() + trash.width() / 4, trash.center().y());
