@@ -20,6 +20,9 @@ AlertAnswer run(const Alert& alert)
 {
     QMessageBox box;
     box.setWindowTitle(QStringLiteral("Palvo"));
+    // Above Palvo's overlays (the start menu, the launchpad, the dock editor), which stand
+    // above ordinary windows: an alert they led to must not open under them.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setText(alert.messageText);
     box.setInformativeText(alert.informativeText);
     switch (alert.style) {

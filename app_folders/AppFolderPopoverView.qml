@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import Palvo.InputShape
 import Palvo.AppFolders
 
 // The popover of an application folder: the title (a label that turns into a field on a
@@ -18,6 +19,9 @@ Rectangle {
     color: Qt.rgba(0.96, 0.96, 0.97, 0.97)
     border.color: Qt.rgba(0, 0, 0, 0.18)
     border.width: 1
+
+    // Past the rounded corners the pointer reaches the windows below.
+    InputArea { anchors.fill: parent; radius: popover.radius }
 
     Keys.onEscapePressed: popover.viewModel.close()
     Component.onCompleted: popover.forceActiveFocus()

@@ -179,7 +179,9 @@ bool IconCacheService::isImageFile(const QUrl& url)
     const QFileInfo info(path);
     QMimeDatabase database;
     if (info.exists()) {
-        if (info.isDir())
+        // Only a plain file is read to learn its type: opening a named pipe waits for a
+        // writer that may never come, and a device or a socket is no picture.
+        if (!info.isFile())
             return false;
         return isImageType(database.mimeTypeForFile(info));
     }

@@ -92,6 +92,10 @@ DropHitTile dropHitTile(const Tile& tile)
 {
     DropHitTile hit;
     hit.id = tile.id;
+    // The placeholder stands for what is dragged: it takes no documents and springs
+    // nothing open (it is no folder of the dock yet).
+    if (tile.id == kDropPreviewTileID)
+        return hit;
     if (const AppTile* app = tile.content.app())
         hit.acceptsDocuments = !app->displayedWidget && !app->bundleIdentifier.isEmpty();
     else if (const FolderTile* folder = tile.content.folder())
@@ -411,9 +415,16 @@ void DockDropTarget::updatePlaceholder()
         DockTileFeed::shared().setDropPlaceholder(std::nullopt);
         return;
     }
-    Tile tile { kDropPreviewTileID, std::holds_alternative<DockDragService::AppDrag>(*kind)
-            ? TileContent(std::get<DockDragService::AppDrag>(*kind).tile)
-            : TileContent(std::get<DockDragService::FolderDrag>(*kind).tile) };
+    // The placeholder shows what is dragged: an application's icon, a folder's own icon
+    // (not the stack of its items the dropped tile may show later).
+    const auto placeholderContent = [](const DockDragService::Kind& dragged) {
+        if (const auto* app = std::get_if<DockDragService::AppDrag>(&dragged))
+            return TileContent(app->tile);
+        FolderTile folder = std::get<DockDragService::FolderDrag>(dragged).tile;
+        folder.displayMode = FolderTileDisplayMode::folder;
+        return TileContent(folder);
+    };
+    Tile tile { kDropPreviewTileID, placeholderContent(*kind) };
     DockTileFeed::shared().setDropPlaceholder(DockTileFeed::DropPlaceholder { *section, *index, std::move(tile) });
 }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import Palvo.DockWindow
+import Palvo.InputShape
 import Palvo.Symbols
 
 // The capsule beside the dock that says how to reach edit mode; a click dismisses it.
@@ -22,6 +23,8 @@ Item {
         color: Qt.rgba(palette.window.r, palette.window.g, palette.window.b, 0.92)
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.16)
+        // Past the capsule's round ends the pointer reaches the windows below.
+        InputArea { anchors.fill: parent; radius: parent.radius }
     }
 
     Row {

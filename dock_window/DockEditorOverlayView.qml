@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Palvo.DockWindow
+import Palvo.InputShape
 
 // The editor overlay: a clear background that ends editing when clicked, and the gallery
 // panel against the dock's edge with its header, search field, "Done" and the sections
@@ -40,6 +41,10 @@ Item {
             color: palette.window
             border.width: 1
             border.color: Qt.rgba(overlay.foreground.r, overlay.foreground.g, overlay.foreground.b, 0.14)
+            // Only the panel takes the pointer (the square corners at the dock come from
+            // the panel's clip): a click on the clear rest reaches the window below, and
+            // ends editing as a click on the background does.
+            InputArea { anchors.fill: parent; radius: parent.radius }
         }
 
         // Clicks on the panel stay on the panel.

@@ -214,6 +214,12 @@ OverlayPanel::Options DockEditorOverlayWindowController::panelOptions()
     // The dock stays above its overlay, and the overlay takes the focus after it.
     options.raises = false;
     options.activates = false;
+    // Only the panel takes the pointer: a click on the clear rest goes through to the
+    // window below and ends editing as a click on the background does.
+    options.clearPartPressed = [this] {
+        if (viewModel_)
+            viewModel_->endEditing();
+    };
     return options;
 }
 

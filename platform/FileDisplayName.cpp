@@ -1,6 +1,7 @@
 #include "platform/FileDisplayName.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 
@@ -12,8 +13,9 @@ namespace {
 // then the plain name. None when the file cannot be read or names nothing.
 QString desktopEntryName(const QString& path)
 {
+    // Only a plain file is read: a named pipe would wait for a writer.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     const QString locale = QLocale::system().name();
     const QStringList keys { QStringLiteral("Name[%1]").arg(locale), QStringLiteral("Name[%1]").arg(locale.section(QLatin1Char('_'), 0, 0)),

@@ -1,6 +1,10 @@
 #include "platform/OverlayPanel.h"
 
+#include "foundation/RunLoop.h"
 #include "foundation/SharedQmlEngine.h"
+#include "platform/Platform.h"
+#include "platform/Screens.h"
+#include "platform/WindowInputShape.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -9,6 +13,7 @@
 #include <QSurfaceFormat>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace palvo {
@@ -19,11 +24,11 @@ OverlayPanel::OverlayPanel(Options options, QObject* parent)
 {
     // Input timestamps are watched from the start, so that the monitors know which
     // presses came before them.
-    filtersInput_ = options_.dismissesOnOutsidePress || options_.dismissesOnEscape;
+    filtersInput_ = options_.dismissesOnOutsidePress || options_.dismissesOnEscape || bool(options_.clearPartPressed);
     if (filtersInput_ && qApp)
         qApp->installEventFilter(this);
     if (options_.dismissesOnActivationLoss)
-        activationLoss_ = new ActivationLossWatch([this] { dismissalRequested(); }, this);
+        activationLoss_ = new ActivationLossWatch([this] { activationLost(); }, this);
 }
 
 OverlayPanel::~OverlayPanel()
@@ -136,6 +141,10 @@ void OverlayPanel::installDismissMonitors()
     monitorsInstalledAt_ = lastInputTimestamp_;
     if (activationLoss_)
         activationLoss_->arm(*window_);
+    // Presses in other applications' windows reach Palvo only through the pointer monitor.
+    if (options_.dismissesOnOutsidePress || options_.clearPartPressed)
+        if (auto pointer = Platform::find<PointerMonitor>())
+            pressMonitor_ = pointer->monitorPresses([this](const PointerPress& press) { handleDesktopPress(press); });
 }
 
 void OverlayPanel::removeDismissMonitors()
@@ -143,12 +152,58 @@ void OverlayPanel::removeDismissMonitors()
     monitorsInstalled_ = false;
     if (activationLoss_)
         activationLoss_->disarm();
+    pressMonitor_.cancel();
 }
 
 void OverlayPanel::dismissalRequested()
 {
     if (options_.requestDismissal)
         options_.requestDismissal();
+}
+
+std::optional<QPoint> OverlayPanel::pointerPosition()
+{
+    auto pointer = Platform::find<PointerMonitor>();
+    const std::optional<Point> location = pointer ? pointer->pointerLocation() : std::nullopt;
+    if (!location)
+        return std::nullopt;
+    return QPoint(int(std::floor(location->x)), int(std::floor(firstScreenHeight() - location->y)));
+}
+
+void OverlayPanel::activationLost()
+{
+    // The click that took the activation away landed within the frame, on a part of the
+    // window that lets the pointer through: it dismisses nothing, and a later loss (once
+    // the window was active again) is told again.
+    if (options_.dismissesOnOutsidePress && window_ && activationLoss_) {
+        if (const std::optional<QPoint> pointer = pointerPosition(); pointer && window_->geometry().contains(*pointer)) {
+            activationLoss_->arm(*window_);
+            return;
+        }
+    }
+    dismissalRequested();
+}
+
+void OverlayPanel::handleDesktopPress(const PointerPress& press)
+{
+    if (!monitorsInstalled_ || !window_ || press.timestamp <= monitorsInstalledAt_)
+        return;
+    const QPoint position(int(std::floor(press.location.x)), int(std::floor(firstScreenHeight() - press.location.y)));
+    // A press one of Palvo's windows takes reaches the input filter as that window's
+    // event, and is judged there.
+    for (const QWindow* window : QGuiApplication::topLevelWindows())
+        if (windowTakesPointerAt(*window, position))
+            return;
+    const bool withinFrame = window_->geometry().contains(position);
+    if (!withinFrame && options_.dismissesOnOutsidePress && (press.button == 1 || press.button == 2)) {
+        dismissalRequested();
+        return;
+    }
+    if (withinFrame && press.button == 1 && options_.clearPartPressed)
+        postToMain([guard = QPointer<OverlayPanel>(this)] {
+            if (guard && guard->options_.clearPartPressed)
+                guard->options_.clearPartPressed();
+        });
 }
 
 bool OverlayPanel::handleMouseDown(quint64 timestamp, bool insidePanel, bool onDockWindow)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "foundation/Cancellable.h"
 #include "platform/OverlayWindow.h"
+#include "platform/PointerMonitor.h"
 
 #include <QObject>
 #include <QPointer>
@@ -77,13 +79,21 @@ public:
         bool activates = true;
 
         // What dismisses: a left or right press outside the window's frame and off the
-        // dock, stamped after the presentation; Escape in the window (swallowed); Palvo no
-        // longer the active application after the window was active.
+        // dock, stamped after the presentation, in Palvo's windows or (where the
+        // platform's pointer monitor tells of them) in another application's; Escape in
+        // the window (swallowed); Palvo no longer the active application after the window
+        // was active. A window dismissed by outside presses stays when Palvo loses the
+        // active state while the pointer is within its frame: a click on a clear part of
+        // it went through to the window below, and clicks within the frame dismiss nothing.
         bool dismissesOnOutsidePress = false;
         bool dismissesOnEscape = false;
         bool dismissesOnActivationLoss = false;
         // Asked to end the presentation when a dismiss rule applies.
         std::function<void()> requestDismissal;
+        // A left press within the window's frame that none of Palvo's windows took (it
+        // went through a clear part of the window to the one below), stamped after the
+        // presentation; called on a later turn of the main queue.
+        std::function<void()> clearPartPressed;
 
         // Placed and about to show after being hidden (not when presented again while
         // still on the screen): the last moment the screen behind it can be pictured.
@@ -115,6 +125,10 @@ public:
 
     // Input as the monitors see it. Returns whether the press dismisses.
     bool handleMouseDown(quint64 timestamp, bool insidePanel, bool onDockWindow);
+    // A press anywhere on the desktop, as the platform's pointer monitor tells it.
+    void handleDesktopPress(const PointerPress& press);
+    // Whether a press monitor is installed now.
+    bool hasPressMonitor() const { return pressMonitor_.isActive(); }
     // Returns whether the key was Escape while the monitors are installed.
     bool handleKeyDown(int key);
     void applicationStateChanged(Qt::ApplicationState state);
@@ -130,6 +144,9 @@ private:
     void beginHold();
     void endHold();
     void dismissalRequested();
+    void activationLost();
+    // The pointer's place in Qt's screen coordinates, when the platform tells it.
+    static std::optional<QPoint> pointerPosition();
 
     Options options_;
     // Declared before the fade, which animates it and goes first.
@@ -143,6 +160,7 @@ private:
     quint64 monitorsInstalledAt_ = 0;
     // The newest input timestamp seen since the panel was made.
     quint64 lastInputTimestamp_ = 0;
+    Cancellable pressMonitor_;
 };
 
 } // namespace palvo

@@ -8,6 +8,18 @@
 
 namespace palvo {
 
+// A mouse button pressed, wherever on the desktop.
+struct PointerPress {
+    // Where the pointer was (screen space).
+    Point location;
+    // Which button, as `PointerMonitor::pressedButtons` counts them: 1 the left, 2 the
+    // right, 4 the middle button.
+    unsigned button = 0;
+    // The windowing system's time of the press, the clock of Qt's input events.
+    quint64 timestamp = 0;
+    bool operator==(const PointerPress&) const = default;
+};
+
 // The pointer over the whole desktop, outside Palvo's own windows too: where it is, and
 // a monitor told of its movements. Locations are in the screen space (origin at the
 // bottom left of the first screen, y upwards).
@@ -30,6 +42,15 @@ public:
     // scroll), until the token is cancelled or dropped. None when the system refuses
     // a monitor (the token is then empty).
     [[nodiscard]] virtual Cancellable monitorPointer(std::function<void(Point location)> handler) = 0;
+
+    // Runs `handler` with each press of the left, right or middle button, in any
+    // application's window (Palvo's own included), until the token is cancelled or
+    // dropped. None where the system does not tell of presses outside Palvo.
+    [[nodiscard]] virtual Cancellable monitorPresses(std::function<void(const PointerPress& press)> handler)
+    {
+        (void)handler;
+        return {};
+    }
 };
 
 } // namespace palvo

@@ -68,6 +68,10 @@ OverlayPanel::Options StartMenuOverlayWindowController::panelOptions(Fader fader
     // way to take one.
     options.aboutToShow = [](QQuickView& view) { GlassBackdrops::shared().capture(view, view.geometry(), kGlassFallbackBlurRadius); };
     options.hidden = [this] { GlassBackdrops::shared().forget(*panel_.view()); };
+    options.presented = [this] {
+        if (viewModel_)
+            viewModel_->focusSearchField();
+    };
     return options;
 }
 

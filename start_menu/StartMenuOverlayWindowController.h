@@ -46,9 +46,12 @@ struct StartMenuDockWindowLink {
 // dock window, brings it forward with the keyboard focus, installs the dismiss monitors
 // and fades in; false removes the monitors and fades out, and only a fade-out that is
 // still the latest transition when it ends hides and detaches the panel and releases
-// the dock. A press outside the panel (not on the dock, whose tiles decide), Escape, or
-// Palvo losing the active state closes the menu; presses stamped at or before the
-// monitors' installation (the one that opened the menu) are ignored. Main thread only.
+// the dock. A press outside the panel (not on the dock, whose tiles decide), in Palvo's
+// windows or another application's, Escape, or Palvo losing the active state closes the
+// menu; presses stamped at or before the monitors' installation (the one that opened the
+// menu) are ignored. Only the drawn columns take the pointer: a click on the panel's
+// clear rest reaches the window below and, being within the panel's frame, closes
+// nothing (the active state it takes away included). Main thread only.
 class StartMenuOverlayWindowController final : public QObject {
 public:
     static constexpr double animationDuration = 0.16;

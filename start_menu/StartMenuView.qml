@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Palvo.InputShape
 import Palvo.StartMenu
 import Palvo.Symbols
 import Palvo.Themes
@@ -29,6 +30,9 @@ Item {
             border.color: Qt.rgba(1, 1, 1, 0.18)
             border.width: 1
         }
+        // Only the columns take the pointer: a click on the panel's clear rest reaches
+        // the window below (the menu stays open, as for any click within its frame).
+        InputArea { anchors.fill: parent; radius: 12 }
     }
     component SectionHeader: Text {
         font.pixelSize: 12
@@ -44,6 +48,15 @@ Item {
         fillMode: Image.PreserveAspectFit
         smooth: true
         mipmap: true
+    }
+
+    // While the power menu is open the whole panel takes the pointer: a press beside the
+    // menu closes the menu.
+    InputArea { anchors.fill: parent; enabled: powerMenu.visible }
+
+    Connections {
+        target: root.viewModel
+        function onSearchFieldFocusRequested() { searchField.forceActiveFocus() }
     }
 
     Row {
@@ -67,6 +80,7 @@ Item {
                     spacing: 10
                     SymbolImage { implicitWidth: 16; implicitHeight: 16; symbol: "magnifyingglass"; color: Qt.rgba(1, 1, 1, 0.6) }
                     TextField {
+                        id: searchField
                         objectName: "searchField"
                         Layout.fillWidth: true
                         placeholderText: qsTr("Search apps and recent files")

@@ -67,8 +67,12 @@ public:
     // Asks for the confirmation of a power command once the click is over; false for a
     // command that does not exist.
     Q_INVOKABLE bool performPowerCommand(int command);
+    // The menu comes on screen: the search field takes the keyboard, wherever it was
+    // last (the power menu's items, a column's buttons).
+    void focusSearchField() { emit searchFieldFocusRequested(); }
 
 signals:
+    void searchFieldFocusRequested();
     void queryChanged();
     void showsAllAppsChanged();
     void listsChanged();

@@ -5,6 +5,7 @@
 #include "tiles/FolderQuickLookController.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QImageReader>
 #include <QPainter>
@@ -76,7 +77,9 @@ QImage textThumbnail(const QString& path, QSize box)
 
 QImage make(const QString& path, QSize box)
 {
-    if (box.isEmpty())
+    // Only plain files have pictures made of them: reading a named pipe waits for a
+    // writer that may never come.
+    if (box.isEmpty() || !QFileInfo(path).isFile())
         return {};
     // The desktop's file manager may have made one already (of a video, a document, a
     // large photo): reading it is cheaper than making it again.

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
+import Palvo.InputShape
 import Palvo.Tiles
 
 // The fan of a folder tile: a column of its items rising out of the tile, each an icon
@@ -58,6 +59,9 @@ Window {
                 border.color: Qt.rgba(1, 1, 1, 0.2)
                 opacity: row.expanded ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 180 } }
+                // Only the pills and the icons take the pointer: beside them it reaches
+                // the windows below.
+                InputArea { anchors.fill: parent; radius: pill.radius }
                 Text {
                     id: label
                     anchors.centerIn: parent
@@ -78,6 +82,7 @@ Window {
                 fillMode: Image.PreserveAspectFit
                 smooth: true
                 opacity: row.expanded ? 1 : row.modelData.foldedOpacity
+                InputArea { anchors.fill: parent }
             }
             TapHandler {
                 enabled: window.presenter !== null && window.presenter.acceptsInput

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
+import Palvo.InputShape
 import Palvo.Tiles
 import Palvo.Symbols
 
@@ -32,6 +33,8 @@ Window {
         color: Qt.rgba(0.13, 0.13, 0.15, 0.96)
         border.color: Qt.rgba(1, 1, 1, 0.16)
         border.width: 1
+        // Past the rounded corners the pointer reaches the windows below.
+        InputArea { anchors.fill: parent; radius: background.radius }
 
         // Files dropped anywhere but on a subfolder go into the shown folder.
         DropArea {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Palvo.InputShape
 import Palvo.Tiles
 
 // The preview of an item of a folder popover: an image as itself, a text file as its
@@ -23,10 +24,13 @@ Window {
     onVisibleChanged: if (visible) requestActivate()
 
     Rectangle {
+        id: background
         anchors.fill: parent
         radius: 12
         color: Qt.rgba(0.12, 0.12, 0.13, 0.97)
         border.color: Qt.rgba(1, 1, 1, 0.18)
+        // Past the rounded corners the pointer reaches the windows below.
+        InputArea { anchors.fill: parent; radius: background.radius }
 
         Text {
             id: caption

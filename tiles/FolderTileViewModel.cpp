@@ -27,6 +27,13 @@ FolderTileViewModel::~FolderTileViewModel()
     observation_.cancel();
     if (watchedURL_ && SharedInstances::exists<FolderAccessService>())
         FolderAccessService::shared().unwatch(*watchedURL_, ownerID_);
+    // The face goes with the tile's view, and this model first among its parts, while the
+    // views of the stack's pictures, which the face's repeater owns, still read their
+    // entries: the entries go on a later turn, after the views that show them.
+    for (QObject* entry : std::as_const(stackEntries_)) {
+        entry->setParent(nullptr);
+        entry->deleteLater();
+    }
 }
 
 void FolderTileViewModel::update(const Inputs& inputs)

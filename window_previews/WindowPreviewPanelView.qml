@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Palvo.InputShape
 import Palvo.WindowPreviews
 
 // The window previews of a hovered tile: one card per window at the place the view model
@@ -23,6 +24,7 @@ Item {
         color: Qt.rgba(0.12, 0.13, 0.16, 0.94)
         border.color: Qt.rgba(1, 1, 1, 0.18)
         border.width: 1
+        InputArea { anchors.fill: parent; radius: parent.radius }
     }
 
     Repeater {

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 namespace palvo {
 
 namespace {
@@ -74,9 +76,21 @@ QString LinuxDesktopIcons::userThemeName(const QString& settingsDaemonTheme, con
 QString LinuxDesktopIcons::contentType(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
+    // What is no plain file is known by its kind, never by its content: reading a named
+    // pipe waits for a writer that may never come.
+    struct stat status {};
+    const bool exists = ::stat(name.constData(), &status) == 0;
+    if (exists && S_ISFIFO(status.st_mode))
+        return QStringLiteral("inode/fifo");
+    if (exists && S_ISSOCK(status.st_mode))
+        return QStringLiteral("inode/socket");
+    if (exists && S_ISCHR(status.st_mode))
+        return QStringLiteral("inode/chardevice");
+    if (exists && S_ISBLK(status.st_mode))
+        return QStringLiteral("inode/blockdevice");
     gboolean uncertain = FALSE;
     char* type = g_content_type_guess(name.constData(), nullptr, 0, &uncertain);
-    if (uncertain) {
+    if (uncertain && exists && S_ISREG(status.st_mode)) {
         // Like the file managers: a look at the first bytes settles what the name does not.
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {

@@ -22,12 +22,19 @@ struct X11PointerMonitor::State {
         std::function<void(Point)> handler;
         bool active = true;
     };
+    struct PressMonitor {
+        std::function<void(const PointerPress&)> handler;
+        bool active = true;
+    };
 
     xcb_connection_t* connection = nullptr;
     xcb_window_t root = 0;
     std::uint8_t xinputOpcode = 0;
     std::unique_ptr<QSocketNotifier> notifier;
     std::vector<std::shared_ptr<Monitor>> monitors;
+    std::vector<std::shared_ptr<PressMonitor>> pressMonitors;
+    // The raw events selected on the root window now.
+    std::uint32_t selected = 0;
     bool selecting = false;
 
     ~State()
@@ -37,24 +44,29 @@ struct X11PointerMonitor::State {
             xcb_disconnect(connection);
     }
 
-    void select(bool on)
+    // Selects the raw events the installed monitors need, and only those.
+    void reselect()
     {
-        if (on == selecting)
+        const std::uint32_t wanted = (monitors.empty() ? 0u : std::uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_MOTION))
+            | (pressMonitors.empty() ? 0u : std::uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS));
+        if (wanted == selected)
             return;
-        selecting = on;
+        const bool adding = (wanted & ~selected) != 0;
+        selected = wanted;
+        selecting = (wanted & XCB_INPUT_XI_EVENT_MASK_RAW_MOTION) != 0;
         struct {
             xcb_input_event_mask_t head;
             std::uint32_t bits;
-        } mask { { XCB_INPUT_DEVICE_ALL_MASTER, 1 }, on ? std::uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_MOTION) : 0u };
-        if (on) {
-            // Wait for the server to take the selection: a movement another client causes
-            // right after a monitor is installed must reach it.
+        } mask { { XCB_INPUT_DEVICE_ALL_MASTER, 1 }, wanted };
+        if (adding) {
+            // Wait for the server to take the selection: a movement or a press another
+            // client causes right after a monitor is installed must reach it.
             std::free(xcb_request_check(connection, xcb_input_xi_select_events_checked(connection, root, 1, &mask.head)));
         } else {
             xcb_input_xi_select_events(connection, root, 1, &mask.head);
             xcb_flush(connection);
         }
-        notifier->setEnabled(on);
+        notifier->setEnabled(wanted != 0);
     }
 
     std::optional<Point> query() const
@@ -74,9 +86,20 @@ struct X11PointerMonitor::State {
         return Point { x, firstScreenHeight - y };
     }
 
+    // A pressed button as the monitors count them; 0 for the wheel and the others.
+    static unsigned buttonBit(std::uint32_t button)
+    {
+        switch (button) {
+        case 1: return 1u;
+        case 3: return 2u;
+        case 2: return 4u;
+        }
+        return 0u;
+    }
+
     // Takes every event read so far (from the socket, or queued by a reply read before
-    // them); true when the pointer moved.
-    bool takeEvents(bool fromSocket)
+    // them); true when the pointer moved. The presses among them join `presses`.
+    bool takeEvents(bool fromSocket, std::vector<PointerPress>& presses)
     {
         bool moved = false;
         while (xcb_generic_event_t* event = fromSocket ? xcb_poll_for_event(connection) : xcb_poll_for_queued_event(connection)) {
@@ -84,6 +107,11 @@ struct X11PointerMonitor::State {
                 const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
                 if (generic->extension == xinputOpcode && generic->event_type == XCB_INPUT_RAW_MOTION)
                     moved = true;
+                if (generic->extension == xinputOpcode && generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
+                    const auto* press = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event);
+                    if (const unsigned bit = buttonBit(press->detail))
+                        presses.push_back({ {}, bit, press->time });
+                }
             }
             std::free(event);
         }
@@ -93,23 +121,34 @@ struct X11PointerMonitor::State {
     // Reads everything that arrived; one query and one round of calls for the lot.
     void readEvents()
     {
-        const bool moved = takeEvents(true);
+        std::vector<PointerPress> presses;
+        const bool moved = takeEvents(true, presses);
         if (xcb_connection_has_error(connection)) {
             notifier->setEnabled(false);
             return;
         }
-        if (!moved || monitors.empty())
+        const bool tellsMoves = moved && !monitors.empty();
+        if (!tellsMoves && (presses.empty() || pressMonitors.empty()))
             return;
         const std::optional<Point> location = query();
         // Motion that came in while waiting for the answer is older than the answer.
-        takeEvents(false);
+        takeEvents(false, presses);
         if (!location)
             return;
         // A handler may remove monitors (its own or others) while the round runs.
-        const auto round = monitors;
-        for (const auto& monitor : round)
-            if (monitor->active)
-                monitor->handler(*location);
+        if (tellsMoves) {
+            const auto round = monitors;
+            for (const auto& monitor : round)
+                if (monitor->active)
+                    monitor->handler(*location);
+        }
+        const auto pressRound = pressMonitors;
+        for (PointerPress& press : presses) {
+            press.location = *location;
+            for (const auto& monitor : pressRound)
+                if (monitor->active)
+                    monitor->handler(press);
+        }
     }
 };
 
@@ -149,7 +188,7 @@ std::optional<Point> X11PointerMonitor::pointerLocation() const
     const std::optional<Point> location = state_->query();
     // Waiting for the answer may have queued motion events without leaving anything on
     // the socket to wake the notifier: they are read on the next turn.
-    if (state_->selecting) {
+    if (state_->selected != 0) {
         std::weak_ptr<State> weak = state_;
         QMetaObject::invokeMethod(
             state_->notifier.get(),
@@ -174,13 +213,15 @@ std::optional<unsigned> X11PointerMonitor::pressedButtons() const
 
 bool X11PointerMonitor::isSelectingMotion() const { return state_->selecting; }
 
+bool X11PointerMonitor::isSelectingPresses() const { return (state_->selected & XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS) != 0; }
+
 Cancellable X11PointerMonitor::monitorPointer(std::function<void(Point location)> handler)
 {
     if (!handler)
         return {};
     auto monitor = std::make_shared<State::Monitor>(State::Monitor { std::move(handler) });
     state_->monitors.push_back(monitor);
-    state_->select(true);
+    state_->reselect();
     std::weak_ptr<State> weak = state_;
     return Cancellable([weak, monitor] {
         monitor->active = false;
@@ -188,8 +229,25 @@ Cancellable X11PointerMonitor::monitorPointer(std::function<void(Point location)
         if (!state)
             return;
         std::erase(state->monitors, monitor);
-        if (state->monitors.empty())
-            state->select(false);
+        state->reselect();
+    });
+}
+
+Cancellable X11PointerMonitor::monitorPresses(std::function<void(const PointerPress& press)> handler)
+{
+    if (!handler)
+        return {};
+    auto monitor = std::make_shared<State::PressMonitor>(State::PressMonitor { std::move(handler) });
+    state_->pressMonitors.push_back(monitor);
+    state_->reselect();
+    std::weak_ptr<State> weak = state_;
+    return Cancellable([weak, monitor] {
+        monitor->active = false;
+        auto state = weak.lock();
+        if (!state)
+            return;
+        std::erase(state->pressMonitors, monitor);
+        state->reselect();
     });
 }
 
@@ -206,7 +264,9 @@ X11PointerMonitor::~X11PointerMonitor() = default;
 std::optional<Point> X11PointerMonitor::pointerLocation() const { return std::nullopt; }
 std::optional<unsigned> X11PointerMonitor::pressedButtons() const { return std::nullopt; }
 bool X11PointerMonitor::isSelectingMotion() const { return false; }
+bool X11PointerMonitor::isSelectingPresses() const { return false; }
 Cancellable X11PointerMonitor::monitorPointer(std::function<void(Point)>) { return {}; }
+Cancellable X11PointerMonitor::monitorPresses(std::function<void(const PointerPress&)>) { return {}; }
 
 #endif
 

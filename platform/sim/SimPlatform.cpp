@@ -50,7 +50,11 @@ std::optional<QImage> themeIconForFile(const QString& path, bool isDirectory, in
     auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!application || QThread::currentThread() != application->thread())
         return std::nullopt;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    // A plain file's type from its name and content; anything else (a named pipe, whose
+    // reading would wait for a writer) from its name.
+    const QFileInfo info(path);
+    const QMimeType type = info.isFile() || info.isDir() ? QMimeDatabase().mimeTypeForFile(info)
+                                                          : QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
     QStringList names;
     if (isDirectory)
         names.append(QStringLiteral("folder"));

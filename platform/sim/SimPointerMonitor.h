@@ -15,9 +15,13 @@ public:
     std::optional<Point> pointerLocation() const override { return location_; }
     std::optional<unsigned> pressedButtons() const override { return pressedButtons_; }
     Cancellable monitorPointer(std::function<void(Point location)> handler) override;
+    Cancellable monitorPresses(std::function<void(const PointerPress& press)> handler) override;
 
     // The user moves the pointer to `location` (screen space).
     void moveTo(Point location);
+    // The user presses a button at `location` (which the pointer moves to); every
+    // installed press monitor hears of it on a later turn.
+    void press(Point location, unsigned button = 1, quint64 timestamp = 0);
     // The user holds these buttons (bit 0 the left), or lets them go with 0.
     void setPressedButtons(unsigned buttons) { pressedButtons_ = buttons; }
     // Monitors requested from now on are refused (as a system without the permission would).
@@ -25,6 +29,7 @@ public:
 
     // How many monitors are installed now.
     int activeMonitorCount() const { return static_cast<int>(monitors_.size()); }
+    int activePressMonitorCount() const { return static_cast<int>(pressMonitors_.size()); }
 
 private:
     struct Monitor {
@@ -35,6 +40,11 @@ private:
     unsigned pressedButtons_ = 0;
     bool refusesMonitors_ = false;
     std::vector<std::shared_ptr<Monitor>> monitors_;
+    struct PressMonitor {
+        std::function<void(const PointerPress&)> handler;
+        bool active = true;
+    };
+    std::vector<std::shared_ptr<PressMonitor>> pressMonitors_;
 };
 
 } // namespace palvo

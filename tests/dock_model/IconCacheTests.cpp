@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <thread>
 #include <vector>
@@ -423,6 +425,9 @@ TEST(IconCacheService, IsImageFileFollowsTheTypeOfTheFileOrItsName)
     ASSERT_TRUE(QDir().mkpath(temporaryFolder() + "/album.png"));
     const QUrl png = writePng("photo.png", solidImage(4, 4, Qt::red));
     const QUrl text = writeText("notes.txt");
+    const QString pipePath = temporaryFolder() + "/stream.png";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipePath).constData(), 0600), 0);
+    const QUrl pipe = QUrl::fromLocalFile(pipePath);
     struct Case {
         QUrl url;
         bool expected;
@@ -436,6 +441,8 @@ TEST(IconCacheService, IsImageFileFollowsTheTypeOfTheFileOrItsName)
         { QUrl::fromLocalFile("/nowhere/notes.txt"), false, "an unreadable file named like text" },
         { QUrl::fromLocalFile("/nowhere/README"), false, "an unreadable file without an extension" },
         { text, false, "a text file" },
+        // Answered without reading: a pipe's reader waits for a writer.
+        { pipe, false, "a named pipe named like an image" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(IconCacheService::isImageFile(c.url), c.expected) << c.what;

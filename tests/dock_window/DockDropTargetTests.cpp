@@ -12,6 +12,8 @@
 #include "settings_store/PalvoPreferences.h"
 #include "tests/dock_model/TileStoreTestSupport.h"
 #include "tests/support/DockWindowSupport.h"
+#include "tests/support/ProcessUntil.h"
+#include "tests/support/QuickItems.h"
 #include "tests/support/TestWorld.h"
 #include "tiles/TileNeighbours.h"
 #include "tests/workspace/QtPrinters.h"
@@ -21,6 +23,8 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QPointer>
+#include <QQuickItem>
 
 #include <gtest/gtest.h>
 
@@ -127,14 +131,84 @@ TEST_F(DockDropTargetTest, AFolderOpensAGapAndStaysWhereDropped)
     EXPECT_EQ(shownIDs(), expected);
     EXPECT_GE(gap(), gapBefore + 48) << "the Trash makes room for a whole tile";
 
+    // The placeholder shows the folder's own icon, not the stack of what it holds.
+    const std::optional<Tile> placeholder = DockTileFeed::shared().dropPlaceholder() ? std::optional(DockTileFeed::shared().dropPlaceholder()->tile) : std::nullopt;
+    ASSERT_TRUE(placeholder && placeholder->content.folder());
+    EXPECT_EQ(placeholder->content.folder()->url, url("Projects"));
+    EXPECT_EQ(placeholder->content.folder()->displayMode, FolderTileDisplayMode::folder);
+    // Held on its own placeholder, the folder springs nothing open: it is no tile yet.
+    move(at(kDropPreviewTileID, 0.5));
+    advance(1);
+    runUntilIdle();
+    EXPECT_EQ(TileDockEditing::shared().springLoadedTileID().get(), std::nullopt);
+
     EXPECT_TRUE(drop(at(kDropTrash, 0.25)));
     const QList<Tile>& trailing = TileStore::shared().trailingTiles();
     ASSERT_EQ(trailing.size(), 2);
     EXPECT_TRUE(trailing[0].id.contains(QStringLiteral("custom-folder:")));
     ASSERT_TRUE(trailing[0].content.folder());
     EXPECT_EQ(trailing[0].content.folder()->url, url("Projects"));
+    EXPECT_EQ(trailing[0].content.folder()->displayMode, FolderTileDisplayMode::contents) << "the dropped folder shows its items, as a new folder tile does";
     EXPECT_FALSE(DockDragService::shared().kind().get().has_value());
     EXPECT_FALSE(shownIDs().contains(kDropPreviewTileID));
+}
+
+namespace {
+
+// Every message Qt and QML print while it lives.
+class PrintedMessages {
+public:
+    PrintedMessages()
+    {
+        lines().clear();
+        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) { lines() << message; });
+    }
+    ~PrintedMessages() { qInstallMessageHandler(previous_); }
+    static QStringList& lines()
+    {
+        static QStringList printed;
+        return printed;
+    }
+
+private:
+    QtMessageHandler previous_ = nullptr;
+};
+
+} // namespace
+
+// A folder shown as the stack of its items that leaves the dock takes its pictures with
+// it without a word: the views of the stack go with the tile's view, not after the stack.
+TEST_F(DockDropTargetTest, AFolderTileThatGoesTakesItsStackWithoutAWord)
+{
+    QDir().mkpath(root + "/Stacked");
+    for (const char* name : { "a.txt", "b.txt", "c.txt", "d.txt" })
+        document(QStringLiteral("Stacked/") + QLatin1String(name));
+    TrailingTileItem stacked = folderTrailingItem(QStringLiteral("custom:stacked"), root + "/Stacked", QStringLiteral("Stacked"));
+    stacked.folderDisplayMode = FolderTileDisplayMode::contents;
+    setTrailing({ stacked, TrailingTileItem::makeTrash() });
+    runUntilIdle();
+    QString id;
+    for (const QString& shown : shownIDs())
+        if (shown.contains(QStringLiteral("custom:stacked")))
+            id = shown;
+    ASSERT_FALSE(id.isEmpty());
+    window->show();
+    QPointer<QQuickItem> tile;
+    QQuickItem* stack = nullptr;
+    ASSERT_TRUE(processUntil([&] {
+        tile = findItem(window->contentItem(), QStringLiteral("tile:") + id);
+        stack = tile ? findItem(tile, QStringLiteral("stack")) : nullptr;
+        return stack && stack->property("count").toInt() == 3;
+    })) << "the stack shows the folder's first items";
+
+    PrintedMessages printed;
+    setTrailing({ TrailingTileItem::makeTrash() });
+    processUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return tile.isNull();
+    });
+    EXPECT_TRUE(tile.isNull()) << "the tile's view went";
+    EXPECT_EQ(PrintedMessages::lines(), QStringList());
 }
 
 // An application of the desktop dragged in pins where the placeholder stood; over the

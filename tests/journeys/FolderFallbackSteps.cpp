@@ -3,6 +3,7 @@
 // folders and a folder tile's "Open in …" open through the default application for
 // folders.
 
+#include "tests/journeys/FileManagerDrag.h"
 #include "tests/journeys/JourneyHome.h"
 #include "tests/journeys/JourneySteps.h"
 

@@ -39,6 +39,24 @@ const QRegularExpression& expectedLogLine()
     return pattern;
 }
 
+// A warning of QML's or Qt Quick's, as kQtMessagePattern marks Qt's warnings: one from a
+// QML or JavaScript file (a binding, a console.warn, an element's complaint), of one of
+// their logging categories, or naming their types. Not only errors: a warning of a view
+// is a fault of that view.
+bool isQmlWarning(const QString& line)
+{
+    static const QRegularExpression marked(QStringLiteral("^\\[Qt (?:warning|critical|fatal) (\\S+) (\\S*)\\] (.*)$"));
+    const QRegularExpressionMatch match = marked.match(line);
+    if (!match.hasMatch())
+        return false;
+    const QString category = match.captured(1);
+    const QString file = match.captured(2);
+    static const QRegularExpression qmlCategory(QStringLiteral("^(?:qml|js|qt\\.qml(?:\\..*)?|qt\\.quick(?:\\..*)?)$"));
+    static const QRegularExpression qmlFile(QStringLiteral("\\.(?:qml|js|mjs)$"));
+    static const QRegularExpression qmlText(QStringLiteral("\\.qml\\b|\\bQML\\b|QQml|QQuick|Qt Quick"));
+    return qmlCategory.match(category).hasMatch() || qmlFile.match(file).hasMatch() || qmlText.match(match.captured(3)).hasMatch();
+}
+
 QPoint centre(const QRect& rect) { return rect.center(); }
 
 } // namespace
@@ -427,7 +445,7 @@ QStringList Journey::faultsBetween(qsizetype from, qsizetype to) const
     const QStringList& log = palvo_->log();
     for (qsizetype i = std::max<qsizetype>(0, from); i < std::min(to, log.size()); ++i) {
         const QString& line = log.at(i);
-        if (!faultPattern().match(line).hasMatch() && expectedLogLine().match(line).hasMatch())
+        if (!faultPattern().match(line).hasMatch() && !isQmlWarning(line) && expectedLogLine().match(line).hasMatch())
             continue;
         bool allowed = false;
         for (const QString& pattern : options_.allowedLogLines)

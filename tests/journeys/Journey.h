@@ -107,8 +107,9 @@ public:
     void expect(bool condition, const QString& what);
     // Saves a screenshot (and returns it) under the artifacts folder.
     QImage screenshot(const QString& name, const QRect& area = {});
-    // The faults Palvo printed since line `from` of its log (QML errors, failed images,
-    // sanitizer and valgrind reports, and every line it is not expected to print).
+    // The faults Palvo printed since line `from` of its log (QML errors and every QML
+    // warning, failed images, sanitizer and valgrind reports, and every line it is not
+    // expected to print).
     QStringList faultsSince(qsizetype from) const;
     // Those of lines `from` up to (not including) `to`.
     QStringList faultsBetween(qsizetype from, qsizetype to) const;

@@ -14,6 +14,7 @@ QList<Step> journeySteps()
     steps << menuClickSteps();
     steps << backdropSteps();
     steps << counterpartSteps();
+    steps << surfaceSteps();
     // Its last step starts Palvo anew, as on a first start.
     steps << appsSteps();
     // Last: the session ends.

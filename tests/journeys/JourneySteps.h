@@ -13,6 +13,7 @@ QList<Step> pictureSteps();    // the pictures of files, folders and application
 QList<Step> desktopWordsSteps(); // the desktop's own names: file manager, missing facilities, shortcuts
 QList<Step> windowSteps();    // maximized and full-screen windows, the dock's band, where menus stand
 QList<Step> backdropSteps();  // what stands behind the launchpad and the start menu's glass: the desktop picture or a blurred screen
+QList<Step> surfaceSteps();   // clicks through the overlays' clear parts, confirmations above them, a folder's placeholder
 QList<Step> appsSteps();      // the user's applications: launched from the overlays, dropped in, removed, imported at a first start
 QList<Step> folderFallbackSteps(); // folders opened in the file manager when its D-Bus service is silent
 QList<Step> menuClickSteps(); // a user's catalog action clicking another application's menu item
@@ -27,9 +28,6 @@ QString plistString(const QString& value);
 
 // Closes the first-run hint by its close mark, and waits for it to go.
 void closeFirstRunHint(Journey& journey);
-
-// The title of the file manager's window on the folder `name`, as a pattern.
-QString folderWindow(const QString& name);
 
 // Sets the Documents folder tile's display and view modes through its menu.
 void setFolderModes(Journey& journey, const QString& display, const QString& view);

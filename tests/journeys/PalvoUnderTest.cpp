@@ -97,6 +97,7 @@ bool PalvoUnderTest::start(const QStringList& arguments)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PALVO_UI_PROBE"), inspectorSocket_);
+    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QString::fromLatin1(kQtMessagePattern));
     process_.setProcessEnvironment(environment);
     QStringList command = wrapper_;
     // The build folder's Palvo, as a developer runs it: never asked to install itself.

@@ -67,6 +67,14 @@ struct UiSnapshot {
     QStringList texts() const;
 };
 
+// How Palvo prints Qt's messages under test: a warning (or worse) is marked as one, with
+// its logging category and the file it came from ("unknown" when none), so that a QML
+// warning is told from Palvo's own lines:
+//     [Qt warning default qrc:/qt-project.org/imports/Palvo/Tiles/TileView.qml] qrc:/...
+inline constexpr char kQtMessagePattern[] = "%{if-warning}[Qt warning %{category} %{file}] %{endif}"
+                                            "%{if-critical}[Qt critical %{category} %{file}] %{endif}"
+                                            "%{if-fatal}[Qt fatal %{category} %{file}] %{endif}%{message}";
+
 // The Palvo binary under test: started with the session's environment (optionally
 // inside a wrapper such as valgrind), its output kept line by line, its inspector asked.
 class PalvoUnderTest {

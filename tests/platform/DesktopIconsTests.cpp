@@ -459,6 +459,8 @@ TEST(LinuxDesktopIcons, FilesShowTheirContentTypesIconAndFoldersTheirSpecialFold
     QImage png(8, 8, QImage::Format_RGB32);
     png.fill(Qt::white);
     ASSERT_TRUE(png.save(home + QStringLiteral("/holiday.png")));
+    const QString pipe = home + QStringLiteral("/pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const std::pair<QString, QColor> cases[] = {
         { writeFile(home + QStringLiteral("/budget.csv"), "month,amount\n"), Qt::green },
         // No picture of text/plain: the generic text picture.
@@ -483,6 +485,9 @@ TEST(LinuxDesktopIcons, FilesShowTheirContentTypesIconAndFoldersTheirSpecialFold
         EXPECT_EQ(icon.size(), QSize(48, 48)) << path.toStdString();
         EXPECT_EQ(centre(icon), colour) << path.toStdString();
     }
+    // A named pipe has its kind's picture, made without reading it (its reader would wait
+    // for a writer that never comes, and the test with it).
+    EXPECT_EQ(icons.fileIcon(pipe, 48).size(), QSize(48, 48));
 }
 
 TEST(LinuxDesktopIcons, APictureIsMadeOncePerContentTypeAndSize)

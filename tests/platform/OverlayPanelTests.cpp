@@ -1,5 +1,8 @@
 #include "platform/OverlayPanel.h"
+#include "platform/WindowInputShape.h"
+#include "platform/sim/SimDesktopBuilder.h"
 #include "tests/support/ManualFades.h"
+#include "tests/support/TestWorld.h"
 
 #include <QCoreApplication>
 #include <QQuickView>
@@ -214,6 +217,108 @@ TEST(OverlayPanel, LosingTheActiveStateDismissesOnlyAfterThePanelWasActive)
     EXPECT_EQ(f.dismissalRequests, 0) << "a late loss from before the panel was active";
     QCoreApplication::processEvents();
     ASSERT_TRUE(f.panel->window()->isActive());
+    f.panel->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_EQ(f.dismissalRequests, 1);
+}
+
+namespace {
+
+// A drawn part of the panel that takes the pointer: the rest of it lets presses through.
+struct DrawnPart final : InputShapeSource {
+    InputShapeArea area;
+    std::optional<InputShapeArea> inputShapeArea() const override { return area; }
+};
+
+// The screen-space point of the pixel at `qt` (Qt's coordinates) on a 900 point high screen.
+Point onScreen(QPoint qt) { return Point { qt.x() + 0.5, 900 - qt.y() - 0.5 }; }
+
+} // namespace
+
+// Presses in other applications' windows reach Palvo only through the pointer monitor: a
+// press outside the panel's frame dismisses it as one in Palvo's windows does; one the
+// panel's drawn part or the dock takes is left to the input filter; one that goes through
+// the panel's clear part dismisses nothing and is told as such.
+TEST(OverlayPanel, PressesElsewhereOnTheDesktopFollowTheRules)
+{
+    auto desktop = SimDesktopBuilder().install();
+    PanelFixture f;
+    int clearPartPresses = 0;
+    {
+        OverlayPanel::Options options;
+        options.place = [](QQuickView& view) { view.setGeometry(100, 300, 200, 150); };
+        options.dockWindow = &f.dock;
+        options.dismissesOnOutsidePress = true;
+        options.requestDismissal = [&f] { ++f.dismissalRequests; };
+        options.clearPartPressed = [&clearPartPresses] { ++clearPartPresses; };
+        f.panel = std::make_unique<OverlayPanel>(std::move(options));
+    }
+    QTest::mouseClick(&f.dock, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(desktop->pointer().activePressMonitorCount(), 0) << "nothing is watched before the presentation";
+    f.panel->present();
+    ASSERT_TRUE(f.panel->hasPressMonitor());
+    DrawnPart drawn;
+    drawn.area = { QRectF(0, 0, 100, 150), 0, std::nullopt };
+    WindowInputShape::of(*f.panel->window()).add(&drawn);
+    WindowInputShape::of(*f.panel->window()).update();
+    const quint64 later = f.panel->dismissMonitorsInstalledAt() + 1;
+
+    const struct {
+        const char* name;
+        QPoint at;
+        unsigned button;
+        quint64 timestamp;
+        int dismissals, clearPartPresses;
+    } cases[] = {
+        { "a press in another application", QPoint(50, 50), 1, later, 1, 0 },
+        { "a right press there", QPoint(50, 50), 2, later, 1, 0 },
+        { "a middle press there", QPoint(50, 50), 4, later, 0, 0 },
+        { "the press that opened the panel", QPoint(50, 50), 1, later - 1, 0, 0 },
+        { "a press the drawn part takes", QPoint(150, 350), 1, later, 0, 0 },
+        { "a press on the dock", QPoint(400, 720), 1, later, 0, 0 },
+        { "a press through the clear part", QPoint(250, 350), 1, later, 0, 1 },
+        { "a right press through the clear part", QPoint(250, 350), 2, later, 0, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int dismissals = f.dismissalRequests;
+        const int clear = clearPartPresses;
+        desktop->pointer().press(onScreen(c.at), c.button, c.timestamp);
+        runUntilIdle();
+        EXPECT_EQ(f.dismissalRequests - dismissals, c.dismissals);
+        EXPECT_EQ(clearPartPresses - clear, c.clearPartPresses);
+    }
+
+    f.panel->hide();
+    EXPECT_EQ(desktop->pointer().activePressMonitorCount(), 0) << "the monitor goes with the others";
+    WindowInputShape::of(*f.panel->window()).remove(&drawn);
+}
+
+// A click through the panel's clear part into another application takes the active state
+// from Palvo, with the pointer within the panel's frame: the panel stays, and a later loss
+// with the pointer elsewhere dismisses it.
+TEST(OverlayPanel, LosingTheActiveStateToAClickWithinTheFrameDismissesNothing)
+{
+    auto desktop = SimDesktopBuilder().install();
+    PanelFixture f;
+    QWindow other;
+    other.setGeometry(500, 0, 100, 100);
+    other.show();
+    f.panel->present();
+    QQuickView& window = *f.panel->window();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window.isActive());
+
+    desktop->pointer().moveTo(onScreen(QPoint(250, 350)));
+    f.panel->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_EQ(f.dismissalRequests, 0);
+
+    // The panel takes the keyboard again, then Palvo loses it with the pointer outside.
+    other.requestActivate();
+    QCoreApplication::processEvents();
+    window.requestActivate();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window.isActive());
+    desktop->pointer().moveTo(onScreen(QPoint(50, 50)));
     f.panel->applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_EQ(f.dismissalRequests, 1);
 }

@@ -176,4 +176,40 @@ TEST_F(X11PointerMonitorTest, MotionQueuedBehindAQueryIsStillReported)
     EXPECT_EQ(heard.back(), (Point { 400, 500 }));
 }
 
+// Presses anywhere on the desktop, whoever's window takes them: the button, where the
+// pointer was and the server's time; the wheel is no press.
+TEST_F(X11PointerMonitorTest, PressMonitorsHearEachPressUntilTheyAreRemoved)
+{
+    std::vector<PointerPress> heard;
+    Cancellable token = monitor->monitorPresses([&](const PointerPress& press) { heard.push_back(press); });
+    EXPECT_TRUE(monitor->isSelectingPresses());
+    EXPECT_FALSE(monitor->isSelectingMotion()) << "presses alone need no motion";
+    display.moveMouse(300, 200);
+
+    struct Case {
+        int button;
+        unsigned bit;
+    };
+    for (const Case c : { Case { 1, 1u }, Case { 3, 2u }, Case { 2, 4u } }) {
+        const std::size_t before = heard.size();
+        display.setButton(c.button, true);
+        display.setButton(c.button, false);
+        ASSERT_TRUE(waitFor([&] { return heard.size() > before; })) << "button " << c.button;
+        EXPECT_EQ(heard.back().button, c.bit);
+        EXPECT_EQ(heard.back().location, (Point { 300, 900 - 200 }));
+        EXPECT_GT(heard.back().timestamp, 0u);
+    }
+    const std::size_t beforeWheel = heard.size();
+    display.setButton(4, true);
+    display.setButton(4, false);
+    display.setButton(1, true);
+    display.setButton(1, false);
+    ASSERT_TRUE(waitFor([&] { return heard.size() > beforeWheel; }));
+    EXPECT_EQ(heard.size(), beforeWheel + 1) << "the wheel's turn is not a press";
+    EXPECT_EQ(heard.back().button, 1u);
+
+    token.cancel();
+    EXPECT_FALSE(monitor->isSelectingPresses());
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "launchpad/LaunchpadOverlayService.h"
 #include "launchpad/LaunchpadScan.h"
 #include "platform/Platform.h"
+#include "platform/WindowInputShape.h"
 #include "platform/sim/SimDesktopBuilder.h"
 #include "platform/sim/SimPowerCommands.h"
 #include "start_menu/RecentAppsService.h"
@@ -212,6 +213,58 @@ TEST_F(StartMenuWindowTest, ShowAllStaysReachableWithoutRecentApplications)
 
     controller->viewModel()->setQuery("zzz");
     EXPECT_FALSE(button->isVisible()) << "a search has no Show All button";
+}
+
+// Each opening gives the search field the keyboard, wherever it went last time (the
+// power menu takes it while it is open).
+TEST_F(StartMenuWindowTest, EachOpeningGivesTheSearchFieldTheKeyboard)
+{
+    auto controller = makeController();
+    open();
+    QQuickView* window = controller->window();
+    QQuickItem* search = window->rootObject()->findChild<QQuickItem*>("searchField");
+    QQuickItem* power = window->rootObject()->findChild<QQuickItem*>("powerButton");
+    ASSERT_NE(search, nullptr);
+    ASSERT_NE(power, nullptr);
+    processUntil([&] { return search->hasActiveFocus(); });
+    EXPECT_TRUE(search->hasActiveFocus());
+    power->forceActiveFocus();
+    ASSERT_FALSE(search->hasActiveFocus());
+
+    close();
+    fades.finish(fades.started.size() - 1);
+    open();
+    processUntil([&] { return search->hasActiveFocus(); });
+    EXPECT_TRUE(search->hasActiveFocus()) << "the search field has the keyboard again";
+}
+
+// The panel is 728 points wide whatever it shows; only its columns take the pointer, and
+// a click on the rest goes through to the window below.
+TEST_F(StartMenuWindowTest, OnlyTheShownColumnsTakeThePointer)
+{
+    auto controller = makeController();
+    open();
+    QQuickView* window = controller->window();
+    const auto shape = [&] { return WindowInputShape::find(*window); };
+    const auto takes = [&](QPoint at) { return shape() && shape()->contains(at); };
+    processUntil([&] { return shape() && shape()->region() && !shape()->region()->isEmpty(); });
+    ASSERT_NE(shape(), nullptr);
+    EXPECT_EQ(shape()->region()->boundingRect(), QRect(0, 0, 440, 680)) << "the main column alone";
+    EXPECT_TRUE(takes(QPoint(220, 340)));
+    EXPECT_FALSE(takes(QPoint(600, 340))) << "where the hidden column would be";
+    EXPECT_FALSE(takes(QPoint(1, 1))) << "beyond the rounded corner";
+
+    StartMenuService::shared().setShowsAllApps(true);
+    runUntilIdle();
+    processUntil([&] { return takes(QPoint(600, 340)); });
+    EXPECT_TRUE(takes(QPoint(600, 340))) << "the all-applications column, once shown";
+    EXPECT_FALSE(takes(QPoint(444, 340))) << "the gap between the columns";
+    EXPECT_EQ(window->size(), QSize(728, 680)) << "the panel keeps its size";
+
+    StartMenuService::shared().setShowsAllApps(false);
+    runUntilIdle();
+    processUntil([&] { return !takes(QPoint(600, 340)); });
+    EXPECT_FALSE(takes(QPoint(600, 340))) << "hidden again at once, while it fades";
 }
 
 TEST_F(StartMenuWindowTest, ApplicationsRecentFilesAndHomeFoldersShowTheirIcons)

@@ -6,11 +6,14 @@
 #include "tiles/FileThumbnails.h"
 #include "tiles/menus/FileMenus.h"
 
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace palvo;
 using namespace palvo::test;
@@ -39,6 +42,13 @@ int inkedPixels(const QImage& image)
     return count;
 }
 
+QString pipe(const QString& name)
+{
+    const QString path = temporaryFolder() + "/" + name;
+    EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    return path;
+}
+
 } // namespace
 
 TEST(FileThumbnails, FitsPicturesAndPagesOfTextIntoTheBoxAndMakesNothingForOtherFiles)
@@ -55,6 +65,8 @@ TEST(FileThumbnails, FitsPicturesAndPagesOfTextIntoTheBoxAndMakesNothingForOther
         { "a text file, as a portrait page", writeFile(temporaryFolder() + "/notes.txt", "Line one\nLine two\n"), { 216, 288 } },
         { "a file of no shown kind", writeFile(temporaryFolder() + "/data.bin", QByteArray("\x00\x01\x02\xff", 4)), { 0, 0 } },
         { "a missing file", temporaryFolder() + "/missing.png", { 0, 0 } },
+        // Made without reading: a pipe's reader waits for a writer.
+        { "a named pipe", pipe("stream.png"), { 0, 0 } },
     };
     for (const Case& c : cases) {
         const QImage thumbnail = FileThumbnails::make(c.path, box);

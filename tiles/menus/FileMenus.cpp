@@ -207,7 +207,11 @@ QList<ContextAction> shareActions(const QUrl&)
 QList<QUrl> applicationsForFile(const QUrl& url)
 {
     const QMimeDatabase database;
-    const QMimeType type = database.mimeTypeForFile(url.toLocalFile());
+    // A plain file's type from its name and content; anything else (a named pipe, whose
+    // reading would wait for a writer) from its name.
+    const QFileInfo info(url.toLocalFile());
+    const QMimeType type = info.isFile() || info.isDir() ? database.mimeTypeForFile(info)
+                                                          : database.mimeTypeForFile(url.toLocalFile(), QMimeDatabase::MatchExtension);
     QStringList types { type.name() };
     types << type.allAncestors();
     QList<std::pair<QString, QUrl>> found;
