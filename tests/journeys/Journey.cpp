@@ -24,14 +24,16 @@ const QRegularExpression& faultPattern()
 }
 
 // The lines Palvo prints on its own and no fault: the diagnostics it is asked to print
-// (a drag's arrival and drop, the trailing items it seeded), what it logs of a desktop
+// (a drag's arrival and drop, the trailing items as they change), what it logs of a desktop
 // that refused it something, and a wrapper's own lines (valgrind's, whose error reports
 // the fault pattern picks out). Any other line is a fault: Palvo's log is Palvo's, and
 // what the programs it starts print goes elsewhere.
 const QRegularExpression& expectedLogLine()
 {
     static const QRegularExpression pattern(QStringLiteral(
-        "^\\[Palvo\\] (drag entered: |drag drop: |After refreshTrailingPreferencesIfNeeded seeded: |"
+        "^\\[Palvo\\] (drag entered: |drag drop: |"
+        // The trailing items, before and after each change of them.
+        "(Before|After) \\w+( seeded)?: \\[|"
         // A window the previews ask for before the window list shows it (one just opened).
         "(App|Minimized) window preview: no shareable window for )|"
         "^verinalt\\.Palvo\\[WindowSwitcher\\] notice: The window switcher's shortcut \\(key \\d+, modifiers 0x[0-9a-f]+\\) was refused by the desktop|"
