@@ -74,9 +74,7 @@ MainWindow::MainWindow(QWindow* parent)
     setTitle(QStringLiteral("Palvo"));
     setResizeMode(QQuickView::SizeRootObjectToView);
     frameAnimation_.setEasingCurve(QEasingCurve::InOutQuad);
-    connect(&frameAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        setGeometry(value.toRect());
-    });
+    connect(&frameAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { applyQtGeometry(value.toRect()); });
     // Once the window arrived where it was moving, it takes the pointer on its chrome again.
     connect(&frameAnimation_, &QAbstractAnimation::finished, this, [this] {
         slidesForVisibility_ = false;

@@ -101,9 +101,11 @@ public:
     bool hasGlobalPointerMonitor() const { return globalPointerMonitor_.isActive(); }
     // Whether the pointer is followed over the desktop to find the covered dock's strip.
     bool watchesCoveredEdge() const { return coveredEdgeMonitor_.isActive(); }
-    // The part of the window that takes the pointer (window coordinates, y down): the
-    // chrome down to the screen edge while the dock stands shown and nothing is magnified;
-    // else (magnified, hidden, sliding in or out) the whole window (an empty region).
+    // The part of the window that takes the pointer and is drawn (window coordinates, y
+    // down): the chrome down to the screen edge while the dock stands shown and nothing is
+    // magnified; else (magnified, hidden, sliding in or out) the whole window (an empty
+    // region). A window that reaches across its screen's edge onto another screen (a dock
+    // hidden, or sliding, towards a neighbouring screen) is cut to its own screen there.
     QRegion inputRegion() const { return inputRegion_; }
 
     // ---- Content ----
@@ -135,6 +137,10 @@ private:
     void applyGeometry(const Rect& frame);
     void windowResized();
     void updateInputRegion(bool keepPrevious);
+    // The part of the window, standing at `geometry` (Qt's space), that lies on its own
+    // screen, in window coordinates: only where the window reaches onto another screen.
+    std::optional<QRect> partOnOwnScreen(const QRect& geometry) const;
+    void applyQtGeometry(const QRect& geometry);
     // The menu window open now, if any.
     static QWindow* openPopupWindow();
     // Shapes the window again once the menu has closed.
@@ -170,6 +176,9 @@ private:
     bool pointerAtCoveredEdge_ = false;
     bool standsAboveFullScreen_ = false;
     QVariantAnimation frameAnimation_;
+    // Where the window stands now (Qt's space): the animation's step or the frame applied.
+    QRect standing_;
+    bool cutToOwnScreen_ = false;
     // The running frame animation moves the dock in or out along its edge.
     bool slidesForVisibility_ = false;
     bool wasExposed_ = false;

@@ -205,8 +205,34 @@ void MainWindow::applyFrame(bool animated, std::optional<double> duration, const
 
 void MainWindow::applyGeometry(const Rect& frame)
 {
-    setGeometry(frame.flipped(firstScreenHeight()).toQt().toRect());
+    applyQtGeometry(frame.flipped(firstScreenHeight()).toQt().toRect());
     viewModel_->setWindowSize(frame.size);
+}
+
+void MainWindow::applyQtGeometry(const QRect& geometry)
+{
+    standing_ = geometry;
+    setGeometry(geometry);
+    // Sliding across an edge another screen lies beyond, the part on that screen stays cut
+    // away at every step.
+    if (cutToOwnScreen_ || partOnOwnScreen(geometry))
+        updateInputRegion(false);
+}
+
+std::optional<QRect> MainWindow::partOnOwnScreen(const QRect& geometry) const
+{
+    auto screens = Platform::find<Screens>();
+    if (!screens || !lastPointerScreenFrame_ || geometry.isEmpty())
+        return std::nullopt;
+    const double flip = firstScreenHeight();
+    const QRect own = lastPointerScreenFrame_->flipped(flip).toQt().toRect();
+    bool reachesAnother = false;
+    for (const Screen& screen : screens->screens())
+        if (!(screen.frame == *lastPointerScreenFrame_) && screen.frame.flipped(flip).toQt().toRect().intersects(geometry))
+            reachesAnother = true;
+    if (!reachesAnother)
+        return std::nullopt;
+    return geometry.intersected(own).translated(-geometry.topLeft());
 }
 
 void MainWindow::windowResized()
@@ -290,6 +316,14 @@ void MainWindow::updateInputRegion(bool keepPrevious)
                     guard->updateInputRegion(false);
             });
         }
+    }
+    // A dock pushed across its edge onto a neighbouring screen shows, and takes the
+    // pointer, only on its own screen: there it is hidden beyond the edge as elsewhere.
+    const std::optional<QRect> own = partOnOwnScreen(standing_.isEmpty() ? frame_.flipped(firstScreenHeight()).toQt().toRect() : standing_);
+    cutToOwnScreen_ = own.has_value();
+    if (own) {
+        const QRegion cut = region.isEmpty() ? QRegion(*own) : region.intersected(*own);
+        region = cut.isEmpty() ? QRegion(*own) : cut;
     }
     if (region == inputRegion_) {
         stopAwaitingPopup();

@@ -125,6 +125,43 @@ TEST_F(DockWindowAutohideTest, ThePointerOnTheStripRevealsTheDockAndLeavingHides
     EXPECT_TRUE(window->inputRegion().isEmpty());
 }
 
+// A dock hides by moving across its screen's edge; where another screen lies beyond that
+// edge the window stands mostly on it. It is cut to the strip left on its own screen:
+// only that is drawn and takes the pointer, so the dock neither shows on the neighbour nor
+// comes back when the pointer passes there.
+TEST_F(DockWindowAutohideTest, ADockHiddenTowardsAnotherScreenKeepsOnlyItsStripOnItsOwnScreen)
+{
+    struct Case {
+        const char* what;
+        DockWindowPosition edge;
+        Point pointer;
+        bool neighbourBeyond;
+    };
+    build();
+    PalvoPreferences& prefs = PalvoPreferences::shared();
+    prefs.autohidesWindow.set(true);
+    prefs.windowDisplayTarget.set(DockWindowDisplayTarget::displayContainingPointer);
+    for (const Case& c : { Case { "left edge of the second screen", DockWindowPosition::left, { 2000, 500 }, true },
+             Case { "right edge of the first screen", DockWindowPosition::right, { 300, 300 }, true },
+             Case { "left edge of the first screen", DockWindowPosition::left, { 300, 300 }, false },
+             Case { "right edge of the second screen", DockWindowPosition::right, { 2000, 500 }, false } }) {
+        prefs.windowPosition.set(c.edge);
+        desktop->pointer().moveTo(c.pointer);
+        open();
+        ASSERT_EQ(window->visibilityState(), MainWindow::VisibilityState::hidden) << c.what;
+        const QRect geometry = window->geometry();
+        const QRect strip = c.edge == DockWindowPosition::left ? QRect(geometry.width() - 2, 0, 2, geometry.height()) : QRect(0, 0, 2, geometry.height());
+        EXPECT_EQ(window->inputRegion(), c.neighbourBeyond ? QRegion(strip) : QRegion()) << c.what;
+
+        // Revealed, it stands wholly on its own screen again and takes the pointer on its chrome.
+        pointerOntoTheStrip();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->inputRegion().isEmpty() && window->inputRegion().boundingRect().width() > 2; })) << c.what;
+        EXPECT_TRUE(QRect(QPoint(), geometry.size()).contains(window->inputRegion().boundingRect())) << c.what;
+        window.reset();
+        runUntilIdle();
+    }
+}
+
 // A magnified dock the pointer leaves shrinks back at once, but hides only after the
 // delay, like any other: the strength easing back is not a change of the setting.
 TEST_F(DockWindowAutohideTest, AMagnifiedDockThePointerLeftHidesAfterTheDelay)
