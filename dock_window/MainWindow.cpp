@@ -47,6 +47,7 @@ public:
     Rect frame() const override { return window_.dockFrame(); }
     std::optional<Screen> screen() const override { return window_.currentScreen(); }
     VisibilityState visibilityState() const override { return window_.visibilityState(); }
+    bool keepsBandFreeThroughWindowManager() const override { return window_.reservesBandThroughWindowManager(); }
 
 private:
     MainWindow& window_;

@@ -97,6 +97,10 @@ public:
     // ---- Window behaviour ----
 
     int collectionBehavior() const { return collectionBehavior_; }
+    // Whether the window manager keeps the dock's band free now (its strut says so).
+    // Where it cannot be told (the dock stands on a monitor edge with another monitor
+    // beyond it), the window reservation service moves maximized windows instead.
+    bool reservesBandThroughWindowManager() const { return reservesBand_; }
     bool hasLocalPointerMonitor() const { return localPointerMonitor_; }
     bool hasGlobalPointerMonitor() const { return globalPointerMonitor_.isActive(); }
     // Whether the pointer is followed over the desktop to find the covered dock's strip.
@@ -175,6 +179,7 @@ private:
     Cancellable coveredEdgeMonitor_;
     bool pointerAtCoveredEdge_ = false;
     bool standsAboveFullScreen_ = false;
+    bool reservesBand_ = false;
     QVariantAnimation frameAnimation_;
     // Where the window stands now (Qt's space): the animation's step or the frame applied.
     QRect standing_;

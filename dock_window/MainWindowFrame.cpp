@@ -161,6 +161,7 @@ void MainWindow::updateScreenReservation()
     // so: maximized windows end at the dock and stay maximized. Elsewhere the window
     // reservation service moves them out of the way.
     if (!resizesWindows || visibility_->isHidden() || !reservation->isHonoured()) {
+        reservesBand_ = false;
         reservation->release(*this);
         return;
     }
@@ -176,7 +177,7 @@ void MainWindow::updateScreenReservation()
     case ResolvedDockWindowPosition::bottom:
         break;
     }
-    reservation->reserve(*this, edge, frame_);
+    reservesBand_ = reservation->reserve(*this, edge, frame_);
 }
 
 void MainWindow::applyFrame(bool animated, std::optional<double> duration, const Rect& frame)

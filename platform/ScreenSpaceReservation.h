@@ -19,8 +19,10 @@ public:
     // that reach into the space have to be moved out of it some other way.
     virtual bool isHonoured() const = 0;
     // Keeps `band` (the screen space) free along `edge` for `window`; replaces what the
-    // window reserved before. Asking again for the same band does nothing.
-    virtual void reserve(QWindow& window, ReservedScreenEdge edge, const Rect& band) = 0;
+    // window reserved before. Asking again for the same band does nothing. False when the
+    // window manager cannot be asked to keep this band free (nothing is reserved then):
+    // windows that reach into it have to be moved out of it some other way.
+    virtual bool reserve(QWindow& window, ReservedScreenEdge edge, const Rect& band) = 0;
     // Gives back what the window reserved; nothing when it reserved nothing.
     virtual void release(QWindow& window) = 0;
 };
