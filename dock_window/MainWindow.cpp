@@ -153,7 +153,15 @@ void MainWindow::setUp()
         guard->updateFrame(animated);
         guard->updateInputRegion(false);
     };
-    hooks.targetScreen = [guard]() -> std::optional<Screen> { return guard ? guard->targetScreen() : std::nullopt; };
+    // Windows count on the screen the dock stands on, which is the target screen once the
+    // dock followed the pointer there (a move of the pointer alone changes nothing here).
+    hooks.dockScreen = [guard]() -> std::optional<Screen> {
+        if (!guard)
+            return std::nullopt;
+        if (auto standing = guard->currentScreen())
+            return standing;
+        return guard->targetScreen();
+    };
     visibility_ = new DockVisibility(std::move(hooks), this);
 
     subscribeToLayoutSources();

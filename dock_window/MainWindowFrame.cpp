@@ -39,11 +39,14 @@ std::optional<Point> MainWindow::pointerLocation() const
 
 std::optional<Screen> MainWindow::currentScreen() const
 {
+    // The screen the frame was last computed for (not `lastPointerScreenFrame_`, which a
+    // change of the display target forgets and the pointer moves ahead of the frame).
     auto screens = Platform::find<Screens>();
-    if (!screens || !lastPointerScreenFrame_)
+    const Rect standing = computation_.screenFrame;
+    if (!screens || standing.isEmpty())
         return std::nullopt;
     for (const Screen& screen : screens->screens())
-        if (screen.frame == *lastPointerScreenFrame_)
+        if (screen.frame == standing)
             return screen;
     return std::nullopt;
 }
@@ -137,8 +140,8 @@ void MainWindow::followPointerAtCoveredEdge(Point location)
 {
     // The part of the window on its screen: the strip of a hidden dock, or all of a shown one.
     Rect onScreen = frame_;
-    if (lastPointerScreenFrame_)
-        onScreen = frame_.intersection(*lastPointerScreenFrame_);
+    if (!computation_.screenFrame.isEmpty())
+        onScreen = frame_.intersection(computation_.screenFrame);
     const bool inside = !onScreen.isEmpty() && onScreen.contains(location);
     if (inside == pointerAtCoveredEdge_)
         return;
@@ -223,13 +226,14 @@ void MainWindow::applyQtGeometry(const QRect& geometry)
 std::optional<QRect> MainWindow::partOnOwnScreen(const QRect& geometry) const
 {
     auto screens = Platform::find<Screens>();
-    if (!screens || !lastPointerScreenFrame_ || geometry.isEmpty())
+    const Rect standing = computation_.screenFrame;
+    if (!screens || standing.isEmpty() || geometry.isEmpty())
         return std::nullopt;
     const double flip = firstScreenHeight();
-    const QRect own = lastPointerScreenFrame_->flipped(flip).toQt().toRect();
+    const QRect own = standing.flipped(flip).toQt().toRect();
     bool reachesAnother = false;
     for (const Screen& screen : screens->screens())
-        if (!(screen.frame == *lastPointerScreenFrame_) && screen.frame.flipped(flip).toQt().toRect().intersects(geometry))
+        if (!(screen.frame == standing) && screen.frame.flipped(flip).toQt().toRect().intersects(geometry))
             reachesAnother = true;
     if (!reachesAnother)
         return std::nullopt;

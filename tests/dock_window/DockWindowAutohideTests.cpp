@@ -298,6 +298,38 @@ TEST_F(DockWindowAutohideTest, AFullScreenWindowOnTheDocksScreenHidesItAndOneEls
     EXPECT_TRUE(window->isAutohideActive());
 }
 
+// Covering windows count on the screen the dock stands on. Here the dock follows the
+// pointer only through its own window's events (the system refuses a pointer monitor):
+// the pointer moving to the first screen over other windows leaves the dock on the
+// second, and what covers the second decides, not what covers the screen under the pointer.
+TEST_F(DockWindowAutohideTest, CoveringWindowsCountOnTheScreenTheDockStandsOn)
+{
+    build();
+    desktop->pointer().setRefusesMonitors(true);
+    PalvoPreferences::shared().windowDisplayTarget.set(DockWindowDisplayTarget::displayContainingPointer);
+    PalvoPreferences::shared().maximizedWindowBehavior.set(MaximizedWindowBehavior::hidePalvo);
+    desktop->pointer().moveTo({ 2000, 500 });
+    open();
+    const Rect onSecond { 1440, 0, 1920, 68 };
+    ASSERT_EQ(window->dockFrame(), onSecond);
+    desktop->pointer().moveTo({ 300, 300 });
+    runUntilIdle();
+
+    const std::int32_t pid = *desktop->pidOf("com.example.A");
+    // Maximized on the first screen (Accessibility space: y down from the first screen's top).
+    const std::uint32_t first = desktop->openWindow(pid, SimWindowSetup::untitled({ 0, 25, 1440, 875 }));
+    runUntilIdle();
+    advance(0.1);
+    EXPECT_EQ(window->visibilityState(), MainWindow::VisibilityState::visible) << "a window on the other screen covers nothing of the dock's";
+    EXPECT_EQ(window->dockFrame(), onSecond);
+
+    desktop->closeWindow(first);
+    desktop->openWindow(pid, SimWindowSetup::untitled({ 1440, 900 - 1055, 1920, 1055 }));
+    runUntilIdle();
+    advance(0.1);
+    EXPECT_EQ(window->visibilityState(), MainWindow::VisibilityState::hidden) << "maximized on the dock's screen";
+}
+
 TEST_F(DockWindowAutohideTest, UnderAFullScreenWindowThePointerAtTheEdgeRevealsTheDockAfterTheDelay)
 {
     // The full-screen window lies above the dock's strip and takes its pointer events: the
