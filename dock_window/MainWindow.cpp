@@ -75,9 +75,19 @@ MainWindow::MainWindow(QWindow* parent)
     setTitle(QStringLiteral("Palvo"));
     setResizeMode(QQuickView::SizeRootObjectToView);
     frameAnimation_.setEasingCurve(QEasingCurve::InOutQuad);
-    connect(&frameAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { applyQtGeometry(value.toRect()); });
+    // The animation runs a progress from 0 to 1; the frame at each step is worked out from
+    // it (see `slidingGeometry`). Values it gives while it does not run (it re-emits its
+    // end value when that is set while it stands at its end) move nothing.
+    frameAnimation_.setStartValue(0.0);
+    frameAnimation_.setEndValue(1.0);
+    connect(&frameAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        if (frameAnimation_.state() == QAbstractAnimation::Running)
+            applyQtGeometry(slidingGeometry(animationFrom_, animationTo_, value.toDouble()));
+    });
     // Once the window arrived where it was moving, it takes the pointer on its chrome again.
     connect(&frameAnimation_, &QAbstractAnimation::finished, this, [this] {
+        if (standing_ != animationTo_)
+            applyQtGeometry(animationTo_);
         slidesForVisibility_ = false;
         updateInputRegion(false);
     });

@@ -144,6 +144,13 @@ private:
     // The part of the window, standing at `geometry` (Qt's space), that lies on its own
     // screen, in window coordinates: only where the window reaches onto another screen.
     std::optional<QRect> partOnOwnScreen(const QRect& geometry) const;
+    // The frame `progress` of the way from `from` to `to` (Qt's space): the origin and the
+    // size each rounded on their own, so that a window sliding without changing its size
+    // keeps it at every step. (Rounding its edges instead, as rectangles interpolate, gives
+    // a window moving across 0 a column less on the way, and a window manager that keeps
+    // windows on screen takes the last step, which only grows the window leftwards again,
+    // for a resize it must keep there: a left dock never got past the screen's edge.)
+    static QRect slidingGeometry(const QRect& from, const QRect& to, double progress);
     void applyQtGeometry(const QRect& geometry);
     // The menu window open now, if any.
     static QWindow* openPopupWindow();
@@ -183,6 +190,8 @@ private:
     QVariantAnimation frameAnimation_;
     // Where the window stands now (Qt's space): the animation's step or the frame applied.
     QRect standing_;
+    QRect animationFrom_;
+    QRect animationTo_;
     bool cutToOwnScreen_ = false;
     // The running frame animation moves the dock in or out along its edge.
     bool slidesForVisibility_ = false;

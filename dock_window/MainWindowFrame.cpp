@@ -190,14 +190,14 @@ void MainWindow::applyFrame(bool animated, std::optional<double> duration, const
         const double seconds = dockFrameAnimationDuration(duration, DockSettingsService::shared().autohideTimeModifier.peek());
         frameAnimation_.stop();
         frameAnimation_.setDuration(static_cast<int>(std::lround(seconds * 1000)));
-        frameAnimation_.setStartValue(geometry());
-        frameAnimation_.setEndValue(frame.flipped(firstScreenHeight()).toQt().toRect());
+        animationFrom_ = standing_.isEmpty() ? geometry() : standing_;
+        animationTo_ = frame.flipped(firstScreenHeight()).toQt().toRect();
         frameAnimation_.start();
         viewModel_->setWindowSize(frame.size);
         return;
     }
     const QRect target = frame.flipped(firstScreenHeight()).toQt().toRect();
-    if (frameAnimation_.state() == QAbstractAnimation::Running && frameAnimation_.endValue().toRect() == target)
+    if (frameAnimation_.state() == QAbstractAnimation::Running && animationTo_ == target)
         return; // already on its way there: re-applying the same frame does not cut it short
     frameAnimation_.stop();
     applyGeometry(frame);
@@ -221,6 +221,12 @@ void MainWindow::applyQtGeometry(const QRect& geometry)
     // away at every step.
     if (cutToOwnScreen_ || partOnOwnScreen(geometry))
         updateInputRegion(false);
+}
+
+QRect MainWindow::slidingGeometry(const QRect& from, const QRect& to, double progress)
+{
+    const auto between = [progress](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * progress)); };
+    return QRect(between(from.x(), to.x()), between(from.y(), to.y()), between(from.width(), to.width()), between(from.height(), to.height()));
 }
 
 std::optional<QRect> MainWindow::partOnOwnScreen(const QRect& geometry) const

@@ -17,6 +17,7 @@
 #include <QEnterEvent>
 #include <QMimeData>
 #include <QQuickItem>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -123,6 +124,45 @@ TEST_F(DockWindowAutohideTest, ThePointerOnTheStripRevealsTheDockAndLeavingHides
     EXPECT_EQ(window->visibilityState(), MainWindow::VisibilityState::hidden);
     EXPECT_EQ(window->dockFrame(), hiddenFrame);
     EXPECT_TRUE(window->inputRegion().isEmpty());
+}
+
+// A dock slides across its edge and back at its own size: a window that changed size on
+// the way (its edges rounded apart as it crossed the screen's 0) ended with a step that
+// only grew it leftwards, which a window manager keeping windows on screen answers by
+// putting it back on the screen, so that a left dock never hid.
+TEST_F(DockWindowAutohideTest, TheDockSlidesAtItsOwnSizeOnEveryEdge)
+{
+    build();
+    PalvoPreferences::shared().autohidesWindow.set(true);
+    for (const DockWindowPosition edge : { DockWindowPosition::left, DockWindowPosition::right, DockWindowPosition::bottom }) {
+        PalvoPreferences::shared().windowPosition.set(edge);
+        open();
+        const QSize size = window->geometry().size();
+        QSet<QPair<int, int>> sizes;
+        QList<int> positions;
+        const auto record = [&] {
+            sizes.insert({ window->width(), window->height() });
+            positions.append(edge == DockWindowPosition::bottom ? window->y() : window->x());
+        };
+        const QList<QMetaObject::Connection> connections { QObject::connect(window.get(), &QWindow::xChanged, record),
+            QObject::connect(window.get(), &QWindow::yChanged, record), QObject::connect(window.get(), &QWindow::widthChanged, record),
+            QObject::connect(window.get(), &QWindow::heightChanged, record) };
+        const QRect hidden = window->geometry();
+        pointerOntoTheStrip();
+        const QRect shown = window->dockFrame().flipped(900).toQt().toRect();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == shown; })) << int(edge);
+        send(QEvent(QEvent::Leave));
+        runUntilIdle();
+        advance(PalvoPreferences::shared().autohideWindowDelay() + 0.01);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == hidden; })) << int(edge);
+        for (const auto& connection : connections)
+            QObject::disconnect(connection);
+        EXPECT_EQ(sizes, (QSet<QPair<int, int>> { { size.width(), size.height() } })) << int(edge);
+        EXPECT_GT(positions.size(), 4) << "it slid in steps " << int(edge);
+        EXPECT_NE(shown, hidden) << int(edge);
+        window.reset();
+        runUntilIdle();
+    }
 }
 
 // A dock hides by moving across its screen's edge; where another screen lies beyond that
