@@ -180,7 +180,10 @@ void MainWindow::updateScreenReservation()
     case ResolvedDockWindowPosition::bottom:
         break;
     }
-    reservesBand_ = reservation->reserve(*this, edge, frame_);
+    // Whether the window manager keeps the band free holds from now on, before the
+    // window exists on the display to carry its strut.
+    reservesBand_ = reservation->canReserve(edge, frame_);
+    reservation->reserve(*this, edge, frame_);
 }
 
 void MainWindow::applyFrame(bool animated, std::optional<double> duration, const Rect& frame)

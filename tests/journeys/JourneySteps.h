@@ -13,6 +13,7 @@ QList<Step> pictureSteps();    // the pictures of files, folders and application
 QList<Step> desktopWordsSteps(); // the desktop's own names: file manager, missing facilities, shortcuts
 QList<Step> windowSteps();    // maximized and full-screen windows, the dock's band, where menus stand
 QList<Step> appsSteps();      // the user's applications: launched from the overlays, dropped in, removed, imported at a first start
+QList<Step> edgeSteps();     // every edge alike: hiding, covering windows, reserved space, where surfaces open
 QList<Step> quittingSteps();  // the session asks Palvo to quit
 
 // Sets the Documents folder tile's display and view modes through its menu.
@@ -20,5 +21,8 @@ void setFolderModes(Journey& journey, const QString& display, const QString& vie
 
 // All of them, in the order a user meets them.
 QList<Step> journeySteps();
+
+// The journey on a desktop of two monitors (a session of its own), from the start to the end.
+QList<Step> monitorSteps();
 
 } // namespace palvo::journey

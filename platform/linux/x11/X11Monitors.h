@@ -39,8 +39,8 @@ std::optional<WindowStrut> strutForBandOnMonitors(ReservedScreenEdge edge, const
 
 // The monitors to place Palvo's windows on: the window system's (RandR's monitors, as
 // Qt reads them), unless it reports one and Xinerama knows of several (a server that
-// joins its screens with Xinerama and no RandR monitors); Xinerama's heads then, in
-// their order, a head within another (a mirror of it) left out.
+// joins its screens with Xinerama and has no RandR); Xinerama's heads then, in their
+// order, a head within another (a mirror of it) left out.
 QList<Rect> chooseMonitors(const QList<Rect>& windowSystemMonitors, const QList<Rect>& xineramaHeads);
 
 } // namespace palvo

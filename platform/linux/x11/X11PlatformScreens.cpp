@@ -50,11 +50,19 @@ Size rootSize(const QList<QScreen*>& screens)
     return Size { double(root.x() + root.width()), double(root.y() + root.height()) };
 }
 
-// The heads Xinerama reports (root coordinates); none where it is not active.
+// The heads Xinerama reports (root coordinates), on a server that joins its screens with
+// Xinerama and has no RandR (a server with RandR reports its monitors through it, and
+// follows their changes there); none elsewhere.
 QList<Rect> xineramaHeads(xcb_connection_t* connection)
 {
     QList<Rect> heads;
 #ifdef PALVO_HAS_XCB_XINERAMA
+    constexpr char kRandr[] = "RANDR";
+    auto* randr = xcb_query_extension_reply(connection, xcb_query_extension(connection, sizeof kRandr - 1, kRandr), nullptr);
+    const bool hasRandr = randr && randr->present;
+    std::free(randr);
+    if (hasRandr)
+        return heads;
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_xinerama_id);
     if (!extension || !extension->present)
         return heads;
@@ -145,24 +153,21 @@ public:
 
     bool isHonoured() const override { return monitors_->desktop().honoursStruts(); }
 
-    bool reserve(QWindow& window, ReservedScreenEdge edge, const Rect& band) override
+    bool canReserve(ReservedScreenEdge edge, const Rect& band) const override { return isHonoured() && strutFor(edge, band).has_value(); }
+
+    void reserve(QWindow& window, ReservedScreenEdge edge, const Rect& band) override
     {
         if (!window.handle())
-            return false;
+            return;
         const QList<Rect> monitors = monitors_->frames();
-        if (monitors.isEmpty())
-            return false;
         const auto existing = reserved_.constFind(&window);
         if (existing != reserved_.constEnd() && existing->edge == edge && existing->band == band && existing->monitors == monitors)
-            return existing->expressed;
+            return;
         if (!reserved_.contains(&window))
             QObject::connect(&window, &QObject::destroyed, &context_, [this, key = &window] { reserved_.remove(key); });
-        const Size root = monitors_->root();
-        const Rect inRoot = band.flipped(monitors.front().height());
-        const std::optional<WindowStrut> strut = strutForBandOnMonitors(edge, inRoot, monitors, root.width, root.height);
+        const std::optional<WindowStrut> strut = strutFor(edge, band);
         reserved_.insert(&window, Reservation { edge, band, monitors, strut.has_value() });
         monitors_->desktop().setStrut(static_cast<xcb_window_t>(window.winId()), strut);
-        return strut.has_value();
     }
 
     void release(QWindow& window) override
@@ -183,6 +188,16 @@ public:
     }
 
 private:
+    // The strut that keeps `band` (the screen space) free, where one can say it.
+    std::optional<WindowStrut> strutFor(ReservedScreenEdge edge, const Rect& band) const
+    {
+        const QList<Rect> monitors = monitors_->frames();
+        if (monitors.isEmpty())
+            return std::nullopt;
+        const Size root = monitors_->root();
+        return strutForBandOnMonitors(edge, band.flipped(monitors.front().height()), monitors, root.width, root.height);
+    }
+
     struct Reservation {
         ReservedScreenEdge edge;
         Rect band;
