@@ -97,9 +97,10 @@ public:
     // ---- Window behaviour ----
 
     int collectionBehavior() const { return collectionBehavior_; }
-    // Whether the window manager keeps the dock's band free now (its strut says so).
-    // Where it cannot be told (the dock stands on a monitor edge with another monitor
-    // beyond it), the window reservation service moves maximized windows instead.
+    // Whether the window manager keeps the dock's band free (it can be told so through the
+    // platform's screen-space reservation). Where it cannot (it ignores reserved space, or
+    // the dock stands on a monitor edge with another monitor beyond it), the window
+    // reservation service moves maximized windows out of the band instead.
     bool reservesBandThroughWindowManager() const { return reservesBand_; }
     bool hasLocalPointerMonitor() const { return localPointerMonitor_; }
     bool hasGlobalPointerMonitor() const { return globalPointerMonitor_.isActive(); }
