@@ -1,6 +1,7 @@
 #include "app/MessageBoxAlerts.h"
 
 #include "foundation/Localization.h"
+#include "workspace/DockWindowGeometry.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
@@ -13,6 +14,21 @@
 namespace palvo {
 
 namespace {
+
+// An alert comes up in the middle of the monitor the dock stands on (Qt would centre a
+// box without a parent on the monitor under the pointer, which may be another).
+void placeOnDocksScreen(QMessageBox& box)
+{
+    DockWindowGeometry* dock = DockWindowGeometry::current();
+    const std::optional<Screen> screen = dock ? dock->screen() : std::nullopt;
+    if (!screen || screen->visibleFrame.isEmpty())
+        return;
+    box.adjustSize();
+    const QRect area = screen->visibleFrame.flipped(firstScreenHeight()).toQt().toRect();
+    QRect frame(QPoint(), box.size());
+    frame.moveCenter(area.center());
+    box.move(frame.topLeft());
+}
 
 // Runs `alert` in a message box, with a line edit under the texts when the alert has a
 // text field; returns the index of the button pressed and the field's text.
@@ -64,6 +80,7 @@ AlertAnswer run(const Alert& alert)
         }
         field->setFocus();
     }
+    placeOnDocksScreen(box);
     box.exec();
     return { static_cast<int>(buttons.indexOf(box.clickedButton())), field ? field->text() : QString() };
 }

@@ -233,7 +233,7 @@ void DockVisibility::showForEditOrDrag(bool on)
 
 CoveringWindows DockVisibility::detectCoveringWindows() const
 {
-    const std::optional<Screen> target = hooks_.targetScreen ? hooks_.targetScreen() : std::nullopt;
+    const std::optional<Screen> target = hooks_.dockScreen ? hooks_.dockScreen() : std::nullopt;
     if (!target)
         return {};
     auto screens = Platform::find<Screens>();

@@ -48,8 +48,9 @@ public:
     struct Hooks {
         // Moves the window to where the current state puts it (animated or at once).
         std::function<void(bool animated)> applyState;
-        // The screen the dock stands on; none without screens.
-        std::function<std::optional<Screen>()> targetScreen;
+        // The screen the dock stands on (where its frame was last placed, else where it is
+        // to go); none without screens. Covering windows count on it alone.
+        std::function<std::optional<Screen>()> dockScreen;
     };
 
     explicit DockVisibility(Hooks hooks, QObject* parent = nullptr);

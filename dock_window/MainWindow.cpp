@@ -47,6 +47,7 @@ public:
     Rect frame() const override { return window_.dockFrame(); }
     std::optional<Screen> screen() const override { return window_.currentScreen(); }
     VisibilityState visibilityState() const override { return window_.visibilityState(); }
+    bool keepsBandFreeThroughWindowManager() const override { return window_.reservesBandThroughWindowManager(); }
 
 private:
     MainWindow& window_;
@@ -74,11 +75,19 @@ MainWindow::MainWindow(QWindow* parent)
     setTitle(QStringLiteral("Palvo"));
     setResizeMode(QQuickView::SizeRootObjectToView);
     frameAnimation_.setEasingCurve(QEasingCurve::InOutQuad);
+    // The animation runs a progress from 0 to 1; the frame at each step is worked out from
+    // it (see `slidingGeometry`). Values it gives while it does not run (it re-emits its
+    // end value when that is set while it stands at its end) move nothing.
+    frameAnimation_.setStartValue(0.0);
+    frameAnimation_.setEndValue(1.0);
     connect(&frameAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        setGeometry(value.toRect());
+        if (frameAnimation_.state() == QAbstractAnimation::Running)
+            applyQtGeometry(slidingGeometry(animationFrom_, animationTo_, value.toDouble()));
     });
     // Once the window arrived where it was moving, it takes the pointer on its chrome again.
     connect(&frameAnimation_, &QAbstractAnimation::finished, this, [this] {
+        if (standing_ != animationTo_)
+            applyQtGeometry(animationTo_);
         slidesForVisibility_ = false;
         updateInputRegion(false);
     });
@@ -154,7 +163,15 @@ void MainWindow::setUp()
         guard->updateFrame(animated);
         guard->updateInputRegion(false);
     };
-    hooks.targetScreen = [guard]() -> std::optional<Screen> { return guard ? guard->targetScreen() : std::nullopt; };
+    // Windows count on the screen the dock stands on, which is the target screen once the
+    // dock followed the pointer there (a move of the pointer alone changes nothing here).
+    hooks.dockScreen = [guard]() -> std::optional<Screen> {
+        if (!guard)
+            return std::nullopt;
+        if (auto standing = guard->currentScreen())
+            return standing;
+        return guard->targetScreen();
+    };
     visibility_ = new DockVisibility(std::move(hooks), this);
 
     subscribeToLayoutSources();

@@ -97,13 +97,20 @@ public:
     // ---- Window behaviour ----
 
     int collectionBehavior() const { return collectionBehavior_; }
+    // Whether the window manager keeps the dock's band free (it can be told so through the
+    // platform's screen-space reservation). Where it cannot (it ignores reserved space, or
+    // the dock stands on a monitor edge with another monitor beyond it), the window
+    // reservation service moves maximized windows out of the band instead.
+    bool reservesBandThroughWindowManager() const { return reservesBand_; }
     bool hasLocalPointerMonitor() const { return localPointerMonitor_; }
     bool hasGlobalPointerMonitor() const { return globalPointerMonitor_.isActive(); }
     // Whether the pointer is followed over the desktop to find the covered dock's strip.
     bool watchesCoveredEdge() const { return coveredEdgeMonitor_.isActive(); }
-    // The part of the window that takes the pointer (window coordinates, y down): the
-    // chrome down to the screen edge while the dock stands shown and nothing is magnified;
-    // else (magnified, hidden, sliding in or out) the whole window (an empty region).
+    // The part of the window that takes the pointer and is drawn (window coordinates, y
+    // down): the chrome down to the screen edge while the dock stands shown and nothing is
+    // magnified; else (magnified, hidden, sliding in or out) the whole window (an empty
+    // region). A window that reaches across its screen's edge onto another screen (a dock
+    // hidden, or sliding, towards a neighbouring screen) is cut to its own screen there.
     QRegion inputRegion() const { return inputRegion_; }
 
     // ---- Content ----
@@ -135,6 +142,17 @@ private:
     void applyGeometry(const Rect& frame);
     void windowResized();
     void updateInputRegion(bool keepPrevious);
+    // The part of the window, standing at `geometry` (Qt's space), that lies on its own
+    // screen, in window coordinates: only where the window reaches onto another screen.
+    std::optional<QRect> partOnOwnScreen(const QRect& geometry) const;
+    // The frame `progress` of the way from `from` to `to` (Qt's space): the origin and the
+    // size each rounded on their own, so that a window sliding without changing its size
+    // keeps it at every step. (Rounding its edges instead, as rectangles interpolate, gives
+    // a window moving across 0 a column less on the way, and a window manager that keeps
+    // windows on screen takes the last step, which only grows the window leftwards again,
+    // for a resize it must keep there: a left dock never got past the screen's edge.)
+    static QRect slidingGeometry(const QRect& from, const QRect& to, double progress);
+    void applyQtGeometry(const QRect& geometry);
     // The menu window open now, if any.
     static QWindow* openPopupWindow();
     // Shapes the window again once the menu has closed.
@@ -169,7 +187,13 @@ private:
     Cancellable coveredEdgeMonitor_;
     bool pointerAtCoveredEdge_ = false;
     bool standsAboveFullScreen_ = false;
+    bool reservesBand_ = false;
     QVariantAnimation frameAnimation_;
+    // Where the window stands now (Qt's space): the animation's step or the frame applied.
+    QRect standing_;
+    QRect animationFrom_;
+    QRect animationTo_;
+    bool cutToOwnScreen_ = false;
     // The running frame animation moves the dock in or out along its edge.
     bool slidesForVisibility_ = false;
     bool wasExposed_ = false;

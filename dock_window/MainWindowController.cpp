@@ -39,7 +39,8 @@ MainWindowController::MainWindowController(std::unique_ptr<MainWindow> window)
             if (!*launchpadHold)
                 *launchpadHold = DockInteractionHolds::shared().beginInteraction();
         },
-        [launchpadHold] { launchpadHold->reset(); } });
+        [launchpadHold] { launchpadHold->reset(); },
+        [dock = QPointer<MainWindow>(window_.get())] { return dock ? dock->currentScreen() : std::nullopt; } });
     auto chipHold = std::make_shared<std::optional<Cancellable>>();
     smartOrganizeProgressChipWindowController_ = std::make_unique<SmartOrganizeProgressChipWindowController>(SmartOrganizeChipDockLink {
         QPointer<QWindow>(window_.get()),

@@ -39,11 +39,14 @@ std::optional<Point> MainWindow::pointerLocation() const
 
 std::optional<Screen> MainWindow::currentScreen() const
 {
+    // The screen the frame was last computed for (not `lastPointerScreenFrame_`, which a
+    // change of the display target forgets and the pointer moves ahead of the frame).
     auto screens = Platform::find<Screens>();
-    if (!screens || !lastPointerScreenFrame_)
+    const Rect standing = computation_.screenFrame;
+    if (!screens || standing.isEmpty())
         return std::nullopt;
     for (const Screen& screen : screens->screens())
-        if (screen.frame == *lastPointerScreenFrame_)
+        if (screen.frame == standing)
             return screen;
     return std::nullopt;
 }
@@ -137,8 +140,8 @@ void MainWindow::followPointerAtCoveredEdge(Point location)
 {
     // The part of the window on its screen: the strip of a hidden dock, or all of a shown one.
     Rect onScreen = frame_;
-    if (lastPointerScreenFrame_)
-        onScreen = frame_.intersection(*lastPointerScreenFrame_);
+    if (!computation_.screenFrame.isEmpty())
+        onScreen = frame_.intersection(computation_.screenFrame);
     const bool inside = !onScreen.isEmpty() && onScreen.contains(location);
     if (inside == pointerAtCoveredEdge_)
         return;
@@ -161,6 +164,7 @@ void MainWindow::updateScreenReservation()
     // so: maximized windows end at the dock and stay maximized. Elsewhere the window
     // reservation service moves them out of the way.
     if (!resizesWindows || visibility_->isHidden() || !reservation->isHonoured()) {
+        reservesBand_ = false;
         reservation->release(*this);
         return;
     }
@@ -176,6 +180,9 @@ void MainWindow::updateScreenReservation()
     case ResolvedDockWindowPosition::bottom:
         break;
     }
+    // Whether the window manager keeps the band free holds from now on, before the
+    // window exists on the display to carry its strut.
+    reservesBand_ = reservation->canReserve(edge, frame_);
     reservation->reserve(*this, edge, frame_);
 }
 
@@ -186,14 +193,14 @@ void MainWindow::applyFrame(bool animated, std::optional<double> duration, const
         const double seconds = dockFrameAnimationDuration(duration, DockSettingsService::shared().autohideTimeModifier.peek());
         frameAnimation_.stop();
         frameAnimation_.setDuration(static_cast<int>(std::lround(seconds * 1000)));
-        frameAnimation_.setStartValue(geometry());
-        frameAnimation_.setEndValue(frame.flipped(firstScreenHeight()).toQt().toRect());
+        animationFrom_ = standing_.isEmpty() ? geometry() : standing_;
+        animationTo_ = frame.flipped(firstScreenHeight()).toQt().toRect();
         frameAnimation_.start();
         viewModel_->setWindowSize(frame.size);
         return;
     }
     const QRect target = frame.flipped(firstScreenHeight()).toQt().toRect();
-    if (frameAnimation_.state() == QAbstractAnimation::Running && frameAnimation_.endValue().toRect() == target)
+    if (frameAnimation_.state() == QAbstractAnimation::Running && animationTo_ == target)
         return; // already on its way there: re-applying the same frame does not cut it short
     frameAnimation_.stop();
     applyGeometry(frame);
@@ -205,8 +212,41 @@ void MainWindow::applyFrame(bool animated, std::optional<double> duration, const
 
 void MainWindow::applyGeometry(const Rect& frame)
 {
-    setGeometry(frame.flipped(firstScreenHeight()).toQt().toRect());
+    applyQtGeometry(frame.flipped(firstScreenHeight()).toQt().toRect());
     viewModel_->setWindowSize(frame.size);
+}
+
+void MainWindow::applyQtGeometry(const QRect& geometry)
+{
+    standing_ = geometry;
+    setGeometry(geometry);
+    // Sliding across an edge another screen lies beyond, the part on that screen stays cut
+    // away at every step.
+    if (cutToOwnScreen_ || partOnOwnScreen(geometry))
+        updateInputRegion(false);
+}
+
+QRect MainWindow::slidingGeometry(const QRect& from, const QRect& to, double progress)
+{
+    const auto between = [progress](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * progress)); };
+    return QRect(between(from.x(), to.x()), between(from.y(), to.y()), between(from.width(), to.width()), between(from.height(), to.height()));
+}
+
+std::optional<QRect> MainWindow::partOnOwnScreen(const QRect& geometry) const
+{
+    auto screens = Platform::find<Screens>();
+    const Rect standing = computation_.screenFrame;
+    if (!screens || standing.isEmpty() || geometry.isEmpty())
+        return std::nullopt;
+    const double flip = firstScreenHeight();
+    const QRect own = standing.flipped(flip).toQt().toRect();
+    bool reachesAnother = false;
+    for (const Screen& screen : screens->screens())
+        if (!(screen.frame == standing) && screen.frame.flipped(flip).toQt().toRect().intersects(geometry))
+            reachesAnother = true;
+    if (!reachesAnother)
+        return std::nullopt;
+    return geometry.intersected(own).translated(-geometry.topLeft());
 }
 
 void MainWindow::windowResized()
@@ -290,6 +330,14 @@ void MainWindow::updateInputRegion(bool keepPrevious)
                     guard->updateInputRegion(false);
             });
         }
+    }
+    // A dock pushed across its edge onto a neighbouring screen shows, and takes the
+    // pointer, only on its own screen: there it is hidden beyond the edge as elsewhere.
+    const std::optional<QRect> own = partOnOwnScreen(standing_.isEmpty() ? frame_.flipped(firstScreenHeight()).toQt().toRect() : standing_);
+    cutToOwnScreen_ = own.has_value();
+    if (own) {
+        const QRegion cut = region.isEmpty() ? QRegion(*own) : region.intersected(*own);
+        region = cut.isEmpty() ? QRegion(*own) : cut;
     }
     if (region == inputRegion_) {
         stopAwaitingPopup();

@@ -5,6 +5,7 @@
 #include "launchpad/LaunchpadOverlayViewModel.h"
 #include "platform/DesktopPictures.h"
 #include "platform/Platform.h"
+#include "platform/PointerMonitor.h"
 #include "themes/GlassBackdrop.h"
 #include "themes/PalvoGlass.h"
 
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QScreen>
 
 namespace palvo {
 
@@ -114,13 +116,31 @@ void LaunchpadOverlayWindowController::showOverlay()
 
 void LaunchpadOverlayWindowController::hideOverlay() { panel_.hide(); }
 
-QScreen* LaunchpadOverlayWindowController::targetScreen() const
+std::optional<Screen> LaunchpadOverlayWindowController::dockScreen() const
 {
-    if (QScreen* underPointer = QGuiApplication::screenAt(QCursor::pos()))
-        return underPointer;
-    if (dock_.window && dock_.window->screen())
-        return dock_.window->screen();
-    return QGuiApplication::primaryScreen();
+    if (dock_.window && dock_.dockScreen)
+        return dock_.dockScreen();
+    return std::nullopt;
+}
+
+std::optional<Screen> LaunchpadOverlayWindowController::targetScreen() const
+{
+    auto screens = Platform::find<Screens>();
+    const QList<Screen> all = screens ? screens->screens() : QList<Screen> {};
+    std::optional<Point> pointer;
+    if (auto monitor = Platform::find<PointerMonitor>())
+        pointer = monitor->pointerLocation();
+    else if (!all.isEmpty())
+        pointer = Point { double(QCursor::pos().x()), all.front().frame.height() - QCursor::pos().y() };
+    if (pointer)
+        for (const Screen& screen : all)
+            if (screen.frame.contains(*pointer))
+                return screen;
+    if (auto dock = dockScreen())
+        return dock;
+    if (!all.isEmpty())
+        return all.front();
+    return std::nullopt;
 }
 
 void LaunchpadOverlayWindowController::updateWindowFrame()
@@ -129,25 +149,36 @@ void LaunchpadOverlayWindowController::updateWindowFrame()
     QQuickView* window = panel_.view();
     if (!window)
         return;
-    QScreen* screen = anchoredScreen_;
-    if (!screen && dock_.window)
-        screen = dock_.window->screen();
+    auto screens = Platform::find<Screens>();
+    const QList<Screen> all = screens ? screens->screens() : QList<Screen> {};
+    // The anchored screen as it is now (it may have moved, or gone), else the dock's.
+    std::optional<Screen> screen;
+    if (anchoredScreen_)
+        for (const Screen& each : all)
+            if (each.identifier == anchoredScreen_->identifier)
+                screen = each;
     if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    const QRect frame = screen ? screen->geometry() : QRect();
-    if (!frame.isEmpty() && window->geometry() != frame) {
-        if (window->screen() != screen)
-            window->setScreen(screen);
-        window->setGeometry(frame);
-    }
+        screen = dockScreen();
+    if (!screen && !all.isEmpty())
+        screen = all.front();
+    if (!screen || screen->frame.isEmpty())
+        return;
+    // The whole screen, the reserved bands of panels and the dock included.
+    const QRect frame = screen->frame.flipped(firstScreenHeight()).toQt().toRect();
+    if (window->geometry() == frame)
+        return;
+    for (QScreen* qtScreen : QGuiApplication::screens())
+        if (qtScreen->name() == screen->identifier && window->screen() != qtScreen)
+            window->setScreen(qtScreen);
+    window->setGeometry(frame);
 }
 
-void LaunchpadOverlayWindowController::refreshWallpaperURL(QScreen* screen)
+void LaunchpadOverlayWindowController::refreshWallpaperURL(const std::optional<Screen>& screen)
 {
     std::optional<QUrl> url;
     if (screen)
         if (auto pictures = Platform::find<DesktopPictures>())
-            url = pictures->desktopImageURL(screen->name());
+            url = pictures->desktopImageURL(screen->identifier);
     LaunchpadOverlayService& overlay = LaunchpadOverlayService::shared();
     if (overlay.wallpaperURL().get() != url)
         overlay.setWallpaperURL(url);

@@ -3,10 +3,10 @@
 #include "foundation/Cancellable.h"
 #include "launchpad/LaunchpadOverlayKeyMonitor.h"
 #include "platform/OverlayPanel.h"
+#include "platform/Screens.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QScreen>
 #include <QWindow>
 
 #include <functional>
@@ -26,6 +26,8 @@ struct LaunchpadDockWindowLink {
     // Adds a hold that keeps the dock shown (revealing an autohidden dock) and removes it.
     std::function<void()> beginHold;
     std::function<void()> endHold;
+    // The screen the dock stands on; none when it is gone or stands on none.
+    std::function<std::optional<Screen>()> dockScreen;
 };
 
 // Owns the launchpad's window: one frameless window over a whole screen hosting
@@ -55,14 +57,15 @@ public:
     LaunchpadOverlayKeyMonitor& keyMonitor();
     bool hasWindow() const { return panel_.hasWindow(); }
     bool isInterruptingMainWindow() const { return panel_.isHolding(); }
-    QScreen* anchoredScreen() const { return anchoredScreen_; }
+    // The screen the launchpad covers (chosen again on every show).
+    std::optional<Screen> anchoredScreen() const { return anchoredScreen_; }
 
     void handlePresentationChange(bool presented);
     void showOverlay();
     void hideOverlay();
-    // The screen under the pointer, else the dock window's, else the primary screen.
-    QScreen* targetScreen() const;
-    // Fits the window to the anchored screen (else the dock's, else the primary one).
+    // The screen under the pointer, else the dock's, else the first screen.
+    std::optional<Screen> targetScreen() const;
+    // Fits the window to the whole anchored screen (else the dock's, else the first one).
     void updateWindowFrame();
     // Palvo's application state changed: anything but active, once the window has been
     // active, ends the presentation.
@@ -70,12 +73,13 @@ public:
 
 private:
     OverlayPanel::Options panelOptions(Fader fader);
-    void refreshWallpaperURL(QScreen* screen);
+    void refreshWallpaperURL(const std::optional<Screen>& screen);
+    std::optional<Screen> dockScreen() const;
     void updateCapturedBackdrop(QQuickView& view);
 
     LaunchpadDockWindowLink dock_;
     LaunchpadOverlayViewModel* viewModel_ = nullptr;
-    QPointer<QScreen> anchoredScreen_;
+    std::optional<Screen> anchoredScreen_;
     // After the link, whose hold it may end as it goes.
     OverlayPanel panel_;
     // After the panel: it listens to the panel's window.

@@ -7,6 +7,7 @@
 #include "window_previews/WindowPreviewImageProvider.h"
 #include "window_previews/WindowSwitcherService.h"
 #include "window_previews/WindowSwitcherViewModel.h"
+#include "workspace/DockWindowGeometry.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -86,20 +87,17 @@ OverlayPanel::Options WindowSwitcherOverlayWindowController::panelOptions()
 
 QRect WindowSwitcherOverlayWindowController::screenArea() const
 {
-    // The desktop's screens (bottom-left space): the one under the dock window's centre,
-    // else the first; flipped into Qt's top-left space.
+    // The desktop's screens (bottom-left space): the one the dock stands on (a hidden
+    // dock's window may lie mostly on the neighbouring one), else the first; flipped into
+    // Qt's top-left space.
     auto screens = Platform::find<Screens>();
     const QList<Screen> list = screens ? screens->screens() : QList<Screen> {};
     if (!list.isEmpty()) {
         const double firstScreenHeight = list.front().frame.height();
         Rect chosen = list.front().visibleFrame;
-        if (mainWindow_) {
-            const QPointF centre = QRectF(mainWindow_->geometry()).center();
-            const Point point { centre.x(), firstScreenHeight - centre.y() };
-            for (const auto& screen : list)
-                if (screen.frame.contains(point))
-                    chosen = screen.visibleFrame;
-        }
+        if (DockWindowGeometry* dock = mainWindow_ ? DockWindowGeometry::current() : nullptr)
+            if (const std::optional<Screen> standing = dock->screen())
+                chosen = standing->visibleFrame;
         return chosen.flipped(firstScreenHeight).toQt().toRect();
     }
     QScreen* screen = mainWindow_ ? mainWindow_->screen() : QGuiApplication::primaryScreen();

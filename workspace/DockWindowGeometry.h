@@ -20,6 +20,9 @@ public:
     virtual Rect frame() const = 0;
     virtual std::optional<Screen> screen() const = 0;
     virtual VisibilityState visibilityState() const = 0;
+    // Whether the window manager keeps the dock's band free of other windows now (it
+    // reserved it through the platform's screen-space reservation).
+    virtual bool keepsBandFreeThroughWindowManager() const = 0;
 
     // Registers a dock window until the token is cancelled or dropped.
     [[nodiscard]] static Cancellable announce(DockWindowGeometry& window);

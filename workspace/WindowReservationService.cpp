@@ -4,7 +4,6 @@
 #include "foundation/ObservationBridge.h"
 #include "foundation/RunLoop.h"
 #include "platform/Platform.h"
-#include "platform/ScreenSpaceReservation.h"
 #include "platform/Workspace.h"
 #include "settings_store/PalvoPreferences.h"
 #include "workspace/DockWindowGeometry.h"
@@ -102,7 +101,9 @@ void WindowReservationService::reserveDockArea(const QList<AppWindow>& windows)
         return;
     // A window manager that keeps the dock's reserved band free fits maximized windows
     // beside it itself, and they stay maximized; a frame set here would end that state.
-    if (auto reservation = Platform::find<ScreenSpaceReservation>(); reservation && reservation->isHonoured())
+    // Where it cannot be told of the band (the dock stands on a monitor edge with another
+    // monitor beyond it), the frames are set here.
+    if (dockWindow->keepsBandFreeThroughWindowManager())
         return;
     const Rect dock = dockWindow->frame();
     const auto screens = Platform::get<Screens>().screens();

@@ -46,7 +46,7 @@ public:
     {
         visibility = std::make_unique<DockVisibility>(DockVisibility::Hooks {
             .applyState = [this](bool animated) { moves.push_back({ visibility->state(), animated }); },
-            .targetScreen = [this]() -> std::optional<Screen> { return desktop->screens().front(); },
+            .dockScreen = [this]() -> std::optional<Screen> { return desktop->screens().front(); },
         });
         visibility->start();
         runUntilIdle();

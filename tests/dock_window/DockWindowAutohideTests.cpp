@@ -17,6 +17,7 @@
 #include <QEnterEvent>
 #include <QMimeData>
 #include <QQuickItem>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -123,6 +124,82 @@ TEST_F(DockWindowAutohideTest, ThePointerOnTheStripRevealsTheDockAndLeavingHides
     EXPECT_EQ(window->visibilityState(), MainWindow::VisibilityState::hidden);
     EXPECT_EQ(window->dockFrame(), hiddenFrame);
     EXPECT_TRUE(window->inputRegion().isEmpty());
+}
+
+// A dock slides across its edge and back at its own size: a window that changed size on
+// the way (its edges rounded apart as it crossed the screen's 0) ended with a step that
+// only grew it leftwards, which a window manager keeping windows on screen answers by
+// putting it back on the screen, so that a left dock never hid.
+TEST_F(DockWindowAutohideTest, TheDockSlidesAtItsOwnSizeOnEveryEdge)
+{
+    build();
+    PalvoPreferences::shared().autohidesWindow.set(true);
+    for (const DockWindowPosition edge : { DockWindowPosition::left, DockWindowPosition::right, DockWindowPosition::bottom }) {
+        PalvoPreferences::shared().windowPosition.set(edge);
+        open();
+        const QSize size = window->geometry().size();
+        QSet<QPair<int, int>> sizes;
+        QList<int> positions;
+        const auto record = [&] {
+            sizes.insert({ window->width(), window->height() });
+            positions.append(edge == DockWindowPosition::bottom ? window->y() : window->x());
+        };
+        const QList<QMetaObject::Connection> connections { QObject::connect(window.get(), &QWindow::xChanged, record),
+            QObject::connect(window.get(), &QWindow::yChanged, record), QObject::connect(window.get(), &QWindow::widthChanged, record),
+            QObject::connect(window.get(), &QWindow::heightChanged, record) };
+        const QRect hidden = window->geometry();
+        pointerOntoTheStrip();
+        const QRect shown = window->dockFrame().flipped(900).toQt().toRect();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == shown; })) << int(edge);
+        send(QEvent(QEvent::Leave));
+        runUntilIdle();
+        advance(PalvoPreferences::shared().autohideWindowDelay() + 0.01);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == hidden; })) << int(edge);
+        for (const auto& connection : connections)
+            QObject::disconnect(connection);
+        EXPECT_EQ(sizes, (QSet<QPair<int, int>> { { size.width(), size.height() } })) << int(edge);
+        EXPECT_GT(positions.size(), 4) << "it slid in steps " << int(edge);
+        EXPECT_NE(shown, hidden) << int(edge);
+        window.reset();
+        runUntilIdle();
+    }
+}
+
+// A dock hides by moving across its screen's edge; where another screen lies beyond that
+// edge the window stands mostly on it. It is cut to the strip left on its own screen:
+// only that is drawn and takes the pointer, so the dock neither shows on the neighbour nor
+// comes back when the pointer passes there.
+TEST_F(DockWindowAutohideTest, ADockHiddenTowardsAnotherScreenKeepsOnlyItsStripOnItsOwnScreen)
+{
+    struct Case {
+        const char* what;
+        DockWindowPosition edge;
+        Point pointer;
+        bool neighbourBeyond;
+    };
+    build();
+    PalvoPreferences& prefs = PalvoPreferences::shared();
+    prefs.autohidesWindow.set(true);
+    prefs.windowDisplayTarget.set(DockWindowDisplayTarget::displayContainingPointer);
+    for (const Case& c : { Case { "left edge of the second screen", DockWindowPosition::left, { 2000, 500 }, true },
+             Case { "right edge of the first screen", DockWindowPosition::right, { 300, 300 }, true },
+             Case { "left edge of the first screen", DockWindowPosition::left, { 300, 300 }, false },
+             Case { "right edge of the second screen", DockWindowPosition::right, { 2000, 500 }, false } }) {
+        prefs.windowPosition.set(c.edge);
+        desktop->pointer().moveTo(c.pointer);
+        open();
+        ASSERT_EQ(window->visibilityState(), MainWindow::VisibilityState::hidden) << c.what;
+        const QRect geometry = window->geometry();
+        const QRect strip = c.edge == DockWindowPosition::left ? QRect(geometry.width() - 2, 0, 2, geometry.height()) : QRect(0, 0, 2, geometry.height());
+        EXPECT_EQ(window->inputRegion(), c.neighbourBeyond ? QRegion(strip) : QRegion()) << c.what;
+
+        // Revealed, it stands wholly on its own screen again and takes the pointer on its chrome.
+        pointerOntoTheStrip();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->inputRegion().isEmpty() && window->inputRegion().boundingRect().width() > 2; })) << c.what;
+        EXPECT_TRUE(QRect(QPoint(), geometry.size()).contains(window->inputRegion().boundingRect())) << c.what;
+        window.reset();
+        runUntilIdle();
+    }
 }
 
 // A magnified dock the pointer leaves shrinks back at once, but hides only after the
@@ -259,6 +336,38 @@ TEST_F(DockWindowAutohideTest, AFullScreenWindowOnTheDocksScreenHidesItAndOneEls
     EXPECT_EQ(window->visibilityState(), MainWindow::VisibilityState::hidden);
     EXPECT_EQ(window->dockFrame(), hiddenFrame);
     EXPECT_TRUE(window->isAutohideActive());
+}
+
+// Covering windows count on the screen the dock stands on. Here the dock follows the
+// pointer only through its own window's events (the system refuses a pointer monitor):
+// the pointer moving to the first screen over other windows leaves the dock on the
+// second, and what covers the second decides, not what covers the screen under the pointer.
+TEST_F(DockWindowAutohideTest, CoveringWindowsCountOnTheScreenTheDockStandsOn)
+{
+    build();
+    desktop->pointer().setRefusesMonitors(true);
+    PalvoPreferences::shared().windowDisplayTarget.set(DockWindowDisplayTarget::displayContainingPointer);
+    PalvoPreferences::shared().maximizedWindowBehavior.set(MaximizedWindowBehavior::hidePalvo);
+    desktop->pointer().moveTo({ 2000, 500 });
+    open();
+    const Rect onSecond { 1440, 0, 1920, 68 };
+    ASSERT_EQ(window->dockFrame(), onSecond);
+    desktop->pointer().moveTo({ 300, 300 });
+    runUntilIdle();
+
+    const std::int32_t pid = *desktop->pidOf("com.example.A");
+    // Maximized on the first screen (Accessibility space: y down from the first screen's top).
+    const std::uint32_t first = desktop->openWindow(pid, SimWindowSetup::untitled({ 0, 25, 1440, 875 }));
+    runUntilIdle();
+    advance(0.1);
+    EXPECT_EQ(window->visibilityState(), MainWindow::VisibilityState::visible) << "a window on the other screen covers nothing of the dock's";
+    EXPECT_EQ(window->dockFrame(), onSecond);
+
+    desktop->closeWindow(first);
+    desktop->openWindow(pid, SimWindowSetup::untitled({ 1440, 900 - 1055, 1920, 1055 }));
+    runUntilIdle();
+    advance(0.1);
+    EXPECT_EQ(window->visibilityState(), MainWindow::VisibilityState::hidden) << "maximized on the dock's screen";
 }
 
 TEST_F(DockWindowAutohideTest, UnderAFullScreenWindowThePointerAtTheEdgeRevealsTheDockAfterTheDelay)

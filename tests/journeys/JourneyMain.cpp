@@ -4,9 +4,11 @@
 // Palvo must still run, its log must hold no new fault, and nothing it showed may speak
 // of the other system's facilities (its file manager, its settings app, its key glyphs).
 //
-//   palvo_journey --palvo PATH [--artifacts DIR] [--slowdown N] [--only PATTERN] [-- WRAPPER...]
+//   palvo_journey --palvo PATH [--artifacts DIR] [--slowdown N] [--only PATTERN] [--steps monitors] [-- WRAPPER...]
 //
-// Everything after "--" runs Palvo (valgrind and its options, for example).
+// Everything after "--" runs Palvo (valgrind and its options, for example). "--steps
+// monitors" runs the journey over two monitors instead, in a session that has them
+// (x11-session --monitors).
 
 #include "tests/journeys/Journey.h"
 #include "tests/journeys/JourneyHome.h"
@@ -32,7 +34,7 @@ QTextStream& out()
 
 int usage()
 {
-    out() << "usage: palvo_journey --palvo PATH [--artifacts DIR] [--slowdown N] [--only PATTERN] [-- WRAPPER...]" << Qt::endl;
+    out() << "usage: palvo_journey --palvo PATH [--artifacts DIR] [--slowdown N] [--only PATTERN] [--steps monitors] [-- WRAPPER...]" << Qt::endl;
     return 64;
 }
 
@@ -44,6 +46,7 @@ int main(int argc, char** argv)
     Journey::Options options;
     options.artifacts = QDir::current().filePath(QStringLiteral("journey-artifacts"));
     QString only;
+    QString stepList;
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
@@ -56,13 +59,15 @@ int main(int argc, char** argv)
             options.slowdown = std::max(1.0, value().toDouble());
         else if (argument == QLatin1String("--only"))
             only = value();
+        else if (argument == QLatin1String("--steps"))
+            stepList = value();
         else if (argument == QLatin1String("--")) {
             options.wrapper = arguments.mid(i + 1);
             break;
         } else
             return usage();
     }
-    if (options.palvo.isEmpty())
+    if (options.palvo.isEmpty() || !(stepList.isEmpty() || stepList == QLatin1String("monitors")))
         return usage();
 
     X11Driver probe;
@@ -74,7 +79,7 @@ int main(int argc, char** argv)
     prepareHome(QDir::homePath());
 
     Journey journey(options);
-    const QList<Step> steps = journeySteps();
+    const QList<Step> steps = stepList.isEmpty() ? journeySteps() : monitorSteps();
     const QRegularExpression selected(only);
     int failed = 0;
     int ran = 0;

@@ -15,6 +15,7 @@ QList<Step> journeySteps()
     steps << backdropSteps();
     steps << counterpartSteps();
     steps << surfaceSteps();
+    steps << edgeSteps();
     // Its last step starts Palvo anew, as on a first start.
     steps << appsSteps();
     // Last: the session ends.

@@ -17,6 +17,7 @@ QList<Step> surfaceSteps();   // clicks through the overlays' clear parts, confi
 QList<Step> appsSteps();      // the user's applications: launched from the overlays, dropped in, removed, imported at a first start
 QList<Step> folderFallbackSteps(); // folders opened in the file manager when its D-Bus service is silent
 QList<Step> menuClickSteps(); // a user's catalog action clicking another application's menu item
+QList<Step> edgeSteps();     // every edge alike: hiding, covering windows, reserved space, where surfaces open
 QList<Step> quittingSteps();  // the session asks Palvo to quit
 QList<Step> counterpartSteps(); // this desktop's counterparts: all of an application's windows, the hint on its desktop
 
@@ -34,5 +35,8 @@ void setFolderModes(Journey& journey, const QString& display, const QString& vie
 
 // All of them, in the order a user meets them.
 QList<Step> journeySteps();
+
+// The journey on a desktop of two monitors (a session of its own), from the start to the end.
+QList<Step> monitorSteps();
 
 } // namespace palvo::journey

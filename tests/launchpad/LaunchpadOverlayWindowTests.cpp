@@ -31,7 +31,7 @@ class LaunchpadWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SimDesktopBuilder().installedApp("com.apple.Safari", "Safari").install();
+        desktop = SimDesktopBuilder().installedApp("com.apple.Safari", "Safari").install();
         dock = std::make_unique<QWindow>();
         dock->setGeometry(0, 800, 600, 80);
     }
@@ -39,7 +39,7 @@ protected:
     std::unique_ptr<LaunchpadOverlayWindowController> makeController(LaunchpadOverlayWindowController::Fader fader)
     {
         auto controller = std::make_unique<LaunchpadOverlayWindowController>(
-            LaunchpadDockWindowLink { dock.get(), [this] { ++holds; }, [this] { --holds; } }, std::move(fader));
+            LaunchpadDockWindowLink { dock.get(), [this] { ++holds; }, [this] { --holds; }, [this] { return dockScreen; } }, std::move(fader));
         runUntilIdle(); // the current value of the flag (false) arrives
         return controller;
     }
@@ -50,7 +50,12 @@ protected:
         runUntilIdle();
     }
 
+    // The whole first screen (1440 × 900), in Qt's space.
+    static QRect firstScreen() { return QRect(0, 0, 1440, 900); }
+
+    std::shared_ptr<SimDesktop> desktop;
     std::unique_ptr<QWindow> dock;
+    std::optional<Screen> dockScreen;
     int holds = 0;
     ManualFades fades;
 };
@@ -67,7 +72,7 @@ TEST_F(LaunchpadWindow, PresentAndDismissHoldTheDockOnceAndHideOnlyAfterTheFade)
     EXPECT_EQ(fades.started.last().target, 1.0);
     EXPECT_EQ(holds, 1);
     EXPECT_TRUE(controller->keyMonitor().isInstalled());
-    EXPECT_EQ(window.geometry(), window.screen()->geometry()); // the whole screen
+    EXPECT_EQ(window.geometry(), firstScreen()); // the whole screen
     present(true); // again: refitted, no second hold
     EXPECT_EQ(holds, 1);
 
@@ -99,7 +104,7 @@ TEST_F(LaunchpadWindow, TheWindowIsMadeOnTheFirstPresentationAndThenReused)
     QQuickView* made = controller->window();
     ASSERT_TRUE(made->errors().isEmpty()) << made->errors().first().toString().toStdString();
     EXPECT_TRUE(made->isVisible());
-    EXPECT_EQ(made->geometry(), made->screen()->geometry());
+    EXPECT_EQ(made->geometry(), firstScreen());
     EXPECT_EQ(fades.started.last().target, 1.0);
     EXPECT_EQ(holds, 1);
     EXPECT_TRUE(controller->keyMonitor().isInstalled());
@@ -111,6 +116,38 @@ TEST_F(LaunchpadWindow, TheWindowIsMadeOnTheFirstPresentationAndThenReused)
     EXPECT_EQ(controller->window(), made) << "made once, then shown again";
     EXPECT_TRUE(made->isVisible());
     EXPECT_EQ(windowsNamed(QStringLiteral("launchpadOverlay")), 1);
+}
+
+// The launchpad covers exactly one monitor: the one under the pointer, else the dock's.
+TEST_F(LaunchpadWindow, ItCoversTheWholeScreenUnderThePointerElseTheDocks)
+{
+    // Two screens side by side, the second taller, with a bar along its top.
+    desktop = SimDesktopBuilder()
+                  .screen(Rect { 0, 0, 1440, 900 }, Rect { 0, 0, 1440, 875 })
+                  .screen(Rect { 1440, 0, 1920, 1080 }, Rect { 1440, 0, 1920, 1055 })
+                  .installedApp("com.apple.Safari", "Safari")
+                  .install();
+    auto controller = makeController(fades.fader());
+    // Qt's space: y down from the first screen's top, which the second's stands 180 above.
+    const QRect second(1440, 900 - 1080, 1920, 1080);
+    struct Case {
+        const char* what;
+        Point pointer;
+        int dockOn; // the screen the dock stands on
+        QRect covered;
+    };
+    for (const Case& c : { Case { "under the pointer on the second", { 2000, 500 }, 0, second },
+             Case { "under the pointer on the first", { 300, 300 }, 1, firstScreen() },
+             Case { "the pointer on neither: the dock's", { -500, 300 }, 1, second } }) {
+        desktop->pointer().moveTo(c.pointer);
+        dockScreen = desktop->screens().at(c.dockOn);
+        runUntilIdle();
+        present(true);
+        EXPECT_EQ(controller->window()->geometry(), c.covered) << c.what;
+        EXPECT_EQ(controller->anchoredScreen()->frame.flipped(900).toQt().toRect(), c.covered) << c.what;
+        present(false);
+        fades.finish(fades.started.size() - 1);
+    }
 }
 
 TEST_F(LaunchpadWindow, AStaleFadeOutLeavesAShownAgainWindowAlone)

@@ -8,6 +8,7 @@
 #include "window_previews/WindowPreviewWindowController.h"
 #include "window_previews/WindowSwitcherOverlayWindowController.h"
 #include "window_previews/WindowSwitcherService.h"
+#include "workspace/DockWindowGeometry.h"
 #include "workspace/WorkspaceService.h"
 
 #include <QQuickItem>
@@ -145,6 +146,40 @@ TEST_F(WindowPreviewViewTest, TheSwitcherOverlayShowsTheWindowsAndTheSelection)
     QCoreApplication::sendEvent(root, &escape);
     runUntilIdle();
     EXPECT_FALSE(overlay.window()->isVisible());
+}
+
+// The switcher comes up in the middle of the monitor the dock stands on, whichever the
+// dock window's own rectangle lies mostly on (a hidden dock's window may lie on the
+// neighbouring monitor).
+TEST_F(WindowPreviewViewTest, TheSwitcherOpensOnTheDocksScreen)
+{
+    SimDesktopBuilder builder;
+    builder.screen(Rect { 0, 0, 1440, 900 }, Rect { 0, 0, 1440, 875 }).screen(Rect { 1440, 0, 1280, 800 }, Rect { 1440, 0, 1280, 800 });
+    addNotesAndMailWindows(builder).install();
+    auto keys = std::make_shared<SimGlobalHotKeys>();
+    Platform::install<GlobalHotKeys>(keys);
+    WorkspaceService::shared();
+    runUntilIdle();
+
+    // A left dock hidden on the second screen: its window lies mostly on the first.
+    struct HiddenDock final : DockWindowGeometry {
+        Rect frame() const override { return Rect { 1374, 100, 68, 600 }; }
+        std::optional<Screen> screen() const override { return Platform::get<Screens>().screens().at(1); }
+        VisibilityState visibilityState() const override { return VisibilityState::hidden; }
+        bool keepsBandFreeThroughWindowManager() const override { return false; }
+    } dock;
+    const Cancellable announced = DockWindowGeometry::announce(dock);
+    QWindow dockWindow;
+    dockWindow.setGeometry(1374, 100, 68, 600);
+
+    WindowSwitcherOverlayWindowController overlay(&dockWindow, {});
+    keys->press(48, GlobalHotKeys::optionKey);
+    runUntilIdle();
+    ASSERT_NE(overlay.window(), nullptr);
+    // Qt's space: the second screen's top stands 100 above the first's.
+    const QRect second(1440, 900 - 800, 1280, 800);
+    const QRect shown = overlay.window()->geometry();
+    EXPECT_LE((shown.center() - second.center()).manhattanLength(), 2) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "app/services/PermissionsService.h"
 #include "platform/Platform.h"
-#include "platform/ScreenSpaceReservation.h"
 #include "platform/sim/SimDesktopBuilder.h"
 #include "settings_store/PalvoPreferences.h"
 #include "tests/support/TestWorld.h"
@@ -24,10 +23,12 @@ public:
     Rect frameValue;
     std::optional<Screen> screenValue;
     VisibilityState state = VisibilityState::visible;
+    bool bandKeptFree = false;
 
     Rect frame() const override { return frameValue; }
     std::optional<Screen> screen() const override { return screenValue; }
     VisibilityState visibilityState() const override { return state; }
+    bool keepsBandFreeThroughWindowManager() const override { return bandKeptFree; }
 };
 
 // The first screen is 1440 x 900 with a visible frame of 1440 x 875 (menu bar on top).
@@ -53,21 +54,6 @@ protected:
 
     Rect frameOf(const QString& title) const { return desktop->window(*desktop->windowTitled(title))->setup.frame; }
     std::uint32_t number(const QString& title) const { return *desktop->windowTitled(title); }
-};
-
-// A desktop whose window manager keeps reserved space free, or ignores it.
-class FakeReservation final : public ScreenSpaceReservation {
-public:
-    explicit FakeReservation(bool honoured)
-        : honoured_(honoured)
-    {
-    }
-    bool isHonoured() const override { return honoured_; }
-    void reserve(QWindow&, ReservedScreenEdge, const Rect&) override { }
-    void release(QWindow&) override { }
-
-private:
-    bool honoured_;
 };
 
 SimDesktopBuilder maximized()
@@ -130,17 +116,39 @@ TEST_F(WindowReservationTest, AMaximizedWindowEndsAtTheDocksInnerEdge)
 TEST_F(WindowReservationTest, AWindowManagerThatKeepsTheDocksBandFreeIsLeftToDoIt)
 {
     // It fits maximized windows beside the reserved band itself, and they stay maximized.
-    Platform::install<ScreenSpaceReservation>(std::make_shared<FakeReservation>(true));
+    dock.bandKeptFree = true;
     auto& service = start(maximized());
     EXPECT_TRUE(service.isActive());
     EXPECT_EQ(frameOf("Full"), Rect(0, 25, 1440, 875));
 }
 
-TEST_F(WindowReservationTest, AWindowManagerThatIgnoresReservedSpaceGetsTheFramesSet)
+// Where the window manager cannot keep the band free (it ignores reserved space, or the
+// dock stands on a monitor edge with another monitor beyond it, which no strut can say),
+// the windows' frames are set here, on the dock's own monitor only.
+TEST_F(WindowReservationTest, WhereTheWindowManagerCannotKeepTheBandFreeTheFramesAreSet)
 {
-    Platform::install<ScreenSpaceReservation>(std::make_shared<FakeReservation>(false));
     start(maximized());
     EXPECT_EQ(frameOf("Full"), Rect(0, 25, 1440, 805));
+}
+
+TEST_F(WindowReservationTest, ADockOnAnInnerMonitorEdgeGetsTheWindowsOnItsMonitorMovedOutOfItsBand)
+{
+    // A left dock on the second of two monitors side by side: the first lies beyond its edge.
+    desktop = SimDesktopBuilder()
+                  .screen({ 0, 0, 1440, 900 })
+                  .screen({ 1440, 0, 1440, 900 })
+                  .app("com.example.browser", "Browser")
+                  .window("On The First", { 0, 0, 1440, 900 })
+                  .window("On The Second", { 1440, 0, 1440, 900 })
+                  .install();
+    dock.screenValue = Platform::get<Screens>().screens().at(1);
+    dock.frameValue = Rect(1440, 100, 68, 700);
+    announcement = DockWindowGeometry::announce(dock);
+    PalvoPreferences::shared().maximizedWindowBehavior.set(MaximizedWindowBehavior::resizeWindow);
+    WindowReservationService::shared().start();
+    runUntilIdle();
+    EXPECT_EQ(frameOf("On The Second"), Rect(1508, 0, 1372, 900));
+    EXPECT_EQ(frameOf("On The First"), Rect(0, 0, 1440, 900));
 }
 
 TEST_F(WindowReservationTest, WindowsThatDoNotQualifyAreLeftAlone)

@@ -157,7 +157,7 @@ bool X11Desktop::isReadProperty(xcb_atom_t atom) const
     // change properties Palvo never reads: those changes cost nothing.
     return atom == ewmh_._NET_WM_NAME || atom == XCB_ATOM_WM_NAME || atom == ewmh_._NET_WM_STATE || atom == ewmh_._NET_WM_WINDOW_TYPE
         || atom == ewmh_._NET_WM_DESKTOP || atom == ewmh_._NET_WM_PID || atom == XCB_ATOM_WM_CLASS || atom == XCB_ATOM_WM_CLIENT_MACHINE
-        || atom == markAtom_ || atom == ewmh_._NET_FRAME_EXTENTS;
+        || atom == markAtom_ || atom == ewmh_._NET_FRAME_EXTENTS || atom == ewmh_._NET_WM_STRUT_PARTIAL || atom == ewmh_._NET_WM_STRUT;
 }
 
 void X11Desktop::handleEvent(const xcb_generic_event_t& event)
@@ -363,7 +363,33 @@ void X11Desktop::refresh(bool notify)
     firstSeen_.removeIf([&](const auto& entry) { return !running.contains(entry.key()); });
     if (notify)
         postChanges(windowsBefore, appsBefore, activeBefore, desktopBefore);
+    // What other panels and docks keep free decides each monitor's usable area.
+    QList<WindowStrut> struts;
+    for (xcb_window_t id : std::as_const(stacking_))
+        if (const X11Window* w = window(id); w && w->strut && w->pid != ownPid_ && isOnScreen(*w))
+            struts.append(*w->strut);
+    if (struts != othersStruts_) {
+        othersStruts_ = struts;
+        if (notify) {
+            const auto observers = strutObservers_; // a handler may add or cancel observers
+            for (const auto& observer : observers)
+                if (*observer)
+                    (*observer)();
+        }
+    }
     flush();
+}
+
+Cancellable X11Desktop::observeStruts(std::function<void()> handler)
+{
+    auto entry = std::make_shared<std::function<void()>>(std::move(handler));
+    strutObservers_.push_back(entry);
+    std::weak_ptr<X11Desktop> weak = weak_from_this();
+    return Cancellable([weak, entry] {
+        *entry = nullptr;
+        if (auto self = weak.lock())
+            std::erase(self->strutObservers_, entry);
+    });
 }
 
 QList<X11Application> X11Desktop::buildApplications() const

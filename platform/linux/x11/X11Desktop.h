@@ -7,6 +7,7 @@
 #include "platform/linux/x11/DesktopEntries.h"
 #include "platform/linux/x11/LauncherBadges.h"
 #include "platform/linux/x11/X11Connection.h"
+#include "platform/linux/x11/X11Monitors.h"
 
 #include <xcb/xcb_ewmh.h>
 
@@ -52,6 +53,8 @@ struct X11Window {
     bool skipTaskbar = false;
     bool above = false;
     std::uint32_t desktop = 0xFFFFFFFFu; // all desktops
+    // The space along the root's edges the window keeps free of others (panels, docks).
+    std::optional<WindowStrut> strut;
 
     // A window an application shows as one of its own (not a panel, desktop, menu).
     bool isApplicationWindow() const { return kind == Kind::normal || kind == Kind::dialog || kind == Kind::utility; }
@@ -153,6 +156,11 @@ public:
     void flush();
     // Whether the window manager keeps the space windows reserve (their struts) free.
     bool honoursStruts();
+    // What the windows of other processes on the current desktop keep free (panels,
+    // other docks), as last read.
+    const QList<WindowStrut>& othersStruts() const { return othersStruts_; }
+    // Runs `handler` after a refresh found other windows' struts changed.
+    [[nodiscard]] Cancellable observeStruts(std::function<void()> handler);
     // A window's reserved space as the twelve values of _NET_WM_STRUT_PARTIAL (root
     // coordinates); none removes it.
     void setStrut(xcb_window_t id, const std::optional<std::array<std::uint32_t, 12>>& strut);
@@ -241,6 +249,8 @@ private:
     };
     std::vector<std::shared_ptr<WorkspaceObserver>> workspaceObservers_;
     std::vector<std::weak_ptr<X11Observer>> axObservers_;
+    QList<WindowStrut> othersStruts_;
+    std::vector<std::shared_ptr<std::function<void()>>> strutObservers_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

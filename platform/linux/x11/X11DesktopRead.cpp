@@ -57,7 +57,7 @@ QList<X11Window> X11Desktop::readWindows(const QList<xcb_window_t>& ids) const
     xcb_connection_t* c = connection_->get();
     const xcb_window_t root = connection_->root();
     struct Requests {
-        xcb_get_property_cookie_t pid, wmClass, netName, name, state, type, desktop, mark, machine, extents;
+        xcb_get_property_cookie_t pid, wmClass, netName, name, state, type, desktop, mark, machine, extents, strutPartial, strut;
         xcb_get_geometry_cookie_t geometry;
         xcb_translate_coordinates_cookie_t origin;
     };
@@ -76,6 +76,8 @@ QList<X11Window> X11Desktop::readWindows(const QList<xcb_window_t>& ids) const
         r.mark = xcb_get_property(c, 0, id, markAtom_, XCB_ATOM_CARDINAL, 0, 1);
         r.machine = xcb_get_property(c, 0, id, XCB_ATOM_WM_CLIENT_MACHINE, XCB_GET_PROPERTY_TYPE_ANY, 0, 256);
         r.extents = xcb_get_property(c, 0, id, ewmh_._NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 0, 4);
+        r.strutPartial = xcb_get_property(c, 0, id, ewmh_._NET_WM_STRUT_PARTIAL, XCB_ATOM_CARDINAL, 0, 12);
+        r.strut = xcb_get_property(c, 0, id, ewmh_._NET_WM_STRUT, XCB_ATOM_CARDINAL, 0, 4);
         r.geometry = xcb_get_geometry(c, id);
         r.origin = xcb_translate_coordinates(c, id, root, 0, 0);
         requests.push_back(r);
@@ -98,6 +100,8 @@ QList<X11Window> X11Desktop::readWindows(const QList<xcb_window_t>& ids) const
         Reply mark { xcb_get_property_reply(c, r.mark, nullptr) };
         Reply machine { xcb_get_property_reply(c, r.machine, nullptr) };
         Reply extents { xcb_get_property_reply(c, r.extents, nullptr) };
+        Reply strutPartial { xcb_get_property_reply(c, r.strutPartial, nullptr) };
+        Reply strut { xcb_get_property_reply(c, r.strut, nullptr) };
         xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, r.geometry, nullptr);
         xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(c, r.origin, nullptr);
         const bool exists = geometry != nullptr;
@@ -159,6 +163,16 @@ QList<X11Window> X11Desktop::readWindows(const QList<xcb_window_t>& ids) const
             std::uint32_t e[4] = {};
             std::memcpy(e, extents.data(), sizeof e);
             w.outerFrame = Rect(x - e[0], y - e[2], geometry->width + e[0] + e[1], geometry->height + e[2] + e[3]);
+        }
+        // The partial strut where there is one; the older four extents run the whole edge.
+        if (strutPartial.isFormat(32) && strutPartial.length() >= 48) {
+            WindowStrut values {};
+            std::memcpy(values.data(), strutPartial.data(), sizeof values);
+            w.strut = values;
+        } else if (strut.isFormat(32) && strut.length() >= 16) {
+            std::array<std::uint32_t, 4> extents {};
+            std::memcpy(extents.data(), strut.data(), sizeof extents);
+            w.strut = strutFromExtents(extents);
         }
         std::free(geometry);
         std::free(origin);
