@@ -1,4 +1,5 @@
 #include "tests/journeys/EdgeJourney.h"
+#include "tests/journeys/JourneySteps.h"
 
 #include <QFile>
 #include <QProcess>
@@ -18,8 +19,6 @@ const QList<DockEdge>& dockEdges()
     };
     return edges;
 }
-
-QString plistString(const QString& value) { return QStringLiteral("<string>%1</string>").arg(value); }
 
 QString describe(const QRect& rect) { return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()); }
 
@@ -51,35 +50,6 @@ QRect settledChrome(Journey& journey)
 {
     return journey.settledItem([](const UiWindow& w, const UiItem& i) { return isDock(w) && i.objectName == QLatin1String("chrome"); },
         QStringLiteral("the dock's chrome to stand still")).frame;
-}
-
-void restartWith(Journey& journey, const QList<std::pair<QString, QString>>& values)
-{
-    journey.quitPalvo();
-    const QString path = journey.home() + QStringLiteral("/.config/palvo/preferences/verinalt.Palvo.plist");
-    QFile file(path);
-    journey.expect(file.open(QIODevice::ReadOnly), QStringLiteral("Palvo's preferences to read"));
-    QString plist = QString::fromUtf8(file.readAll());
-    file.close();
-    for (const auto& [key, value] : values) {
-        plist.remove(QRegularExpression(QStringLiteral("\\s*<key>%1</key>\\s*<[^>]*?(/>|>[^<]*</[a-z]+>)").arg(QRegularExpression::escape(key))));
-        if (!value.isEmpty()) {
-            const qsizetype dict = plist.indexOf(QStringLiteral("<dict>"));
-            journey.expect(dict >= 0, QStringLiteral("a dictionary in Palvo's preferences"));
-            plist.insert(dict + 6, QStringLiteral("\n<key>%1</key>%2").arg(key, value));
-        }
-    }
-    journey.expect(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(plist.toUtf8()) > 0,
-        QStringLiteral("Palvo's preferences to write"));
-    file.close();
-    journey.startPalvo();
-    journey.chrome();
-    // An autohiding dock starts hidden, with nothing but its strip drawn.
-    const bool hides = std::any_of(values.cbegin(), values.cend(), [](const auto& value) {
-        return value.first == QLatin1String("palvo.autohidesWindow") && value.second == QLatin1String("<true/>");
-    });
-    if (!hides)
-        journey.waitForDrawnWindow(QStringLiteral("Palvo"));
 }
 
 void restartOnEdge(Journey& journey, const DockEdge& edge, const QList<std::pair<QString, QString>>& values)

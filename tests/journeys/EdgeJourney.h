@@ -24,7 +24,6 @@ struct DockEdge {
 // Left, right, bottom (the default last, so a journey ends where it began).
 const QList<DockEdge>& dockEdges();
 
-QString plistString(const QString& value);
 QString describe(const QRect& rect);
 QString describe(const QList<quint32>& values);
 
@@ -37,9 +36,8 @@ UiWindow dockWindow(Journey& journey);
 QRect settledChrome(Journey& journey);
 
 // Palvo again with its preferences changed as the settings would leave them (a value
-// "" removes the key), on the given edge, past its first-run hint.
-void restartWith(Journey& journey, const QList<std::pair<QString, QString>>& values);
-// Hiding and the covering windows' behaviour stand as at first unless given.
+// "" removes the key), on the given edge, past its first-run hint. Hiding and the
+// covering windows' behaviour stand as at first unless given.
 void restartOnEdge(Journey& journey, const DockEdge& edge, const QList<std::pair<QString, QString>>& values = {});
 // Runs `run` for each edge, then (also when it failed) starts Palvo again at the bottom
 // with the settings the steps change as at first.

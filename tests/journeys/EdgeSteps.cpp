@@ -163,7 +163,7 @@ QList<Step> edgeSteps()
         const QRect screen = edge_steps::screenArea(journey);
         edge_steps::onEveryEdge(journey, [&](const DockEdge& edge) {
             const QString where = QStringLiteral(" (%1 edge)").arg(edge.name);
-            edge_steps::restartOnEdge(journey, edge, { { QStringLiteral("palvo.maximizedWindowBehavior"), edge_steps::plistString(QStringLiteral("hidePalvo")) } });
+            edge_steps::restartOnEdge(journey, edge, { { QStringLiteral("palvo.maximizedWindowBehavior"), plistString(QStringLiteral("hidePalvo")) } });
             const XWindow window = edge_steps::startTerminal(journey, edge_steps::kCoveringTitle);
             journey.restPointer();
             edge_steps::setStates(journey, window, true, { QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT"), QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ") });
@@ -185,7 +185,7 @@ QList<Step> edgeSteps()
         const QRect screen = edge_steps::screenArea(journey);
         edge_steps::onEveryEdge(journey, [&](const DockEdge& edge) {
             const QString where = QStringLiteral(" (%1 edge)").arg(edge.name);
-            edge_steps::restartOnEdge(journey, edge, { { QStringLiteral("palvo.maximizedWindowBehavior"), edge_steps::plistString(QStringLiteral("resizeWindow")) } });
+            edge_steps::restartOnEdge(journey, edge, { { QStringLiteral("palvo.maximizedWindowBehavior"), plistString(QStringLiteral("resizeWindow")) } });
             const UiWindow dock = edge_steps::dockWindow(journey);
             const QList<quint32> expected = edge_steps::expectedStrut(edge, dock.frame, screen);
             QList<quint32> strut;

@@ -45,13 +45,13 @@ void restart(Journey& journey, const QList<std::pair<QString, QString>>& values)
         for (auto& entry : all)
             if (entry.first == value.first)
                 entry.second = value.second;
-    edge_steps::restartWith(journey, all);
+    restartWith(journey, all);
 }
 
 // Follows the pointer from monitor to monitor.
 QList<std::pair<QString, QString>> followingThePointer(QList<std::pair<QString, QString>> values = {})
 {
-    values.prepend({ QStringLiteral("palvo.windowDisplayTarget"), edge_steps::plistString(QStringLiteral("displayContainingPointer")) });
+    values.prepend({ QStringLiteral("palvo.windowDisplayTarget"), plistString(QStringLiteral("displayContainingPointer")) });
     return values;
 }
 
@@ -138,7 +138,7 @@ QList<Step> monitorSteps()
     } };
 
     steps << Step { "A maximized editor hides the dock under Hide Palvo on the dock's monitor, and not from the other one", [bottom](Journey& journey) {
-        monitor_steps::restart(journey, monitor_steps::followingThePointer({ { QStringLiteral("palvo.maximizedWindowBehavior"), edge_steps::plistString(QStringLiteral("hidePalvo")) } }));
+        monitor_steps::restart(journey, monitor_steps::followingThePointer({ { QStringLiteral("palvo.maximizedWindowBehavior"), plistString(QStringLiteral("hidePalvo")) } }));
         monitor_steps::slidePointer(journey, monitor_steps::kOnPrimary);
         edge_steps::waitForShown(journey, bottom, monitor_steps::kPrimary, QStringLiteral("on the primary monitor"));
         journey.expect(QProcess::startDetached(QStringLiteral("mousepad"), {}), QStringLiteral("mousepad to start"));
@@ -166,7 +166,7 @@ QList<Step> monitorSteps()
     } };
 
     steps << Step { "A dock hidden on the edge next to the other monitor stays off that monitor", [left](Journey& journey) {
-        monitor_steps::restart(journey, monitor_steps::followingThePointer({ { QStringLiteral("palvo.windowPosition"), edge_steps::plistString(left.name) },
+        monitor_steps::restart(journey, monitor_steps::followingThePointer({ { QStringLiteral("palvo.windowPosition"), plistString(left.name) },
                                              { QStringLiteral("palvo.autohidesWindow"), QStringLiteral("<true/>") } }));
         monitor_steps::slidePointer(journey, monitor_steps::kOnSecondary);
         edge_steps::waitForHidden(journey, left, monitor_steps::kSecondary, QStringLiteral("at the second monitor's left edge"));
@@ -200,8 +200,8 @@ QList<Step> monitorSteps()
         // shorter second monitor lies only the root's empty corner.
         for (const Case& c : { Case { left, false }, Case { bottom, true } }) {
             const QString where = QStringLiteral(" (%1 edge of the second monitor)").arg(c.edge.name);
-            monitor_steps::restart(journey, monitor_steps::followingThePointer({ { QStringLiteral("palvo.windowPosition"), edge_steps::plistString(c.edge.name) },
-                                                 { QStringLiteral("palvo.maximizedWindowBehavior"), edge_steps::plistString(QStringLiteral("resizeWindow")) } }));
+            monitor_steps::restart(journey, monitor_steps::followingThePointer({ { QStringLiteral("palvo.windowPosition"), plistString(c.edge.name) },
+                                                 { QStringLiteral("palvo.maximizedWindowBehavior"), plistString(QStringLiteral("resizeWindow")) } }));
             monitor_steps::slidePointer(journey, monitor_steps::kOnSecondary);
             edge_steps::waitForShown(journey, c.edge, monitor_steps::kSecondary, QStringLiteral("on the second monitor") + where);
             const UiWindow dock = edge_steps::dockWindow(journey);
@@ -246,7 +246,7 @@ QList<Step> monitorSteps()
     } };
 
     steps << Step { "A panel along one monitor's top leaves the other monitor's space whole", [left](Journey& journey) {
-        monitor_steps::restart(journey, monitor_steps::followingThePointer({ { QStringLiteral("palvo.windowPosition"), edge_steps::plistString(left.name) } }));
+        monitor_steps::restart(journey, monitor_steps::followingThePointer({ { QStringLiteral("palvo.windowPosition"), plistString(left.name) } }));
         // A terminal that keeps a band of 40 rows free along the primary monitor's top, as a panel does.
         const QString title = QStringLiteral("Palvo journey panel");
         const XWindow panel = monitor_steps::terminalOn(journey, title, monitor_steps::kPrimary);
@@ -336,7 +336,7 @@ QList<Step> monitorSteps()
     } };
 
     steps << Step { "A monitor taken away sends the dock to the one left, with its settings kept", [left](Journey& journey) {
-        monitor_steps::restart(journey, monitor_steps::followingThePointer({ { QStringLiteral("palvo.windowPosition"), edge_steps::plistString(left.name) } }));
+        monitor_steps::restart(journey, monitor_steps::followingThePointer({ { QStringLiteral("palvo.windowPosition"), plistString(left.name) } }));
         monitor_steps::slidePointer(journey, monitor_steps::kOnSecondary);
         edge_steps::waitForShown(journey, left, monitor_steps::kSecondary, QStringLiteral("on the second monitor"));
         monitor_steps::run(journey, QStringLiteral("xrandr"), { QStringLiteral("--delmonitor"), QStringLiteral("palvo-1") });

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace palvo::journey {
@@ -72,7 +73,12 @@ void restartWith(Journey& journey, const QList<std::pair<QString, QString>>& val
     file.close();
     journey.startPalvo();
     journey.chrome();
-    journey.waitForDrawnWindow(QStringLiteral("Palvo"));
+    // An autohiding dock starts hidden, with nothing but its strip drawn.
+    const bool hides = std::any_of(values.cbegin(), values.cend(), [](const auto& value) {
+        return value.first == QLatin1String("palvo.autohidesWindow") && value.second == QLatin1String("<true/>");
+    });
+    if (!hides)
+        journey.waitForDrawnWindow(QStringLiteral("Palvo"));
 }
 
 QString plistString(const QString& value) { return QStringLiteral("<string>%1</string>").arg(value); }

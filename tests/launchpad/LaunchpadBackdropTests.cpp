@@ -42,7 +42,7 @@ protected:
 
     std::unique_ptr<LaunchpadOverlayWindowController> makeController()
     {
-        auto controller = std::make_unique<LaunchpadOverlayWindowController>(LaunchpadDockWindowLink { dock.get(), [] {}, [] {} }, fades.fader());
+        auto controller = std::make_unique<LaunchpadOverlayWindowController>(LaunchpadDockWindowLink { dock.get(), [] {}, [] {}, [] { return std::optional<Screen>(); } }, fades.fader());
         runUntilIdle();
         return controller;
     }
