@@ -116,8 +116,7 @@ QList<Step> monitorSteps()
         journey.x().movePointer(monitor_steps::kOnSecondary);
         journey.startPalvo();
         journey.waitForWindow(QStringLiteral("Palvo Edit Hint"));
-        journey.clickText(QStringLiteral("✕"), QStringLiteral("Palvo Edit Hint"));
-        journey.waitForNoWindow(QStringLiteral("Palvo Edit Hint"));
+        closeFirstRunHint(journey);
         edge_steps::waitForShown(journey, bottom, monitor_steps::kPrimary, QStringLiteral("on the primary monitor"));
         journey.screenshot(QStringLiteral("two-monitors"));
     } };
