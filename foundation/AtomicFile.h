@@ -17,11 +17,19 @@ std::optional<QString> followSymbolicLinks(const QString& path, QString* error =
 // are flushed to disk, and the temporary file is renamed over the target.
 // A path that is a symbolic link (a dotfiles folder, a synced folder) is written through:
 // the file the link names is replaced in its own folder and the link stays as it is. The
-// new file keeps the mode of the one it replaces (a private file stays private).
+// new file keeps the mode of the regular file it replaces (a private file stays private).
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(QString path);
+    enum class Links {
+        follow, // a link is written through
+        replace, // the path itself is replaced, also when it is a link (to a pipe, a device)
+    };
+    explicit AtomicFileWriter(QString path, Links links = Links::follow);
     ~AtomicFileWriter(); // removes a temporary file that was never committed
+
+    // The mode the new file takes where no regular file gives it one (the file it
+    // replaces was moved away earlier); otherwise the process's default.
+    void setModeForNewFile(unsigned mode) { newFileMode_ = mode; }
 
     // Step 1: write and flush the temporary file. The target is untouched.
     bool writeTemporary(const QByteArray& bytes);
@@ -35,6 +43,7 @@ private:
     QString path_; // the file replaced: the given path with its links followed
     QString temporaryPath_;
     QString error_;
+    std::optional<unsigned> newFileMode_;
     bool pending_ = false;
 };
 

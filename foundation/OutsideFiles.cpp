@@ -53,10 +53,10 @@ bool isRegularFile(const QString& path)
     return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::optional<QString> notRegularFile(const QString& path)
+std::optional<QString> specialFile(const QString& path)
 {
     struct stat info {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode))
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))
         return std::nullopt;
     return notRegular(path, info.st_mode);
 }
@@ -75,7 +75,7 @@ int openDescriptor(const QString& path, qint64 maximumBytes, QString* error, Fai
     if (descriptor < 0) {
         const int code = errno;
         // A socket cannot be opened at all: it is refused as what it is, not as a fault.
-        if (std::optional<QString> refusal = code == ENOENT ? std::nullopt : notRegularFile(path)) {
+        if (std::optional<QString> refusal = code == ENOENT ? std::nullopt : specialFile(path)) {
             failed(error, failure, Failure::notRegularFile, *refusal);
             return -1;
         }

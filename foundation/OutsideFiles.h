@@ -35,10 +35,11 @@ enum class Failure {
 // Whether `path` (links followed) is a regular file.
 bool isRegularFile(const QString& path);
 
-// Why what lies at `path` (links followed) must not be opened: "<path> is not a regular
-// file (a named pipe)". None when it is a regular file or nothing is there. For files
+// Why what lies at `path` (links followed) must not be opened at all: it is a named pipe,
+// a socket or a device, whose open or read may wait forever or never end ("<path> is not
+// a regular file (a named pipe)"). None for a regular file, a folder or nothing. For files
 // that others open after this check (a lock file); a reader of its own opens with `open`.
-std::optional<QString> notRegularFile(const QString& path);
+std::optional<QString> specialFile(const QString& path);
 
 // Opens the regular file at `path` for reading into `file`. False, with the reason in
 // `error` (which names the path) and its kind in `failure`, when `path` is anything else,

@@ -60,9 +60,10 @@ TEST(OutsideFiles, OnlyRegularFilesWithinTheBoundAreReadAndNothingWaits)
         EXPECT_EQ(failure, c.failure) << c.what << ": " << error.toStdString();
         const bool regular = c.bytes.has_value() || c.failure == Failure::tooLarge;
         EXPECT_EQ(outside_files::isRegularFile(c.path), regular) << c.what;
-        // What others open after the check (a lock file) is refused by it, before any open.
-        const std::optional<QString> refusal = outside_files::notRegularFile(c.path);
-        EXPECT_EQ(refusal.has_value(), !regular && c.failure != Failure::missing) << c.what;
+        // What others open after the check (a lock file) is refused by it, before any
+        // open, when opening it could wait or never end.
+        const std::optional<QString> refusal = outside_files::specialFile(c.path);
+        EXPECT_EQ(refusal.has_value(), !regular && c.failure != Failure::missing && !QFileInfo(c.path).isDir()) << c.what;
         if (refusal) {
             EXPECT_TRUE(refusal->startsWith(c.path + " is not a regular file (")) << c.what << ": " << refusal->toStdString();
         }
