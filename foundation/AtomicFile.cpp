@@ -1,5 +1,7 @@
 #include "foundation/AtomicFile.h"
 
+#include "foundation/OutsideFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -34,13 +36,11 @@ std::optional<QString> followSymbolicLinks(const QString& path, QString* error)
     return std::nullopt;
 }
 
-AtomicFileWriter::AtomicFileWriter(QString path, Links links)
+AtomicFileWriter::AtomicFileWriter(QString path)
     : path_(std::move(path))
 {
-    if (links == Links::replace)
-        path_ = QFileInfo(path_).absoluteFilePath();
-    else if (auto target = followSymbolicLinks(path_, &error_))
-        path_ = std::move(*target);
+    if (auto target = followSymbolicLinks(path_, &error_))
+        path_ = outside_files::specialFile(*target) ? QFileInfo(path_).absoluteFilePath() : std::move(*target);
     else
         path_.clear();
     temporaryPath_ = path_.isEmpty() ? QString() : path_ + QStringLiteral(".tmp-%1").arg(::getpid());

@@ -85,7 +85,7 @@ struct FileDefaultsStorage::Reading {
     // Refused before any read, and never read again: no regular file (a pipe, a socket, a
     // device, or a link to one), or one over the bound.
     bool refused = false;
-    // No regular file: its path is replaced (a link with it), never written through.
+    // No regular file: kept aside as it lies (a link as the link), never followed.
     bool notRegularFile = false;
 };
 
@@ -212,7 +212,8 @@ bool FileDefaultsStorage::writeFile(const QString& domain, const PlistValue::Dic
         return failed(QStringLiteral("the preferences would take %1 bytes, more than the %2 a preferences file may hold")
                           .arg(bytes.size())
                           .arg(plist::kMaxDocumentBytes));
-    AtomicFileWriter writer(path, stored.notRegularFile ? AtomicFileWriter::Links::replace : AtomicFileWriter::Links::follow);
+    // A link to a pipe or a device is replaced, not followed (the writer's own rule).
+    AtomicFileWriter writer(path);
     if (const auto mode = keptModes_.find(domain); mode != keptModes_.end())
         writer.setModeForNewFile(*mode);
     if (!writer.writeTemporary(bytes))

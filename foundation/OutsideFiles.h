@@ -32,6 +32,10 @@ enum class Failure {
     unreadable, // no access, a loop of links, an error while reading
 };
 
+// Whether a failure is a refusal (what lies there is no regular file, or too large), as
+// opposed to nothing there or a read error: what a reader says in its log.
+inline bool isRefusal(Failure failure) { return failure == Failure::notRegularFile || failure == Failure::tooLarge; }
+
 // Whether `path` (links followed) is a regular file.
 bool isRegularFile(const QString& path);
 

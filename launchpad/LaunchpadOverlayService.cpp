@@ -5,6 +5,7 @@
 #include "launchpad/LaunchpadLayoutService.h"
 #include "platform/ApplicationFolders.h"
 #include "platform/Platform.h"
+#include "platform/PictureFiles.h"
 #include "platform/Workspace.h"
 #include "settings_store/PalvoPreferences.h"
 
@@ -238,7 +239,9 @@ void LaunchpadOverlayService::observeWallpaper()
 
 std::optional<double> LaunchpadOverlayService::averageLuminance(const QString& path)
 {
-    QImage image(path);
+    // The desktop's picture is whatever the desktop's settings name: a regular file only.
+    const std::unique_ptr<PictureFile> picture = PictureFile::open(path);
+    QImage image = picture ? picture->read() : QImage();
     if (image.isNull())
         return std::nullopt;
     image = image.convertToFormat(QImage::Format_RGBA8888);

@@ -425,10 +425,8 @@ TEST(UserDefaults, WhatIsNoRegularFileOrFarTooLargeIsRefusedAtOnceAndKeptAside)
         { "a link to a named pipe", [](const QString& path, const QString& elsewhere) { QFile::link(test::makeNamedPipe(elsewhere + "/pipe"), path); },
             "not a regular file (a named pipe)" },
         { "a socket", [](const QString& path, const QString&) { test::makeSocketFile(path); }, "not a regular file (a socket)" },
-        { "a link to a device that never ends", [](const QString& path, const QString&) { QFile::link("/dev/zero", path); },
-            "not a regular file (a device)" },
-        { "a link to a device of random bytes", [](const QString& path, const QString&) { QFile::link("/dev/urandom", path); },
-            "not a regular file (a device)" },
+        { "a link to a device that never ends",
+            [](const QString& path, const QString& elsewhere) { QFile::link(test::endlessDevice(elsewhere), path); }, "not a regular file (a device)" },
         { "an XML file over the bound", [&](const QString& path, const QString&) { writeFile(path, xmlOverTheBound); },
             "larger than 33554432 bytes" },
         { "a binary file over the bound", [&](const QString& path, const QString&) { writeFile(path, binaryOverTheBound); },
@@ -469,10 +467,12 @@ TEST(UserDefaults, WhatIsNoRegularFileOrFarTooLargeIsRefusedAtOnceAndKeptAside)
         const QFileInfo after(path);
         EXPECT_TRUE(after.isFile() && !after.isSymLink()) << "a regular file takes its place";
         EXPECT_EQ(fileValues(path), (PlistValue::Dictionary { { QStringLiteral("palvo.tileSize"), 64 } }));
-        struct stat device {};
-        ASSERT_EQ(::stat("/dev/zero", &device), 0);
-        EXPECT_TRUE(S_ISCHR(device.st_mode)) << "the device is as it was";
-        EXPECT_TRUE(QDir("/dev").entryList({ "*.unreadable-*" }, QDir::System | QDir::AllEntries).isEmpty()) << "nothing lands beside a device";
+        const QString device = test::endlessDevice(root + QStringLiteral("/elsewhere"));
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(device).constData(), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode)) << "the device is as it was";
+        EXPECT_TRUE(QDir(QFileInfo(device).path()).entryList({ "*.unreadable-*", "*.tmp-*" }, QDir::System | QDir::AllEntries).isEmpty())
+            << "nothing lands beside a device";
     }
 }
 
@@ -522,7 +522,7 @@ TEST(UserDefaults, ALockFileThatIsNoFileIsNeverOpened)
         const char* reason;
     } cases[] = {
         { "a named pipe", [](const QString& lock) { test::makeNamedPipe(lock); }, "(a named pipe)" },
-        { "a link to a device", [](const QString& lock) { QFile::link("/dev/zero", lock); }, "(a device)" },
+        { "a link to a device", [](const QString& lock) { QFile::link(test::endlessDevice(QFileInfo(lock).path() + "/elsewhere"), lock); }, "(a device)" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -581,4 +581,40 @@ TEST(AtomicFile, CrashBetweenTemporaryFileAndRenameLeavesTheOldFileIntact)
 
     ASSERT_TRUE(writeFileAtomically(path, "new"));
     EXPECT_EQ(readFile(path), "new");
+}
+
+// A link is written through to the file it names (a dotfiles folder), but a link to a
+// pipe, a socket or a device is no such file: the link itself is replaced, and nothing
+// is ever written beside the device or renamed over it (as root, that replaced it).
+TEST(AtomicFile, ALinkToAPipeASocketOrADeviceIsReplacedNeverWrittenThrough)
+{
+    const QString root = test::temporaryFolder();
+    const QString elsewhere = root + QStringLiteral("/elsewhere");
+    const struct {
+        const char* what;
+        QString target;
+        bool (*kind)(mode_t);
+    } cases[] = {
+        { "a pipe", test::makeNamedPipe(elsewhere + "/pipe"), [](mode_t m) { return S_ISFIFO(m); } },
+        { "a socket", test::makeSocketFile(elsewhere + "/socket"), [](mode_t m) { return S_ISSOCK(m); } },
+        { "a device", test::endlessDevice(elsewhere), [](mode_t m) { return S_ISCHR(m); } },
+        { "a regular file", writeFile(elsewhere + "/file", "old"), [](mode_t m) { return S_ISREG(m); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString link = root + QStringLiteral("/link-to-") + QString::fromLatin1(c.what).replace(u' ', u'-');
+        ASSERT_TRUE(QFile::link(c.target, link));
+        QString error;
+        ASSERT_TRUE(writeFileAtomically(link, "new", &error)) << error.toStdString();
+        const bool regular = QByteArrayView(c.what) == "a regular file";
+        EXPECT_EQ(QFileInfo(link).isSymLink(), regular) << "only a link to a file stays a link";
+        EXPECT_EQ(readFile(link), "new");
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(c.target).constData(), &info), 0);
+        EXPECT_TRUE(c.kind(info.st_mode)) << "the target is what it was";
+        if (regular) {
+            EXPECT_EQ(readFile(c.target), "new");
+        }
+        EXPECT_TRUE(QDir(elsewhere).entryList({ "*.tmp-*" }, QDir::AllEntries | QDir::System | QDir::Hidden).isEmpty());
+    }
 }

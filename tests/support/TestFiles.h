@@ -12,6 +12,7 @@
 
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -65,6 +66,21 @@ inline QString makeSocketFile(const QString& path)
     if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         ADD_FAILURE() << "cannot bind the socket " << path.toStdString();
     ::close(descriptor);
+    return path;
+}
+
+// A device that never ends (reads as endless zeros), for writers that must never follow
+// a link to it. As root, a node of the test's own in `folder`, so that a writer that does
+// follow it replaces no device of the machine; otherwise the machine's /dev/zero (which
+// such a writer may not replace).
+inline QString endlessDevice(const QString& folder)
+{
+    if (::geteuid() != 0)
+        return QStringLiteral("/dev/zero");
+    const QString path = QDir(folder).filePath(QStringLiteral("zero-device"));
+    QDir().mkpath(folder);
+    if (!QFileInfo::exists(path) && ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 5)) != 0)
+        ADD_FAILURE() << "cannot make the device " << path.toStdString();
     return path;
 }
 

@@ -6,6 +6,7 @@
 #include "tiles/FileThumbnails.h"
 #include "tiles/menus/FileMenus.h"
 
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -23,6 +24,12 @@ QString picture(const QString& name, QSize size)
     image.fill(QColor(200, 40, 40));
     const QString path = temporaryFolder() + "/" + name;
     EXPECT_TRUE(image.save(path));
+    return path;
+}
+
+QString linked(const char* target, const QString& path)
+{
+    QFile::link(QString::fromLatin1(target), path);
     return path;
 }
 
@@ -55,6 +62,10 @@ TEST(FileThumbnails, FitsPicturesAndPagesOfTextIntoTheBoxAndMakesNothingForOther
         { "a text file, as a portrait page", writeFile(temporaryFolder() + "/notes.txt", "Line one\nLine two\n"), { 216, 288 } },
         { "a file of no shown kind", writeFile(temporaryFolder() + "/data.bin", QByteArray("\x00\x01\x02\xff", 4)), { 0, 0 } },
         { "a missing file", temporaryFolder() + "/missing.png", { 0, 0 } },
+        // Never opened, whatever their names: a pipe would hold the thumbnail's thread.
+        { "a pipe named as a picture", makeNamedPipe(temporaryFolder() + "/pipe.png"), { 0, 0 } },
+        { "a pipe named as text", makeNamedPipe(temporaryFolder() + "/pipe.txt"), { 0, 0 } },
+        { "a device named as a picture", linked("/dev/zero", temporaryFolder() + "/zero.png"), { 0, 0 } },
     };
     for (const Case& c : cases) {
         const QImage thumbnail = FileThumbnails::make(c.path, box);

@@ -188,7 +188,7 @@ TEST_F(DockWatchdogProcess, ADockDomainThatIsNoFileNeitherHoldsNorFillsTheWatchd
     const struct {
         const char* what;
         QString path;
-        bool makePipe; // else a link to /dev/zero
+        bool makePipe; // else a link to a device that never ends
         PlistValue::Dictionary restored;
     } cases[] = {
         { "the domain is a pipe", dockFile, true, { { "orientation", "left" }, { "autohide", false }, { "autohide-time-modifier", 1.0 }, { "launchanim", true } } },
@@ -205,7 +205,7 @@ TEST_F(DockWatchdogProcess, ADockDomainThatIsNoFileNeitherHoldsNorFillsTheWatchd
         if (c.makePipe)
             test::makeNamedPipe(c.path);
         else
-            ASSERT_TRUE(QFile::link("/dev/zero", c.path));
+            ASSERT_TRUE(QFile::link(test::endlessDevice(QDir(root).filePath("devices")), c.path));
         if (owner.state() == QProcess::NotRunning) {
             owner.start(QStringLiteral("sleep"), { QStringLiteral("30") });
             ASSERT_TRUE(owner.waitForStarted());
