@@ -10,6 +10,7 @@ QList<Step> journeySteps()
     steps << pictureSteps();
     steps << desktopWordsSteps();
     steps << windowSteps();
+    steps << outsideRequestsSteps();
     // Its last step starts Palvo anew, as on a first start.
     steps << appsSteps();
     // Last: the session ends.

@@ -13,6 +13,7 @@ QList<Step> pictureSteps();    // the pictures of files, folders and application
 QList<Step> desktopWordsSteps(); // the desktop's own names: file manager, missing facilities, shortcuts
 QList<Step> windowSteps();    // maximized and full-screen windows, the dock's band, where menus stand
 QList<Step> appsSteps();      // the user's applications: launched from the overlays, dropped in, removed, imported at a first start
+QList<Step> outsideRequestsSteps(); // later starts handing files over: one alert at a time, counted
 QList<Step> quittingSteps();  // the session asks Palvo to quit
 
 // Sets the Documents folder tile's display and view modes through its menu.
