@@ -97,7 +97,12 @@ private:
 
 void presentAlert(Alert alert, std::function<void(int)> answered)
 {
-    assertMainThread("presentAlert");
+    // Asked for from another thread (a background task's failure), it joins the line from
+    // the main queue.
+    if (!isMainThread()) {
+        postToMain([alert = std::move(alert), answered = std::move(answered)]() mutable { presentAlert(std::move(alert), std::move(answered)); });
+        return;
+    }
     AlertTurns::shared().add(std::move(alert), std::move(answered));
 }
 

@@ -72,7 +72,7 @@ public:
 // or waiting is not shown again: that one counts it ("Could not import theme (3 times)")
 // and only the first one's `answered` hears the answer. At most `maximumWaitingAlerts`
 // different ones wait; one more is not shown, but logged, and answered -1 at once.
-// Nothing is shown when no alerts are installed by then. Main thread only.
+// Nothing is shown when no alerts are installed by then. Any thread.
 void presentAlert(Alert alert, std::function<void(int)> answered = {});
 inline constexpr int maximumWaitingAlerts = 8;
 
