@@ -3,6 +3,7 @@
 #include "app/services/PermissionsService.h"
 #include "foundation/Localization.h"
 #include "foundation/Log.h"
+#include "foundation/OutsideFiles.h"
 #include "foundation/PropertyList.h"
 #include "foundation/RunLoop.h"
 #include "platform/Alerts.h"
@@ -11,7 +12,6 @@
 #include "platform/Workspace.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <memory>
@@ -152,9 +152,9 @@ QString AppleScriptService::applicationDisplayName(const QString& bundleIdentifi
     if (!url)
         return bundleIdentifier;
     const QString bundlePath = QDir::cleanPath(url->toLocalFile());
-    QFile info(bundlePath + QStringLiteral("/Contents/Info.plist"));
-    if (info.open(QIODevice::ReadOnly)) {
-        if (auto plist = plist::parse(info.readAll()); plist && plist->isDictionary()) {
+    // The bundle's own description, read as any outside property list is.
+    if (const std::optional<QByteArray> info = outside_files::read(bundlePath + QStringLiteral("/Contents/Info.plist"), plist::kMaxDocumentBytes)) {
+        if (auto plist = plist::parse(*info); plist && plist->isDictionary()) {
             for (const char* key : { "CFBundleDisplayName", "CFBundleName" }) {
                 const auto name = plist->value(QString::fromLatin1(key)).asString();
                 if (name && !name->isEmpty())

@@ -23,6 +23,19 @@ QByteArray encode(const QStringList& texts)
     return message + body;
 }
 
+std::optional<QString> refusal(const QStringList& texts)
+{
+    if (texts.size() > maximumTexts)
+        return QStringLiteral("The running Palvo takes at most %1 files or commands at once, and this start names %2; nothing was handed over")
+            .arg(maximumTexts)
+            .arg(texts.size());
+    if (const qsizetype bytes = encode(texts).size() - 4; bytes > qsizetype(maximumBytes))
+        return QStringLiteral("The running Palvo takes at most %1 bytes of files and commands at once, and this start's come to %2; nothing was handed over")
+            .arg(maximumBytes)
+            .arg(bytes);
+    return std::nullopt;
+}
+
 std::optional<QStringList> decode(const QByteArray& body, QString* error)
 {
     const auto refuse = [error](const QString& why) -> std::optional<QStringList> {

@@ -18,6 +18,11 @@ inline constexpr qsizetype maximumTexts = 256;
 // The length word and the list.
 QByteArray encode(const QStringList& texts);
 
+// Why the running instance would refuse the message of `texts` (more texts or more bytes
+// than a message may carry), for the later start to say so before it sends anything;
+// none when it would take it.
+std::optional<QString> refusal(const QStringList& texts);
+
 // The list of a message's body (the bytes after the length word); none, with the
 // reason in `error`, when the body is not exactly one list or holds more than
 // `maximumTexts` texts.

@@ -32,7 +32,7 @@ void placeOnDocksScreen(QMessageBox& box)
 
 // Runs `alert` in a message box, with a line edit under the texts when the alert has a
 // text field; returns the index of the button pressed and the field's text.
-AlertAnswer run(const Alert& alert)
+AlertAnswer MessageBoxAlerts::run(const Alert& alert)
 {
     QMessageBox box;
     box.setWindowTitle(QStringLiteral("Palvo"));
@@ -81,14 +81,25 @@ AlertAnswer run(const Alert& alert)
         field->setFocus();
     }
     placeOnDocksScreen(box);
+    shown_.emplace_back(alert, &box);
     box.exec();
+    std::erase_if(shown_, [&box](const auto& entry) { return entry.second == &box; });
     return { static_cast<int>(buttons.indexOf(box.clickedButton())), field ? field->text() : QString() };
 }
-
-} // namespace
 
 int MessageBoxAlerts::runModal(const Alert& alert) { return run(alert).button; }
 
 AlertAnswer MessageBoxAlerts::runModalWithTextField(const Alert& alert) { return run(alert); }
+
+void MessageBoxAlerts::updateShown(const Alert& shown, const Alert& now)
+{
+    for (auto& [alert, box] : shown_)
+        if (alert == shown) {
+            box->setText(now.messageText);
+            box->setInformativeText(now.informativeText);
+            alert = now;
+            return;
+        }
+}
 
 } // namespace palvo

@@ -2,6 +2,7 @@
 
 #include "app/InstanceMessage.h"
 #include "foundation/Log.h"
+#include "foundation/OutsideFiles.h"
 
 #include <QDir>
 #include <QLocalServer>
@@ -74,6 +75,10 @@ SingleInstance::Claim SingleInstance::claim()
     if (!QDir().mkpath(folder_))
         return impossible(QStringLiteral("The folder %1 for the instance lock cannot be created").arg(folder_));
     QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // The lock reads a lock file it finds to see whether its process still runs: a pipe or
+    // a device in its place would hold this start for good (and no signal ends it there).
+    if (const std::optional<QString> refusal = outside_files::specialFile(lockPath()))
+        return impossible(QStringLiteral("The instance lock cannot be used: %1").arg(*refusal));
     errno = 0;
     if (!lock_.tryLock(0)) {
         // The lock file's own write failing leaves its reason (a full or read-only disk).

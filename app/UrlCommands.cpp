@@ -21,17 +21,18 @@ namespace palvo {
 
 namespace {
 
-int presentAlert(const QString& message, const QString& informative, AlertStyle style, QStringList buttons = { QStringLiteral("OK") })
+// Every alert here answers a request from outside (another program, a link, a later
+// start): it waits its turn after the request's handler (presentAlert), so that a flood
+// of requests neither nests alerts nor shows the same one twice.
+void queueAlert(const QString& message, const QString& informative, AlertStyle style, QStringList buttons = { QStringLiteral("OK") },
+    std::function<void(int)> answered = {})
 {
-    auto alerts = Platform::find<Alerts>();
-    if (!alerts)
-        return -1;
     Alert alert;
     alert.messageText = message;
     alert.informativeText = informative;
     alert.style = style;
     alert.buttons = std::move(buttons);
-    return alerts->runModal(alert);
+    presentAlert(std::move(alert), std::move(answered));
 }
 
 } // namespace
@@ -72,7 +73,7 @@ void UrlCommands::openURLs(const QList<QUrl>& urls)
     if (imported && host_.showSettingsWindow)
         host_.showSettingsWindow();
     if (firstFailure)
-        presentAlert(QStringLiteral("Could not import theme"), *firstFailure, AlertStyle::warning);
+        queueAlert(QStringLiteral("Could not import theme"), *firstFailure, AlertStyle::warning);
 }
 
 void UrlCommands::handleCommandURL(const QUrl& url)
@@ -156,48 +157,57 @@ void UrlCommands::activateProfile(const UrlRequest& request)
 void UrlCommands::installWidget(const UrlRequest& request)
 {
     if (request.refusal) {
-        presentAlert(request.refusal->message, request.refusal->informative, AlertStyle::warning);
+        queueAlert(request.refusal->message, request.refusal->informative, AlertStyle::warning);
         return;
     }
-    const QUrl& url = request.download;
-    const std::optional<QByteArray>& digest = request.sha256;
+    const QUrl url = request.download;
+    const std::optional<QByteArray> digest = request.sha256;
     const QString fileName = QFileInfo(url.path()).fileName();
     // Nothing is downloaded before the user agreed to this host and file.
-    const int answer = presentAlert(localized("Install a widget from %1?").arg(url.host()),
+    std::weak_ptr<UrlCommands*> weak = self_;
+    queueAlert(localized("Install a widget from %1?").arg(url.host()),
         localized("Palvo will download \u201c%1\u201d from %2 and add it to your widgets. Only install widgets from sources you trust.")
             .arg(fileName.isEmpty() ? url.path() : fileName, url.host()),
-        AlertStyle::warning, { localized("Download and Install"), localized("Cancel") });
-    if (answer != 0)
-        return;
-    std::weak_ptr<UrlCommands*> weak = self_;
+        AlertStyle::warning, { localized("Download and Install"), localized("Cancel") }, [weak, url, digest, fileName](int answer) {
+            if (answer == 0)
+                downloadWidget(weak, url, digest, fileName);
+        });
+}
+
+void UrlCommands::downloadWidget(std::weak_ptr<UrlCommands*> weak, const QUrl& url, const std::optional<QByteArray>& digest, const QString& fileName)
+{
     MarketplaceClient::shared().downloadArchive(url, digest, [weak, fileName](std::optional<QString> bundle, QString error) {
-        auto failed = [](const QString& reason) { presentAlert(QStringLiteral("Couldn't install widget"), reason, AlertStyle::warning); };
         if (!bundle)
-            return failed(error);
-        const QString downloadFolder = QFileInfo(QFileInfo(*bundle).absolutePath()).absolutePath();
-        ExternalWidgetLoader& loader = ExternalWidgetLoader::shared();
+            return queueAlert(QStringLiteral("Couldn't install widget"), error, AlertStyle::warning);
         const QString name = QFileInfo(*bundle).fileName();
-        bool replace = false;
-        if (loader.isInstalled(name)) {
-            replace = presentAlert(localized("Replace the installed widget \u201c%1\u201d?").arg(name),
-                          localized("A widget plug-in of that name is already installed. Replacing it removes the installed copy."),
-                          AlertStyle::warning, { localized("Replace"), localized("Cancel") })
-                == 0;
-            if (!replace) {
-                QDir(downloadFolder).removeRecursively();
-                return;
-            }
-        }
-        const auto installed = loader.install(*bundle, replace, &error);
-        QDir(downloadFolder).removeRecursively();
-        if (!installed)
-            return failed(error);
-        const int choice = presentAlert(QStringLiteral("Widget installed"), QStringLiteral("Restart Palvo to start using ") + fileName + QLatin1Char('.'),
-            AlertStyle::informational, { QStringLiteral("Restart Palvo"), QStringLiteral("Later") });
-        auto self = weak.lock();
-        if (choice == 0 && self && *self && (*self)->host_.restartApplication)
-            (*self)->host_.restartApplication();
+        if (!ExternalWidgetLoader::shared().isInstalled(name))
+            return installDownloadedWidget(weak, *bundle, false, fileName);
+        queueAlert(localized("Replace the installed widget \u201c%1\u201d?").arg(name),
+            localized("A widget plug-in of that name is already installed. Replacing it removes the installed copy."), AlertStyle::warning,
+            { localized("Replace"), localized("Cancel") }, [weak, bundle = *bundle, fileName](int answer) {
+                if (answer == 0)
+                    installDownloadedWidget(weak, bundle, true, fileName);
+                else
+                    QDir(downloadFolderOf(bundle)).removeRecursively();
+            });
     });
+}
+
+QString UrlCommands::downloadFolderOf(const QString& bundle) { return QFileInfo(QFileInfo(bundle).absolutePath()).absolutePath(); }
+
+void UrlCommands::installDownloadedWidget(std::weak_ptr<UrlCommands*> weak, const QString& bundle, bool replace, const QString& fileName)
+{
+    QString error;
+    const auto installed = ExternalWidgetLoader::shared().install(bundle, replace, &error);
+    QDir(downloadFolderOf(bundle)).removeRecursively();
+    if (!installed)
+        return queueAlert(QStringLiteral("Couldn't install widget"), error, AlertStyle::warning);
+    queueAlert(QStringLiteral("Widget installed"), QStringLiteral("Restart Palvo to start using ") + fileName + QLatin1Char('.'), AlertStyle::informational,
+        { QStringLiteral("Restart Palvo"), QStringLiteral("Later") }, [weak](int choice) {
+            auto self = weak.lock();
+            if (choice == 0 && self && *self && (*self)->host_.restartApplication)
+                (*self)->host_.restartApplication();
+        });
 }
 
 } // namespace palvo

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace palvo {
 
@@ -31,6 +32,7 @@ public:
 
     // The command URLs first, in order; then every other URL imported as a theme; the
     // settings window when an import succeeded, then one alert for the first failure.
+    // Alerts wait their turn after the request (presentAlert): never one inside another.
     // (urlsFromArguments, in UrlRequest.h, makes the URLs of a start's arguments.)
     void openURLs(const QList<QUrl>& urls);
 
@@ -39,8 +41,13 @@ public:
 
 private:
     void activateProfile(const UrlRequest& request);
-    // Asks the user, downloads over HTTPS, verifies and installs a widget plug-in.
+    // Asks the user, downloads over HTTPS, verifies and installs a widget plug-in. Each
+    // step after an alert runs from its answer.
     void installWidget(const UrlRequest& request);
+    static void downloadWidget(std::weak_ptr<UrlCommands*> weak, const QUrl& url, const std::optional<QByteArray>& digest, const QString& fileName);
+    static void installDownloadedWidget(std::weak_ptr<UrlCommands*> weak, const QString& bundle, bool replace, const QString& fileName);
+    // The folder a downloaded bundle was unpacked into, removed once it is installed or not.
+    static QString downloadFolderOf(const QString& bundle);
 
     Host host_;
     std::shared_ptr<UrlCommands*> self_;

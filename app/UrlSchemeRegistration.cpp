@@ -2,6 +2,7 @@
 
 #include <QSaveFile>
 #include "foundation/Log.h"
+#include "foundation/OutsideFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,10 +15,16 @@ namespace {
 const QString kEntryName = QStringLiteral("verinalt.Palvo-url-handler.desktop");
 const QString kMimeType = QStringLiteral("x-scheme-handler/palvo");
 
+// The desktop's list of default applications, or the handler's entry, as on disk; empty
+// when there is none or it is no regular file within the bound (said in the log).
 QByteArray readAll(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QString error;
+    outside_files::Failure failure = outside_files::Failure::none;
+    const std::optional<QByteArray> bytes = outside_files::read(path, outside_files::maximumDesktopFileBytes, &error, &failure);
+    if (outside_files::isRefusal(failure))
+        Logger(QStringLiteral("UrlScheme")).error(QStringLiteral("Refused %1").arg(error));
+    return bytes.value_or(QByteArray());
 }
 
 bool writeIfDifferent(const QString& path, const QByteArray& contents)

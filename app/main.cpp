@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/DesktopPlatform.h"
+#include "app/InstanceMessage.h"
 #include "app/LaunchOptions.h"
 #include "app/MessageBoxAlerts.h"
 #include "app/onboarding/PermissionsWindowController.h"
@@ -137,6 +138,11 @@ int main(int argc, char** argv)
             QStringList arguments;
             for (const QUrl& url : urlsFromArguments(options->openArguments, QDir::currentPath()))
                 arguments << url.toString(QUrl::FullyEncoded);
+            // A request the running one would refuse whole is not sent: the limit is said here.
+            if (const std::optional<QString> refusal = instance_message::refusal(arguments)) {
+                std::fprintf(stderr, "[Palvo] %s.\n", qPrintable(*refusal));
+                return 64; // a usage error
+            }
             if (SingleInstance::forward(SingleInstance::defaultFolder(), arguments))
                 return 0;
             std::fprintf(stderr, "[Palvo] The running Palvo did not take the request.\n");

@@ -1,12 +1,13 @@
 #include "dock_editor/DockDragService.h"
 
 #include "dock_model/IconCacheService.h"
+#include "foundation/Log.h"
+#include "foundation/OutsideFiles.h"
 #include "foundation/RunLoop.h"
 #include "platform/FileDisplayName.h"
 #include "platform/Platform.h"
 #include "platform/Workspace.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -24,12 +25,19 @@ bool isDesktopEntryPath(const QString& path) { return path.endsWith(kDesktopEntr
 QHash<QString, QString> desktopEntryKeys(const QString& path)
 {
     QHash<QString, QString> keys;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // A dropped file named like a desktop entry may be a pipe or a device: it is never
+    // opened blindly (that would hold the drop, and the dock, for good).
+    QString error;
+    outside_files::Failure failure = outside_files::Failure::none;
+    const std::optional<QByteArray> bytes = outside_files::read(path, outside_files::maximumDesktopFileBytes, &error, &failure);
+    if (!bytes) {
+        if (outside_files::isRefusal(failure))
+            Logger(QStringLiteral("DockDragService")).error(QStringLiteral("Refused the dropped desktop entry: %1").arg(error));
         return keys;
+    }
     bool inMainGroup = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QByteArray& raw : bytes->split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('['))) {
@@ -154,7 +162,7 @@ bool DockDragService::isApplicationBundle(const QUrl& url)
     const QString path = url.toLocalFile();
     if (QFileInfo(path).suffix().compare(QLatin1String("app"), Qt::CaseInsensitive) == 0)
         return true;
-    if (isDesktopEntryPath(path) && QFileInfo(path).isFile())
+    if (isDesktopEntryPath(path))
         return desktopEntryKeys(path).value(QStringLiteral("Type")) == QLatin1String("Application");
     return false;
 }

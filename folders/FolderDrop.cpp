@@ -55,8 +55,11 @@ std::optional<QString> copyFile(const QString& from, const QString& to)
     QString error;
     if (!outside_files::open(source, from, std::numeric_limits<qint64>::max(), &error))
         return error;
+    // Unbuffered, and each block written to its end: a disk that fills up takes part of
+    // a block, and only the next write says why (Qt reports the short one without a
+    // reason, as "Unknown error").
     QFile target(to);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return QStringLiteral("%1: %2").arg(to, target.errorString());
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (;;) {
@@ -65,11 +68,15 @@ std::optional<QString> copyFile(const QString& from, const QString& to)
             return QStringLiteral("%1: %2").arg(from, source.errorString());
         if (count == 0)
             break;
-        if (target.write(buffer.constData(), count) != count)
-            return QStringLiteral("%1: %2").arg(to, target.errorString());
+        for (qint64 written = 0; written < count;) {
+            const qint64 more = target.write(buffer.constData() + written, count - written);
+            if (more < 0)
+                return QStringLiteral("%1: %2").arg(to, target.errorString());
+            if (more == 0)
+                return QStringLiteral("%1: the disk took no more bytes").arg(to);
+            written += more;
+        }
     }
-    if (!target.flush())
-        return QStringLiteral("%1: %2").arg(to, target.errorString());
     target.setPermissions(source.permissions());
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "folders/FolderItemKinds.h"
 
-#include <QFile>
+#include "foundation/OutsideFiles.h"
+
 #include <QList>
 #include <QMimeDatabase>
 #include <QMimeType>
@@ -68,11 +69,11 @@ struct NameDependentPatterns {
     {
         QStringList patterns;
         for (const QString& path : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("mime/globs2"))) {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
+            const std::optional<QByteArray> bytes = outside_files::read(path, outside_files::maximumDesktopFileBytes);
+            if (!bytes)
                 continue;
-            while (!file.atEnd()) {
-                const QByteArray line = file.readLine().trimmed();
+            for (const QByteArray& raw : bytes->split('\n')) {
+                const QByteArray line = raw.trimmed();
                 if (line.isEmpty() || line.startsWith('#'))
                     continue;
                 const QList<QByteArray> fields = line.split(':');

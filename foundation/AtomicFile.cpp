@@ -1,5 +1,7 @@
 #include "foundation/AtomicFile.h"
 
+#include "foundation/OutsideFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -38,7 +40,7 @@ AtomicFileWriter::AtomicFileWriter(QString path)
     : path_(std::move(path))
 {
     if (auto target = followSymbolicLinks(path_, &error_))
-        path_ = std::move(*target);
+        path_ = outside_files::specialFile(*target) ? QFileInfo(path_).absoluteFilePath() : std::move(*target);
     else
         path_.clear();
     temporaryPath_ = path_.isEmpty() ? QString() : path_ + QStringLiteral(".tmp-%1").arg(::getpid());
@@ -61,8 +63,13 @@ bool AtomicFileWriter::writeTemporary(const QByteArray& bytes)
         return false;
     }
     pending_ = true;
+    // Only a regular file gives its mode: a pipe or a device in its place (through a link
+    // here or not) is no file whose permissions the user chose.
     struct stat existing {};
-    if (::stat(QFile::encodeName(path_).constData(), &existing) == 0 && ::fchmod(file.handle(), existing.st_mode & 0777) != 0) {
+    std::optional<unsigned> mode = newFileMode_;
+    if (::lstat(QFile::encodeName(path_).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
+        mode = existing.st_mode & 0777;
+    if (mode && ::fchmod(file.handle(), *mode) != 0) {
         error_ = QStringLiteral("cannot keep the file's permissions: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }

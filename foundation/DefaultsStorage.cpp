@@ -5,6 +5,7 @@
 
 #include "foundation/AtomicFile.h"
 #include "foundation/Log.h"
+#include "foundation/OutsideFiles.h"
 #include "foundation/RunLoop.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace palvo {
@@ -80,6 +82,11 @@ struct FileDefaultsStorage::Watcher {
 struct FileDefaultsStorage::Reading {
     std::optional<PlistValue::Dictionary> values;
     QString reason;
+    // Refused before any read, and never read again: no regular file (a pipe, a socket, a
+    // device, or a link to one), or one over the bound.
+    bool refused = false;
+    // No regular file: kept aside as it lies (a link as the link), never followed.
+    bool notRegularFile = false;
 };
 
 FileDefaultsStorage::FileDefaultsStorage(QString folder, UnreadableFileRetry retry)
@@ -95,6 +102,20 @@ QString FileDefaultsStorage::pathFor(const QString& domain) const
     return QDir(folder_).filePath(domain + QStringLiteral(".plist"));
 }
 
+namespace {
+
+// The reason in a message that names the file already: "not a regular file (a named
+// pipe)" rather than "<path> is not a regular file (a named pipe)".
+QString reasonWithoutPath(const QString& error, const QString& path)
+{
+    for (const QString& lead : { path + QStringLiteral(" is "), path + QStringLiteral(": ") })
+        if (error.startsWith(lead))
+            return error.mid(lead.size());
+    return error;
+}
+
+} // namespace
+
 FileDefaultsStorage::Reading FileDefaultsStorage::readFile(const QString& domain, bool settle)
 {
     const QString path = pathFor(domain);
@@ -102,14 +123,19 @@ FileDefaultsStorage::Reading FileDefaultsStorage::readFile(const QString& domain
     const int attempts = settle && !stuck_.contains(domain) ? std::max(1, retry_.attempts) : 1;
     Reading reading;
     for (int attempt = 1;; ++attempt) {
-        QFile file(path);
-        if (!QFileInfo::exists(path)) { // a link to no file counts as no file
+        // Opened without waiting and read only as a regular file within the bound: a
+        // pipe, a device or a socket in its place (or a link to one) would hold the main
+        // thread for good or fill the memory.
+        QString error;
+        outside_files::Failure failure = outside_files::Failure::none;
+        const std::optional<QByteArray> bytes = outside_files::read(path, plist::kMaxDocumentBytes, &error, &failure);
+        if (failure == outside_files::Failure::missing) { // a link to no file counts as no file
             stuck_.remove(domain);
             reading.values = PlistValue::Dictionary();
             return reading;
         }
-        if (file.open(QIODevice::ReadOnly)) {
-            const auto value = plist::parse(file.readAll(), &reading.reason);
+        if (bytes) {
+            const auto value = plist::parse(*bytes, &reading.reason);
             if (value && value->isDictionary()) {
                 stuck_.remove(domain);
                 reading.values = value->dictionary();
@@ -118,7 +144,13 @@ FileDefaultsStorage::Reading FileDefaultsStorage::readFile(const QString& domain
             if (value)
                 reading.reason = QStringLiteral("not a dictionary");
         } else {
-            reading.reason = file.errorString();
+            reading.reason = reasonWithoutPath(error, path);
+            // What is no file, or far too large, stays so: it is not waited for.
+            if (failure == outside_files::Failure::notRegularFile || failure == outside_files::Failure::tooLarge) {
+                reading.refused = true;
+                reading.notRegularFile = failure == outside_files::Failure::notRegularFile;
+                return reading;
+            }
         }
         if (attempt >= attempts)
             return reading;
@@ -139,10 +171,12 @@ struct KeptAside {
 // Keeps the file `path` names (through its links) under a new name beside it:
 // "<name>.unreadable-<time>". `inPlace`: the file keeps its own name too, until a write
 // replaces it, so that the domain never goes without a file; otherwise, and where the
-// file system has no second names, it moves.
-std::optional<KeptAside> keepAside(const QString& path, bool inPlace)
+// file system has no second names, it moves. What is no regular file (a pipe, a device)
+// is not followed: the path itself, a link to it included, is what is kept aside, so
+// that nothing is ever written beside a device or over it.
+std::optional<KeptAside> keepAside(const QString& path, bool inPlace, bool regularFile)
 {
-    const std::optional<QString> file = followSymbolicLinks(path);
+    const std::optional<QString> file = regularFile ? followSymbolicLinks(path) : std::optional(QFileInfo(path).absoluteFilePath());
     if (!file)
         return std::nullopt;
     const QString base = *file + QStringLiteral(".unreadable-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -172,12 +206,21 @@ bool FileDefaultsStorage::writeFile(const QString& domain, const PlistValue::Dic
     // nowhere stays as it is.
     if (!stored.values && stuck_.contains(domain))
         return false;
+    const QByteArray bytes = plist::toXml(PlistValue(values));
+    // A file that would be refused when read back is never written.
+    if (bytes.size() > plist::kMaxDocumentBytes)
+        return failed(QStringLiteral("the preferences would take %1 bytes, more than the %2 a preferences file may hold")
+                          .arg(bytes.size())
+                          .arg(plist::kMaxDocumentBytes));
+    // A link to a pipe or a device is replaced, not followed (the writer's own rule).
     AtomicFileWriter writer(path);
-    if (!writer.writeTemporary(plist::toXml(PlistValue(values))))
+    if (const auto mode = keptModes_.find(domain); mode != keptModes_.end())
+        writer.setModeForNewFile(*mode);
+    if (!writer.writeTemporary(bytes))
         return failed(writer.errorString());
     std::optional<KeptAside> aside;
     if (!stored.values) {
-        aside = keepAside(path, true);
+        aside = keepAside(path, true, !stored.notRegularFile);
         if (!aside) {
             storageLog().error(QStringLiteral("Preferences file %1 is unreadable (%2) and cannot be kept aside: it is left as it is, never "
                                        "written over, and the changes stay in memory")
@@ -196,6 +239,8 @@ bool FileDefaultsStorage::writeFile(const QString& domain, const PlistValue::Dic
                         .arg(path, stored.reason, aside->path)
                         .arg(values.size()));
     ++writes_;
+    keptModes_.remove(domain);
+    refusedLogged_.remove(domain);
     if (failing_.remove(domain))
         storageLog().info(QStringLiteral("Wrote %1 again; every change kept since the failed write is saved").arg(path));
     return true;
@@ -211,6 +256,12 @@ public:
         : lock_(path + QStringLiteral(".lock"))
     {
         QDir().mkpath(QFileInfo(path).absolutePath());
+        // The lock reads a held lock file to see whether its process still runs: a pipe
+        // or a device in its place would hold this thread for good.
+        if (const std::optional<QString> refusal = outside_files::specialFile(path + QStringLiteral(".lock"))) {
+            storageLog().error(QStringLiteral("Cannot take the lock of %1: %2; writing without it").arg(path, *refusal));
+            return;
+        }
         lock_.setStaleLockTime(10000);
         if (!lock_.tryLock(5000))
             storageLog().error(QStringLiteral("Cannot take the lock of %1 (error %2); writing without it").arg(path).arg(int(lock_.error())));
@@ -236,7 +287,11 @@ PlistValue::Dictionary FileDefaultsStorage::load(const QString& domain)
         return *reading.values;
     if (stuck_.contains(domain))
         return {};
-    if (const auto aside = keepAside(path, false)) {
+    if (const auto aside = keepAside(path, false, !reading.notRegularFile)) {
+        // The file that takes its place keeps its permissions (a private one stays private).
+        struct stat info {};
+        if (aside->moved && ::lstat(QFile::encodeName(aside->path).constData(), &info) == 0 && S_ISREG(info.st_mode))
+            keptModes_.insert(domain, info.st_mode & 0777);
         storageLog().error(QStringLiteral("Preferences file %1 is unreadable (%2): moved it to %3; these preferences start empty")
                         .arg(path, reading.reason, aside->path));
         return {};
@@ -251,7 +306,16 @@ PlistValue::Dictionary FileDefaultsStorage::load(const QString& domain)
 std::optional<PlistValue::Dictionary> FileDefaultsStorage::reread(const QString& domain)
 {
     std::lock_guard lock(mutex_);
-    return readFile(domain, false).values;
+    Reading reading = readFile(domain, false);
+    // A file replaced by a pipe or a device while the domain is in use: said once, and
+    // the values in use stay (the next write keeps it aside).
+    if (reading.refused && !refusedLogged_.contains(domain)) {
+        refusedLogged_.insert(domain);
+        storageLog().error(QStringLiteral("Preferences file %1 is not read (%2); the values in use stay").arg(pathFor(domain), reading.reason));
+    } else if (reading.values) {
+        refusedLogged_.remove(domain);
+    }
+    return std::move(reading.values);
 }
 
 bool FileDefaultsStorage::save(const QString& domain, const PlistValue::Dictionary& values)

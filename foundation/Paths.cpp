@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include <mutex>
+#include <utility>
 
 namespace palvo::paths {
 
@@ -16,6 +17,21 @@ QString testRoot;
 // keep their files where that Palvo keeps its own.
 constexpr const char* kFoldersVariable = "PALVO_FOLDERS";
 
+// The desktop's folder for `location`. The XDG specification says a relative path in
+// XDG_CONFIG_HOME, XDG_DATA_HOME or XDG_CACHE_HOME is invalid and to be ignored; Qt takes
+// it as it is (below whatever folder Palvo was started from), so it is ignored here and
+// the default below the home folder taken.
+QString desktopFolder(QStandardPaths::StandardLocation location)
+{
+    const auto [variable, fallback] = location == QStandardPaths::GenericConfigLocation ? std::pair("XDG_CONFIG_HOME", ".config")
+        : location == QStandardPaths::GenericDataLocation                              ? std::pair("XDG_DATA_HOME", ".local/share")
+                                                                                       : std::pair("XDG_CACHE_HOME", ".cache");
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty() && !QDir::isAbsolutePath(value))
+        return QDir(QDir::homePath()).filePath(QLatin1String(fallback));
+    return QStandardPaths::writableLocation(location);
+}
+
 QString base(QStandardPaths::StandardLocation location, const char* folder, bool palvosOwn = true)
 {
     {
@@ -26,14 +42,14 @@ QString base(QStandardPaths::StandardLocation location, const char* folder, bool
     const QString own = palvosOwn ? qEnvironmentVariable(kFoldersVariable) : QString();
     if (!own.isEmpty() && QDir::isAbsolutePath(own))
         return QDir(own).filePath(QString::fromLatin1(folder));
-    return QStandardPaths::writableLocation(location);
+    return desktopFolder(location);
 }
 } // namespace
 
 QString demoFoldersRoot()
 {
     // Always below the desktop's own data home, never below folders already moved.
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("palvo/demo"));
+    return QDir(desktopFolder(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("palvo/demo"));
 }
 
 void useFoldersBelow(const QString& root)

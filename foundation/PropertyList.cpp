@@ -381,8 +381,8 @@ std::optional<PlistValue> parse(const QByteArray& bytes, QString* error)
     };
     if (bytes.isEmpty())
         return fail(QStringLiteral("empty file"));
-    if (bytes.size() > std::numeric_limits<int32_t>::max())
-        return fail(QStringLiteral("file too large"));
+    if (bytes.size() > kMaxDocumentBytes)
+        return fail(QStringLiteral("larger than %1 bytes").arg(kMaxDocumentBytes));
     plist_t root = nullptr;
     const auto length = static_cast<uint32_t>(bytes.size());
     if (plist_is_binary(bytes.constData(), length)) {

@@ -86,6 +86,12 @@ inline constexpr int kMaxNesting = 512;
 inline constexpr quint64 kMaxBinaryValues = quint64(1) << 17;
 inline constexpr quint64 kMaxBinaryBytes = quint64(1) << 25;
 
+// The largest document read at all, in either form (and the largest preferences file
+// read or written): far above any real one (a dock of a hundred tiles in ten profiles and
+// a launchpad of a thousand applications keep well under a megabyte), and above a file
+// holding one value at the most a stored value may hold.
+inline constexpr qint64 kMaxDocumentBytes = qint64(1) << 25;
+
 // Reads an XML or binary property list. Returns none (and a reason) when the bytes
 // are not a property list, or go beyond the limits above.
 std::optional<PlistValue> parse(const QByteArray& bytes, QString* error = nullptr);

@@ -57,6 +57,9 @@ struct UnreadableFileRetry {
 // symbolic link to the file it names, which keeps its mode).
 // Writers of one folder (in any process) take turns through a lock file beside the
 // domain's file ("<domain>.plist.lock") for their read-modify-write.
+// The file is opened without waiting and read only as a regular file of at most
+// plist::kMaxDocumentBytes: a pipe, a socket or a device in its place (or a link to one),
+// and a larger file, are refused at once and treated as a file that does not parse.
 // A file that does not parse, even when read again a few times, is kept under a new name
 // ("<domain>.plist.unreadable-<time>") with one line in the log that says where it went;
 // nothing the user had is ever overwritten unread. At load the domain then starts empty.
@@ -95,6 +98,10 @@ private:
     QSet<QString> stuck_;
     // Domains whose last write failed (each failure is logged, and the write that works again).
     QSet<QString> failing_;
+    // The modes of unreadable files moved away at load, for the files that replace them.
+    QHash<QString, unsigned> keptModes_;
+    // Domains whose refused file (a pipe, a device) was logged while in use.
+    QSet<QString> refusedLogged_;
     std::recursive_mutex mutex_;
     int writes_ = 0;
     std::shared_ptr<Watcher> watcher_;

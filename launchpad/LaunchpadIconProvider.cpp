@@ -11,6 +11,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace palvo {
@@ -26,22 +27,28 @@ QImage scaledTo(const QImage& image, const QSize& requestedSize)
     return image.scaled(requestedSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
+// The engine deletes a response once it has finished, and only then; one it no longer
+// wants (its image went away, or the engine itself) is cancelled, and finishing it then
+// at once lets the engine delete it while it still can. A response left unfinished
+// outlives the engine, and with it the provider it holds.
 class Response final : public QQuickImageResponse {
 public:
     QQuickTextureFactory* textureFactory() const override { return QQuickTextureFactory::textureFactoryForImage(image_); }
 
+    void cancel() override { finish(QImage()); }
+
+    // From the main thread (the answer) or the engine's (a cancel), once.
     void finish(const QImage& image)
     {
-        if (done_)
+        if (done_.exchange(true))
             return;
-        done_ = true;
         image_ = image;
         emit finished();
     }
 
 private:
     QImage image_;
-    bool done_ = false;
+    std::atomic<bool> done_ = false;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "launchpad/LaunchpadLayoutService.h"
 #include "platform/ApplicationFolders.h"
 #include "platform/Platform.h"
+#include "platform/PictureFiles.h"
 #include "platform/Workspace.h"
 #include "settings_store/PalvoPreferences.h"
 #include "themes/GlassBackdrop.h"
@@ -239,7 +240,9 @@ void LaunchpadOverlayService::observeWallpaper()
 
 std::optional<double> LaunchpadOverlayService::averageLuminance(const QString& path)
 {
-    const QImage image(path);
+    // The desktop's picture is whatever the desktop's settings name: a regular file only.
+    const std::unique_ptr<PictureFile> picture = PictureFile::open(path);
+    QImage image = picture ? picture->read() : QImage();
     if (image.isNull())
         return std::nullopt;
     return averagePictureLuminance(image);

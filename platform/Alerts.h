@@ -51,13 +51,29 @@ public:
     {
         return { runModal(alert), alert.textField ? alert.textField->text : QString() };
     }
+    // The alert that `runModal` shows now as `shown` is to read as `now` (the same alert,
+    // counted again): its texts change in place. Nothing where no such alert is shown.
+    virtual void updateShown(const Alert& shown, const Alert& now)
+    {
+        (void)shown;
+        (void)now;
+    }
 };
 
 // Shows the alert from the main queue, once the event being handled now (a click, a key,
-// a menu's choice) is over, and hands the button pressed to `answered`. A modal alert
-// runs an event loop of its own; inside the handler of a window, an item or a menu that
-// this loop may close and delete, it would return into freed memory. Nothing is shown
-// when no alerts are installed by then.
+// a menu's choice, a request of another program) is over, and hands the button pressed to
+// `answered`. A modal alert runs an event loop of its own; inside the handler of a
+// window, an item or a menu that this loop may close and delete, it would return into
+// freed memory.
+//
+// Alerts take turns: one is shown at a time, and one asked for while another is shown
+// waits until that one is answered, never shown inside its event loop (a flood of
+// requests would nest them until the stack ran out). An alert equal to one that is shown
+// or waiting is not shown again: that one counts it ("Could not import theme (3 times)")
+// and only the first one's `answered` hears the answer. At most `maximumWaitingAlerts`
+// different ones wait; one more is not shown, but logged, and answered -1 at once.
+// Nothing is shown when no alerts are installed by then. Any thread.
 void presentAlert(Alert alert, std::function<void(int)> answered = {});
+inline constexpr int maximumWaitingAlerts = 8;
 
 } // namespace palvo

@@ -1,7 +1,7 @@
 #include "platform/FileDisplayName.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "foundation/OutsideFiles.h"
+
 #include <QHash>
 #include <QLocale>
 
@@ -13,17 +13,18 @@ namespace {
 // then the plain name. None when the file cannot be read or names nothing.
 QString desktopEntryName(const QString& path)
 {
-    // Only a plain file is read: a named pipe would wait for a writer.
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Any item of a folder may carry the name: a pipe or a device under it is not read
+    // (the item keeps its file name).
+    const std::optional<QByteArray> bytes = outside_files::read(path, outside_files::maximumDesktopFileBytes);
+    if (!bytes)
         return {};
     const QString locale = QLocale::system().name();
     const QStringList keys { QStringLiteral("Name[%1]").arg(locale), QStringLiteral("Name[%1]").arg(locale.section(QLatin1Char('_'), 0, 0)),
         QStringLiteral("Name") };
     QHash<QString, QString> found;
     bool inMainGroup = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine(64 * 1024)).trimmed();
+    for (const QByteArray& raw : bytes->split('\n')) {
+        const QString line = QString::fromUtf8(raw.left(64 * 1024)).trimmed();
         if (line.startsWith(QLatin1Char('['))) {
             inMainGroup = line == QLatin1String("[Desktop Entry]");
             continue;

@@ -1,5 +1,6 @@
 #include "settings_window/FeedbackBundle.h"
 
+#include "foundation/OutsideFiles.h"
 #include "platform/linux/ZipArchive.h"
 
 #include <QCoreApplication>
@@ -99,9 +100,15 @@ std::variant<QString, FeedbackBundleError> buildFeedbackBundle(const FeedbackInp
     if (auto error = writeBytes(folder + QStringLiteral("/feedback.txt"), inputs.message.toUtf8(), true))
         return fail(*error);
     if (inputs.attachmentPath) {
+        // Read as any file chosen from outside: a regular file, never waited on, no larger
+        // than the archive takes.
         const QFileInfo source(*inputs.attachmentPath);
-        if (!QFile::copy(source.filePath(), folder + QLatin1Char('/') + source.fileName()))
-            return fail(QStringLiteral("Could not copy the attachment %1.").arg(source.fileName()));
+        QString error;
+        const std::optional<QByteArray> bytes = outside_files::read(source.filePath(), ZipUnpackLimits {}.maxTotalBytes, &error);
+        if (!bytes)
+            return fail(QStringLiteral("Could not copy the attachment %1: %2.").arg(source.fileName(), error));
+        if (auto failure = writeBytes(folder + QLatin1Char('/') + source.fileName(), *bytes, false))
+            return fail(*failure);
     }
 
     QString archive = inputs.archivesFolder + QLatin1Char('/') + name + QStringLiteral(".zip");

@@ -1,12 +1,12 @@
 #include "start_menu/RecentFilesService.h"
 
 #include "foundation/Log.h"
+#include "foundation/OutsideFiles.h"
 #include "foundation/RunLoop.h"
 #include "platform/Platform.h"
 #include "platform/RecentItemsFile.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QXmlStreamReader>
@@ -137,12 +137,16 @@ void RecentFilesService::refresh()
     static const SerialQueue queue(QStringLiteral("verinalt.Palvo.RecentFiles"));
     queue.async(
         [path = path_] {
-            QFile file(path);
-            if (!file.exists())
+            // Read only as a regular file within the bound: a pipe in its place would hold
+            // the queue for good, a device would fill the memory.
+            QString error;
+            outside_files::Failure failure = outside_files::Failure::none;
+            const std::optional<QByteArray> bytes = outside_files::read(path, outside_files::maximumDesktopFileBytes, &error, &failure);
+            if (failure == outside_files::Failure::missing)
                 return RecentItemsRead {};
-            if (!file.open(QIODevice::ReadOnly))
-                return RecentItemsRead { {}, file.errorString() };
-            return readRecentItems(file.readAll(), capacity);
+            if (!bytes)
+                return RecentItemsRead { {}, error };
+            return readRecentItems(*bytes, capacity);
         },
         [weak = std::weak_ptr(self_), generation](RecentItemsRead read) {
             auto self = weak.lock();

@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QUrl>
-#include <QUuid>
 
 #include <algorithm>
 #include <set>
@@ -230,9 +229,7 @@ QString exportTheme(const QString& name, const QString& destinationPath, const s
     if (!id || !isValidThemeID(*id))
         throw ThemeExportError::invalidName(name);
 
-    const QString workFolder = QDir(QDir::tempPath())
-                                   .filePath(QStringLiteral("palvo-theme-export-")
-                                       + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    const QString workFolder = newThemeWorkFolder(QStringLiteral("export"));
     if (!QDir().mkpath(workFolder))
         throw ThemeFileError(workFolder, QStringLiteral("The work folder could not be created"));
     struct Cleanup {

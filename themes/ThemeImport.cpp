@@ -6,11 +6,17 @@
 #include "platform/linux/ZipArchive.h"
 #include "themes/ThemeManager.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+
+#include <cerrno>
+#include <limits>
+#include <signal.h>
+#include <unistd.h>
 
 namespace palvo {
 
@@ -20,11 +26,6 @@ const QString kImportManifestName = QStringLiteral("theme.json");
 
 // The status reported when the archive cannot be unpacked or is refused.
 constexpr int kUnpackFailureStatus = 1;
-
-QString newWorkFolder(const QString& prefix)
-{
-    return QDir(QDir::tempPath()).filePath(prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-}
 
 // Removes a file, a link (never what it points to) or a folder; failures are ignored.
 void removeItemIgnoringErrors(const QString& path)
@@ -89,7 +90,28 @@ QString hiddenSibling(const QString& folder, const QString& name, const char* pu
             .arg(name, QLatin1StringView(purpose), QUuid::createUuid().toString(QUuid::WithoutBraces)));
 }
 
+// Whether the process `pid` runs (as any user).
+bool processRuns(qint64 pid)
+{
+    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
 } // namespace
+
+QString newThemeWorkFolder(const QString& purpose)
+{
+    const QString prefix = QStringLiteral("palvo-theme-%1-").arg(purpose);
+    const QDir temporary(QDir::tempPath());
+    for (const QFileInfo& left : temporary.entryInfoList({ prefix + QLatin1Char('*') }, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden)) {
+        bool numeric = false;
+        const qint64 pid = left.fileName().mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&numeric);
+        if (!numeric || processRuns(pid) || left.ownerId() != ::getuid())
+            continue;
+        QDir(left.filePath()).removeRecursively();
+    }
+    return temporary.filePath(prefix + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-')
+        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+}
 
 ThemeImportError ThemeImportError::extractionFailed(int status, const QString& detail)
 {
@@ -136,7 +158,7 @@ bool isValidThemeID(const QString& id)
 
 UnpackedThemePackage unpackThemePackage(const QString& packagePath)
 {
-    const QString workFolder = newWorkFolder(QStringLiteral("palvo-theme-import-"));
+    const QString workFolder = newThemeWorkFolder(QStringLiteral("import"));
     if (!QDir().mkpath(workFolder))
         throw ThemeFileError(workFolder, QStringLiteral("The work folder could not be created"));
     FolderGuard guard(workFolder);

@@ -42,6 +42,12 @@ bool isValidThemeID(const QString& id);
 // parentheses when there is one, and a full stop.
 QString archiveFailureDescription(const QString& lead, int status, const QString& detail);
 
+// A fresh work folder for a theme's import or export (`purpose`), in the temporary
+// folder: "palvo-theme-<purpose>-<process id>-<uuid>" (not made yet). The work folders of
+// the same purpose that a Palvo left when it was killed mid-way (its process is gone)
+// are removed first; those of a running one, and of another user, are left alone.
+QString newThemeWorkFolder(const QString& purpose);
+
 // A package unpacked into its work folder and checked, not yet installed.
 struct UnpackedThemePackage {
     QString workFolder;

@@ -1,6 +1,7 @@
 #include "tiles/FileThumbnails.h"
 
 #include "platform/DesktopIcons.h"
+#include "platform/PictureFiles.h"
 #include "platform/Platform.h"
 #include "tiles/FolderQuickLookController.h"
 
@@ -11,6 +12,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringDecoder>
+
+#include <limits>
+#include <memory>
 
 namespace palvo::FileThumbnails {
 
@@ -24,7 +28,12 @@ QImage fitted(QImage image, QSize box)
 
 QImage imageThumbnail(const QString& path, QSize box)
 {
-    QImageReader reader(path);
+    // Only a regular file within the picture bound: a pipe under a picture's name would
+    // hold the thumbnail's thread for good.
+    const std::unique_ptr<PictureFile> picture = PictureFile::open(path);
+    if (!picture)
+        return {};
+    QImageReader& reader = picture->reader;
     reader.setAutoTransform(true);
     if (!reader.canRead())
         return {};
@@ -33,7 +42,7 @@ QImage imageThumbnail(const QString& path, QSize box)
         size.scale(box, Qt::KeepAspectRatio);
         reader.setScaledSize(size);
     }
-    QImage image = reader.read();
+    QImage image = picture->read();
     if (image.isNull())
         return {};
     return fitted(std::move(image), box);
@@ -42,8 +51,8 @@ QImage imageThumbnail(const QString& path, QSize box)
 // A portrait page holding the first lines of the text.
 QImage textThumbnail(const QString& path, QSize box)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!outside_files::open(file, path, std::numeric_limits<qint64>::max()))
         return {};
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder(file.read(4096));

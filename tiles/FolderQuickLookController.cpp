@@ -2,13 +2,16 @@
 
 #include "dock_model/IconCacheService.h"
 #include "folders/FolderAccessService.h"
+#include "platform/PictureFiles.h"
 #include "tiles/TileImages.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMimeDatabase>
 #include <QStringDecoder>
+
+#include <limits>
+#include <memory>
 
 namespace palvo {
 
@@ -27,12 +30,15 @@ void FolderQuickLookController::preview(const QUrl& url)
     const QString path = url.toLocalFile();
     title_ = FolderAccessService::displayName(url);
     text_.clear();
-    if (IconCacheService::isImageFile(url) && QImageReader(path).canRead()) {
+    // The item may be a pipe or a device under any name: it is looked into only as a
+    // regular file, and never waited on.
+    const std::unique_ptr<PictureFile> picture = IconCacheService::isImageFile(url) ? PictureFile::open(path) : nullptr;
+    if (picture && picture->reader.canRead()) {
         kind_ = QStringLiteral("image");
     } else if (isTextFile(path)) {
         kind_ = QStringLiteral("text");
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
+        QFile file;
+        if (outside_files::open(file, path, std::numeric_limits<qint64>::max())) {
             QStringDecoder decoder(QStringDecoder::Utf8);
             text_ = decoder(file.read(textPreviewBytes));
         }
@@ -64,7 +70,8 @@ QUrl FolderQuickLookController::imageSource() const
 QSizeF FolderQuickLookController::contentSize() const
 {
     if (kind_ == QStringLiteral("image") && previewURL_) {
-        QSizeF size = QImageReader(previewURL_->toLocalFile()).size();
+        const std::unique_ptr<PictureFile> picture = PictureFile::open(previewURL_->toLocalFile());
+        QSizeF size = picture ? QSizeF(picture->reader.size()) : QSizeF();
         if (size.isEmpty())
             return { 480, 360 };
         if (size.width() > 720 || size.height() > 540)

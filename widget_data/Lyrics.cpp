@@ -234,8 +234,7 @@ void LyricsClient::get(const QUrl& url, double deadline, std::function<void(Answ
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(lyrics::userAgent));
     request.setTransferTimeout(timeoutMilliseconds_);
-    QNetworkReply* reply = network_->get(request);
-    limitReply(reply, maximumAnswerBytes, remaining);
+    QNetworkReply* reply = boundedGet(*network_, request, maximumAnswerBytes, remaining);
     replies_.append(reply);
     connect(reply, &QNetworkReply::finished, this, [this, reply, completion = std::move(completion)] {
         replies_.removeAll(reply);
@@ -245,7 +244,7 @@ void LyricsClient::get(const QUrl& url, double deadline, std::function<void(Answ
         answer.answered = status.isValid();
         answer.ok = status.toInt() == 200 && reply->error() == QNetworkReply::NoError;
         if (answer.ok)
-            answer.body = reply->readAll();
+            answer.body = limitedReplyBody(reply);
         switch (exceededLimit(reply)) {
         case ReplyLimit::tooLarge:
             lyricsLog().error(QStringLiteral("Refused the lyrics answer of %1: larger than %2 bytes").arg(reply->url().host()).arg(maximumAnswerBytes));

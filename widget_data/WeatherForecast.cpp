@@ -225,8 +225,7 @@ int ForecastClient::fetch(double latitude, double longitude, WeatherUnits units,
     }
     QNetworkRequest networkRequest(url);
     networkRequest.setTransferTimeout(timeoutMilliseconds_);
-    QNetworkReply* reply = network_->get(networkRequest);
-    limitReply(reply, maximumAnswerBytes, fetchDeadline);
+    QNetworkReply* reply = boundedGet(*network_, networkRequest, maximumAnswerBytes, fetchDeadline);
     replies_.insert(request, reply);
     connect(reply, &QNetworkReply::finished, this, [this, request, reply, completion = std::move(completion)] {
         replies_.remove(request);
@@ -241,7 +240,7 @@ int ForecastClient::fetch(double latitude, double longitude, WeatherUnits units,
             // page with an HTTP status fails below, in the decoding.
             result.error = reply->errorString();
         } else {
-            result.reply = weather::decodeReply(reply->readAll(), &result.error);
+            result.reply = weather::decodeReply(limitedReplyBody(reply), &result.error);
         }
         completion(std::move(result));
     });

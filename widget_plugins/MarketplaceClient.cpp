@@ -76,8 +76,7 @@ void MarketplaceClient::downloadArchive(const QUrl& url, std::optional<QByteArra
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(60000);
-    QNetworkReply* reply = network_->get(request);
-    limitReply(reply, maximumDownloadBytes, downloadDeadline);
+    QNetworkReply* reply = boundedGet(*network_, request, maximumDownloadBytes, downloadDeadline);
     const QString archiveName = QFileInfo(url.path()).fileName().isEmpty() ? QStringLiteral("download.zip") : QFileInfo(url.path()).fileName();
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, folder, archiveName, expectedSha256, completion] {
         reply->deleteLater();
@@ -91,7 +90,7 @@ void MarketplaceClient::downloadArchive(const QUrl& url, std::optional<QByteArra
             return failed(localized("The download did not finish within %1 minutes.").arg(downloadDeadline / 60));
         if (reply->error() != QNetworkReply::NoError)
             return failed(reply->errorString());
-        const QByteArray bytes = reply->readAll();
+        const QByteArray bytes = limitedReplyBody(reply);
         QString error;
         auto bundle = unpackWidgetPackage(folder, archiveName, bytes, expectedSha256, &error);
         if (!bundle)

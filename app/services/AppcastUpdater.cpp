@@ -188,8 +188,7 @@ void AppcastUpdater::check(bool userInitiated)
     QNetworkRequest request(*url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(30000);
-    QNetworkReply* reply = network_->get(request);
-    limitReply(reply, maximumFeedBytes, checkDeadline);
+    QNetworkReply* reply = boundedGet(*network_, request, maximumFeedBytes, checkDeadline);
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, userInitiated] { finish(reply, userInitiated); });
 }
 
@@ -207,7 +206,7 @@ void AppcastUpdater::finish(QNetworkReply* reply, bool userInitiated)
     else if (reply->error() != QNetworkReply::NoError)
         error = reply->errorString();
     else
-        newest = newestAppcastRelease(reply->readAll(), &error);
+        newest = newestAppcastRelease(limitedReplyBody(reply), &error);
     if (!error.isEmpty()) {
         updaterLog().notice(QStringLiteral("Update check failed: ") + error);
         if (userInitiated)

@@ -4,7 +4,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
@@ -112,12 +111,14 @@ using Section = QHash<QString, QString>;
 QHash<QString, Section> readKeyFile(const QString& path)
 {
     QHash<QString, Section> groups;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // A theme's index may be anything its folder holds: read only as a regular file,
+    // within the bound.
+    const std::optional<QByteArray> bytes = outside_files::read(path, outside_files::maximumDesktopFileBytes);
+    if (!bytes)
         return groups;
     Section* current = nullptr;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QByteArray& raw : bytes->split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         if (line.startsWith(u'[') && line.endsWith(u']')) {

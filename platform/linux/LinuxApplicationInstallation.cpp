@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxApplicationInstallation.h"
 
 #include "foundation/Localization.h"
+#include "foundation/OutsideFiles.h"
 #include "platform/linux/SessionProgram.h"
 
 #include <QDir>
@@ -32,10 +33,10 @@ QString userPrefix(const QString& home)
 // The CMake that configured the build folder, else the one on PATH.
 QString cmakeOfBuildFolder(const QString& buildFolder)
 {
-    QFile cache(QDir(buildFolder).filePath(QStringLiteral("CMakeCache.txt")));
-    if (cache.open(QIODevice::ReadOnly)) {
+    if (const std::optional<QByteArray> cache
+        = outside_files::read(QDir(buildFolder).filePath(QStringLiteral("CMakeCache.txt")), outside_files::maximumDesktopFileBytes)) {
         static const QByteArray key = "CMAKE_COMMAND:INTERNAL=";
-        for (const QByteArray& line : cache.readAll().split('\n'))
+        for (const QByteArray& line : cache->split('\n'))
             if (line.startsWith(key))
                 if (const QString command = QString::fromUtf8(line.mid(key.size()).trimmed()); isRunnableProgram(command))
                     return command;

@@ -2,6 +2,7 @@
 
 #include "platform/linux/LinuxDesktopIcons.h"
 
+#include "foundation/OutsideFiles.h"
 #include "platform/GenericIcons.h"
 #include "platform/linux/FreedesktopThumbnails.h"
 
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 
 #include <sys/stat.h>
+#include <limits>
 
 namespace palvo {
 
@@ -21,12 +23,12 @@ QString fromUtf8(const char* text) { return text ? QString::fromUtf8(text) : QSt
 // The value of `key` in the [Settings] group of a GTK settings file.
 QString gtkSetting(const QString& file, const QString& key)
 {
-    QFile settings(file);
-    if (!settings.open(QIODevice::ReadOnly | QIODevice::Text))
+    const std::optional<QByteArray> bytes = outside_files::read(file, outside_files::maximumDesktopFileBytes);
+    if (!bytes)
         return {};
     bool inSettings = false;
-    while (!settings.atEnd()) {
-        const QString line = QString::fromUtf8(settings.readLine()).trimmed();
+    for (const QByteArray& raw : bytes->split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
         if (line.startsWith(u'[')) {
             inSettings = line == QLatin1String("[Settings]");
             continue;
@@ -90,10 +92,11 @@ QString LinuxDesktopIcons::contentType(const QString& path)
         return QStringLiteral("inode/blockdevice");
     gboolean uncertain = FALSE;
     char* type = g_content_type_guess(name.constData(), nullptr, 0, &uncertain);
-    if (uncertain && exists && S_ISREG(status.st_mode)) {
-        // Like the file managers: a look at the first bytes settles what the name does not.
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
+    if (uncertain) {
+        // Like the file managers: a look at the first bytes settles what the name does not
+        // (of a regular file only: a pipe's would never come).
+        QFile file;
+        if (outside_files::open(file, path, std::numeric_limits<qint64>::max())) {
             const QByteArray head = file.read(4096);
             g_free(type);
             type = g_content_type_guess(name.constData(), reinterpret_cast<const guchar*>(head.constData()), static_cast<gsize>(head.size()),

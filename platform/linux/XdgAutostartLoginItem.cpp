@@ -1,6 +1,8 @@
 #include "platform/linux/XdgAutostartLoginItem.h"
 
 #include "foundation/AtomicFile.h"
+#include "foundation/Log.h"
+#include "foundation/OutsideFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,10 +12,16 @@ namespace palvo {
 
 namespace {
 
+// The autostart entry as it is on disk; empty when there is none or it is no regular file
+// within the bound (said in the log: a pipe or a device there is no entry of Palvo's).
 QByteArray readEntry(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QString error;
+    outside_files::Failure failure = outside_files::Failure::none;
+    const std::optional<QByteArray> bytes = outside_files::read(path, outside_files::maximumDesktopFileBytes, &error, &failure);
+    if (outside_files::isRefusal(failure))
+        Logger(QStringLiteral("LoginItem")).error(QStringLiteral("Refused the autostart entry: %1").arg(error));
+    return bytes.value_or(QByteArray());
 }
 
 } // namespace
@@ -60,8 +68,9 @@ QByteArray XdgAutostartLoginItem::desktopEntry(const QString& programPath)
 
 LoginItemStatus XdgAutostartLoginItem::status()
 {
-    if (QFile::exists(entryPath())) {
-        const QByteArray text = readEntry(entryPath());
+    // What is no regular file there (a pipe, a device) is no entry of Palvo's.
+    const QByteArray text = readEntry(entryPath());
+    if (outside_files::isRegularFile(entryPath())) {
         const bool disabled = desktopEntryValue(text, "Hidden") == QStringLiteral("true")
             || desktopEntryValue(text, "X-GNOME-Autostart-enabled") == QStringLiteral("false");
         if (!disabled) {

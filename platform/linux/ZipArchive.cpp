@@ -1,5 +1,7 @@
 #include "platform/linux/ZipArchive.h"
 
+#include "foundation/OutsideFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +12,7 @@
 
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace palvo {
 
@@ -60,10 +63,18 @@ QString refusal(const QString& name, const char* why)
 
 std::optional<QString> unpackZip(const QString& archivePath, const QString& destination, const ZipUnpackLimits& limits)
 {
+    QString unopened;
+    const int descriptor = outside_files::openDescriptor(archivePath, limits.maxArchiveBytes, &unopened);
+    if (descriptor < 0)
+        return unopened;
+    // Closed when the reader goes, whether or not the archive could be opened.
+    const std::unique_ptr<int, void (*)(int*)> closer(new int(descriptor), [](int* fd) {
+        ::close(*fd);
+        delete fd;
+    });
     ReadArchive reader(archive_read_new(), &archive_read_free);
     archive_read_support_format_zip(reader.get());
-    const QByteArray nativePath = QFile::encodeName(archivePath);
-    if (archive_read_open_filename(reader.get(), nativePath.constData(), 64 * 1024) != ARCHIVE_OK)
+    if (archive_read_open_fd(reader.get(), descriptor, 64 * 1024) != ARCHIVE_OK)
         return archiveError(reader.get(), QStringLiteral("the file cannot be read as a zip archive"));
 
     const QDir root(destination);
@@ -147,10 +158,12 @@ std::optional<QString> addEntries(archive* writer, const QString& folder, const 
         archive_entry_set_mtime(entry.get(), info.st_mtime, 0);
         QByteArray content;
         if (!isFolder) {
-            QFile file(child.filePath());
-            if (!file.open(QIODevice::ReadOnly))
-                return QStringLiteral("\"%1\" cannot be read: %2").arg(child.filePath(), file.errorString());
-            content = file.readAll();
+            // Checked as a file above; swapped for a pipe since, it is still never waited on.
+            QString error;
+            const std::optional<QByteArray> bytes = outside_files::read(child.filePath(), ZipUnpackLimits {}.maxTotalBytes, &error);
+            if (!bytes)
+                return QStringLiteral("\"%1\" cannot be read: %2").arg(child.filePath(), error);
+            content = *bytes;
             archive_entry_set_size(entry.get(), content.size());
         }
         if (archive_write_header(writer, entry.get()) != ARCHIVE_OK)

@@ -583,6 +583,16 @@ public:
         return static_cast<int>(alert.buttons.size()) - 1;
     }
 
+    // The shown alert's record reads as the alert now reads.
+    void updateShown(const Alert& shown, const Alert& now) override
+    {
+        for (qsizetype i = d_->alertsShown_.size() - 1; i >= 0; --i)
+            if (d_->alertsShown_[i] == shown) {
+                d_->alertsShown_[i] = now;
+                return;
+            }
+    }
+
     AlertAnswer runModalWithTextField(const Alert& alert) override
     {
         AlertAnswer answer { runModal(alert), alert.textField ? alert.textField->text : QString() };

@@ -1,5 +1,6 @@
 // The Palvo program started twice in one session, as a user would.
 #include "app/SingleInstance.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 
 #include <QDir>
@@ -118,6 +119,28 @@ TEST_F(TwoStarts, ACommandGivenToTheSecondIsCarriedOutByTheFirst)
     EXPECT_TRUE(text.mid(key).simplified().startsWith("<key>palvo.autohidesWindow</key> <true/>")) << text.mid(key, 80).toStdString();
 }
 
+// More than a message may carry is refused whole by the running one; the later start
+// says so itself, with the limit, and hands nothing over (it used to say only that the
+// running Palvo did not take the request).
+TEST_F(TwoStarts, ALaterStartAskingForTooMuchSaysTheLimitAndSendsNothing)
+{
+    start(first);
+    ASSERT_TRUE(firstAnswers()) << first.readAllStandardError().toStdString();
+
+    QStringList many;
+    for (int i = 0; i < 10000; ++i)
+        many << QStringLiteral("palvo://dock/hide?n=%1").arg(i);
+    start(second, many);
+    ASSERT_TRUE(second.waitForFinished(kProcessDeadlineMs));
+    EXPECT_EQ(second.exitCode(), 64);
+    const QByteArray said = second.readAllStandardError();
+    EXPECT_TRUE(said.contains("The running Palvo takes at most 256 files or commands at once, and this start names 10000; nothing was handed over."))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains("did not take the request")) << said.toStdString();
+    EXPECT_FALSE(first.readAllStandardError().contains("Refused a message")) << "nothing reached the running one";
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
 // A demo run keeps its settings apart: what it changes lands in its own folder below the
 // data home, and the user's own preferences stay as they were, byte for byte.
 TEST_F(TwoStarts, ADemoRunLeavesTheUsersSettingsAlone)
@@ -161,6 +184,20 @@ TEST_F(TwoStarts, AHeldLockWithoutAnAnsweringPalvoIsNoRunningPalvo)
     EXPECT_FALSE(said.contains("already running")) << said.toStdString();
     EXPECT_TRUE(said.contains("is held, but no Palvo answers")) << said.toStdString();
     EXPECT_TRUE(said.contains(QDir(instanceFolder).filePath(QStringLiteral("instance.lock")).toUtf8())) << said.toStdString();
+}
+
+TEST_F(TwoStarts, AnInstanceLockThatIsAPipeEndsTheStartAtOnceWithWhatItIs)
+{
+    // A pipe's open waits for a writer, and a start held there would never end.
+    QDir().mkpath(instanceFolder);
+    const QString lock = test::makeNamedPipe(QDir(instanceFolder).filePath(QStringLiteral("instance.lock")));
+    start(second);
+    ASSERT_TRUE(second.waitForFinished(kProcessDeadlineMs));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 73);
+    const QByteArray said = second.readAllStandardError();
+    EXPECT_TRUE(said.contains("The instance lock cannot be used: " + lock.toUtf8() + " is not a regular file (a named pipe); this start ends."))
+        << said.toStdString();
 }
 
 TEST_F(TwoStarts, ALockThatCannotBeWrittenEndsTheStartWithItsPathAndTheError)

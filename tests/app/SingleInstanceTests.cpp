@@ -16,6 +16,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include <sys/resource.h>
@@ -95,6 +96,34 @@ TEST(SingleInstance, ALockThatCannotBeMadeIsNoOtherInstanceAndSaysWhatFailed)
 
     // Once the lock can be written, the same folder is claimed.
     EXPECT_EQ(full.claim(), SingleInstance::Claim::taken);
+}
+
+// The lock reads a lock file it finds, to see whether its process still runs: a pipe in
+// its place (or a link to one, or to a device) would hold the start for good. Such a lock
+// is never opened: the claim fails at once and says what lies there.
+TEST(SingleInstance, ALockThatIsNoFileFailsTheClaimAtOnceAndSaysWhatItIs)
+{
+    const struct {
+        const char* what;
+        std::function<void(const QString& lock, const QString& elsewhere)> make;
+        const char* kind;
+    } cases[] = {
+        { "a named pipe", [](const QString& lock, const QString&) { test::makeNamedPipe(lock); }, "a named pipe" },
+        { "a link to a named pipe", [](const QString& lock, const QString& elsewhere) { QFile::link(test::makeNamedPipe(elsewhere + "/pipe"), lock); },
+            "a named pipe" },
+        { "a socket", [](const QString& lock, const QString&) { test::makeSocketFile(lock); }, "a socket" },
+        { "a link to a device", [](const QString& lock, const QString&) { QFile::link("/dev/zero", lock); }, "a device" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = QDir(test::temporaryFolder()).filePath(QString::fromLatin1(c.what).replace(u' ', u'-'));
+        QDir().mkpath(folder + "/elsewhere");
+        SingleInstance instance(folder);
+        c.make(instance.lockPath(), folder + "/elsewhere");
+        EXPECT_EQ(instance.claim(), SingleInstance::Claim::impossible);
+        EXPECT_EQ(instance.failure(), "The instance lock cannot be used: " + instance.lockPath() + " is not a regular file (" + c.kind + ")");
+        EXPECT_FALSE(instance.isClaimed());
+    }
 }
 
 TEST(SingleInstance, ALaterStartHandsItsArgumentsToTheRunningInstance)

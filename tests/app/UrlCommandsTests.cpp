@@ -1,7 +1,10 @@
 #include "app/UrlCommands.h"
 #include "app/UrlRequest.h"
 #include "app/UrlSchemeRegistration.h"
+#include "foundation/Log.h"
 #include "launchpad/LaunchpadOverlayService.h"
+#include "platform/Alerts.h"
+#include "platform/Platform.h"
 #include "profiles/ProfileService.h"
 #include "settings_store/PalvoPreferences.h"
 #include "start_menu/StartMenuService.h"
@@ -13,6 +16,10 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
 
 using namespace palvo;
 using namespace palvo::test;
@@ -26,7 +33,12 @@ protected:
         installWorld();
         commands = std::make_unique<UrlCommands>(UrlCommands::Host { [this] { ++settingsOpened; }, [this] { ++restarts; } });
     }
-    void open(const QString& url) { commands->openURLs({ QUrl(url) }); }
+    // Alerts wait for the request's handler to return: the turn after it shows them.
+    void open(const QString& url)
+    {
+        commands->openURLs({ QUrl(url) });
+        runUntilIdle();
+    }
     std::unique_ptr<UrlCommands> commands;
     int settingsOpened = 0;
     int restarts = 0;
@@ -141,6 +153,8 @@ TEST_F(UrlWorld, OpenedFilesAreImportedAsThemesAfterTheCommands)
     commands->openURLs({ QUrl::fromLocalFile(missing), QUrl("palvo://dock/hide"), QUrl("https://example.com/theme.zip") });
     EXPECT_TRUE(PalvoPreferences::shared().autohidesWindow.peek());
     EXPECT_EQ(settingsOpened, 0);
+    EXPECT_TRUE(desktop->alertsShown().isEmpty()) << "not inside the request's handler";
+    runUntilIdle();
     ASSERT_EQ(desktop->alertsShown().size(), 1) << "one alert for the first failure";
     EXPECT_EQ(desktop->alertsShown().first().messageText, "Could not import theme");
 }
@@ -203,3 +217,80 @@ TEST(UrlScheme, TheHandlerStartsTheInstalledPalvoOrOneThatStillExists)
 }
 
 } // namespace
+
+namespace {
+
+// Alerts whose modal loop, like a message box's, runs the main queue while one is shown;
+// `whileShown` delivers requests inside the first one's loop, as a later start's message
+// reaches Palvo while an alert is open.
+class EventLoopAlerts final : public Alerts {
+public:
+    std::function<void()> whileShown;
+    QList<Alert> shown; // as the user sees them, counts updated in place
+    int depth = 0;
+    int deepest = 0;
+
+    int runModal(const Alert& alert) override
+    {
+        shown.append(alert);
+        deepest = std::max(deepest, ++depth);
+        if (auto deliver = std::exchange(whileShown, nullptr))
+            deliver();
+        runUntilIdle();
+        --depth;
+        return -1;
+    }
+    void updateShown(const Alert& before, const Alert& now) override
+    {
+        for (Alert& alert : shown)
+            if (alert == before)
+                alert = now;
+    }
+};
+
+} // namespace
+
+// A flood of later starts, each naming a file Palvo cannot import: alerts used to open
+// inside one another's event loop until the stack ran out (211 starts). Now one alert
+// shows at a time and counts the identical requests; different ones wait in a short line,
+// and what does not fit in it goes to the log.
+TEST_F(UrlWorld, AFloodOfRequestsShowsOneAlertAtATimeAndCountsTheSameOnes)
+{
+    const QString folder = temporaryFolder();
+    const auto request = [&](int n) { commands->openURLs({ QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("theme-%1.zip").arg(n))) }); };
+    const struct {
+        const char* what;
+        bool duringTheFirst; // else all before the first is shown
+        bool sameFile;
+        int requests;
+        int alertsShown;
+        int logged; // alerts not shown, for the line was full
+        QString firstTitle;
+    } cases[] = {
+        { "the same request, all before the alert shows", false, true, 1000, 1, 0, "Could not import theme (1000 times)" },
+        { "the same request, while its alert is shown", true, true, 1000, 1, 0, "Could not import theme (1000 times)" },
+        { "different requests, while the first is shown", true, false, 50, 1 + maximumWaitingAlerts, 49 - maximumWaitingAlerts,
+            "Could not import theme" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto alerts = std::make_shared<EventLoopAlerts>();
+        Platform::install<Alerts>(alerts);
+        LogCapture logs;
+        const auto flood = [&](int count) {
+            for (int i = 0; i < count; ++i)
+                request(c.sameFile ? 0 : i + 1);
+        };
+        request(0);
+        if (c.duringTheFirst)
+            alerts->whileShown = [&] { flood(c.requests - 1); };
+        else
+            flood(c.requests - 1);
+        EXPECT_TRUE(alerts->shown.isEmpty()) << "none inside the requests' handlers";
+        runUntilIdle();
+        EXPECT_EQ(alerts->deepest, 1) << "never one alert inside another";
+        ASSERT_EQ(alerts->shown.size(), c.alertsShown);
+        EXPECT_EQ(alerts->shown.front().messageText, c.firstTitle);
+        EXPECT_EQ(logs.messages(QStringLiteral("Alerts")).size(), c.logged);
+    }
+}

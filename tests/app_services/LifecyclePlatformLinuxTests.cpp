@@ -1,6 +1,7 @@
 // The Linux implementations behind the lifecycle services: the XDG autostart entry that
 // stands for the login item, and detached processes with their liveness probe.
 #include "app/services/LaunchAtLoginService.h"
+#include "foundation/Log.h"
 #include "platform/Platform.h"
 #include "platform/linux/LinuxProcessLauncher.h"
 #include "platform/linux/SessionProgram.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -72,6 +74,31 @@ TEST_F(XdgAutostartLoginItemTest, ADisabledEntryCountsAsNotRegistered)
     }
     writeEntry("[Desktop Entry]\nType=Application\n" + exec + "[Desktop Action x]\nHidden=true\n");
     EXPECT_EQ(item.status(), LoginItemStatus::enabled) << "only the main group counts";
+}
+
+// The autostart folder is the user's: what lies there under the entry's name may be a
+// pipe (whose open would wait for good) or a device. It is no entry of Palvo's, is never
+// opened, and registering puts a real entry in its place.
+TEST_F(XdgAutostartLoginItemTest, AnEntryThatIsNoFileIsNotRegisteredAndIsReplacedByRegistering)
+{
+    for (const char* what : { "a pipe", "a link to a device" }) {
+        SCOPED_TRACE(what);
+        LogCapture logs;
+        XdgAutostartLoginItem item(folder, SessionProgram { program });
+        QDir().mkpath(folder);
+        QFile::remove(item.entryPath());
+        if (QByteArrayView(what) == "a pipe")
+            test::makeNamedPipe(item.entryPath());
+        else
+            QFile::link(test::endlessDevice(QDir(test::temporaryFolder()).filePath("devices")), item.entryPath());
+        EXPECT_EQ(item.status(), LoginItemStatus::notRegistered);
+        ASSERT_FALSE(logs.messages("LoginItem").isEmpty());
+        EXPECT_TRUE(logs.messages("LoginItem").front().contains(item.entryPath() + " is not a regular file"));
+        QString error;
+        ASSERT_TRUE(item.registerItem(&error)) << error.toStdString();
+        EXPECT_EQ(item.status(), LoginItemStatus::enabled);
+        EXPECT_TRUE(QFileInfo(item.entryPath()).isFile() && !QFileInfo(item.entryPath()).isSymLink());
+    }
 }
 
 TEST_F(XdgAutostartLoginItemTest, AMissingApplicationIsNotFoundAndCannotBeRegistered)

@@ -1,3 +1,4 @@
+#include "foundation/Log.h"
 #include "foundation/PropertyList.h"
 #include "tests/app_services/PlistPrinting.h"
 #include "tests/support/TestFiles.h"
@@ -264,9 +265,23 @@ TEST(SystemDockStateFile, UnreadableFilesAreNoState)
     const QByteArray valid = encodeSystemDockVisibilityState(true, 7, "s", {});
     writeFile(oversized, valid.left(valid.lastIndexOf("</plist>")) + QByteArray(maximumStateFileBytes, ' ') + "</plist>\n");
     ASSERT_TRUE(parseSystemDockVisibilityState(test::readFile(oversized), StateReaderRules::application)) << "the bytes themselves are a state";
-    for (const QString& path : { missing, garbage, arrayRoot, folder, pipe, oversized }) {
-        SCOPED_TRACE(path.toStdString());
-        EXPECT_FALSE(readSystemDockVisibilityState(path, StateReaderRules::application));
+    const QString socket = test::makeSocketFile(QDir(folder).filePath("socket.plist"));
+    const QString device = QDir(folder).filePath("device.plist");
+    QFile::link("/dev/zero", device);
+    const struct {
+        QString path;
+        bool refused; // said in the log, with the file's name
+    } cases[] = { { missing, false }, { garbage, false }, { arrayRoot, false }, { folder, true }, { pipe, true }, { oversized, true },
+        { socket, true }, { device, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        LogCapture logs;
+        EXPECT_FALSE(readSystemDockVisibilityState(c.path, StateReaderRules::application));
+        const QStringList lines = logs.messages(QStringLiteral("SystemDockState"));
+        EXPECT_EQ(lines.size(), c.refused ? 1 : 0);
+        if (!lines.isEmpty()) {
+            EXPECT_TRUE(lines.front().contains(c.path)) << lines.front().toStdString();
+        }
     }
 }
 

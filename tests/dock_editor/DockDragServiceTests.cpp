@@ -1,6 +1,7 @@
 #include "dock_editor/DockDragService.h"
 
 #include "platform/sim/SimDesktopBuilder.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 
 #include <QDir>
@@ -59,6 +60,10 @@ TEST(DockDragService, ClassifiesDraggedURLs)
     const QUrl editor = makeFile("org.example.Editor.desktop", "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor\n");
     const QUrl link = makeFile("site.desktop", "[Desktop Entry]\nType=Link\nName=Site\nURL=https://example.org\n");
     const QUrl web("https://example.org/page");
+    // Named like desktop entries, but no regular files: never opened, taken for documents.
+    const QUrl pipe = QUrl::fromLocalFile(makeNamedPipe(temporaryFolder() + "/pipe.desktop"));
+    const QUrl endless = fileAt("endless.desktop");
+    QFile::link("/dev/zero", endless.toLocalFile());
 
     struct Case {
         const char* name;
@@ -78,6 +83,8 @@ TEST(DockDragService, ClassifiesDraggedURLs)
         { "a plain folder", { document, folder }, "folder Projects" },
         { "documents only, web links left out", { document, web, link }, "documents 2" },
         { "a missing path is no folder", { fileAt("gone") }, "documents 1" },
+        { "a pipe named like a desktop entry is a document", { pipe }, "documents 1" },
+        { "a link to a device named like a desktop entry is a document", { endless, editor }, "app org.example.Editor Editor" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

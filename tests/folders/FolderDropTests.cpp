@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace palvo;
@@ -156,6 +161,35 @@ TEST(FolderDropWithoutPrivileges, ACopyThatCannotReadAnItemFailsWholeAndNamesIt)
     for (const auto& c : cases)
         expectCopyFailsWhole(other, to, c.unreadable, c.mode);
     QDir(other).removeRecursively();
+}
+
+// A copy the disk stops taking midway (a full disk; here a limit on the size of any file
+// the test may write, which ends writes in the same way) fails whole and says which file
+// and why, rather than "Unknown error".
+TEST(FolderDrop, ACopyTheDiskStopsTakingSaysWhatFailed)
+{
+    const QString root = fresh("full-disk");
+    // An application is always copied, so no second file system is needed.
+    writeFile(root + "/from/Big.app/Contents/payload.bin", QByteArray(3 << 20, 'p'));
+    QDir().mkpath(root + "/to");
+
+    struct rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = (3 << 20) / 2; // halfway through a block of the copy
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    const QList<FolderDrop::Result> results = FolderDrop::moveDroppedFiles({ fileURL(root + "/from/Big.app") }, fileURL(root + "/to"));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(FolderDrop::outcomeName(results[0].outcome), "failed");
+    const QString failure = results[0].failure;
+    EXPECT_EQ(failure.toStdString(), (root + "/to/Big.app/Contents/payload.bin: " + QString::fromLocal8Bit(std::strerror(EFBIG))).toStdString());
+    EXPECT_FALSE(QFileInfo::exists(root + "/to/Big.app")) << "no partial copy";
+    EXPECT_TRUE(QDir(root + "/to").entryList({ ".palvo-drop-*" }, QDir::Hidden | QDir::AllEntries).isEmpty());
+    EXPECT_EQ(QFileInfo(root + "/from/Big.app/Contents/payload.bin").size(), 3 << 20) << "the original is whole";
 }
 
 TEST(FolderDrop, InTheBackgroundTheWorkWaitsForTheDropQueueAndTheResultsComeBackLogged)

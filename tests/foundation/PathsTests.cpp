@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace palvo;
 
 namespace {
@@ -63,6 +65,37 @@ TEST_F(DesktopFolders, ADemoRunKeepsEveryFolderOfItsOwnButTheTrash)
 
     paths::useFoldersBelow({});
     EXPECT_EQ((QStringList { paths::preferencesDirectory(), paths::applicationSupportDirectory(), paths::cachesDirectory() }), desktop);
+}
+
+// The XDG specification: a relative path in XDG_CONFIG_HOME, XDG_DATA_HOME or
+// XDG_CACHE_HOME is invalid and ignored. Palvo used it, and wrote below whatever folder
+// it was started from.
+TEST_F(DesktopFolders, ARelativeFolderInTheEnvironmentIsIgnored)
+{
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home_));
+    const struct {
+        const char* variable;
+        std::function<QString()> folder;
+        QString expected;
+    } cases[] = {
+        { "XDG_CONFIG_HOME", paths::preferencesDirectory, home_ + "/.config/palvo/preferences" },
+        { "XDG_DATA_HOME", paths::applicationSupportDirectory, home_ + "/.local/share/palvo" },
+        { "XDG_DATA_HOME", paths::trashFilesDirectory, home_ + "/.local/share/Trash/files" },
+        { "XDG_CACHE_HOME", paths::cachesDirectory, home_ + "/.cache/palvo" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variable);
+        const QByteArray saved = qgetenv(c.variable);
+        for (const char* relative : { "relative/folder", "./here", "~/not-expanded" }) {
+            qputenv(c.variable, relative);
+            EXPECT_EQ(c.folder().toStdString(), c.expected.toStdString()) << relative;
+        }
+        qunsetenv(c.variable);
+        EXPECT_EQ(c.folder().toStdString(), c.expected.toStdString()) << "unset";
+        qputenv(c.variable, saved);
+    }
+    qputenv("HOME", savedHome);
 }
 
 } // namespace

@@ -87,6 +87,33 @@ TEST(PropertyList, RejectsWhatIsNotAPropertyList)
     }
 }
 
+// One bound for both forms: a document larger than it is refused before either reader
+// sees it (an XML one used to be read whatever its size, taking seconds and hundreds of
+// megabytes); one at the bound is read.
+TEST(PropertyList, ADocumentLargerThanTheBoundIsRefusedInEitherForm)
+{
+    const QByteArray xml = plist::toXml(PlistValue(PlistValue::Dictionary { { QStringLiteral("palvo.tileSize"), 48 } }));
+    const QByteArray xmlAtTheBound = xml + QByteArray(plist::kMaxDocumentBytes - xml.size(), ' ');
+    const QByteArray binary = plist::toBinary(PlistValue(PlistValue::Dictionary { { QStringLiteral("blob"), QByteArray(qsizetype(plist::kMaxBinaryBytes), 'x') } }));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool read;
+    } cases[] = {
+        { "XML at the bound", xmlAtTheBound, true },
+        { "XML one byte over the bound", xmlAtTheBound + ' ', false },
+        { "binary over the bound, its text and data within its own limit", binary, false },
+    };
+    ASSERT_GT(binary.size(), plist::kMaxDocumentBytes);
+    for (const auto& c : cases) {
+        QString error;
+        EXPECT_EQ(plist::parse(c.bytes, &error).has_value(), c.read) << c.what << ": " << error.toStdString();
+        if (!c.read) {
+            EXPECT_EQ(error, QStringLiteral("larger than %1 bytes").arg(plist::kMaxDocumentBytes)) << c.what;
+        }
+    }
+}
+
 TEST(PropertyList, TextHoldingANulCharacterIsRefusedInsteadOfEndingTheProcess)
 {
     // The library would abort on each of these; they must read as unreadable documents.

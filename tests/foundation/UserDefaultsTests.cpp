@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <sys/stat.h>
+
 using namespace palvo;
 using palvo::test::defaultsStorage;
 using palvo::test::readFile;
@@ -197,7 +201,11 @@ PlistValue::Dictionary fileValues(const QString& path)
     return parsed ? parsed->dictionary() : PlistValue::Dictionary();
 }
 
-QStringList setAside(const QString& folder) { return QDir(folder).entryList({ kDomain + QStringLiteral(".plist.unreadable-*") }); }
+// What was kept aside: files, and pipes, sockets and links too.
+QStringList setAside(const QString& folder)
+{
+    return QDir(folder).entryList({ kDomain + QStringLiteral(".plist.unreadable-*") }, QDir::AllEntries | QDir::System | QDir::Hidden);
+}
 
 // A full set of preferences, as another program sees them too: Palvo's own keys and
 // one of the other program's.
@@ -394,6 +402,170 @@ TEST(UserDefaults, AnUnreadableLinkedFileIsKeptBesideItselfAndTheLinkStays)
     EXPECT_EQ(QDir(config).entryList({ QStringLiteral("*.unreadable-*") }), QStringList());
 }
 
+// What lies at the domain's path may be no file at all (a pipe, a socket, a device, or a
+// link to one) or a file far beyond any preferences: opening it blindly would hold the
+// main thread for good (a pipe), and reading it would fill the memory (a device). Each is
+// refused at once, never read again in the retries, and treated like an unreadable file:
+// kept aside where the domain's folder is, with one line that names it, and a write puts
+// a regular file in its place. A device is never written beside or over.
+TEST(UserDefaults, WhatIsNoRegularFileOrFarTooLargeIsRefusedAtOnceAndKeptAside)
+{
+    const QByteArray header = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict><key>palvo.tileSize</key><integer>48</integer></dict></plist>\n";
+    const QByteArray xmlOverTheBound = header + QByteArray(plist::kMaxDocumentBytes + 1 - header.size(), ' ');
+    // Text and data of exactly the binary reader's own limit: it would read this list.
+    const QByteArray binaryOverTheBound = plist::toBinary(PlistValue(PlistValue::Dictionary {
+        { QStringLiteral("palvo.blob"), QByteArray(qsizetype(plist::kMaxBinaryBytes), 'x') } }));
+    ASSERT_GT(binaryOverTheBound.size(), plist::kMaxDocumentBytes);
+    const struct {
+        const char* what;
+        std::function<void(const QString& path, const QString& elsewhere)> make;
+        const char* reason;
+    } cases[] = {
+        { "a named pipe", [](const QString& path, const QString&) { test::makeNamedPipe(path); }, "not a regular file (a named pipe)" },
+        { "a link to a named pipe", [](const QString& path, const QString& elsewhere) { QFile::link(test::makeNamedPipe(elsewhere + "/pipe"), path); },
+            "not a regular file (a named pipe)" },
+        { "a socket", [](const QString& path, const QString&) { test::makeSocketFile(path); }, "not a regular file (a socket)" },
+        { "a link to a device that never ends",
+            [](const QString& path, const QString& elsewhere) { QFile::link(test::endlessDevice(elsewhere), path); }, "not a regular file (a device)" },
+        { "an XML file over the bound", [&](const QString& path, const QString&) { writeFile(path, xmlOverTheBound); },
+            "larger than 33554432 bytes" },
+        { "a binary file over the bound", [&](const QString& path, const QString&) { writeFile(path, binaryOverTheBound); },
+            "larger than 33554432 bytes" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture logs;
+        const QString root = QDir(test::temporaryFolder()).filePath(QString::fromLatin1(c.what).replace(u' ', u'-'));
+        const QString folder = root + QStringLiteral("/preferences");
+        QDir().mkpath(folder);
+        QDir().mkpath(root + QStringLiteral("/elsewhere"));
+        int pauses = 0;
+        auto storage = std::make_shared<FileDefaultsStorage>(folder, UnreadableFileRetry { 5, [&pauses](int) { ++pauses; } });
+        const QString path = storage->pathFor(kDomain);
+        c.make(path, root + QStringLiteral("/elsewhere"));
+        const QFileInfo before(path);
+        const QString linkTarget = before.isSymLink() ? before.symLinkTarget() : QString();
+        {
+            UserDefaults mine(kDomain, storage);
+            EXPECT_TRUE(mine.dictionaryRepresentation().empty());
+            EXPECT_EQ(pauses, 0) << "refused at once, never waited for";
+            const QStringList aside = setAside(folder);
+            ASSERT_EQ(aside.size(), 1);
+            const QString asidePath = QDir(folder).filePath(aside.front());
+            const QStringList messages = logs.messages(QStringLiteral("UserDefaults"));
+            ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+            EXPECT_TRUE(messages.front().contains(path) && messages.front().contains(QLatin1String(c.reason)) && messages.front().contains(asidePath))
+                << messages.front().toStdString();
+            // Kept as it was: the link as a link, the file with its bytes.
+            EXPECT_EQ(QFileInfo(asidePath).symLinkTarget(), linkTarget);
+            if (QByteArrayView(c.what).contains("over the bound")) {
+                EXPECT_EQ(QFileInfo(asidePath).size(), before.size());
+            }
+            mine.set(QStringLiteral("palvo.tileSize"), 64);
+            mine.synchronize();
+        }
+        const QFileInfo after(path);
+        EXPECT_TRUE(after.isFile() && !after.isSymLink()) << "a regular file takes its place";
+        EXPECT_EQ(fileValues(path), (PlistValue::Dictionary { { QStringLiteral("palvo.tileSize"), 64 } }));
+        const QString device = test::endlessDevice(root + QStringLiteral("/elsewhere"));
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(device).constData(), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode)) << "the device is as it was";
+        EXPECT_TRUE(QDir(QFileInfo(device).path()).entryList({ "*.unreadable-*", "*.tmp-*" }, QDir::System | QDir::AllEntries).isEmpty())
+            << "nothing lands beside a device";
+    }
+}
+
+// Another program puts a pipe where the domain's file was while Palvo runs: the folder's
+// watch reads the domain again, which must neither wait for a writer nor drop the values
+// in use. The next write keeps the pipe aside and stores everything Palvo held.
+TEST(UserDefaults, ADomainFileReplacedByAPipeWhileInUseIsRefusedAndNothingIsLost)
+{
+    LogCapture logs;
+    const QString folder = test::temporaryFolder();
+    auto storage = std::make_shared<FileDefaultsStorage>(folder, UnreadableFileRetry { 1, nullptr });
+    const QString path = storage->pathFor(kDomain);
+    const PlistValue::Dictionary held { { QStringLiteral("palvo.tileSize"), 48 }, { QStringLiteral("palvo.autohide"), true } };
+    writeFile(path, plist::toXml(PlistValue(held)));
+    UserDefaults mine(kDomain, storage);
+    ASSERT_EQ(mine.dictionaryRepresentation(), held);
+
+    const QString pipe = test::makeNamedPipe(QDir(folder).filePath(QStringLiteral("elsewhere/pipe")));
+    ASSERT_EQ(std::rename(QFile::encodeName(pipe).constData(), QFile::encodeName(path).constData()), 0);
+    mine.takeInOutsideChanges();
+    mine.takeInOutsideChanges();
+    EXPECT_EQ(mine.dictionaryRepresentation(), held) << "the values in use stay";
+    QStringList messages = logs.messages(QStringLiteral("UserDefaults"));
+    ASSERT_EQ(messages.size(), 1) << "said once: " << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages.front().contains(path) && messages.front().contains("not a regular file (a named pipe)")) << messages.front().toStdString();
+
+    mine.set(QStringLiteral("palvo.magnification"), true);
+    mine.synchronize();
+    PlistValue::Dictionary expected = held;
+    expected[QStringLiteral("palvo.magnification")] = true;
+    EXPECT_EQ(fileValues(path), expected);
+    const QStringList aside = setAside(folder);
+    ASSERT_EQ(aside.size(), 1);
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(QDir(folder).filePath(aside.front())).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the pipe is kept as it was";
+}
+
+// The writers' lock file is read while another holds it, to see whether that one still
+// runs: a pipe or a device in its place would hold every write. Such a lock is not taken
+// (the write goes on without it, and says so) and never opened.
+TEST(UserDefaults, ALockFileThatIsNoFileIsNeverOpened)
+{
+    const struct {
+        const char* what;
+        std::function<void(const QString& lock)> make;
+        const char* reason;
+    } cases[] = {
+        { "a named pipe", [](const QString& lock) { test::makeNamedPipe(lock); }, "(a named pipe)" },
+        { "a link to a device", [](const QString& lock) { QFile::link(test::endlessDevice(QFileInfo(lock).path() + "/elsewhere"), lock); }, "(a device)" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture logs;
+        const QString folder = QDir(test::temporaryFolder()).filePath(QString::fromLatin1(c.what).replace(u' ', u'-'));
+        QDir().mkpath(folder);
+        auto storage = std::make_shared<FileDefaultsStorage>(folder);
+        const QString path = storage->pathFor(kDomain);
+        c.make(path + QStringLiteral(".lock"));
+        {
+            UserDefaults mine(kDomain, storage);
+            mine.set(QStringLiteral("palvo.tileSize"), 64);
+            mine.synchronize();
+        }
+        EXPECT_EQ(fileValues(path), (PlistValue::Dictionary { { QStringLiteral("palvo.tileSize"), 64 } }));
+        const QStringList messages = logs.messages(QStringLiteral("UserDefaults"));
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.front().contains(path + ".lock is not a regular file " + c.reason) && messages.front().contains("writing without it"))
+            << messages.front().toStdString();
+    }
+}
+
+// A private preferences file (0600) that cannot be read at start is moved aside; the file
+// written in its place is as private as it was, not readable by everyone.
+TEST(UserDefaults, AnUnreadablePrivateFileSetAsideAtStartIsReplacedByAPrivateOne)
+{
+    const QString folder = test::temporaryFolder();
+    auto storage = std::make_shared<FileDefaultsStorage>(folder, UnreadableFileRetry { 1, nullptr });
+    const QString path = writeFile(storage->pathFor(kDomain), "<plist><dict><key>torn");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    {
+        UserDefaults mine(kDomain, storage);
+        ASSERT_EQ(setAside(folder).size(), 1);
+        ASSERT_FALSE(QFileInfo::exists(path)) << "moved aside at start";
+        mine.set(QStringLiteral("palvo.tileSize"), 64);
+        mine.synchronize();
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(fileValues(path), (PlistValue::Dictionary { { QStringLiteral("palvo.tileSize"), 64 } }));
+}
+
 TEST(AtomicFile, CrashBetweenTemporaryFileAndRenameLeavesTheOldFileIntact)
 {
     const QString path = QDir(test::temporaryFolder()).filePath(QStringLiteral("state.plist"));
@@ -409,4 +581,40 @@ TEST(AtomicFile, CrashBetweenTemporaryFileAndRenameLeavesTheOldFileIntact)
 
     ASSERT_TRUE(writeFileAtomically(path, "new"));
     EXPECT_EQ(readFile(path), "new");
+}
+
+// A link is written through to the file it names (a dotfiles folder), but a link to a
+// pipe, a socket or a device is no such file: the link itself is replaced, and nothing
+// is ever written beside the device or renamed over it (as root, that replaced it).
+TEST(AtomicFile, ALinkToAPipeASocketOrADeviceIsReplacedNeverWrittenThrough)
+{
+    const QString root = test::temporaryFolder();
+    const QString elsewhere = root + QStringLiteral("/elsewhere");
+    const struct {
+        const char* what;
+        QString target;
+        bool (*kind)(mode_t);
+    } cases[] = {
+        { "a pipe", test::makeNamedPipe(elsewhere + "/pipe"), [](mode_t m) { return S_ISFIFO(m); } },
+        { "a socket", test::makeSocketFile(elsewhere + "/socket"), [](mode_t m) { return S_ISSOCK(m); } },
+        { "a device", test::endlessDevice(elsewhere), [](mode_t m) { return S_ISCHR(m); } },
+        { "a regular file", writeFile(elsewhere + "/file", "old"), [](mode_t m) { return S_ISREG(m); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString link = root + QStringLiteral("/link-to-") + QString::fromLatin1(c.what).replace(u' ', u'-');
+        ASSERT_TRUE(QFile::link(c.target, link));
+        QString error;
+        ASSERT_TRUE(writeFileAtomically(link, "new", &error)) << error.toStdString();
+        const bool regular = QByteArrayView(c.what) == "a regular file";
+        EXPECT_EQ(QFileInfo(link).isSymLink(), regular) << "only a link to a file stays a link";
+        EXPECT_EQ(readFile(link), "new");
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(c.target).constData(), &info), 0);
+        EXPECT_TRUE(c.kind(info.st_mode)) << "the target is what it was";
+        if (regular) {
+            EXPECT_EQ(readFile(c.target), "new");
+        }
+        EXPECT_TRUE(QDir(elsewhere).entryList({ "*.tmp-*" }, QDir::AllEntries | QDir::System | QDir::Hidden).isEmpty());
+    }
 }

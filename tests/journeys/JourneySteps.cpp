@@ -16,6 +16,7 @@ QList<Step> journeySteps()
     steps << counterpartSteps();
     steps << surfaceSteps();
     steps << edgeSteps();
+    steps << outsideRequestsSteps();
     // Its last step starts Palvo anew, as on a first start.
     steps << appsSteps();
     // Last: the session ends.

@@ -18,6 +18,7 @@ QList<Step> appsSteps();      // the user's applications: launched from the over
 QList<Step> folderFallbackSteps(); // folders opened in the file manager when its D-Bus service is silent
 QList<Step> menuClickSteps(); // a user's catalog action clicking another application's menu item
 QList<Step> edgeSteps();     // every edge alike: hiding, covering windows, reserved space, where surfaces open
+QList<Step> outsideRequestsSteps(); // later starts handing files over: one alert at a time, counted
 QList<Step> quittingSteps();  // the session asks Palvo to quit
 QList<Step> counterpartSteps(); // this desktop's counterparts: all of an application's windows, the hint on its desktop
 

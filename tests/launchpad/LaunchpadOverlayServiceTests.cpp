@@ -8,6 +8,7 @@
 #include "platform/sim/SimDesktopBuilder.h"
 #include "settings_store/PalvoPreferences.h"
 #include "tests/launchpad/LaunchpadTestSupport.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 #include "tests/workspace/QtPrinters.h"
 
@@ -236,6 +237,8 @@ TEST_F(LaunchpadOverlay, WallpaperLuminanceFollowsOnlyTheLatestPicture)
     EXPECT_DOUBLE_EQ(LaunchpadOverlayService::averageLuminance(picture("black", Qt::black).toLocalFile()).value_or(-1), 0.0);
     EXPECT_NEAR(LaunchpadOverlayService::averageLuminance(picture("green", QColor(0, 255, 0)).toLocalFile()).value_or(-1), 0.7152, 1e-9);
     EXPECT_FALSE(LaunchpadOverlayService::averageLuminance(temporaryFolder() + "/none.png").has_value());
+    // The desktop's settings may name anything: a pipe is never opened.
+    EXPECT_FALSE(LaunchpadOverlayService::averageLuminance(test::makeNamedPipe(temporaryFolder() + "/pipe.png")).has_value());
 
     LaunchpadOverlayService& service = started();
     QList<double> delivered;

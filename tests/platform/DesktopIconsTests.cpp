@@ -1,6 +1,7 @@
 // The pictures of a freedesktop desktop: the icon theme lookup, files by content type,
 // special folders and the thumbnail cache, each against fixture themes and caches in a
 // temporary folder (never the machine's own).
+#include "foundation/OutsideFiles.h"
 #include "platform/GenericIcons.h"
 #include "platform/linux/FreedesktopIconTheme.h"
 #include "platform/linux/FreedesktopThumbnails.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #if defined(__GLIBC__)
+#include <functional>
 #include <malloc.h>
 #endif
 #include <sys/stat.h>
@@ -554,6 +556,51 @@ TEST(LinuxDesktopIcons, TheUsersThemeIsTheSettingsDaemonsThenGtksThenQtsThenAdwa
     EXPECT_EQ(LinuxDesktopIcons::userThemeName({}, QStringLiteral("hicolor"), folders), QStringLiteral("Adwaita"));
     QDir(base + QStringLiteral("/Adwaita")).removeRecursively();
     EXPECT_EQ(LinuxDesktopIcons::userThemeName({}, {}, folders), QStringLiteral("hicolor"));
+}
+
+// The desktop's files Palvo reads to find the user's icon theme and a file's type may be
+// anything their folders hold: a pipe (whose open waits for a writer forever) or a device
+// is never opened, and the search goes on as if the file were not there.
+TEST(LinuxDesktopIcons, SettingsAndIndexesThatAreNoFilesAreNotWaitedFor)
+{
+    FixtureDesktop fixture;
+    const QString base = fixture.root + QStringLiteral("/icons");
+    FixtureTheme(base, QStringLiteral("Gtk")).write();
+    FixtureTheme(base, QStringLiteral("Adwaita")).write();
+    const auto folders = foldersIn(fixture.root);
+    const QString settings = fixture.home + QStringLiteral("/.config/gtk-3.0/settings.ini");
+    const QString index = base + QStringLiteral("/Gtk/index.theme");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        QString theme; // the user's theme found
+    } cases[] = {
+        { "GTK's settings are a pipe", [&] { test::makeNamedPipe(settings); }, "Adwaita" },
+        { "GTK's settings link to a device", [&] { QFile::link("/dev/zero", settings); }, "Adwaita" },
+        { "GTK's settings are far larger than any", [&] {
+              writeFile(settings, "[Settings]\ngtk-icon-theme-name=Gtk\n");
+              QFile::resize(settings, outside_files::maximumDesktopFileBytes + 1);
+          },
+            "Adwaita" },
+        { "the theme's index is a pipe", [&] {
+              writeFile(settings, "[Settings]\ngtk-icon-theme-name=Gtk\n");
+              QFile::remove(index);
+              test::makeNamedPipe(index);
+          },
+            "Gtk" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(settings);
+        QDir().mkpath(QFileInfo(settings).path());
+        c.make();
+        EXPECT_EQ(LinuxDesktopIcons::userThemeName({}, QStringLiteral("hicolor"), folders), c.theme);
+        // Its icons are searched without the index, which is no file.
+        EXPECT_FALSE(FreedesktopIconTheme(c.theme, folders).find({ QStringLiteral("nowhere") }, 48));
+    }
+    // A file whose name says nothing of its type is looked into, but a pipe never is.
+    const QString pipe = test::makeNamedPipe(fixture.home + QStringLiteral("/Documents/unnamed"));
+    EXPECT_FALSE(LinuxDesktopIcons::contentType(pipe).isEmpty());
 }
 
 TEST(LinuxDesktopIcons, TheSessionsFoldersComeFromItsEnvironment)

@@ -1,5 +1,7 @@
 #include "platform/FileDisplayName.h"
 
+#include "foundation/OutsideFiles.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 
 #include <QFile>
@@ -28,6 +30,14 @@ TEST(FileDisplayName, LastComponentWithTheApplicationExtensionHidden)
 TEST(FileDisplayName, ADesktopEntryShowsItsName)
 {
     const QString folder = test::temporaryFolder();
+    const auto link = [](const char* target, const QString& path) {
+        QFile::link(QString::fromLatin1(target), path);
+        return path;
+    };
+    const auto large = [](const QString& path) {
+        QFile::resize(path, outside_files::maximumDesktopFileBytes + 1); // a hole, no disk
+        return path;
+    };
     const auto entry = [&](const char* file, const QByteArray& contents) {
         QFile out(folder + QLatin1Char('/') + QString::fromLatin1(file));
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
@@ -41,6 +51,12 @@ TEST(FileDisplayName, ADesktopEntryShowsItsName)
         // Without a name (or unreadable), the file's own name stands.
         { entry("nameless.desktop", "[Desktop Entry]\nType=Application\n"), "nameless.desktop" },
         { folder + QStringLiteral("/missing.desktop"), "missing.desktop" },
+        // What is no regular file is never opened (a pipe would hold the caller for good).
+        { test::makeNamedPipe(folder + QStringLiteral("/pipe.desktop")), "pipe.desktop" },
+        { test::makeSocketFile(folder + QStringLiteral("/socket.desktop")), "socket.desktop" },
+        { link("/dev/zero", folder + QStringLiteral("/endless.desktop")), "endless.desktop" },
+        // Nor is an entry far larger than any: its name is not searched for.
+        { large(entry("huge.desktop", "[Desktop Entry]\nName=Huge\n")), "huge.desktop" },
     };
     for (const auto& [path, name] : cases)
         EXPECT_EQ(displayNameAtPath(path), QString::fromUtf8(name)) << path.toStdString();

@@ -152,6 +152,17 @@ TEST_F(FeedbackPane, AMissingAttachmentFailsTheBuildAndLeavesNothingBehind)
     EXPECT_TRUE(entriesOf(archives).isEmpty());
 }
 
+TEST_F(FeedbackPane, AnAttachmentThatIsNoFileFailsTheBuildAtOnce)
+{
+    FeedbackInputs in = inputs(QStringLiteral("x"));
+    in.attachmentPath = test::makeNamedPipe(dir.filePath("pipe.mov"));
+    const auto result = buildFeedbackBundle(in);
+    ASSERT_TRUE(std::holds_alternative<FeedbackBundleError>(result));
+    EXPECT_TRUE(std::get<FeedbackBundleError>(result).message.contains("pipe.mov is not a regular file"))
+        << std::get<FeedbackBundleError>(result).message.toStdString();
+    EXPECT_TRUE(entriesOf(archives).isEmpty());
+}
+
 TEST_F(FeedbackPane, SendingIsOfferedOnlyForAMessageThatIsNotBlank)
 {
     FeedbackSettingsViewModel model;

@@ -1,6 +1,8 @@
+#include "foundation/Log.h"
 #include "platform/Platform.h"
 #include "platform/sim/SimPowerCommands.h"
 #include "start_menu/RecentFilesService.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestWorld.h"
 
 #include <QFile>
@@ -125,6 +127,23 @@ TEST_F(RecentFilesServiceTest, PublishesChangesOnlyAndKeepsTheLastGoodListOverAB
     write("<xbel><bookmark");
     refreshAndWait();
     EXPECT_EQ(paths(service.recentURLs().get()), QStringList { "/home/u/a.txt" }) << "a torn file loses nothing";
+
+    // A pipe or a device in its place is never opened (a pipe would hold the reading
+    // queue for good, a device fill the memory), and loses nothing either.
+    for (const char* replacement : { "pipe", "device" }) {
+        LogCapture logs;
+        QFile::remove(path);
+        if (QByteArrayView(replacement) == "pipe")
+            test::makeNamedPipe(path);
+        else
+            QFile::link("/dev/zero", path);
+        refreshAndWait();
+        EXPECT_EQ(paths(service.recentURLs().get()), QStringList { "/home/u/a.txt" }) << replacement;
+        const QStringList lines = logs.messages("RecentFiles");
+        ASSERT_EQ(lines.size(), 1) << replacement;
+        EXPECT_TRUE(lines.front().contains(path + " is not a regular file")) << lines.front().toStdString();
+    }
+    QFile::remove(path);
 
     write(xbel(bookmark("file:///home/u/a.txt", "2026-01-01T00:00:00Z") + bookmark("file:///home/u/b.txt", "2026-02-01T00:00:00Z")));
     refreshAndWait();

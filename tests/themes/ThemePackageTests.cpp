@@ -1,13 +1,17 @@
+#include "platform/linux/ZipArchive.h"
 #include "settings_store/PalvoPreferences.h"
 #include "tests/settings_store/SettingsTestSupport.h"
+#include "tests/support/TestFiles.h"
 #include "themes/ThemeExport.h"
 #include "themes/ThemeImport.h"
 #include "themes/ThemeManager.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -267,6 +271,83 @@ TEST_F(ThemePackages, AFileThatIsNoZipFailsToExtract)
     EXPECT_TRUE(leftInTemp().isEmpty());
     EXPECT_THROW(importTheme(ThemeManager::shared(), package("missing.palvotheme")), ThemeImportError);
     EXPECT_TRUE(leftInTemp().isEmpty());
+}
+
+// A later start may hand over any path as a theme to import: a pipe under a package's
+// name would hold the main thread for good (the archive reader opened it blindly), a
+// device would never end. What is no regular file, or is larger than any package, is
+// refused at once, before anything is read, and the reason names the file.
+TEST_F(ThemePackages, AnArchiveThatIsNoFileOrTooLargeIsRefusedAtOnce)
+{
+    const QString pipe = test::makeNamedPipe(package("pipe.palvotheme"));
+    const QString linkToPipe = package("link.palvotheme");
+    QFile::link(pipe, linkToPipe);
+    const QString socket = test::makeSocketFile(package("socket.palvotheme"));
+    const QString device = package("device.palvotheme");
+    QFile::link("/dev/zero", device);
+    // Larger than any package may be, without taking the disk: a file with a hole.
+    const QString huge = writeFile(package("huge.palvotheme"), "PK");
+    ASSERT_TRUE(QFile::resize(huge, ZipUnpackLimits {}.maxArchiveBytes + 1));
+    const struct {
+        QString path;
+        const char* reason;
+    } cases[] = {
+        { pipe, "is not a regular file (a named pipe)" },
+        { linkToPipe, "is not a regular file (a named pipe)" },
+        { socket, "is not a regular file (a socket)" },
+        { device, "is not a regular file (a device)" },
+        { huge, "is larger than 134217728 bytes" },
+    };
+    for (const auto& c : cases) {
+        try {
+            importTheme(ThemeManager::shared(), c.path);
+            ADD_FAILURE() << c.path.toStdString() << ": imported";
+        } catch (const ThemeImportError& error) {
+            EXPECT_EQ(error.kind(), ThemeImportError::Kind::extractionFailed);
+            EXPECT_TRUE(error.localizedDescription().contains(c.path + " " + c.reason)) << error.localizedDescription().toStdString();
+        }
+        EXPECT_TRUE(leftInTemp().isEmpty()) << c.path.toStdString();
+    }
+}
+
+// A Palvo killed in the middle of an import or an export leaves its work folder in the
+// temporary folder; the next one of the same kind removes it. A running Palvo's folder
+// (this one's, or another process's) stays.
+TEST_F(ThemePackages, AWorkFolderLeftByAKilledPalvoIsRemovedByTheNextOne)
+{
+    QProcess ended;
+    ended.start(QStringLiteral("true"), QStringList());
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 gone = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    QProcess running;
+    running.start(QStringLiteral("sleep"), { QStringLiteral("30") });
+    ASSERT_TRUE(running.waitForStarted());
+    const qint64 alive = running.processId();
+    ASSERT_GT(gone, 0);
+    for (const char* purpose : { "import", "export" }) {
+        const auto workFolder = [&](qint64 pid) { return QDir(tempFolder_).filePath(QStringLiteral("palvo-theme-%1-%2-A1B2").arg(QLatin1String(purpose)).arg(pid)); };
+        writeFile(workFolder(gone) + "/unpacked/theme.json", manifestJson("left"));
+        writeFile(workFolder(alive) + "/unpacked/theme.json", manifestJson("busy"));
+        writeFile(workFolder(QCoreApplication::applicationPid()) + "/unpacked/theme.json", manifestJson("mine"));
+        const QString unrelated = writeFile(QDir(tempFolder_).filePath(QStringLiteral("palvo-theme-%1-notes.txt").arg(QLatin1String(purpose))), "x");
+
+        const QString fresh = newThemeWorkFolder(QLatin1String(purpose));
+        EXPECT_FALSE(QFileInfo::exists(workFolder(gone))) << purpose << ": the killed one's folder is removed";
+        EXPECT_TRUE(QFileInfo::exists(workFolder(alive))) << purpose;
+        EXPECT_TRUE(QFileInfo::exists(workFolder(QCoreApplication::applicationPid()))) << purpose;
+        EXPECT_TRUE(QFileInfo::exists(unrelated)) << purpose;
+        EXPECT_TRUE(QFileInfo(fresh).fileName().startsWith(QStringLiteral("palvo-theme-%1-%2-").arg(QLatin1String(purpose)).arg(QCoreApplication::applicationPid())))
+            << fresh.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(fresh)) << "named, not made";
+    }
+    // An import does the same.
+    const QString left = QDir(tempFolder_).filePath(QStringLiteral("palvo-theme-import-%1-C3D4").arg(gone));
+    writeFile(left + "/theme.json", manifestJson("left"));
+    importTheme(ThemeManager::shared(), makeZip(package("ok.palvotheme"), { file("theme.json", manifestJson("ok")) }));
+    EXPECT_FALSE(QFileInfo::exists(left));
+    running.kill();
+    running.waitForFinished();
 }
 
 TEST(ThemePackageTexts, ArchiveFailuresCarryStatusAndTrimmedDetail)

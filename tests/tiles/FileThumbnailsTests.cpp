@@ -29,6 +29,12 @@ QString picture(const QString& name, QSize size)
     return path;
 }
 
+QString linked(const char* target, const QString& path)
+{
+    QFile::link(QString::fromLatin1(target), path);
+    return path;
+}
+
 // Pixels that are neither transparent nor white: drawn content.
 int inkedPixels(const QImage& image)
 {
@@ -40,13 +46,6 @@ int inkedPixels(const QImage& image)
                 ++count;
         }
     return count;
-}
-
-QString pipe(const QString& name)
-{
-    const QString path = temporaryFolder() + "/" + name;
-    EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    return path;
 }
 
 } // namespace
@@ -65,8 +64,10 @@ TEST(FileThumbnails, FitsPicturesAndPagesOfTextIntoTheBoxAndMakesNothingForOther
         { "a text file, as a portrait page", writeFile(temporaryFolder() + "/notes.txt", "Line one\nLine two\n"), { 216, 288 } },
         { "a file of no shown kind", writeFile(temporaryFolder() + "/data.bin", QByteArray("\x00\x01\x02\xff", 4)), { 0, 0 } },
         { "a missing file", temporaryFolder() + "/missing.png", { 0, 0 } },
-        // Made without reading: a pipe's reader waits for a writer.
-        { "a named pipe", pipe("stream.png"), { 0, 0 } },
+        // Never opened, whatever their names: a pipe would hold the thumbnail's thread.
+        { "a pipe named as a picture", makeNamedPipe(temporaryFolder() + "/pipe.png"), { 0, 0 } },
+        { "a pipe named as text", makeNamedPipe(temporaryFolder() + "/pipe.txt"), { 0, 0 } },
+        { "a device named as a picture", linked("/dev/zero", temporaryFolder() + "/zero.png"), { 0, 0 } },
     };
     for (const Case& c : cases) {
         const QImage thumbnail = FileThumbnails::make(c.path, box);

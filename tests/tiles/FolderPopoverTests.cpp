@@ -240,6 +240,13 @@ TEST_F(FolderPopover, SpaceWithoutModifiersPreviewsTheSelectionAndEverythingElse
     ASSERT_TRUE(content.handleKey(Qt::Key_Space, Qt::NoModifier, 0, " "));
     EXPECT_EQ(FolderQuickLookController::shared().kind(), "text");
     EXPECT_EQ(FolderQuickLookController::shared().text(), "a");
+    // An item under a picture's or a text's name that is a pipe is never opened.
+    for (const char* name : { "pipe.png", "pipe.txt" }) {
+        FolderQuickLookController::shared().preview(url(test::makeNamedPipe(root + "/" + name)));
+        EXPECT_EQ(FolderQuickLookController::shared().kind(), "icon") << name;
+        EXPECT_EQ(FolderQuickLookController::shared().text(), "") << name;
+        QFile::remove(root + "/" + name);
+    }
     // The action cell selected: nothing to preview.
     content.hoverChanged(true, FolderPopoverViewModel::openInFinderID);
     EXPECT_FALSE(content.handleKey(Qt::Key_Space, Qt::NoModifier, 0, " "));

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace palvo;
 
 namespace {
@@ -51,10 +53,11 @@ TEST(TilePointerButtons, ATouchCountsAsAButtonDown)
 {
     QWindow window;
     TilePointerButtons& buttons = TilePointerButtons::shared();
-    const QPointingDevice* screen = QTest::createTouchDevice();
-    QTest::touchEvent(&window, const_cast<QPointingDevice*>(screen)).press(0, QPoint(10, 10));
+    // The test's own device, gone with the test.
+    const std::unique_ptr<QPointingDevice> screen(QTest::createTouchDevice());
+    QTest::touchEvent(&window, screen.get()).press(0, QPoint(10, 10));
     EXPECT_TRUE(buttons.down());
-    QTest::touchEvent(&window, const_cast<QPointingDevice*>(screen)).release(0, QPoint(10, 10));
+    QTest::touchEvent(&window, screen.get()).release(0, QPoint(10, 10));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !buttons.down(); }));
 }
 

@@ -178,6 +178,52 @@ TEST_F(DockWatchdogProcess, PutsTheUsersDockBackWhenTheOwnerDies)
     EXPECT_EQ(watchdog.readAllStandardError(), QByteArray());
 }
 
+// The Dock's domain as something else put it: a pipe (whose open waits for a writer
+// forever) or a link to a device that never ends (which fills the memory), for the domain
+// or its lock. The watchdog neither hangs nor grows: it keeps what is there aside, writes
+// the user's values and ends as always.
+TEST_F(DockWatchdogProcess, ADockDomainThatIsNoFileNeitherHoldsNorFillsTheWatchdog)
+{
+    const QString dockFile = storage->pathFor(kDock);
+    const struct {
+        const char* what;
+        QString path;
+        bool makePipe; // else a link to a device that never ends
+        PlistValue::Dictionary restored;
+    } cases[] = {
+        { "the domain is a pipe", dockFile, true, { { "orientation", "left" }, { "autohide", false }, { "autohide-time-modifier", 1.0 }, { "launchanim", true } } },
+        { "the domain links to a device", dockFile, false,
+            { { "orientation", "left" }, { "autohide", false }, { "autohide-time-modifier", 1.0 }, { "launchanim", true } } },
+        { "its lock is a pipe", dockFile + ".lock", true, kRestoredDock },
+        { "its lock links to a device", dockFile + ".lock", false, kRestoredDock },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        storage->save(kDock, kHiddenDock);
+        storage->save(kApp, applicationDomain());
+        QFile::remove(c.path);
+        if (c.makePipe)
+            test::makeNamedPipe(c.path);
+        else
+            ASSERT_TRUE(QFile::link(test::endlessDevice(QDir(root).filePath("devices")), c.path));
+        if (owner.state() == QProcess::NotRunning) {
+            owner.start(QStringLiteral("sleep"), { QStringLiteral("30") });
+            ASSERT_TRUE(owner.waitForStarted());
+        }
+        writeState(true, owner.processId(), kSession);
+        startWatchdog(watchdogArguments());
+        killOwner();
+
+        EXPECT_EQ(watchdogExitStatus(), 0) << watchdog.readAllStandardError().toStdString();
+        QFile::remove(dockFile + ".lock");
+        EXPECT_EQ(domain(kDock), PlistValue(c.restored));
+        EXPECT_EQ(domain(kApp), PlistValue(PlistValue::Dictionary { { "palvo.iconSize", 64 } }));
+        EXPECT_FALSE(QFile::exists(statePath));
+        for (const QString& aside : QDir(paths::preferencesDirectory()).entryList({ "*.unreadable-*" }, QDir::AllEntries | QDir::System))
+            QFile::remove(QDir(paths::preferencesDirectory()).filePath(aside));
+    }
+}
+
 TEST_F(DockWatchdogProcess, AStateThatDoesNotNameTheDeadOwnerAndItsRunIsLeftAlone)
 {
     struct Case {

@@ -1,6 +1,7 @@
 #include "watchdog/shared/SystemDockVisibilityState.h"
 
 #include "foundation/AtomicFile.h"
+#include "foundation/Log.h"
 #include "foundation/OutsideFiles.h"
 
 #include <QDir>
@@ -211,7 +212,11 @@ std::optional<SystemDockVisibilityState> readSystemDockVisibilityState(const QSt
 {
     // Any process may have left the file, and any file may lie there: a pipe would hold
     // the watchdog forever, and a huge file is no state this program wrote.
-    const std::optional<QByteArray> bytes = outside_files::read(path, maximumStateFileBytes);
+    QString error;
+    outside_files::Failure failure = outside_files::Failure::none;
+    const std::optional<QByteArray> bytes = outside_files::read(path, maximumStateFileBytes, &error, &failure);
+    if (failure == outside_files::Failure::notRegularFile || failure == outside_files::Failure::tooLarge)
+        Logger(QStringLiteral("SystemDockState")).error(QStringLiteral("Refused the state file: %1").arg(error));
     if (!bytes)
         return std::nullopt;
     return parseSystemDockVisibilityState(*bytes, rules);
