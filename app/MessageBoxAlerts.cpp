@@ -30,6 +30,8 @@ void placeOnDocksScreen(QMessageBox& box)
     box.move(frame.topLeft());
 }
 
+} // namespace
+
 // Runs `alert` in a message box, with a line edit under the texts when the alert has a
 // text field; returns the index of the button pressed and the field's text.
 AlertAnswer MessageBoxAlerts::run(const Alert& alert)

@@ -183,8 +183,7 @@ void NominatimGeocoder::startNext()
     QNetworkRequest request(queue_.first().url);
     request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(userAgent));
     request.setTransferTimeout(static_cast<int>(fetchDeadline * 1000));
-    QNetworkReply* reply = network_->get(request);
-    limitReply(reply, maximumAnswerBytes, fetchDeadline);
+    QNetworkReply* reply = boundedGet(*network_, request, maximumAnswerBytes, fetchDeadline);
     current_ = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
 }
@@ -208,7 +207,7 @@ void NominatimGeocoder::finish(QNetworkReply* reply)
         // Refusals too (too many requests, blocked): asked again at the next request.
         error = QStringLiteral("the service answered with status %1").arg(status);
     else
-        placemark = nominatim::decodeReply(reply->readAll(), &error);
+        placemark = nominatim::decodeReply(limitedReplyBody(reply), &error);
     if (placemark) {
         if (answers_.size() >= kMaximumKeptAnswers)
             answers_.clear();

@@ -3,7 +3,8 @@
 #include "foundation/Log.h"
 #include "tests/support/StreamingHttpStub.h"
 #include "tests/support/TestWorld.h"
-#include "tests/widget_data/HttpStub.h"
+#include "tests/support/ProcessUntil.h"
+#include "tests/support/RoutedHttpStub.h"
 
 #include <QLocale>
 #include <QUrlQuery>
@@ -23,7 +24,7 @@ struct LocaleScope {
 
 // A geocoder asking the stub, and what it answered.
 struct GeocoderWorld {
-    test::HttpStub stub;
+    test::RoutedHttpStub stub;
     NominatimGeocoder geocoder { [this] { return stub.address().toString(); } };
     QList<std::optional<Placemark>> answers;
 
@@ -33,7 +34,7 @@ struct GeocoderWorld {
     }
     bool answered(qsizetype count)
     {
-        return test::processUntil([&] { return answers.size() >= count; }, [] { test::runUntilIdle(); });
+        return test::processUntil([&] { return answers.size() >= count; });
     }
     QUrlQuery lastQuery() const { return QUrlQuery(QUrl(QString::fromLatin1("http://x" + stub.requestLines().last().split(' ').value(1)))); }
 };
@@ -157,7 +158,7 @@ TEST(NominatimGeocoderTest, AStalledOrEndlessServerEndsWithNothing)
 {
     test::StreamingHttpStub dripping(test::StreamingHttpStub::okHead(), " ", 20);
     test::StreamingHttpStub endless(test::StreamingHttpStub::okHead(), QByteArray(64 * 1024, ' '), 1);
-    test::HttpStub silent; // knows no path: never answers
+    test::RoutedHttpStub silent; // knows no path: never answers
     const struct {
         const char* label;
         QUrl address;
@@ -181,7 +182,7 @@ TEST(NominatimGeocoderTest, AStalledOrEndlessServerEndsWithNothing)
                 test::advance(NominatimGeocoder::fetchDeadline);
             }
             return answer.has_value();
-        }, [] { test::runUntilIdle(); })) << c.label;
+        })) << c.label;
         EXPECT_FALSE(*answer) << c.label;
         EXPECT_TRUE(log.messages("NominatimGeocoder").join('\n').contains(c.error)) << c.label << ": " << log.messages("NominatimGeocoder").join('\n').toStdString();
     }

@@ -10,14 +10,16 @@
 
 namespace palvo::test {
 
-// Runs Qt's events (a bus, a process, sockets) and the main queue until `done` holds;
-// bounded, so that a fault fails the test rather than hanging it.
-inline bool processUntil(const std::function<bool()>& done)
+// Runs Qt's events (a bus, a process, sockets), the main queue and `alsoRun` until `done`
+// holds; bounded, so that a fault fails the test rather than hanging it.
+inline bool processUntil(const std::function<bool()>& done, const std::function<void()>& alsoRun = {})
 {
     QDeadlineTimer bound(20000);
     while (!done() && !bound.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
         runUntilIdle();
+        if (alsoRun)
+            alsoRun();
     }
     return done();
 }

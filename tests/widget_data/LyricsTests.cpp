@@ -3,7 +3,8 @@
 #include "foundation/Log.h"
 #include "tests/support/StreamingHttpStub.h"
 #include "tests/support/TestWorld.h"
-#include "tests/widget_data/HttpStub.h"
+#include "tests/support/ProcessUntil.h"
+#include "tests/support/RoutedHttpStub.h"
 
 #include <gtest/gtest.h>
 
@@ -103,11 +104,7 @@ std::optional<LyricsClient::Result> lookUp(LyricsClient& client, const std::func
 {
     std::optional<LyricsClient::Result> result;
     client.lookup("Song", "Singer", "", std::nullopt, [&](LyricsClient::Result r) { result = std::move(r); });
-    test::processUntil([&] { return result.has_value(); }, [&] {
-        test::runUntilIdle();
-        if (alongside)
-            alongside();
-    });
+    test::processUntil([&] { return result.has_value(); }, alongside);
     return result;
 }
 
@@ -115,7 +112,7 @@ TEST(LyricsClientLimits, AnAnswerLargerThanTheBoundCountsAsNone)
 {
     // Good lyrics padded past the bound, with their length announced...
     const QByteArray lyrics = R"({"plainLyrics": "Words"})";
-    test::HttpStub announced;
+    test::RoutedHttpStub announced;
     announced.respond("/api/get", 200, lyrics + QByteArray(LyricsClient::maximumAnswerBytes, ' '));
     announced.respond("/api/search", 200, "[" + lyrics + QByteArray(LyricsClient::maximumAnswerBytes, ' ') + "]");
     // ...and an answer that never ends.
@@ -131,7 +128,7 @@ TEST(LyricsClientLimits, AnAnswerLargerThanTheBoundCountsAsNone)
     }
 
     // Within the bound the same lyrics are found.
-    test::HttpStub small;
+    test::RoutedHttpStub small;
     small.respond("/api/get", 200, lyrics);
     LyricsClient client(small.address());
     const std::optional<LyricsClient::Result> found = lookUp(client);

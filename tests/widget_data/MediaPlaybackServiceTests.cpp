@@ -6,7 +6,8 @@
 #include "platform/sim/SimDesktopBuilder.h"
 #include "platform/sim/SimScripting.h"
 #include "tests/support/TestWorld.h"
-#include "tests/widget_data/HttpStub.h"
+#include "tests/support/ProcessUntil.h"
+#include "tests/support/RoutedHttpStub.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -182,7 +183,7 @@ TEST(MediaPlaybackServiceTest, PlayOrPauseOfAPlayingPlayerPauses)
 // --- Lyrics -----------------------------------------------------------------------
 
 struct LyricsWorld : World {
-    test::HttpStub stub;
+    test::RoutedHttpStub stub;
     LyricsWorld()
     {
         UserDefaults::standard().set(QStringLiteral("palvo.lyricsServiceAddress"), PlistValue(stub.address().toString()));
@@ -283,7 +284,7 @@ TEST(MediaLyricsTest, NoAnswerAtAllIsRetriedAFewTimes)
         w.media.loadLyricsIfNeeded(current);
         if (kind() == LyricsLoadState::Kind::loading) {
             ++lookups;
-            ASSERT_TRUE(test::processUntil([&] { return kind() != LyricsLoadState::Kind::loading; }, [] { test::runUntilIdle(); }));
+            ASSERT_TRUE(test::processUntil([&] { return kind() != LyricsLoadState::Kind::loading; }));
             EXPECT_EQ(kind(), LyricsLoadState::Kind::unavailable);
         }
         // Too soon: nothing.

@@ -4,7 +4,8 @@
 #include "foundation/UserDefaults.h"
 #include "platform/sim/SimDesktopBuilder.h"
 #include "tests/support/TestWorld.h"
-#include "tests/widget_data/HttpStub.h"
+#include "tests/support/ProcessUntil.h"
+#include "tests/support/RoutedHttpStub.h"
 
 #include <QLocale>
 #include <QUrlQuery>
@@ -38,7 +39,7 @@ struct WeatherWorld {
     LocaleScope locale { "de_DE" };
     std::shared_ptr<SimDesktop> desktop = SimDesktopBuilder().install();
     SimLocation& location = desktop->location();
-    test::HttpStub stub;
+    test::RoutedHttpStub stub;
     const LocationCoordinate here { 52.52, 13.405 };
 
     WeatherWorld(Status status = Status::authorizedWhenInUse)
@@ -53,7 +54,7 @@ struct WeatherWorld {
     bool loadsAfterLocation()
     {
         location.deliverLocations({ here });
-        return test::processUntil([&] { return !weather().isLoading().get(); }, [] { test::runUntilIdle(); });
+        return test::processUntil([&] { return !weather().isLoading().get(); });
     }
 };
 
@@ -192,7 +193,7 @@ TEST(WeatherServiceTest, DownloadFailureAndNewerLocationWins)
     w.weather().refreshWeather(true);
     w.location.deliverLocations({ w.here });
     w.location.deliverLocations({ elsewhere });
-    ASSERT_TRUE(test::processUntil([&] { return !w.weather().isLoading().get(); }, [] { test::runUntilIdle(); }));
+    ASSERT_TRUE(test::processUntil([&] { return !w.weather().isLoading().get(); }));
     EXPECT_EQ(w.weather().snapshot().get()->locationName, "Munich, Bavaria");
 }
 
@@ -203,7 +204,7 @@ TEST(WeatherServiceTest, PlaceNameWithoutAnAnswer)
     w.weather().refreshWeather(false);
     w.location.deliverLocations({ { 5e-05, -0.126 } });
     // The forecast arrives, then the place name is asked for and never answers.
-    ASSERT_TRUE(test::processUntil([&] { return w.location.geocodeRequests() == 1; }, [] { test::runUntilIdle(); }));
+    ASSERT_TRUE(test::processUntil([&] { return w.location.geocodeRequests() == 1; }));
     test::advance(WeatherService::placeNameTimeout - 1);
     EXPECT_TRUE(w.weather().isLoading().get());
     test::advance(1);

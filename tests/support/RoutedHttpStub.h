@@ -1,23 +1,20 @@
 #pragma once
 
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
 
-#include <functional>
 
 namespace palvo::test {
 
 // A loopback HTTP server: answers each request by its path (without the query) with a
 // canned response, or never when the path has none. Records every request's head.
-class HttpStub {
+class RoutedHttpStub {
 public:
-    HttpStub()
+    RoutedHttpStub()
     {
         server_.listen(QHostAddress::LocalHost);
         QObject::connect(&server_, &QTcpServer::newConnection, [this] {
@@ -67,18 +64,5 @@ private:
     QHash<QByteArray, QByteArray> responses_;
     QList<QByteArray> requests_;
 };
-
-// Runs the Qt event loop (and `alsoRun`, such as the manual run loop) until `done`
-// holds; a bound keeps a broken client from hanging the suite.
-inline bool processUntil(const std::function<bool()>& done, const std::function<void()>& alsoRun = {})
-{
-    QDeadlineTimer bound(20000);
-    while (!done() && !bound.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-        if (alsoRun)
-            alsoRun();
-    }
-    return done();
-}
 
 } // namespace palvo::test
