@@ -213,7 +213,13 @@ QList<Step> monitorSteps()
             const QString title = QStringLiteral("Palvo journey beside the band");
             const XWindow window = monitor_steps::terminalOn(journey, title, monitor_steps::kSecondary);
             journey.x().movePointer(monitor_steps::kOnSecondary);
-            edge_steps::setStates(journey, window, true, { QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT"), QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ") });
+            // Where no strut keeps the band free, Palvo moves the window out of it as soon as
+            // it is maximized, and it is maximized no longer: that state may come and go
+            // between two looks.
+            if (c.strut)
+                edge_steps::setStates(journey, window, true, { QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT"), QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ") });
+            else
+                journey.x().setWindowState(window.id, true, QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT"), QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"));
             // The window manager fits the window beside the band; where it knows of no band
             // the window's frame is set to end there (its border may lie on the band's last
             // column: the frame set is the window's own area).
