@@ -81,8 +81,18 @@ void turnHidingInSettings(Journey& journey, const DockEdge& edge, bool on)
             break;
         }
         // A turn of the wheel scrolls the pane by a few rows of pixels only.
-        journey.expect(scrolls < 30, QStringLiteral("the switch \"Autohide Window\" scrolled into the pane (the pane \"%1\", the switch %2)")
-                                         .arg(title->text, toggle ? describe(toggle->frame) : QStringLiteral("not shown")));
+        if (scrolls >= 30) {
+            // What the pane shows, to tell a pane scrolled away from one the wheel never reached.
+            QStringList shown;
+            if (const UiWindow* settings = ui.windowTitled(QStringLiteral("Settings"))) {
+                shown << QStringLiteral("the window at %1").arg(describe(settings->frame));
+                for (const UiItem& i : settings->items)
+                    if (i.objectName.startsWith(QLatin1String("row:")) || i.objectName.startsWith(QLatin1String("switch:")))
+                        shown << QStringLiteral("%1 at %2").arg(i.objectName, describe(i.frame));
+            }
+            journey.expect(false, QStringLiteral("the switch \"Autohide Window\" scrolled into the pane (the pane \"%1\", the switch %2; %3)")
+                                      .arg(title->text, toggle ? describe(toggle->frame) : QStringLiteral("not shown"), shown.join(QStringLiteral(", "))));
+        }
         journey.x().movePointer(QPoint(title->frame.center().x(), title->frame.bottom() + 120));
         for (int turn = 0; turn < 20; ++turn)
             journey.x().click(journey.x().pointer(), 4);
