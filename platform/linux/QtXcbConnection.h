@@ -12,12 +12,14 @@
 namespace palvo {
 
 // The connection Qt draws with when it draws on X11; null on any other platform (the
-// offscreen one of the tests among them).
+// offscreen one of the tests among them), and in a program with no GUI application.
 inline xcb_connection_t* qtXcbConnection()
 {
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+    // qGuiApp casts whatever application there is; a core application is no GUI one.
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!application || QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
 }
 

@@ -82,7 +82,8 @@ QList<Step> counterpartSteps()
         journey.expect(titles == QStringList { files.at(0) + QStringLiteral(" - Mousepad"), files.at(1) + QStringLiteral(" - Mousepad") },
             QStringLiteral("a card for each of the editor's windows (they read %1)").arg(titles.join(QStringLiteral(", "))));
         // On the screen once it has faded in: its dark ground beside the cards.
-        const UiWindow* panel = journey.ui().windowTitled(QStringLiteral("Window Previews"));
+        const UiSnapshot shown = journey.ui();
+        const UiWindow* panel = shown.windowTitled(QStringLiteral("Window Previews"));
         journey.expect(panel != nullptr, QStringLiteral("the previews still shown"));
         const QPoint ground(panel->frame.left() + 4, panel->frame.center().y());
         journey.waitUntil([&] {

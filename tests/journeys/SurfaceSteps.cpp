@@ -87,7 +87,8 @@ QRect openStartMenu(Journey& journey)
 {
     journey.clickTile(tiles::startMenu);
     journey.waitForDrawnWindow(kStartMenu);
-    const UiWindow* menu = journey.ui().windowTitled(kStartMenu);
+    const UiSnapshot ui = journey.ui();
+    const UiWindow* menu = ui.windowTitled(kStartMenu);
     journey.expect(menu != nullptr, QStringLiteral("the start menu shown"));
     return menu->frame;
 }

@@ -22,6 +22,7 @@
 #include "dock_window/MainWindowController.h"
 #include "foundation/QtRunLoop.h"
 #include "foundation/RunLoop.h"
+#include "foundation/Shared.h"
 #include "foundation/UserDefaults.h"
 #include "platform/Platform.h"
 #include "platform/sim/SimDesktop.h"
@@ -145,6 +146,10 @@ int main(int argc, char** argv)
         status = shots.status;
     }
 
+    // The services' own windows (the launchpad, the start menu, the widgets' expansions)
+    // go before the application does, their QML engines with them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SharedInstances::resetForTesting();
     RunLoop::install(nullptr);
     return status;
 }
