@@ -35,7 +35,10 @@ const QRegularExpression& expectedLogLine()
         // The trailing items, before and after each change of them.
         "(Before|After) \\w+( seeded)?: \\[|"
         // A window the previews ask for before the window list shows it (one just opened).
-        "(App|Minimized) window preview: no shareable window for )|"
+        "(App|Minimized) window preview: no shareable window for |"
+        // A window closed or unmapped between the window list and its capture (the file
+        // manager's, as a step closes it).
+        "(App|Minimized) window preview capture failed for \\S+: The window could not be (captured|found)\\.$)|"
         "^verinalt\\.Palvo\\[WindowSwitcher\\] notice: The window switcher's shortcut \\(key \\d+, modifiers 0x[0-9a-f]+\\) was refused by the desktop|"
         "^==\\d+=="));
     return pattern;

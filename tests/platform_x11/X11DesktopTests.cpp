@@ -738,9 +738,14 @@ TEST_F(RealDesktop, ADefaultApplicationKeepsItsOwnId)
 TEST_F(RealDesktop, AnEntryStartsInItsFolderAndTerminal)
 {
     const QString folder = test::temporaryFolder();
+    // The program stays until the test ends its terminal: a terminal whose window goes
+    // while the window manager is still taking it in can stay on the manager's client
+    // list for good (openbox), and the next client given its id is then never shown.
+    const QString program = folder + QStringLiteral("/in-terminal");
+    writeFile(program, "#!/bin/sh\n[ -t 0 ] || exit 1\necho $PPID > terminal.pid\npwd > started.txt\nexec sleep 600\n");
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     writeFile(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/palvo-test-in-folder.desktop"),
-        "[Desktop Entry]\nType=Application\nName=In Folder\nTerminal=true\nPath=" + folder.toUtf8()
-            + "\nExec=sh -c \"[ -t 0 ] && pwd > started.txt\"\n");
+        "[Desktop Entry]\nType=Application\nName=In Folder\nTerminal=true\nPath=" + folder.toUtf8() + "\nExec=" + program.toUtf8() + "\n");
     writeFile(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/palvo-test-broken.desktop"),
         "[Desktop Entry]\nType=Application\nName=Broken\nExec=sh -c \"exit 0\"\nPath=/nowhere/at/all\n");
     auto& workspace = Platform::get<Workspace>();
@@ -756,6 +761,16 @@ TEST_F(RealDesktop, AnEntryStartsInItsFolderAndTerminal)
     QFile file(started);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()).trimmed(), QDir(folder).canonicalPath());
+    // The terminal (the program's parent) is ended once the manager shows its window.
+    QFile pidFile(folder + QStringLiteral("/terminal.pid"));
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const std::int32_t terminal = QString::fromUtf8(pidFile.readAll()).trimmed().toInt();
+    ASSERT_GT(terminal, 1);
+    launched_.push_back(terminal);
+    EXPECT_TRUE(waitUntil([&] {
+        const auto* application = desktop_->application(terminal);
+        return application && !application->windows.isEmpty() && isManagedAndMapped(application->windows.first());
+    })) << "the terminal's window\n" << describeApplications();
 
     const auto broken = workspace.urlForApplication(QStringLiteral("palvo-test-broken"));
     ASSERT_TRUE(broken);
