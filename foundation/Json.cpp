@@ -53,6 +53,15 @@ QJsonValue parse(const QByteArray& bytes)
     return document.array().at(0);
 }
 
+std::optional<QJsonObject> parseObject(const QByteArray& bytes)
+{
+    QJsonParseError error {};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
 QByteArray encode(const QJsonValue& value, Format format)
 {
     const auto docFormat = format == Format::Compact ? QJsonDocument::Compact : QJsonDocument::Indented;

@@ -32,6 +32,9 @@ namespace json {
 
 // Parses any JSON text (a scalar at the top level too). Throws JsonError.
 QJsonValue parse(const QByteArray& bytes);
+// The object a JSON text holds at its top (an answer from a web service); none for text
+// that is no JSON, or JSON of another kind.
+std::optional<QJsonObject> parseObject(const QByteArray& bytes);
 
 enum class Format { Compact, PrettySorted };
 // Writes any JSON value. Object keys are always written in sorted order.

@@ -1,11 +1,11 @@
 #include "widget_data/WeatherForecast.h"
 
+#include "foundation/Json.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "platform/HttpReplyLimits.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -140,11 +140,10 @@ std::optional<ForecastReply> decodeReply(const QByteArray& body, QString* error)
             *error = why;
         return std::nullopt;
     };
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> parsed = json::parseObject(body);
+    if (!parsed)
         return fail(QStringLiteral("the reply is not a JSON object"));
-    const QJsonObject root = document.object();
+    const QJsonObject& root = *parsed;
     const QJsonObject current = root.value(QLatin1String("current")).toObject();
     const QJsonObject daily = root.value(QLatin1String("daily")).toObject();
     if (!root.value(QLatin1String("current")).isObject() || !root.value(QLatin1String("daily")).isObject())

@@ -1,10 +1,10 @@
 #include "platform/linux/NominatimGeocoder.h"
 
+#include "foundation/Json.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "platform/HttpReplyLimits.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 #include <QNetworkAccessManager>
@@ -95,11 +95,10 @@ std::optional<Placemark> decodeReply(const QByteArray& body, QString* error)
             *error = why;
         return std::nullopt;
     };
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> parsed = json::parseObject(body);
+    if (!parsed)
         return fail(QStringLiteral("the reply is not a JSON object"));
-    const QJsonObject root = document.object();
+    const QJsonObject& root = *parsed;
     // The service's own word for a place it has no data for (the open sea).
     if (root.contains(QLatin1String("error")))
         return Placemark {};

@@ -215,40 +215,40 @@ bool X11PointerMonitor::isSelectingMotion() const { return state_->selecting; }
 
 bool X11PointerMonitor::isSelectingPresses() const { return (state_->selected & XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS) != 0; }
 
+namespace {
+
+// Adds a monitor to one of the state's lists; cancelling takes it out again. Either way
+// the raw events selected follow what the lists then ask for.
+template <class State, class Monitor>
+Cancellable addMonitor(const std::shared_ptr<State>& state, std::vector<std::shared_ptr<Monitor>> State::*list, std::shared_ptr<Monitor> monitor)
+{
+    ((*state).*list).push_back(monitor);
+    state->reselect();
+    std::weak_ptr<State> weak = state;
+    return Cancellable([weak, list, monitor] {
+        monitor->active = false;
+        auto locked = weak.lock();
+        if (!locked)
+            return;
+        std::erase((*locked).*list, monitor);
+        locked->reselect();
+    });
+}
+
+} // namespace
+
 Cancellable X11PointerMonitor::monitorPointer(std::function<void(Point location)> handler)
 {
     if (!handler)
         return {};
-    auto monitor = std::make_shared<State::Monitor>(State::Monitor { std::move(handler) });
-    state_->monitors.push_back(monitor);
-    state_->reselect();
-    std::weak_ptr<State> weak = state_;
-    return Cancellable([weak, monitor] {
-        monitor->active = false;
-        auto state = weak.lock();
-        if (!state)
-            return;
-        std::erase(state->monitors, monitor);
-        state->reselect();
-    });
+    return addMonitor(state_, &State::monitors, std::make_shared<State::Monitor>(State::Monitor { std::move(handler) }));
 }
 
 Cancellable X11PointerMonitor::monitorPresses(std::function<void(const PointerPress& press)> handler)
 {
     if (!handler)
         return {};
-    auto monitor = std::make_shared<State::PressMonitor>(State::PressMonitor { std::move(handler) });
-    state_->pressMonitors.push_back(monitor);
-    state_->reselect();
-    std::weak_ptr<State> weak = state_;
-    return Cancellable([weak, monitor] {
-        monitor->active = false;
-        auto state = weak.lock();
-        if (!state)
-            return;
-        std::erase(state->pressMonitors, monitor);
-        state->reselect();
-    });
+    return addMonitor(state_, &State::pressMonitors, std::make_shared<State::PressMonitor>(State::PressMonitor { std::move(handler) }));
 }
 
 #else // without the XInput headers there is no X11 pointer monitor

@@ -3,11 +3,11 @@
 // brings the dock back, the dock staying transparent with its menu open, and where the
 // menus stand against the chrome.
 
+#include "tests/journeys/EdgeJourney.h"
 #include "tests/journeys/JourneyHome.h"
 #include "tests/journeys/JourneySteps.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -85,20 +85,8 @@ QString plistString(const QString& value) { return QStringLiteral("<string>%1</s
 
 namespace {
 
-XWindow startTerminal(Journey& journey, const QString& title, const QStringList& more = {})
-{
-    journey.expect(QProcess::startDetached(QStringLiteral("xterm"), QStringList { QStringLiteral("-T"), title } + more),
-        QStringLiteral("xterm to start"));
-    return journey.waitForClient(QStringLiteral("^%1$").arg(QRegularExpression::escape(title)), 20);
-}
-
-XWindow currentState(Journey& journey, const XWindow& window)
-{
-    const auto now = journey.x().window(window.id);
-    if (!now)
-        throw StepFailure(QStringLiteral("the window \"%1\" went away").arg(window.title).toStdString());
-    return *now;
-}
+using edge_steps::currentState;
+using edge_steps::startTerminal;
 
 bool isMaximized(const XWindow& w)
 {
