@@ -17,10 +17,10 @@ QString testRoot;
 // keep their files where that Palvo keeps its own.
 constexpr const char* kFoldersVariable = "PALVO_FOLDERS";
 
-// The desktop's folder for `location`. The XDG specification says a relative path in
-// XDG_CONFIG_HOME, XDG_DATA_HOME or XDG_CACHE_HOME is invalid and to be ignored; Qt takes
-// it as it is (below whatever folder Palvo was started from), so it is ignored here and
-// the default below the home folder taken.
+// The desktop's folder for `location`. Desktops treat a relative path in
+// XDG_CONFIG_HOME, XDG_DATA_HOME or XDG_CACHE_HOME as unset; Qt takes it as it is (below
+// whatever folder Palvo was started from), so it is ignored here and the default below
+// the home folder taken.
 QString desktopFolder(QStandardPaths::StandardLocation location)
 {
     const auto [variable, fallback] = location == QStandardPaths::GenericConfigLocation ? std::pair("XDG_CONFIG_HOME", ".config")

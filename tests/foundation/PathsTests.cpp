@@ -67,9 +67,8 @@ TEST_F(DesktopFolders, ADemoRunKeepsEveryFolderOfItsOwnButTheTrash)
     EXPECT_EQ((QStringList { paths::preferencesDirectory(), paths::applicationSupportDirectory(), paths::cachesDirectory() }), desktop);
 }
 
-// The XDG specification: a relative path in XDG_CONFIG_HOME, XDG_DATA_HOME or
-// XDG_CACHE_HOME is invalid and ignored. Palvo used it, and wrote below whatever folder
-// it was started from.
+// A relative path in XDG_CONFIG_HOME, XDG_DATA_HOME or XDG_CACHE_HOME counts as unset.
+// Palvo used it, and wrote below whatever folder it was started from.
 TEST_F(DesktopFolders, ARelativeFolderInTheEnvironmentIsIgnored)
 {
     const QByteArray savedHome = qgetenv("HOME");
