@@ -192,6 +192,7 @@ QJsonObject UiProbe::describe()
         answer.insert(QStringLiteral("activePopup"), QString::fromLatin1(popup->metaObject()->className()));
     if (const QWindow* focus = QGuiApplication::focusWindow()) {
         answer.insert(QStringLiteral("focusWindow"), focus->title());
+        answer.insert(QStringLiteral("focusWindowObjectName"), focus->objectName());
         answer.insert(QStringLiteral("focusWindowHidden"), !focus->isVisible());
     }
     answer.insert(QStringLiteral("applicationState"), int(QGuiApplication::applicationState()));

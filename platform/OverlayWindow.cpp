@@ -1,5 +1,7 @@
 #include "platform/OverlayWindow.h"
 
+#include "platform/InputFocus.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -108,6 +110,11 @@ void ActivationLossWatch::windowActiveChanged()
 void ActivationLossWatch::applicationStateChanged(Qt::ApplicationState state)
 {
     if (!armed_ || state == Qt::ApplicationActive || !windowWasActive_)
+        return;
+    // The window system may already have given the focus back to one of Palvo's windows
+    // (on a busy machine the news of the loss and of its end come late, and apart): a
+    // loss counts only where the window system still says so.
+    if (focusBackInPalvo())
         return;
     disarm();
     if (lost_)

@@ -51,7 +51,9 @@ private:
 // up: a click into another application. Only a loss after the overlay's own window has
 // been active during the presentation counts: the window system hands the activation
 // from window to window with a delay, and a loss it reports late for a window closed
-// before this one was shown dismisses nothing. Main thread only.
+// before this one was shown dismisses nothing. Nor does a loss that the window system,
+// asked as it is told (InputFocus, where one is installed), no longer holds: the focus is
+// back in one of Palvo's windows. Main thread only.
 class ActivationLossWatch final : public QObject {
 public:
     explicit ActivationLossWatch(std::function<void()> lost, QObject* parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "dock_model/IconCacheService.h"
 #include "foundation/RunLoop.h"
+#include "platform/InputFocus.h"
 #include "tiles/FolderQuickLookController.h"
 
 #include <QCoreApplication>
@@ -136,10 +137,11 @@ bool FolderSurfaceHost::eventFilter(QObject* watched, QEvent* event)
     }
     if (!ours)
         return false;
-    // The surface lost the keyboard to another application: a click outside.
+    // The surface lost the keyboard to another application: a click outside. Not where
+    // the window system already gave the keyboard back to one of Palvo's windows.
     if (event->type() == QEvent::WindowDeactivate) {
         postToMain([this, guard = QPointer<FolderSurfaceHost>(this)] {
-            if (!guard || QGuiApplication::focusWindow())
+            if (!guard || QGuiApplication::focusWindow() || focusBackInPalvo())
                 return;
             if (popover_ && popover_->isPresented())
                 popover_->outsideClick();

@@ -81,7 +81,15 @@ void launchFromLaunchpad(Journey& journey, const QString& query, const QString& 
 {
     journey.clickTile(tiles::launchpad);
     journey.waitForWindow(QStringLiteral("Launchpad"));
+    // Keys reach the search once the launchpad has the keyboard.
+    journey.waitForUi([](const UiSnapshot& ui) { return ui.focusWindow == QLatin1String("Launchpad"); }, 10, QStringLiteral("the launchpad to have the keyboard"));
     journey.x().type(query);
+    // The grid filters as the letters arrive: its cards stand where they end up once the
+    // search reads the whole query.
+    journey.waitForUi([&](const UiSnapshot& ui) {
+        const auto field = ui.item([](const UiWindow& w, const UiItem& i) { return w.title == QLatin1String("Launchpad") && i.objectName == QLatin1String("searchField"); });
+        return field && field->text == query;
+    }, 10, QStringLiteral("the launchpad's search to read \"%1\"").arg(query));
     journey.waitForText(name);
     if (byReturn)
         journey.pressKey(QStringLiteral("Return"));
@@ -204,8 +212,16 @@ QList<Step> appsSteps()
 
     steps << Step { "A desktop entry dragged from another application lands where it is dropped", [](Journey& journey) {
         journey.restPointer();
-        const QList<UiItem> before = pinnedTiles(journey.waitForUi([](const UiSnapshot& ui) { return pinnedTiles(ui).size() >= 4; }, 10,
-            QStringLiteral("the pinned tiles")));
+        // Read off a dock that stands still: a closed application's tile may still be going.
+        QList<QRect> last;
+        const QList<UiItem> before = pinnedTiles(journey.waitForUi([&](const UiSnapshot& ui) {
+            QList<QRect> frames;
+            for (const UiItem& tile : pinnedTiles(ui))
+                frames << tile.frame;
+            const bool still = frames.size() >= 4 && frames == last;
+            last = frames;
+            return still;
+        }, 10, QStringLiteral("the pinned tiles standing still")));
         journey.expect(!tileIds(before).contains(kPlayerTile), QStringLiteral("the media player not in the dock to begin with"));
         // Between the second and the third pinned tile: neither the start nor the end.
         const UiItem left = before.at(1);

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace palvo::journey {
 
@@ -136,6 +137,22 @@ XWindow openNotes(Journey& journey)
 
 // The screen once the editor has drawn its maximized page: two screenshots alike, and
 // the page's text in them.
+// The screen once it looks alike over a further answer from Palvo: the compositor shows
+// a window's last opacity some time after Palvo set it.
+QImage stillScreen(Journey& journey, const QString& what)
+{
+    QImage last;
+    QImage now;
+    journey.waitUntil([&] {
+        last = now;
+        journey.ui();
+        journey.x().sync();
+        now = journey.x().screenshot();
+        return !last.isNull() && now == last;
+    }, 10, what);
+    return now;
+}
+
 QImage steadyScreen(Journey& journey, const QString& name)
 {
     QImage last;
@@ -256,28 +273,45 @@ struct Shown {
     QImage screen;
 };
 
-// Opens the launchpad and waits until it has faded in and drawn its backdrop and cards.
-Shown openLaunchpad(Journey& journey, const QString& screenshot)
+// Opens the launchpad and waits until it has faded in and drawn its cards on the backdrop
+// `backdrop` names: "backdrop" (a picture, loaded) or "capturedBackdrop" (the picture of
+// the screen). The screen is taken while that backdrop stands, unchanged, before and after,
+// and the screen stands still.
+Shown openLaunchpad(Journey& journey, const QString& screenshot, const QString& backdrop)
 {
     journey.clickTile(tiles::launchpad);
     journey.waitForDrawnWindow(QStringLiteral("Launchpad"));
-    const UiSnapshot ui = journey.waitForUi([](const UiSnapshot& s) {
+    journey.restPointer();
+    const auto standing = [&](const UiSnapshot& s) -> std::optional<UiItem> {
         const UiWindow* w = launchpadWindow(s);
         if (!w || w->opacity < 1)
-            return false;
-        // The backdrop picture, when there is one, is drawn.
-        const bool loading = std::any_of(w->items.begin(), w->items.end(), [](const UiItem& i) { return i.objectName == QLatin1String("backdrop") && i.imageStatus == 2; });
+            return std::nullopt;
         const bool labels = std::any_of(w->items.begin(), w->items.end(), [](const UiItem& i) { return i.objectName == QLatin1String("cardLabel"); });
-        return !loading && labels;
-    }, 10, QStringLiteral("the launchpad faded in with its cards"));
-    journey.restPointer();
-    journey.x().sync();
-    return { ui, *launchpadWindow(ui), journey.screenshot(screenshot) };
+        const auto shown = std::find_if(w->items.begin(), w->items.end(), [&](const UiItem& i) { return i.objectName == backdrop; });
+        if (!labels || shown == w->items.end() || (!shown->source.isEmpty() && shown->imageStatus != 1))
+            return std::nullopt;
+        return *shown;
+    };
+    std::optional<Shown> opened;
+    journey.waitUntil([&] {
+        const UiSnapshot ui = journey.ui();
+        const std::optional<UiItem> before = standing(ui);
+        if (!before)
+            return false;
+        const QImage screen = stillScreen(journey, QStringLiteral("the screen to stand still over the launchpad"));
+        const std::optional<UiItem> after = standing(journey.ui());
+        if (!after || after->source != before->source)
+            return false;
+        opened = Shown { ui, *launchpadWindow(ui), screen };
+        return true;
+    }, 10, QStringLiteral("the launchpad faded in with its cards on its %1").arg(backdrop));
+    journey.keepPicture(opened->screen, screenshot);
+    return *opened;
 }
 
 void closeLaunchpad(Journey& journey)
 {
-    journey.pressKey(QStringLiteral("Escape"));
+    journey.pressKeyIn(QStringLiteral("Launchpad"), QStringLiteral("Escape"));
     journey.waitForNoWindow(QStringLiteral("Launchpad"));
 }
 
@@ -315,7 +349,7 @@ QList<Step> backdropSteps()
     steps << Step { "Over a white window and with no desktop picture, the launchpad stands on a blurred picture of the screen", [](Journey& journey) {
         openNotes(journey);
         const QImage before = steadyScreen(journey, QStringLiteral("backdrop-notes"));
-        const Shown opened = openLaunchpad(journey, QStringLiteral("backdrop-launchpad-captured"));
+        const Shown opened = openLaunchpad(journey, QStringLiteral("backdrop-launchpad-captured"), QStringLiteral("capturedBackdrop"));
         expectCalmBackdrop(journey, opened, before, QStringLiteral("without a desktop picture"));
         closeLaunchpad(journey);
         journey.closeClients(kNotesWindow);
@@ -326,7 +360,7 @@ QList<Step> backdropSteps()
         RootPixmap root(picture);
         openNotes(journey);
         const QImage before = steadyScreen(journey, QStringLiteral("backdrop-notes-wallpaper"));
-        const Shown opened = openLaunchpad(journey, QStringLiteral("backdrop-launchpad-wallpaper"));
+        const Shown opened = openLaunchpad(journey, QStringLiteral("backdrop-launchpad-wallpaper"), QStringLiteral("backdrop"));
         expectCalmBackdrop(journey, opened, before, QStringLiteral("with the desktop picture"));
         const UiWindow& launchpad = opened.window;
 
@@ -360,8 +394,8 @@ QList<Step> backdropSteps()
             return w && w->opacity >= 1;
         }, 10, QStringLiteral("the start menu faded in"));
         journey.restPointer();
-        journey.x().sync();
-        const QImage shown = journey.screenshot(QStringLiteral("backdrop-start-menu"));
+        const QImage shown = stillScreen(journey, QStringLiteral("the screen to stand still over the start menu"));
+        journey.keepPicture(shown, QStringLiteral("backdrop-start-menu"));
         const UiWindow* menu = ui.windowTitled(QStringLiteral("Start Menu"));
         // The main column, inside its rim: glass, texts and pictures.
         const QRect column(menu->frame.x() + 14, menu->frame.y() + 14, 440 - 28, menu->frame.height() - 28);
@@ -373,7 +407,7 @@ QList<Step> backdropSteps()
         // A glass of 0.92 over the live page still shows about a twelfth of its edges.
         journey.expect(glass < live * 0.02,
             QStringLiteral("the start menu's glass smooth, not showing the window behind (edges %1 against %2 before)").arg(glass).arg(live));
-        journey.pressKey(QStringLiteral("Escape"));
+        journey.pressKeyIn(QStringLiteral("Start Menu"), QStringLiteral("Escape"));
         journey.waitForNoWindow(QStringLiteral("Start Menu"));
         journey.closeClients(kNotesWindow);
     } };

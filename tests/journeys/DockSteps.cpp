@@ -24,7 +24,7 @@ void openAndEscape(Journey& journey, const std::function<void()>& open, const QS
     open();
     journey.waitForDrawnWindow(surface);
     journey.screenshot(surface.toLower().replace(QLatin1Char(' '), QLatin1Char('-')));
-    journey.pressKey(QStringLiteral("Escape"));
+    journey.pressKeyIn(surface, QStringLiteral("Escape"));
     journey.waitForUi([&](const UiSnapshot& ui) { return windowNamed(ui, surface) == nullptr; }, 10, surface + QStringLiteral(" to close"));
 }
 

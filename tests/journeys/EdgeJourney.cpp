@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace palvo::journey::edge_steps {
 
@@ -76,10 +77,19 @@ void onEveryEdge(Journey& journey, const std::function<void(const DockEdge&)>& r
         for (const DockEdge& edge : dockEdges())
             run(edge);
     } catch (...) {
-        // The steps after this one find the dock at the bottom, as a user leaves it.
-        journey.recover();
-        restartOnEdge(journey, dockEdges().last());
-        throw;
+        // The steps after this one find the dock at the bottom, as a user leaves it, also
+        // when the desktop does not quiet down first.
+        rethrowAfter(QStringLiteral("putting the dock back at the bottom"), [&] {
+            std::optional<StepFailure> unquiet;
+            try {
+                journey.recover();
+            } catch (const StepFailure& failure) {
+                unquiet = failure;
+            }
+            restartOnEdge(journey, dockEdges().last());
+            if (unquiet)
+                throw *unquiet;
+        });
     }
     restartOnEdge(journey, dockEdges().last());
 }

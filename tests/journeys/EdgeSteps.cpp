@@ -218,7 +218,7 @@ QList<Step> edgeSteps()
     } };
 
     steps << Step { "On every edge, menus, previews, the folder popover, the start menu and the widget's expansion open away from the edge", [](Journey& journey) {
-        const XWindow previewed = edge_steps::startTerminal(journey, edge_steps::kPreviewedTitle);
+        edge_steps::startTerminal(journey, edge_steps::kPreviewedTitle);
         // The Documents folder opens as a popover of its items.
         setFolderModes(journey, QStringLiteral("Folder"), QStringLiteral("Grid"));
         const auto restoreFolder = [&] { setFolderModes(journey, QStringLiteral("Contents"), QStringLiteral("Fan")); };
@@ -243,14 +243,14 @@ QList<Step> edgeSteps()
 
                 journey.clickTile(tiles::documents);
                 edge_steps::expectAwayFromEdge(journey, edge, chrome, edge_steps::surfaceFrame(journey, QStringLiteral("folderPopover")), QStringLiteral("the folder popover"));
-                journey.pressKey(QStringLiteral("Escape"));
+                journey.pressKeyIn(QStringLiteral("folderPopover"), QStringLiteral("Escape"));
                 journey.waitForUi([](const UiSnapshot& ui) { return !ui.window([](const UiWindow& w) { return w.objectName == QLatin1String("folderPopover"); }); }, 10,
                     QStringLiteral("the folder popover to close"));
 
                 journey.clickTile(tiles::startMenu);
                 edge_steps::expectAwayFromEdge(journey, edge, chrome, edge_steps::surfaceFrame(journey, QStringLiteral("Start Menu")), QStringLiteral("the start menu"));
                 journey.screenshot(QStringLiteral("start-menu-") + edge.name);
-                journey.pressKey(QStringLiteral("Escape"));
+                journey.pressKeyIn(QStringLiteral("Start Menu"), QStringLiteral("Escape"));
                 journey.waitForNoWindow(QStringLiteral("Start Menu"));
 
                 journey.x().movePointer(journey.tile(tiles::systemStatus).frame.center());
@@ -260,12 +260,10 @@ QList<Step> edgeSteps()
                     QStringLiteral("the widget's expansion to close"));
             });
         } catch (...) {
-            restoreFolder();
-            throw;
+            rethrowAfter(QStringLiteral("setting the folder back to its fan"), restoreFolder);
         }
         restoreFolder();
-        journey.x().closeWindow(previewed.id);
-        journey.waitForNoClient(QStringLiteral("^") + QRegularExpression::escape(edge_steps::kPreviewedTitle) + QStringLiteral("$"));
+        journey.closeClients(QStringLiteral("^") + QRegularExpression::escape(edge_steps::kPreviewedTitle) + QStringLiteral("$"));
     } };
 
     return steps;

@@ -89,7 +89,7 @@ QList<Step> fileSteps()
         journey.waitForDrawnWindow(QStringLiteral("folderFan"));
         journey.waitForText(QStringLiteral("notes.txt"));
         journey.screenshot(QStringLiteral("folder-fan"));
-        journey.pressKey(QStringLiteral("Escape"));
+        journey.pressKeyIn(QStringLiteral("folderFan"), QStringLiteral("Escape"));
         waitForFolderClosed(journey, QStringLiteral("folderFan"));
 
         journey.openTileMenu(tiles::documents);
@@ -99,7 +99,7 @@ QList<Step> fileSteps()
         for (const QString& name : { QStringLiteral("notes.txt"), QStringLiteral("budget.csv"), QStringLiteral("holiday.png"), QStringLiteral("Projects") })
             journey.waitForText(name);
         journey.screenshot(QStringLiteral("folder-popover"));
-        journey.pressKey(QStringLiteral("Escape"));
+        journey.pressKeyIn(QStringLiteral("folderPopover"), QStringLiteral("Escape"));
         waitForFolderClosed(journey, QStringLiteral("folderPopover"));
         journey.openTileMenu(tiles::documents);
         journey.chooseMenuEntry(QStringLiteral("View Content as/Fan"));
@@ -206,7 +206,7 @@ QList<Step> fileSteps()
         journey.expect(text.contains("Path=" + QUrl::toPercentEncoding(budget, "/")) && text.contains("DeletionDate="),
             QStringLiteral("where budget.csv came from and when, for the file manager's Restore (%1)").arg(QString::fromUtf8(text)));
 
-        journey.pressKey(QStringLiteral("Escape"));
+        journey.pressKeyIn(QStringLiteral("folderPopover"), QStringLiteral("Escape"));
         waitForFolderClosed(journey, QStringLiteral("folderPopover"));
         journey.restPointer();
         journey.waitUntil([&] { return settledScreen(journey, trashTile) != emptyTrash; }, 10, QStringLiteral("the Trash's face to turn full"));

@@ -39,6 +39,10 @@ const QRegularExpression& expectedLogLine()
         // A window closed or unmapped between the window list and its capture (the file
         // manager's, as a step closes it).
         "(App|Minimized) window preview capture failed for \\S+: The window could not be (captured|found)\\.$)|"
+        // Qt's animation timer told to stop its driver when that no longer runs: Qt's own
+        // bookkeeping (seen on a loaded machine as the folder's popover closed), after which
+        // every animation still runs.
+        "^\\[Qt warning default unknown\\] QUnifiedTimer::stopAnimationDriver: driver is not running$|"
         "^verinalt\\.Palvo\\[WindowSwitcher\\] notice: The window switcher's shortcut \\(key \\d+, modifiers 0x[0-9a-f]+\\) was refused by the desktop|"
         "^==\\d+=="));
     return pattern;
@@ -178,26 +182,35 @@ void Journey::waitForNoClient(const QString& pattern, double seconds)
 void Journey::closeClients(const QString& pattern)
 {
     const QRegularExpression expression(pattern);
+    closeClients([&](const XWindow& w) {
+        return expression.match(w.title).hasMatch() || expression.match(w.className).hasMatch() || expression.match(w.instance).hasMatch();
+    }, QStringLiteral("no window matching \"%1\"").arg(pattern));
+}
+
+void Journey::closeClients(const std::function<bool(const XWindow&)>& matches, const QString& what)
+{
     const auto matching = [&] {
         QList<XWindow> found;
         for (const XWindow& w : x_.clients())
-            if (expression.match(w.title).hasMatch() || expression.match(w.className).hasMatch() || expression.match(w.instance).hasMatch())
+            if (matches(w))
                 found << w;
         return found;
     };
+    const auto none = [&] { return matching().isEmpty(); };
     for (const XWindow& w : matching())
         x_.closeWindow(w.id);
     try {
-        waitForNoClient(pattern, 5);
+        waitUntil(none, 5, what);
         return;
     } catch (const StepFailure&) {
         // An application that let the close request pass (a terminal busy starting its
-        // shell) is ended as a session would end it; Palvo's part is what comes after.
+        // shell, or one a loaded machine keeps from its hang-up) is ended as a session
+        // would end it; Palvo's part is what comes after.
         for (const XWindow& w : matching())
             if (w.pid > 0)
                 ::kill(pid_t(w.pid), SIGTERM);
     }
-    waitForNoClient(pattern);
+    waitUntil(none, 10, what);
 }
 
 QList<xcb_window_t> Journey::clientIds()
@@ -364,6 +377,13 @@ void Journey::waitForNoWindow(const QString& title, double seconds)
 
 void Journey::pressKey(const QString& key, const QStringList& modifiers) { x_.key(key, modifiers); }
 
+void Journey::pressKeyIn(const QString& titleOrObjectName, const QString& key)
+{
+    waitForUi([&](const UiSnapshot& ui) { return ui.focusWindow == titleOrObjectName || ui.focusWindowObjectName == titleOrObjectName; }, 10,
+        QStringLiteral("\"%1\" to have the keyboard").arg(titleOrObjectName));
+    x_.key(key);
+}
+
 void Journey::drag(QPoint from, QPoint to, int steps)
 {
     x_.movePointer(from);
@@ -395,15 +415,20 @@ void Journey::recover()
         x_.key(QStringLiteral("Escape"));
     if (ui().windowTitled(QStringLiteral("Palvo Edit Dock")))
         clickText(QStringLiteral("Done"), QStringLiteral("Palvo Edit Dock"));
+    // Palvo's own windows and the others' hidden ones are asked to close; the others'
+    // shown windows are closed as a session closes them, and ended if they stay.
+    const quint32 palvo = quint32(palvo_->pid());
     for (const XWindow& w : x_.clients())
-        if (w.pid != quint32(palvo_->pid()) || w.title == QLatin1String("Settings") || w.title == QLatin1String("About Palvo"))
+        if (w.pid == palvo ? w.title == QLatin1String("Settings") || w.title == QLatin1String("About Palvo") : !w.viewable)
             x_.closeWindow(w.id);
+    closeClients([palvo](const XWindow& w) { return w.viewable && w.pid != palvo; }, QStringLiteral("the other applications' windows to close"));
+    // An overlay fading out still takes the clicks meant for the dock below it.
     waitUntil([this] {
-        for (const XWindow& w : x_.clients())
-            if (w.viewable && w.pid != quint32(palvo_->pid()))
-                return false;
         const UiSnapshot shown = ui();
-        return shown.valid && !shown.menu();
+        return shown.valid && !shown.menu() && !shown.window([](const UiWindow& w) {
+            return w.title == QLatin1String("Launchpad") || w.title == QLatin1String("Start Menu") || w.title == QLatin1String("Window Previews")
+                || w.objectName == QLatin1String("folderPopover");
+        });
     }, 15, QStringLiteral("a quiet desktop"));
 }
 
@@ -416,8 +441,31 @@ void Journey::expect(bool condition, const QString& what)
 QImage Journey::screenshot(const QString& name, const QRect& area)
 {
     const QImage image = x_.screenshot(area);
-    image.save(QStringLiteral("%1/%2-%3.png").arg(options_.artifacts).arg(++screenshots_, 2, 10, QLatin1Char('0')).arg(name));
+    keepPicture(image, name);
     return image;
+}
+
+void Journey::keepPicture(const QImage& image, const QString& name)
+{
+    image.save(QStringLiteral("%1/%2-%3.png").arg(options_.artifacts).arg(++screenshots_, 2, 10, QLatin1Char('0')).arg(name));
+}
+
+void rethrowAfter(const QString& undoing, const std::function<void()>& undo)
+{
+    const std::exception_ptr failure = std::current_exception();
+    try {
+        undo();
+    } catch (const std::exception& undoFailure) {
+        QString why = QStringLiteral("the step failed");
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& first) {
+            why = QString::fromUtf8(first.what());
+        } catch (...) {
+        }
+        throw StepFailure(QStringLiteral("%1 (then %2 failed too: %3)").arg(why, undoing, QString::fromUtf8(undoFailure.what())).toStdString());
+    }
+    std::rethrow_exception(failure);
 }
 
 QStringList Journey::describeScreen()

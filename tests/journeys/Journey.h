@@ -63,8 +63,10 @@ public:
     // Waits for a managed window whose title or class matches (a regular expression).
     XWindow waitForClient(const QString& pattern, double seconds = 10);
     void waitForNoClient(const QString& pattern, double seconds = 10);
-    // Closes every managed window whose title or class matches, and waits for them to go.
+    // Closes every managed window whose title or class matches, and waits for them to go;
+    // an application that lets the request pass is ended as a session ends it.
     void closeClients(const QString& pattern);
+    void closeClients(const std::function<bool(const XWindow&)>& matches, const QString& what);
     QList<xcb_window_t> clientIds();
 
     // ---- Palvo's own surfaces ----
@@ -93,6 +95,9 @@ public:
     // drawn: its area shows more than one colour.
     void waitForDrawnWindow(const QString& titleOrObjectName, double seconds = 10);
     void pressKey(const QString& key, const QStringList& modifiers = {});
+    // Presses the key once Palvo's window with that title or object name has the keyboard:
+    // a key pressed before the window system handed it over goes elsewhere.
+    void pressKeyIn(const QString& titleOrObjectName, const QString& key);
     // Drags with the first button as a hand does: each move waits until Palvo has answered
     // once, so that Palvo sees the gesture at its own pace (valgrind's too).
     void drag(QPoint from, QPoint to, int steps = 16);
@@ -107,6 +112,8 @@ public:
     void expect(bool condition, const QString& what);
     // Saves a screenshot (and returns it) under the artifacts folder.
     QImage screenshot(const QString& name, const QRect& area = {});
+    // Saves a picture taken earlier, numbered with the screenshots.
+    void keepPicture(const QImage& image, const QString& name);
     // The faults Palvo printed since line `from` of its log (QML errors and every QML
     // warning, failed images, sanitizer and valgrind reports, and every line it is not
     // expected to print).
@@ -131,6 +138,11 @@ private:
     QStringList foreignTexts_;
     void noteForeignTexts(const UiSnapshot& snapshot);
 };
+
+// Inside a `catch`: runs `undo` (what a failed step leaves behind for the next), then
+// throws the failure being handled again. An undo that fails too is told beside it, never
+// in its place: the first failure says why the step failed.
+[[noreturn]] void rethrowAfter(const QString& undoing, const std::function<void()>& undo);
 
 // One step of a journey: what a user does, and what must hold afterwards. After every
 // step, Palvo must still run and its log must hold no new fault.

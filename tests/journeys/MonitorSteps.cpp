@@ -287,13 +287,13 @@ QList<Step> monitorSteps()
         journey.waitUntil([&] { return monitor_steps::windowFrame(journey, QStringLiteral("Launchpad")) == monitor_steps::kSecondary; }, 10,
             QStringLiteral("the launchpad over the second monitor (it stands at %1)").arg(edge_steps::describe(monitor_steps::windowFrame(journey, QStringLiteral("Launchpad")))));
         journey.screenshot(QStringLiteral("launchpad-on-the-second-monitor"));
-        journey.pressKey(QStringLiteral("Escape"));
+        journey.pressKeyIn(QStringLiteral("Launchpad"), QStringLiteral("Escape"));
         journey.waitForNoWindow(QStringLiteral("Launchpad"));
         journey.clickTile(tiles::launchpad);
         journey.waitForDrawnWindow(QStringLiteral("Launchpad"));
         journey.waitUntil([&] { return monitor_steps::windowFrame(journey, QStringLiteral("Launchpad")) == monitor_steps::kPrimary; }, 10,
             QStringLiteral("the launchpad over the primary monitor (it stands at %1)").arg(edge_steps::describe(monitor_steps::windowFrame(journey, QStringLiteral("Launchpad")))));
-        journey.pressKey(QStringLiteral("Escape"));
+        journey.pressKeyIn(QStringLiteral("Launchpad"), QStringLiteral("Escape"));
         journey.waitForNoWindow(QStringLiteral("Launchpad"));
     } };
 
@@ -309,7 +309,7 @@ QList<Step> monitorSteps()
         journey.clickTile(tiles::startMenu);
         journey.waitForDrawnWindow(QStringLiteral("Start Menu"));
         monitor_steps::expectOn(journey, monitor_steps::kSecondary, monitor_steps::windowFrame(journey, QStringLiteral("Start Menu")), QStringLiteral("the start menu"));
-        journey.pressKey(QStringLiteral("Escape"));
+        journey.pressKeyIn(QStringLiteral("Start Menu"), QStringLiteral("Escape"));
         journey.waitForNoWindow(QStringLiteral("Start Menu"));
 
         journey.x().movePointer(journey.tile(tiles::terminal).frame.center());

@@ -189,6 +189,7 @@ UiSnapshot PalvoUnderTest::inspect(int milliseconds)
     }
     snapshot.activePopup = document.object().value("activePopup").toString();
     snapshot.focusWindow = document.object().value("focusWindow").toString();
+    snapshot.focusWindowObjectName = document.object().value("focusWindowObjectName").toString();
     snapshot.focusInHiddenWindow = document.object().value("focusWindowHidden").toBool();
     snapshot.applicationState = document.object().value("applicationState").toInt();
     snapshot.valid = true;

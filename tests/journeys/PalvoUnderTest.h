@@ -49,6 +49,7 @@ struct UiSnapshot {
     // Diagnostics: the popup that has Qt's input, the focus window, the application state.
     QString activePopup;
     QString focusWindow;
+    QString focusWindowObjectName;
     // The keyboard focus is still in a window Palvo has hidden: the window system has not
     // yet told Palvo where it went (Qt waits a moment for that), and when it does, Palvo
     // turns inactive and every menu open then closes.

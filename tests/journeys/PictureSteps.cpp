@@ -222,7 +222,7 @@ void expectSurfacePictures(Journey& journey, const QString& surface, const QStri
         // hint): its outline and lines still change a tenth of its area, a missing
         // picture nothing.
         seeThrough ? 0.05 : 0.15, behind);
-    journey.pressKey(QStringLiteral("Escape"));
+    journey.pressKeyIn(surface, QStringLiteral("Escape"));
     journey.waitForUi([&](const UiSnapshot& ui) {
         return pictureWindow(ui, surface) == nullptr && !ui.item([](const UiWindow&, const UiItem& i) { return i.objectName == QLatin1String("openFace"); });
     }, 10, QStringLiteral("the %1 to close").arg(surface));
@@ -323,7 +323,7 @@ QList<Step> pictureSteps()
                 && label.frame.top() - picture.frame.bottom() < label.frame.height() * 2;
         }, QStringLiteral("launchpad-pictures"));
         expectDistinct(journey, inLaunchpad, launchpadTile, QStringLiteral("launchpad"), 0.1);
-        journey.pressKey(QStringLiteral("Escape"));
+        journey.pressKeyIn(QStringLiteral("Launchpad"), QStringLiteral("Escape"));
         journey.waitForNoWindow(QStringLiteral("Launchpad"));
 
         journey.clickTile(tiles::startMenu);
@@ -336,7 +336,7 @@ QList<Step> pictureSteps()
         }, QStringLiteral("start-menu-pictures"));
         // Small pictures on a plain row: less of them differs.
         expectDistinct(journey, inStartMenu, launchpadTile, QStringLiteral("start menu"), 0.05);
-        journey.pressKey(QStringLiteral("Escape"));
+        journey.pressKeyIn(QStringLiteral("Start Menu"), QStringLiteral("Escape"));
         journey.waitForNoWindow(QStringLiteral("Start Menu"));
     } };
 

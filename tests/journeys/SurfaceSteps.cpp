@@ -247,7 +247,7 @@ QList<Step> surfaceSteps()
         journey.expect(manager->requests() == QStringList { QStringLiteral("Suspend(true)") },
             QStringLiteral("one request, the confirmed one (got: %1)").arg(manager->requests().join(QStringLiteral(", "))));
         if (startMenuShown(journey)) {
-            journey.pressKey(QStringLiteral("Escape"));
+            journey.pressKeyIn(QStringLiteral("Start Menu"), QStringLiteral("Escape"));
             journey.waitForNoWindow(kStartMenu);
         }
     } };
@@ -267,11 +267,9 @@ QList<Step> surfaceSteps()
         journey.expect(QProcess::startDetached(QStringLiteral("thunar"), { parent }), QStringLiteral("the file manager to start"));
         const XWindow manager = journey.waitForClient(folderWindow(QStringLiteral("To the dock")), 20);
         const QPoint item = fileManagerItem(journey, manager);
-        // The folder's icon as the file manager draws it, unselected again (a click on its
-        // view's empty end): the colours the placeholder must show.
-        const std::optional<XWindow> managerWindow = journey.x().window(manager.id);
-        journey.expect(managerWindow.has_value(), QStringLiteral("the file manager's window on the screen"));
-        journey.x().click(managerWindow->frame.bottomRight() - QPoint(40, 60));
+        // The folder's icon as the file manager draws it, let go again: the colours the
+        // placeholder must show. (Another click on the view's empty end, so soon before the
+        // press that drags, reaches a loaded file manager as the start of a rubber band.)
         Colouring reference;
         journey.waitUntil([&] {
             reference = colouring(journey.x().screenshot(QRect(item - QPoint(24, 32), QSize(48, 48))));

@@ -1,9 +1,15 @@
 #include "platform/OverlayWindow.h"
 
+#include "platform/InputFocus.h"
+#include "platform/Platform.h"
+
 #include <QCoreApplication>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 using namespace palvo;
 
@@ -58,6 +64,61 @@ TEST(ActivationLossWatch, ALossCountsOnlyAfterTheOverlaysWindowBecameActive)
         EXPECT_EQ(lost, c.dismissed ? 1 : 0) << c.what;
         watch.applicationStateChanged(Qt::ApplicationInactive);
         EXPECT_LE(lost, 1) << c.what << ": told once";
+    }
+}
+
+namespace {
+
+// What the window system says of the focus, as a test sets it.
+class SetInputFocus final : public InputFocus {
+public:
+    std::optional<bool> held;
+    int asked = 0;
+    std::optional<bool> heldByPalvo() override
+    {
+        ++asked;
+        return held;
+    }
+};
+
+} // namespace
+
+TEST(ActivationLossWatch, ALossTheWindowSystemNoLongerReportsDismissesNothing)
+{
+    struct Case {
+        const char* what;
+        bool installed;
+        std::optional<bool> held;
+        bool dismissed;
+    };
+    const QList<Case> cases {
+        { "the focus went to another application", true, false, true },
+        // The loss was told late, after the focus came back to one of Palvo's windows.
+        { "the focus is back in Palvo", true, true, false },
+        { "the window system cannot tell", true, std::nullopt, true },
+        { "no window system to ask", false, std::nullopt, true },
+    };
+    for (const Case& c : cases) {
+        auto focus = std::make_shared<SetInputFocus>();
+        focus->held = c.held;
+        if (c.installed)
+            Platform::install<InputFocus>(focus);
+        ShownWindow overlay;
+        int lost = 0;
+        ActivationLossWatch watch([&lost] { ++lost; });
+        watch.arm(overlay.window);
+        overlay.activate();
+        watch.applicationStateChanged(Qt::ApplicationInactive);
+        EXPECT_EQ(lost, c.dismissed ? 1 : 0) << c.what;
+        if (c.installed) {
+            EXPECT_EQ(focus->asked, 1) << c.what << ": the window system is asked at the loss";
+        }
+        // Still watching after a loss that was none: the next one counts.
+        focus->held = false;
+        watch.applicationStateChanged(Qt::ApplicationActive);
+        watch.applicationStateChanged(Qt::ApplicationInactive);
+        EXPECT_EQ(lost, 1) << c.what;
+        Platform::resetForTesting();
     }
 }
 

@@ -19,6 +19,7 @@
 #include "platform/linux/FreedesktopThumbnails.h"
 #include "platform/linux/LinuxDesktopIcons.h"
 #include "platform/linux/LinuxDesktopNames.h"
+#include "platform/linux/X11InputFocus.h"
 #include "platform/linux/X11WindowLayering.h"
 #include "platform/linux/x11/XSettings.h"
 
@@ -90,8 +91,10 @@ void X11Desktop::install()
     Platform::install<PrivacyPermissions>(std::make_shared<GrantedPermissions>());
     // Full-screen windows of the session's applications stand above the window manager's
     // panels: the dock leaves its layers to be revealed over them.
-    if (gui && QGuiApplication::platformName() == QLatin1String("xcb"))
+    if (gui && QGuiApplication::platformName() == QLatin1String("xcb")) {
         Platform::install<WindowLayering>(std::make_shared<X11WindowLayering>());
+        Platform::install<InputFocus>(std::make_shared<X11InputFocus>());
+    }
     Platform::install<DockBadgeChanges>(std::make_shared<X11DockBadgeChanges>(self));
     // Read at each use: the default file manager and the installed programs may change.
     std::weak_ptr<X11Desktop> weak = self;
