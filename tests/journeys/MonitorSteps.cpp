@@ -146,7 +146,16 @@ QList<Step> monitorSteps()
         journey.waitUntil([&] { return monitor_steps::kSecondary.contains(edge_steps::currentState(journey, editor).frame.center()); }, 10,
             QStringLiteral("the editor on the second monitor"));
         edge_steps::setStates(journey, editor, true, { QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT"), QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ") });
-        journey.expect(monitor_steps::kSecondary.contains(edge_steps::currentState(journey, editor).frame), QStringLiteral("the editor maximized on the second monitor"));
+        // The window manager sets the state first and the frame after it.
+        QRect maximized;
+        try {
+            journey.waitUntil([&] {
+                maximized = edge_steps::currentState(journey, editor).frame;
+                return monitor_steps::kSecondary.contains(maximized) && maximized.width() == monitor_steps::kSecondary.width();
+            }, 10, QStringLiteral("the editor maximized on the second monitor"));
+        } catch (const StepFailure& failure) {
+            throw StepFailure(QStringLiteral("%1 (it stands at %2)").arg(QString::fromUtf8(failure.what()), edge_steps::describe(maximized)).toStdString());
+        }
         // A window maximized on the dock's monitor hides it; once it is gone the dock
         // shows again, the editor on the other monitor maximized all the while.
         const QString covering = QStringLiteral("Palvo journey on the primary monitor");
