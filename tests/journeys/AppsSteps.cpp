@@ -82,7 +82,7 @@ void launchFromLaunchpad(Journey& journey, const QString& query, const QString& 
     journey.clickTile(tiles::launchpad);
     journey.waitForWindow(QStringLiteral("Launchpad"));
     // Keys reach the search once the launchpad has the keyboard.
-    journey.waitForUi([](const UiSnapshot& ui) { return ui.focusWindow == QLatin1String("Launchpad"); }, 10, QStringLiteral("the launchpad to have the keyboard"));
+    journey.waitForKeyboard(QStringLiteral("Launchpad"));
     journey.x().type(query);
     // The grid filters as the letters arrive: its cards stand where they end up once the
     // search reads the whole query.
@@ -104,7 +104,7 @@ void launchFromStartMenu(Journey& journey, const QString& query, const QString& 
     journey.waitForWindow(QStringLiteral("Start Menu"));
     // Keys reach the search field once the menu has the keyboard; the search keeps what
     // was typed the last time, so the query is typed over it.
-    journey.waitForUi([](const UiSnapshot& ui) { return ui.focusWindow == QLatin1String("Start Menu"); }, 10, QStringLiteral("the start menu to have the keyboard"));
+    journey.waitForKeyboard(QStringLiteral("Start Menu"));
     const auto searchText = [&] {
         return journey.ui().item([](const UiWindow& w, const UiItem& i) { return w.title == QLatin1String("Start Menu") && i.objectName == QLatin1String("searchField"); })
             .value_or(UiItem {})

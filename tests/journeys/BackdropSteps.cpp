@@ -135,8 +135,6 @@ XWindow openNotes(Journey& journey)
     return notes;
 }
 
-// The screen once the editor has drawn its maximized page: two screenshots alike, and
-// the page's text in them.
 // The screen once it looks alike over a further answer from Palvo: the compositor shows
 // a window's last opacity some time after Palvo set it.
 QImage stillScreen(Journey& journey, const QString& what)
@@ -153,6 +151,8 @@ QImage stillScreen(Journey& journey, const QString& what)
     return now;
 }
 
+// The screen once the editor has drawn its maximized page: two screenshots alike, and
+// the page's text in them.
 QImage steadyScreen(Journey& journey, const QString& name)
 {
     QImage last;

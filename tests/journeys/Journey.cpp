@@ -377,10 +377,15 @@ void Journey::waitForNoWindow(const QString& title, double seconds)
 
 void Journey::pressKey(const QString& key, const QStringList& modifiers) { x_.key(key, modifiers); }
 
-void Journey::pressKeyIn(const QString& titleOrObjectName, const QString& key)
+void Journey::waitForKeyboard(const QString& titleOrObjectName)
 {
     waitForUi([&](const UiSnapshot& ui) { return ui.focusWindow == titleOrObjectName || ui.focusWindowObjectName == titleOrObjectName; }, 10,
         QStringLiteral("\"%1\" to have the keyboard").arg(titleOrObjectName));
+}
+
+void Journey::pressKeyIn(const QString& titleOrObjectName, const QString& key)
+{
+    waitForKeyboard(titleOrObjectName);
     x_.key(key);
 }
 

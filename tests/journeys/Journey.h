@@ -95,8 +95,10 @@ public:
     // drawn: its area shows more than one colour.
     void waitForDrawnWindow(const QString& titleOrObjectName, double seconds = 10);
     void pressKey(const QString& key, const QStringList& modifiers = {});
-    // Presses the key once Palvo's window with that title or object name has the keyboard:
-    // a key pressed before the window system handed it over goes elsewhere.
+    // Waits until Palvo's window with that title or object name has the keyboard: a key
+    // pressed before the window system handed it over goes elsewhere.
+    void waitForKeyboard(const QString& titleOrObjectName);
+    // Presses the key once that window has the keyboard.
     void pressKeyIn(const QString& titleOrObjectName, const QString& key);
     // Drags with the first button as a hand does: each move waits until Palvo has answered
     // once, so that Palvo sees the gesture at its own pace (valgrind's too).

@@ -247,7 +247,7 @@ QList<Step> surfaceSteps()
         journey.expect(manager->requests() == QStringList { QStringLiteral("Suspend(true)") },
             QStringLiteral("one request, the confirmed one (got: %1)").arg(manager->requests().join(QStringLiteral(", "))));
         if (startMenuShown(journey)) {
-            journey.pressKeyIn(QStringLiteral("Start Menu"), QStringLiteral("Escape"));
+            journey.pressKeyIn(kStartMenu, QStringLiteral("Escape"));
             journey.waitForNoWindow(kStartMenu);
         }
     } };
